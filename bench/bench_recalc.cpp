@@ -1,0 +1,136 @@
+// Recalculation workload W1 (see gen_w1.cpp): n rows of five numbers, a product,
+// a row sum and a running chain, then a row of column totals.  Measures the
+// load (tokenize, store, dependency index), the whole-sheet Recalc, the save
+// of the results, one edit of A1 (which reaches about a third of the sheet),
+// and a Recalc of a chain of a million cells.
+#include "QelSprd.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+QByteArray MakeW1(long n)
+{
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> dist(1, 1000);
+    QByteArray out;
+    out.reserve(int(n * 80));
+    for (long r = 1; r <= n; ++r) {
+        const int a = dist(rng), b = dist(rng), c = dist(rng), d = dist(rng), e = dist(rng);
+        out += QByteArray::number(a) + ',' + QByteArray::number(b) + ',' + QByteArray::number(c) + ',' +
+               QByteArray::number(d) + ',' + QByteArray::number(e);
+        const QByteArray rs = QByteArray::number(qlonglong(r));
+        out += ",=A" + rs + "*B" + rs + "+C" + rs + ",=SUM(A" + rs + ":E" + rs + "),";
+        out += r == 1 ? QByteArray("=F1") : "=H" + QByteArray::number(qlonglong(r - 1)) + "+F" + rs;
+        out += "\r\n";
+    }
+    const QByteArray ns = QByteArray::number(qlonglong(n));
+    out += "=SUM(A1:A" + ns + "),=AVERAGE(B1:B" + ns + "),=MAX(C1:C" + ns + "),=MIN(D1:D" + ns +
+           "),=COUNT(E1:E" + ns + "),=SUM(F1:F" + ns + "),=SUM(G1:G" + ns + "),=H" + ns + "\r\n";
+    return out;
+}
+
+class TBenchSheet : public TQelSpreadGrid {
+public:
+    TBenchSheet()
+    {
+        SetColCount(2);
+        SetRowCount(2);
+        SetFixedCols(1);
+        SetFixedRows(1);
+        SetSaveFixedCells(false);
+        SetDelimiter(u',');
+        SetCellFormat(QStringLiteral("%g"));
+    }
+    void Load(const QByteArray& bytes)
+    {
+        QByteArray copy = bytes;
+        QBuffer buf(&copy);
+        buf.open(QIODevice::ReadOnly);
+        LoadFromCSVStream(buf);
+    }
+    QString CsvText() { return BuildCsvText(); }
+};
+
+const QByteArray& W1()
+{
+    static const QByteArray text = MakeW1(100000);
+    return text;
+}
+
+void BM_W1Load(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TBenchSheet g;
+        g.SetAutoRecalc(false);
+        g.Load(W1());
+        benchmark::DoNotOptimize(g.RowCount());
+    }
+}
+
+void BM_W1Recalc(benchmark::State& state)
+{
+    TBenchSheet g;
+    g.SetAutoRecalc(false);
+    g.Load(W1());
+    for (auto _ : state)
+        g.Recalc();
+    state.counters["formulas"] = g.DependencyIndex().FormulaCount();
+}
+
+void BM_W1Save(benchmark::State& state)
+{
+    TBenchSheet g;
+    g.SetSaveFormula(false);
+    g.Load(W1());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g.CsvText().toUtf8());
+}
+
+void BM_W1EditA1(benchmark::State& state)
+{
+    TBenchSheet g;
+    g.Load(W1());
+    int v = 1;
+    for (auto _ : state) {
+        g.WriteCellText(1, 1, QString::number(++v));
+        g.DoCellEdited(1, 1);
+    }
+}
+
+void BM_Chain1MRecalc(benchmark::State& state)
+{
+    const int n = 1000000;
+    TBenchSheet g;
+    g.SetAutoRecalc(false);
+    g.SetColCount(2);
+    g.SetRowCount(n + 1);
+    g.WriteCellText(1, 1, QStringLiteral("1"));
+    for (int r = 2; r <= n; ++r)
+        g.WriteCellText(1, r, QStringLiteral("=A%1+1").arg(r - 1));
+    for (auto _ : state)
+        g.Recalc();
+}
+
+}  // namespace
+
+BENCHMARK(BM_W1Load)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_W1Recalc)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_W1Save)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_W1EditA1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Chain1MRecalc)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
