@@ -9,6 +9,7 @@
 TQelStringGrid::TQelStringGrid()
 {
     FNumHidden = 0;
+    InitPainting();
     SetRowCount(10);
     SetDefaultRowHeight(22);
     FMaxColCount = ColCount();

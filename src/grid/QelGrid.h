@@ -16,6 +16,7 @@
 
 #include "BaseGrid.h"
 #include "DateUtils.h"
+#include "QelGridLook.h"
 #include "QelObj.h"
 #include "TextHelpers.h"
 
@@ -295,6 +296,224 @@ public:
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetCheckFalse;
     // --- end of comma-separated files ---
 
+    // ---- Cell painting (QelGridPaint.cpp) ----------------------------------------------
+    // The look of one cell as GetVisualProperties computes it.
+    struct TCellVisual {
+        TGridDrawState State;
+        TBrush Brush;
+        TColor ColorTo = clNone;
+        TColor MirrorColor = clNone;
+        TColor MirrorColorTo = clNone;
+        TFont Font;
+        TAlignment HA = taLeftJustify;
+        TVAlignment VA = vtaTop;
+        bool WW = false;
+        TGradientDirection GD = GradientVertical;
+    };
+
+    // Paints a cell completely on any canvas (widget, QImage, PDF page, printer).
+    void PaintCell(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect, TGridDrawState AState);
+    // Paints only background and grid lines; a selected cell counts as active row.
+    void PaintCellExt(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect, TGridDrawState AState);
+    // Everything a cell's look depends on, in a fixed order of steps (later ones win).
+    // Remap: ACol is a displayed column; Select: apply selection colours; Print: print
+    // fonts and the print colour hook. ABrush and AFont are filled in; the other
+    // reference parameters are in and out.
+    virtual void GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print,
+                                     bool Select, bool Remap, TBrush& ABrush, TColor& AColorTo,
+                                     TColor& AMirrorColor, TColor& AMirrorColorTo, TFont& AFont,
+                                     TAlignment& HA, TVAlignment& VA, bool& WW,
+                                     TGradientDirection& GD);
+    // The same as one value (WW starts from WordWrap()).
+    TCellVisual GetVisualProperties(int ACol, int ARow, TGridDrawState AState, bool Print,
+                                    bool Select, bool Remap);
+    // Fixed for painting: footer rows, fixed right columns, fixed rows and columns (on
+    // the base cell of a merged range), else OnIsFixedCell.
+    virtual bool IsFixed(int ACol, int ARow);
+    // Drawn as selected (fixed rows and columns never are).
+    bool IsSelected(int ACol, int ARow);
+    // Whether selection colours show now: ShowSelection, and focus or no AutoHideSelection.
+    bool SelectionVisible() const;
+    // The pixel rectangle of a cell; for a merged cell the whole merged area.
+    TRect CellRectEx(int ACol, int ARow) const;
+    void RepaintCell(int ACol, int ARow);
+    void RepaintRow(int ARow);
+    void RepaintCol(int ACol);
+    void RepaintRect(const TGridRect& R);
+    void Paint(TCanvas& canvas) override;
+    // Increases by one at the end of every paint pass. Painting cells with PaintCell
+    // outside a paint pass (pictures, pages): call NextPaintPass after each picture so
+    // that merged areas are painted again in the next one.
+    int32_t PaintID() const { return FPaintID; }
+    void NextPaintPass();
+    // The control's border colour (set by SetLook).
+    TColor BorderColor() const { return FBorderColor; }
+    // The row under the mouse with HoverRow on (-1: none).
+    int HoverRowIdx() const { return FHoverRowIdx; }
+    void SetHoverRowIdx(int ARow);
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseLeave() override;
+
+    // The grid's own grid lines (the platform's are held at 0 and never drawn).
+    int GridLineWidth() const { return FGridLineWidth; }
+    void SetGridLineWidth(int value);
+    TColor GridFixedLineColor() const { return FixedGridLineColor(); }
+    void SetGridFixedLineColor(TColor value) { SetFixedGridLineColor(value); }
+    // Remembered; the platform's default drawing stays off.
+    bool DefaultDrawing() const { return FOwnDefaultDrawing; }
+    void SetDefaultDrawing(bool value) { FOwnDefaultDrawing = value; Invalidate(); }
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool value) { FEnabled = value; Invalidate(); }
+    bool RightToLeft() const { return FRightToLeft; }
+    void SetRightToLeft(bool value) { FRightToLeft = value; Invalidate(); }
+
+    TFont& FixedFont() { return FFixedFont; }
+    const TFont& FixedFont() const { return FFixedFont; }
+    TGridLook Look() const { return FLook; }
+    // Applies the look's colours (only when the value changes), see QelGridPaint.cpp.
+    void SetLook(TGridLook value);
+    bool Flat() const { return FFlat; }
+    void SetFlat(bool value) { FFlat = value; Invalidate(); }
+    TColor SelectionColor() const { return FSelectionColor; }
+    void SetSelectionColor(TColor value) { FSelectionColor = value; Invalidate(); }
+    TColor SelectionTextColor() const { return FSelectionTextColor; }
+    void SetSelectionTextColor(TColor value) { FSelectionTextColor = value; Invalidate(); }
+    TColor SelectionColorTo() const { return FSelectionColorTo; }
+    void SetSelectionColorTo(TColor value) { FSelectionColorTo = value; Invalidate(); }
+    TColor SelectionMirrorColor() const { return FSelectionMirrorColor; }
+    void SetSelectionMirrorColor(TColor value) { FSelectionMirrorColor = value; Invalidate(); }
+    TColor SelectionMirrorColorTo() const { return FSelectionMirrorColorTo; }
+    void SetSelectionMirrorColorTo(TColor value) { FSelectionMirrorColorTo = value; Invalidate(); }
+    bool SelectionColorMixer() const { return FSelectionColorMixer; }
+    void SetSelectionColorMixer(bool value) { FSelectionColorMixer = value; Invalidate(); }
+    int SelectionColorMixerFactor() const { return FSelectionColorMixerFactor; }
+    void SetSelectionColorMixerFactor(int value) { FSelectionColorMixerFactor = value; Invalidate(); }
+    bool ShowSelection() const { return FShowSelection; }
+    void SetShowSelection(bool value) { FShowSelection = value; Invalidate(); }
+    bool AutoHideSelection() const { return FAutoHideSelection; }
+    void SetAutoHideSelection(bool value) { FAutoHideSelection = value; Invalidate(); }
+    bool SelectionRectangle() const { return FSelectionRectangle; }
+    void SetSelectionRectangle(bool value) { FSelectionRectangle = value; Invalidate(); }
+    TColor SelectionRectangleColor() const { return FSelectionRectangleColor; }
+    void SetSelectionRectangleColor(TColor value) { FSelectionRectangleColor = value; Invalidate(); }
+    TGridSelectionStyle SelectionStyle() const { return FSelectionStyle; }
+    void SetSelectionStyle(TGridSelectionStyle value) { FSelectionStyle = value; Invalidate(); }
+    bool ActiveCellShow() const { return FActiveCellShow; }
+    void SetActiveCellShow(bool value) { FActiveCellShow = value; Invalidate(); }
+    TFont& ActiveCellFont() { return FActiveCellFont; }
+    const TFont& ActiveCellFont() const { return FActiveCellFont; }
+    TColor ActiveCellColor() const { return FActiveCellColor; }
+    void SetActiveCellColor(TColor value) { FActiveCellColor = value; Invalidate(); }
+    TColor ActiveCellColorTo() const { return FActiveCellColorTo; }
+    void SetActiveCellColorTo(TColor value) { FActiveCellColorTo = value; Invalidate(); }
+    bool ActiveRowShow() const { return FActiveRowShow; }
+    void SetActiveRowShow(bool value) { FActiveRowShow = value; Invalidate(); }
+    TColor ActiveRowColor() const { return FActiveRowColor; }
+    void SetActiveRowColor(TColor value) { FActiveRowColor = value; Invalidate(); }
+    TColor ActiveRowColorTo() const { return FActiveRowColorTo; }
+    void SetActiveRowColorTo(TColor value) { FActiveRowColorTo = value; Invalidate(); }
+    TColor ActiveRowMirrorColor() const { return FActiveRowMirrorColor; }
+    void SetActiveRowMirrorColor(TColor value) { FActiveRowMirrorColor = value; Invalidate(); }
+    TColor ActiveRowMirrorColorTo() const { return FActiveRowMirrorColorTo; }
+    void SetActiveRowMirrorColorTo(TColor value) { FActiveRowMirrorColorTo = value; Invalidate(); }
+    bool HoverRow() const { return FHoverRow; }
+    void SetHoverRow(bool value) { FHoverRow = value; Invalidate(); }
+    TColor HoverRowColor() const { return FHoverRowColor; }
+    void SetHoverRowColor(TColor value) { FHoverRowColor = value; }
+    TColor HoverRowColorTo() const { return FHoverRowColorTo; }
+    void SetHoverRowColorTo(TColor value) { FHoverRowColorTo = value; }
+    THoverRowCells HoverRowCells() const { return FHoverRowCells; }
+    void SetHoverRowCells(THoverRowCells value) { FHoverRowCells = value; }
+    THoverFixedCells HoverFixedCells() const { return FHoverFixedCells; }
+    void SetHoverFixedCells(THoverFixedCells value) { FHoverFixedCells = value; }
+    bool HideFocusRect() const { return FHideFocusRect; }
+    void SetHideFocusRect(bool value) { FHideFocusRect = value; Invalidate(); }
+    bool UseDisabledFont() const { return FUseDisabledFont; }
+    void SetUseDisabledFont(bool value) { FUseDisabledFont = value; }
+    TColor DisabledFontColor() const { return FDisabledFontColor; }
+    void SetDisabledFontColor(TColor value) { FDisabledFontColor = value; }
+    // Text margins: X left and right (right only without XYOffsetTopLeftOnly), Y top.
+    TPoint XYOffset() const { return FXYOffset; }
+    void SetXYOffset(TPoint value) { FXYOffset = value; Invalidate(); }
+    bool XYOffsetTopLeftOnly() const { return FXYOffsetTopLeftOnly; }
+    void SetXYOffsetTopLeftOnly(bool value) { FXYOffsetTopLeftOnly = value; Invalidate(); }
+    TBands& Bands() { return FBands; }
+    const TBands& Bands() const { return FBands; }
+    TAutoColor& AutoColor() { return FAutoColor; }
+    const TAutoColor& AutoColor() const { return FAutoColor; }
+    TControlLook& ControlLook() { return FControlLook; }
+    const TControlLook& ControlLook() const { return FControlLook; }
+
+    // Callbacks of painting; several take the row before the column.
+    std::function<void(TObject* Sender, int ARow, int ACol, TGridDrawState AState, TBrush& ABrush,
+                       TFont& AFont)>
+        OnGetCellColor;
+    std::function<void(TObject* Sender, int ARow, int ACol, TColor& Color, TColor& ColorTo,
+                       TColor& ColorMirror, TColor& ColorMirrorTo, TGradientDirection& GD)>
+        OnGetCellGradient;
+    std::function<void(TObject* Sender, int ARow, int ACol, TPen& APen, TCellBorders& Borders)>
+        OnGetCellBorder;
+    std::function<void(TObject* Sender, int ARow, int ACol, TPen& LeftPen, TPen& TopPen,
+                       TPen& RightPen, TPen& BottomPen)>
+        OnGetCellBorderProp;
+    std::function<void(TObject* Sender, TCanvas& Canvas, int ACol, int ARow, TGridDrawState AState,
+                       const TRect& ARect, bool Printing)>
+        OnCustomCellBkgDraw;
+    std::function<void(TObject* Sender, TCanvas& Canvas, int ACol, int ARow, TGridDrawState AState,
+                       const TRect& ARect, bool Printing)>
+        OnCustomCellDraw;
+    std::function<void(TObject* Sender, int ARow, int ACol, bool& IsFixed)> OnIsFixedCell;
+    std::function<void(TObject* Sender, int ARow, int ACol, TGridDrawState AState, TBrush& ABrush,
+                       TFont& AFont)>
+        OnGetCellPrintColor;
+    std::function<void(TObject* Sender)> OnPainted;
+
+    // ---- Measuring, auto-sizing, wheel and zoom (QelGridMeasure.cpp) -------------------
+    // Width (cx) and height (cy) of the cell's shown text in pixels. VS: the height of
+    // the text wrapped into the cell's width; SB: 17 pixels kept free on the right.
+    TSize GetCellTextSize(int ACol, int ARow, bool VS = false, bool SB = false);
+    void AutoSizeCol(int ACol, int Padding = 0);
+    void AutoSizeColumns(bool DoFixedCols, int Padding = 0);
+    void AutoSizeRow(int ARow, int Padding = 0);
+    void AutoSizeRows(bool DoFixedRows, int Padding = 0);
+    // Changes ZoomFactor and every size by Step, within -20 .. 20.
+    void Zoom(int Step);
+    int ZoomFactor() const { return FZoomFactor; }
+    void SetZoomFactor(int value);
+    int MinColWidth() const { return FMinColWidth; }
+    void SetMinColWidth(int value) { FMinColWidth = value; }
+    int MaxColWidth() const { return FMaxColWidth; }
+    void SetMaxColWidth(int value) { FMaxColWidth = value; }
+    int MinRowHeight() const { return FMinRowHeight; }
+    void SetMinRowHeight(int value) { FMinRowHeight = value; }
+    int MaxRowHeight() const { return FMaxRowHeight; }
+    void SetMaxRowHeight(int value) { FMaxRowHeight = value; }
+    bool SizeGrowOnly() const { return FSizeGrowOnly; }
+    void SetSizeGrowOnly(bool value) { FSizeGrowOnly = value; }
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool value) { FAutoSize = value; }
+    TColumnSize& ColumnSize() { return FColumnSize; }
+    const TColumnSize& ColumnSize() const { return FColumnSize; }
+    TSizeWhileTyping& SizeWhileTyping() { return FSizeWhileTyping; }
+    const TSizeWhileTyping& SizeWhileTyping() const { return FSizeWhileTyping; }
+    bool IntelliZoom() const { return FIntelliZoom; }
+    void SetIntelliZoom(bool value) { FIntelliZoom = value; }
+    bool EnableWheel() const { return FEnableWheel; }
+    void SetEnableWheel(bool value) { FEnableWheel = value; }
+    // Rows per notch when WheelIncrement is below 1: the system's lines per notch
+    // minus 1, at least 1 (read at creation; tests may set it).
+    int SystemWheelStep() const { return FSystemWheelStep; }
+    void SetSystemWheelStep(int value) { FSystemWheelStep = value < 1 ? 1 : value; }
+    // Reads the system setting again (QStyleHints::wheelScrollLines).
+    void ReadSystemWheelStep();
+    // Limit rule: equal limits keep the value; a positive minimum raises, a positive
+    // maximum lowers.
+    static int ClampToLimits(int value, int minimum, int maximum);
+    bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    std::function<void(TObject* Sender, int ACol, int& AWidth)> OnUpdateColumnSize;
+    // Asked before the grid handles a wheel notch (a container may claim it).
+    std::function<void(TObject* Sender, bool& Handled)> OnWheelQuery;
+
 protected:
     // ---- Display hooks ----------------------------------------------------------------------------
     // OnGetDisplText, address anchors, group counts.
@@ -311,6 +530,126 @@ protected:
                            TCellVisualDefaults& Defaults) override;
     void LastRowChanged() override;
     void SizeChanged(int oldColCount, int oldRowCount) override;
+
+    // ---- Cell painting: hooks and state (QelGridPaint.cpp) ----------------------------
+    void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+    virtual void DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState AState, TRect ARect,
+                                 int ARow);
+    // Plain text (mark-up and rich text go to the rich renderer) in the inner rectangle.
+    virtual void DrawCellText(TCanvas& ACanvas, int ACol, int ARow, TRect ARect,
+                              TGridDrawState AState, const TFont& AFont, TAlignment HA,
+                              TVAlignment VA, bool WW);
+    // Fires OnGetCellColor after the active-cell headers and the cell's own colours.
+    virtual void DoGetCellColor(int ACol, int ARow, TFont& AFont, TBrush& ABrush,
+                                TGridDrawState AState);
+    virtual void DoGetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TBrush& ABrush,
+                                     TFont& AFont);
+    virtual void DoGetCellBorder(int ACol, int ARow, TPen& APen, TCellBorders& Borders);
+    // The print font for a cell; printing replaces the font unless it prints with the
+    // display fonts. Default: the display font stays.
+    virtual void GetPrintFont(int ACol, int ARow, bool FixedCell, TFont& AFont);
+    // Disjunct selection modes: false when the mode is off; else Selected tells whether
+    // the row (column, cell) is in the selected list.
+    virtual bool DisjunctRowSelected(int /*ARow*/, bool& /*Selected*/) { return false; }
+    virtual bool DisjunctColSelected(int /*ACol*/, bool& /*Selected*/) { return false; }
+    virtual bool DisjunctCellSelected(int /*ACol*/, int /*ARow*/, bool& /*Selected*/) { return false; }
+    // Enabled-rows mode: false for a disabled row.
+    virtual bool RowEnabled(int /*ARow*/) { return true; }
+    // The sort indicator of a header cell: 0 none, 1 ascending, 2 descending.
+    virtual int SortIndicator(int /*ACol*/, int /*ARow*/) { return 0; }
+    // The header cell of the active cell (ActiveCellShow): the current row's cell in the
+    // last fixed column, or the current column's cell in the last fixed row.
+    bool IsActiveHeader(int ACol, int ARow) const;
+    // Fixed-cell edges of the looks drawn after the text.
+    void DrawFixedCellEdges(TCanvas& ACanvas, const TRect& ARect, bool Fixed);
+    void DrawListViewHeader(TCanvas& ACanvas, const TRect& ARect, bool Hot, bool Pressed);
+    // The cell painting core (full: PaintCell; not full: PaintCellExt).
+    void PaintCellCore(TCanvas& ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState,
+                       bool Full);
+    // The dotted focus rectangle.
+    static void DrawFocusRect(TCanvas& ACanvas, const TRect& r);
+    // Settings of a new grid (constructor).
+    void InitPainting();
+    // True while the grid is being loaded from a stored description (SetLook then keeps
+    // the colours).
+    bool FLoading = false;
+    TColor FBorderColor = clNone;
+
+    int32_t FPaintID = 1;
+    int FHoverRowIdx = -1;
+    int FGridLineWidth = 1;
+    bool FOwnDefaultDrawing = true;
+    bool FEnabled = true;
+    bool FRightToLeft = false;
+    TFont FFixedFont;
+    TGridLook FLook = glXP;
+    bool FFlat = false;
+    TColor FSelectionColor = RGBColor(182, 202, 234);
+    TColor FSelectionTextColor = RGBColor(0, 0, 0);
+    TColor FSelectionColorTo = clNone;
+    TColor FSelectionMirrorColor = clNone;
+    TColor FSelectionMirrorColorTo = clNone;
+    bool FSelectionColorMixer = false;
+    int FSelectionColorMixerFactor = 50;
+    bool FShowSelection = true;
+    bool FAutoHideSelection = false;
+    bool FSelectionRectangle = false;
+    TColor FSelectionRectangleColor = RGBColor(0, 0, 0);
+    TGridSelectionStyle FSelectionStyle = ssDefault;
+    bool FActiveCellShow = false;
+    TFont FActiveCellFont;
+    TColor FActiveCellColor = RGBColor(128, 128, 128);
+    TColor FActiveCellColorTo = clNone;
+    bool FActiveRowShow = false;
+    TColor FActiveRowColor = clInfoBk;
+    TColor FActiveRowColorTo = clNone;
+    TColor FActiveRowMirrorColor = clNone;
+    TColor FActiveRowMirrorColorTo = clNone;
+    bool FHoverRow = false;
+    TColor FHoverRowColor = clInfoBk;
+    TColor FHoverRowColorTo = clNone;
+    THoverRowCells FHoverRowCells{hcNormal, hcSelected};
+    THoverFixedCells FHoverFixedCells = hfNone;
+    bool FHideFocusRect = false;
+    bool FUseDisabledFont = true;
+    TColor FDisabledFontColor = RGBColor(192, 192, 192);
+    TPoint FXYOffset{2, 2};
+    bool FXYOffsetTopLeftOnly = false;
+    TBands FBands;
+    TAutoColor FAutoColor;
+    TControlLook FControlLook{this};
+    // Working copies of the fixed-cell gradient colours (ControlLook writes and SetLook).
+    TColor FGradFrom = clNone, FGradTo = clNone, FGradMirrorFrom = clNone, FGradMirrorTo = clNone;
+    TColor FGradHoverFrom = clNone, FGradHoverTo = clNone, FGradHoverMirrorFrom = clNone;
+    TColor FGradHoverMirrorTo = clNone, FGradHoverBorder = clNone;
+    TColor FGradDownFrom = clNone, FGradDownTo = clNone, FGradDownMirrorFrom = clNone;
+    TColor FGradDownMirrorTo = clNone, FGradDownBorder = clNone;
+    TColor FSortHeaderColor = clNone;
+    friend class TControlLook;
+
+    // ---- Measuring, wheel and zoom: state (QelGridMeasure.cpp) --------------------------
+    // The font a cell's text is measured with (FixedFont or Font, cell properties, the
+    // active-cell bold, the zoom).
+    void GetMeasureFont(int ACol, int ARow, TFont& AFont);
+    bool WheelNotch(bool towardsUser, TShiftState shift, TPoint mousePos);
+    // The widest line of a shown text without wrapping, in the canvas font.
+    int NaturalTextWidth(TCanvas& ACanvas, const QString& AText, int* ALines);
+    // A canvas without a device that measures text (never the paint canvas).
+    TCanvas& MeasureCanvas();
+    std::unique_ptr<TCanvas> FTextMeasure;
+    long long FWheelRest = 0;
+    int FZoomFactor = 0;
+    int FMinColWidth = 0;
+    int FMaxColWidth = 0;
+    int FMinRowHeight = 0;
+    int FMaxRowHeight = 0;
+    bool FSizeGrowOnly = false;
+    bool FAutoSize = false;
+    TColumnSize FColumnSize;
+    TSizeWhileTyping FSizeWhileTyping;
+    bool FIntelliZoom = true;
+    bool FEnableWheel = true;
+    int FSystemWheelStep = 2;
 
     // ---- Hidden columns and rows: the data model --------------------------------------------------
     // Hides a real column: its width is saved, the widths of the displayed columns

@@ -208,6 +208,11 @@ void TQelStringGrid::GetVisualDefaults(int ACol, int ARow, TFont& AFont, TBrush&
                                        TCellVisualDefaults& Defaults)
 {
     TBaseGrid::GetVisualDefaults(ACol, ARow, AFont, ABrush, Defaults);
+    // A new cell has no colour of its own (painting then uses the grid's colours,
+    // bands or fixed-cell looks), and the font painting uses for it.
+    ABrush.SetColor(clNone);
+    if (ACol < FixedCols() || ARow < FixedRows())
+        AFont.Assign(FixedFont());
     GetCellAlignment(ACol, ARow, Defaults.HAlign, Defaults.VAlign);
     Defaults.WordWrap = GetCellWordWrap(ACol, ARow);
 }

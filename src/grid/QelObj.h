@@ -54,11 +54,26 @@ private:
 };
 
 // Mouse behaviour settings (only those the cell store and display read so far).
+// What a wheel notch does, and when wheel messages count.
+enum TWheelAction : uint8_t { waMoveSelection, waScroll };
+enum TWheelActive : uint8_t { waFocus, waMouseOver };
+
 class TMouseActions {
 public:
     bool HotmailRowSelect() const { return FHotmailRowSelect; }
     void SetHotmailRowSelect(bool value) { FHotmailRowSelect = value; }
+    // ---- wheel ----
+    TWheelAction WheelAction() const { return FWheelAction; }
+    void SetWheelAction(TWheelAction value) { FWheelAction = value; }
+    // Rows per notch; below 1 the system step is used.
+    int WheelIncrement() const { return FWheelIncrement; }
+    void SetWheelIncrement(int value) { FWheelIncrement = value; }
+    TWheelActive WheelActive() const { return FWheelActive; }
+    void SetWheelActive(TWheelActive value) { FWheelActive = value; }
 
 private:
     bool FHotmailRowSelect = false;
+    TWheelAction FWheelAction = waMoveSelection;
+    int FWheelIncrement = 0;
+    TWheelActive FWheelActive = waFocus;
 };

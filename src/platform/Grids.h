@@ -276,7 +276,7 @@ public:
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual void DblClick(TMouseButton button, TShiftState shift, int x, int y);
-    void MouseLeave();
+    virtual void MouseLeave();
     void DragScrollTick();
     // Wheel: delta in eighths of a degree (120 per notch). Returns whether it was handled.
     virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);

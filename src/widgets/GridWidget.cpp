@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "Colors.h"
 #include "Grids.h"
+#include "StyleHeader.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -59,6 +60,7 @@ QString toCellBreaks(const QString& text) {
 // Construction
 
 TGridWidget::TGridWidget(TCustomGrid* grid, QWidget* parent) : QAbstractScrollArea(parent) {
+    InstallStyleHeaderPainter();
     setFocusPolicy(Qt::WheelFocus);
     viewport()->setFocusProxy(this);
     viewport()->setMouseTracking(true);

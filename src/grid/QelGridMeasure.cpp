@@ -1,0 +1,435 @@
+// TQelStringGrid: measuring cell texts, auto-sizing columns and rows, zoom and the
+// mouse wheel. Measuring lays text out with the same canvas text layout as painting.
+#include "QelGrid.h"
+
+#include "QelRichText.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHash>
+#include <QStyleHints>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ScrollBarReserve = 17;
+constexpr int WheelNotchDelta = 120;
+
+// The lines of a shown text as measured without word wrap: split at CR (LF after it
+// is dropped), all lines or only the first.
+void splitLines(const QString& text, bool all, QStringList& out)
+{
+    out.clear();
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype cr = text.indexOf(u'\r', start);
+        if (cr < 0) {
+            out.append(text.mid(start));
+            return;
+        }
+        out.append(text.mid(start, cr - start));
+        if (!all)
+            return;
+        start = cr + 1;
+        if (start < text.size() && text[start] == u'\n')
+            ++start;
+    }
+}
+
+// An address loses its protocol part for display (URLShow without URLFull).
+QString stripProtocol(const QString& line)
+{
+    qsizetype pos = line.indexOf(QStringLiteral("://"));
+    if (pos >= 0)
+        return line.left(line.lastIndexOf(u' ', pos) + 1) + line.mid(pos + 3);
+    pos = line.indexOf(QStringLiteral("mailto:"), 0, Qt::CaseInsensitive);
+    if (pos >= 0)
+        return line.left(pos) + line.mid(pos + 7);
+    return line;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Measuring
+
+TCanvas& TQelStringGrid::MeasureCanvas()
+{
+    if (!FTextMeasure)
+        FTextMeasure = std::make_unique<TCanvas>();
+    return *FTextMeasure;
+}
+
+void TQelStringGrid::GetMeasureFont(int ACol, int ARow, TFont& AFont)
+{
+    const bool fixed = ACol < FixedCols() || ARow < FixedRows();
+    AFont.Assign(fixed ? FFixedFont : Font());
+    const int realCol = RealColIndex(ACol);
+    if (HasCellProps() && HasCellProperties(realCol, ARow)) {
+        if (auto* p = dynamic_cast<TCellProperties*>(Objects(realCol, ARow))) {
+            if (p->FFontColor != clNone)
+                AFont.SetColor(p->FFontColor);
+            AFont.SetStyle(p->FFontStyle);
+            if (p->FFontSize > 0)
+                AFont.SetSize(p->FFontSize);
+            if (!p->FFontName.isEmpty())
+                AFont.SetName(p->FFontName);
+        }
+    }
+    if (fixed && FActiveCellShow && FActiveCellFont.Style().Contains(fsBold))
+        AFont.SetStyle(AFont.Style() + fsBold);
+    if (FZoomFactor != 0)
+        AFont.SetSize(std::max(1, AFont.Size() + FZoomFactor));
+}
+
+int TQelStringGrid::NaturalTextWidth(TCanvas& ACanvas, const QString& AText, int* ALines)
+{
+    QStringList lines;
+    splitLines(AText, FMultilinecells, lines);
+    int widest = 0;
+    for (QString& line : lines) {
+        if (FURLShow && !FURLFull)
+            line = stripProtocol(line);
+        if (!line.isEmpty()) {
+            TRect r{0, 0, 0, 0};
+            ACanvas.DrawText(line, r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+            widest = std::max(widest, r.Width());
+        }
+    }
+    if (ALines)
+        *ALines = int(lines.size());
+    return widest;
+}
+
+TSize TQelStringGrid::GetCellTextSize(int ACol, int ARow, bool VS, bool SB)
+{
+    const int realCol = RealColIndex(ACol);
+    TCellTextKind kind = ckPlain;
+    QString s = GetShownText(realCol, ARow, &kind);
+    TCanvas& cv = MeasureCanvas();
+    GetMeasureFont(ACol, ARow, cv.Font());
+
+    const TRect cell = CellRectEx(ACol, ARow);
+    TRect r{0, 0, cell.Width(), cell.Height()};
+    r.Left += FXYOffset.X;
+    r.Top += FXYOffset.Y;
+    if (!FXYOffsetTopLeftOnly) {
+        r.Right -= FXYOffset.X;
+        r.Bottom -= FXYOffset.Y;
+    }
+    if (SB)
+        r.Right -= ScrollBarReserve;
+
+    if ((kind == ckHTML && FEnableHTML) || kind == ckRTF) {
+        TSize sz = MeasureRichText(s, kind, cv.Font(), VS ? std::max(0, r.Width()) : -1);
+        if (kind == ckRTF)
+            return TSize{sz.cx, sz.cy + 4};
+        return TSize{sz.cx + 2, sz.cy + 2};
+    }
+    if (VS) {
+        r = TRect{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2};
+        if (EditorVisible() && InplaceCol() == ACol && InplaceRow() == ARow && s.endsWith(u'\n'))
+            s += u'w';
+        const int width = r.Width();
+        TRect calc{0, 0, std::max(0, width), 0};
+        cv.DrawText(s, calc, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+        return TSize{width, calc.Height()};
+    }
+    int lines = 1;
+    const int width = NaturalTextWidth(cv, s, &lines);
+    return TSize{width, lines * cv.TextHeight(QStringLiteral("gh"))};
+}
+
+int TQelStringGrid::ClampToLimits(int value, int minimum, int maximum)
+{
+    if (minimum == maximum)
+        return value;
+    if (minimum > 0 && value < minimum)
+        value = minimum;
+    if (maximum > 0 && value > maximum)
+        value = maximum;
+    return value;
+}
+
+// ---------------------------------------------------------------------------
+// Auto-sizing
+
+void TQelStringGrid::AutoSizeCol(int ACol, int Padding)
+{
+    if (ACol < 0 || ACol >= ColCount())
+        return;
+    int first = 0;
+    int last = RowCount() - 1;
+    if (FColumnSize.Rows() == arNormal) {
+        first = FixedRows();
+        last = RowCount() - FFixedFooters - 1;
+    } else if (FColumnSize.Rows() == arFixed) {
+        last = FixedRows() - 1;
+    }
+    const int realCol = RealColIndex(ACol);
+
+    // Each distinct text is measured once per font: a column of a big sheet repeats
+    // its texts a lot, and measuring is what costs.
+    struct TFontCache {
+        TFont Font;
+        QHash<QString, int> Widths;
+    };
+    std::vector<TFontCache> caches;
+    TCanvas& cv = MeasureCanvas();
+    TFont normalFont;
+    GetMeasureFont(std::max(ACol, FixedCols()), FixedRows(), normalFont);
+    bool plainCells = !HasCellProps() || true;
+    TFont cellFont;
+    auto widthIn = [&](const TFont& font, const QString& text) {
+        TFontCache* cache = nullptr;
+        for (TFontCache& c : caches)
+            if (c.Font.SameAs(font)) {
+                cache = &c;
+                break;
+            }
+        if (!cache) {
+            caches.push_back(TFontCache{font, {}});
+            cache = &caches.back();
+        }
+        const auto it = cache->Widths.constFind(text);
+        if (it != cache->Widths.constEnd())
+            return *it;
+        cv.Font().Assign(font);
+        const int w = NaturalTextWidth(cv, text, nullptr);
+        cache->Widths.insert(text, w);
+        return w;
+    };
+    (void)plainCells;
+
+    int needed = 0;
+    for (int row = first; row <= last; ++row) {
+        bool hasProps = false;
+        if (HasCellProps() && HasCellProperties(realCol, row)) {
+            auto* p = dynamic_cast<TCellProperties*>(Objects(realCol, row));
+            if (p) {
+                hasProps = true;
+                // Cells covered horizontally by a merged range do not count; the base
+                // cell of a wider range is measured against its own column only.
+                if (!p->FIsBaseCell) {
+                    const TGridCoord base = BaseCell(realCol, row);
+                    if (base.X != realCol)
+                        continue;
+                }
+            }
+        }
+        TCellTextKind kind = ckPlain;
+        const QString s = GetShownText(realCol, row, &kind);
+        if (s.isEmpty())
+            continue;
+        int w;
+        if ((kind == ckHTML && FEnableHTML) || kind == ckRTF) {
+            w = GetCellTextSize(ACol, row, false, false).cx;
+        } else if (!hasProps && row >= FixedRows() && ACol >= FixedCols()) {
+            w = widthIn(normalFont, s);
+        } else {
+            GetMeasureFont(ACol, row, cellFont);
+            w = widthIn(cellFont, s);
+        }
+        if (SortIndicator(ACol, row) != 0)
+            w += 10;
+        needed = std::max(needed, w);
+    }
+
+    int width = needed + (FXYOffsetTopLeftOnly ? FXYOffset.X : 2 * FXYOffset.X) +
+                2 * FGridLineWidth + 2;
+    if (FSizeGrowOnly && ColWidths(ACol) >= width)
+        return;
+    if (OnUpdateColumnSize)
+        OnUpdateColumnSize(this, ACol, width);
+    width = ClampToLimits(width, FMinColWidth, FMaxColWidth);
+    SetColWidths(ACol, width);
+    if (Padding > 0)
+        SetColWidths(ACol, ClampToLimits(ColWidths(ACol) + Padding, FMinColWidth, FMaxColWidth));
+}
+
+void TQelStringGrid::AutoSizeColumns(bool DoFixedCols, int Padding)
+{
+    const int first = DoFixedCols ? 0 : FixedCols();
+    const int last = DoFixedCols ? ColCount() - 1 : ColCount() - FFixedRightCols - 1;
+    BeginUpdate();
+    for (int c = first; c <= last; ++c)
+        AutoSizeCol(c, Padding);
+    EndUpdate();
+}
+
+void TQelStringGrid::AutoSizeRow(int ARow, int Padding)
+{
+    if (ARow < 0 || ARow >= RowCount())
+        return;
+    int needed = 0;
+    for (int c = 0; c < ColCount(); ++c) {
+        const int realCol = RealColIndex(c);
+        if (HasCellProps() && HasCellProperties(realCol, ARow)) {
+            auto* p = dynamic_cast<TCellProperties*>(Objects(realCol, ARow));
+            if (p && !p->FIsBaseCell && BaseCell(realCol, ARow).Y != ARow)
+                continue;
+        }
+        needed = std::max(needed, GetCellTextSize(c, ARow, FWordWrap, false).cy);
+    }
+    int height = needed + (FXYOffsetTopLeftOnly ? FXYOffset.Y + 2 : 2 * FXYOffset.Y) +
+                 2 * FGridLineWidth;
+    if (FSizeGrowOnly && RowHeights(ARow) >= height)
+        return;
+    height = ClampToLimits(height, FMinRowHeight, FMaxRowHeight);
+    SetRowHeights(ARow, height);
+    if (Padding > 0)
+        SetRowHeights(ARow, ClampToLimits(RowHeights(ARow) + Padding, FMinRowHeight, FMaxRowHeight));
+}
+
+void TQelStringGrid::AutoSizeRows(bool DoFixedRows, int Padding)
+{
+    const int first = DoFixedRows ? 0 : FixedRows();
+    BeginUpdate();
+    ExportNotification(esExportStart, -1);
+    if (FWordWrap) {
+        for (int r = first; r < RowCount(); ++r) {
+            ExportNotification(esExportNewRow, r);
+            AutoSizeRow(r, Padding);
+        }
+    } else {
+        TCanvas& cv = MeasureCanvas();
+        TFont font;
+        for (int r = first; r < RowCount(); ++r) {
+            ExportNotification(esExportNewRow, r);
+            // The font of the row's first normal cell after the colour step.
+            const int c = std::min(FixedCols(), ColCount() - 1);
+            TGridDrawState st;
+            TBrush brush;
+            TColor to = clNone, m = clNone, mt = clNone;
+            TAlignment ha = taLeftJustify;
+            TVAlignment va = vtaTop;
+            bool ww = false;
+            TGradientDirection gd = GradientVertical;
+            GetVisualProperties(c, r, st, false, false, true, brush, to, m, mt, font, ha, va, ww, gd);
+            if (FZoomFactor != 0)
+                font.SetSize(std::max(1, font.Size() + FZoomFactor));
+            cv.Font().Assign(font);
+            int lines = 1;
+            if (FMultilinecells)
+                for (int col = 0; col < ColCount(); ++col)
+                    lines = std::max(lines, LineCount(ReadCellText(RealColIndex(col), r), true));
+            int h = (cv.TextHeight(QStringLiteral("gh")) + 2) * lines + Padding;
+            // The offset is part of the height the limits bound.
+            h = ClampToLimits(h + FXYOffset.Y, FMinRowHeight, FMaxRowHeight);
+            SetRowHeights(r, h);
+        }
+    }
+    ExportNotification(esExportDone, -1);
+    EndUpdate();
+}
+
+// ---------------------------------------------------------------------------
+// Zoom
+
+void TQelStringGrid::SetZoomFactor(int value)
+{
+    value = std::clamp(value, -20, 20);
+    if (value != FZoomFactor)
+        Zoom(value - FZoomFactor);
+}
+
+void TQelStringGrid::Zoom(int Step)
+{
+    if (Step == 0 || FZoomFactor + Step < -20 || FZoomFactor + Step > 20)
+        return;
+    FZoomFactor += Step;
+    BeginUpdate();
+    for (int c = 0; c < ColCount(); ++c) {
+        const int w = ColWidths(c);
+        if (w > 0 && w + Step > 0)
+            SetColWidths(c, w + Step);
+    }
+    for (int r = 0; r < RowCount(); ++r) {
+        const int h = RowHeights(r);
+        if (h > 0 && h + Step > 0)
+            SetRowHeights(r, h + Step);
+    }
+    EndUpdate();
+    Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Wheel
+
+void TQelStringGrid::ReadSystemWheelStep()
+{
+    int lines = 3;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        lines = QGuiApplication::styleHints()->wheelScrollLines();
+    // A setting of 0 or a huge value means a page per notch.
+    if (lines <= 0 || lines > 10000)
+        FSystemWheelStep = std::max(1, VisibleRowCount());
+    else
+        FSystemWheelStep = std::max(1, lines - 1);
+}
+
+bool TQelStringGrid::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    bool handled = false;
+    if (OnMouseWheel)
+        OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+    if (handled)
+        return true;
+    if (FMouseActions.WheelActive() == waMouseOver &&
+        (mousePos.X < 0 || mousePos.Y < 0 || mousePos.X >= ClientWidth() ||
+         mousePos.Y >= ClientHeight()))
+        return false;
+    if (OnWheelQuery) {
+        bool claimed = false;
+        OnWheelQuery(this, claimed);
+        if (claimed)
+            return true;
+    }
+    FWheelRest += wheelDelta;
+    long long notches = FWheelRest / WheelNotchDelta;
+    FWheelRest -= notches * WheelNotchDelta;
+    // More notches than rows change nothing more.
+    notches = std::clamp<long long>(notches, -(long long)RowCount() - 1, (long long)RowCount() + 1);
+    bool result = false;
+    for (; notches > 0; --notches)
+        result = WheelNotch(false, shift, mousePos) || result;
+    for (; notches < 0; ++notches)
+        result = WheelNotch(true, shift, mousePos) || result;
+    return result;
+}
+
+bool TQelStringGrid::WheelNotch(bool towardsUser, TShiftState shift, TPoint mousePos)
+{
+    bool handled = false;
+    if (towardsUser && OnMouseWheelDown)
+        OnMouseWheelDown(this, shift, mousePos, handled);
+    if (!towardsUser && OnMouseWheelUp)
+        OnMouseWheelUp(this, shift, mousePos, handled);
+    if (handled)
+        return true;
+    const int step = std::max(1, FSystemWheelStep);
+    if (shift.Contains(ssCtrl) && FIntelliZoom) {
+        Zoom(towardsUser ? step : -step);
+        return true;
+    }
+    if (!FEnableWheel || (FFixedRowAlways && RowCount() <= FixedRows() + 1))
+        return false;
+    const int inc = FMouseActions.WheelIncrement() >= 1 ? FMouseActions.WheelIncrement() : step;
+    const int dir = towardsUser ? 1 : -1;
+    const int lo = FixedRows();
+    const int hi = std::max(lo, RowCount() - FFixedFooters - 1);
+    if (FMouseActions.WheelAction() == waScroll) {
+        SetTopRow(std::clamp(TopRow() + dir * inc, lo, hi));
+        return true;
+    }
+    const int target = std::clamp(Row() + dir * inc, lo, hi);
+    if (target == Row())
+        return true;
+    if (!FocusCell(Col(), target, true)) {
+        const int half = Row() + dir * ((std::abs(target - Row()) + 1) / 2);
+        if (half != Row())
+            FocusCell(Col(), std::clamp(half, lo, hi), true);
+    }
+    return true;
+}

@@ -1,0 +1,1124 @@
+// TQelStringGrid: cell painting. The paint pass, the cell painting core shared by
+// the screen, pictures and printers (PaintCell), the ordered visual-properties
+// chain, cell content and text, the looks of fixed cells and the setters that
+// apply a look.
+//
+// Rectangles exclude their right and bottom edge (TCanvas converts to Qt). Each cell
+// draws its own right and bottom grid line inside its rectangle; the platform grid's
+// lines and default drawing are off.
+#include "QelGrid.h"
+
+#include "Colors.h"
+#include "QelRichText.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool gradientLook(TGridLook look)
+{
+    return look == glVyk || look == glXP || look == glVista || look == glWin7 ||
+           look == glOffice2007;
+}
+
+// The colour sets of the styled selections: border, fill from, fill to.
+struct TStyledSelection {
+    TColor Border, From, To;
+};
+
+TStyledSelection styledSelection(TGridSelectionStyle style, bool focused)
+{
+    switch (style) {
+    case ssVista:
+        return focused ? TStyledSelection{RGBColor(125, 162, 206), RGBColor(220, 235, 252),
+                                          RGBColor(193, 219, 252)}
+                       : TStyledSelection{RGBColor(217, 217, 217), RGBColor(248, 248, 248),
+                                          RGBColor(229, 229, 229)};
+    case ssWin7:
+        return focused ? TStyledSelection{RGBColor(132, 172, 221), RGBColor(235, 244, 253),
+                                          RGBColor(207, 228, 254)}
+                       : TStyledSelection{RGBColor(218, 218, 218), RGBColor(250, 250, 250),
+                                          RGBColor(236, 236, 236)};
+    case ssOffice2007:
+        return focused ? TStyledSelection{RGBColor(255, 189, 105), RGBColor(255, 241, 200),
+                                          RGBColor(255, 215, 115)}
+                       : TStyledSelection{RGBColor(200, 200, 200), RGBColor(245, 245, 245),
+                                          RGBColor(225, 225, 225)};
+    case ssDefault: break;
+    }
+    return {clNone, clNone, clNone};
+}
+
+// Keeps a canvas's clip for a scope and puts it back afterwards.
+struct TClipGuard {
+    TCanvas& Canvas;
+    TCanvas::TClipState Saved;
+    bool Active = false;
+    explicit TClipGuard(TCanvas& c) : Canvas(c) {}
+    void Narrow(const TRect& r)
+    {
+        if (!Active) {
+            Saved = Canvas.SaveClip();
+            Active = true;
+        }
+        Canvas.IntersectClipRect(r);
+    }
+    ~TClipGuard()
+    {
+        if (Active)
+            Canvas.RestoreClip(Saved);
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Setup and settings
+
+void TQelStringGrid::InitPainting()
+{
+    // The grid draws its own lines inside the cells and everything else itself.
+    TCustomGrid::SetGridLineWidth(0);
+    TCustomGrid::SetDefaultDrawing(false);
+    SetFixedGridLineColor(RGBColor(128, 128, 128));
+    SetGridLineColor(RGBColor(192, 192, 192));
+    FFixedFont.SetName(QStringLiteral("Tahoma"));
+    FFixedFont.SetStyle(TFontStyles{fsBold});
+    FActiveCellFont.SetStyle(TFontStyles{fsBold});
+    FFixedFont.OnChange = [this] { Invalidate(); };
+    FActiveCellFont.OnChange = [this] { Invalidate(); };
+    // Without running the look setter: white to the button face of this moment.
+    FGradFrom = RGBColor(255, 255, 255);
+    FGradTo = ColorToRGB(clBtnFace);
+    ReadSystemWheelStep();
+}
+
+void TQelStringGrid::SetGridLineWidth(int value)
+{
+    value = std::max(0, value);
+    if (value == FGridLineWidth)
+        return;
+    FGridLineWidth = value;
+    Invalidate();
+}
+
+void TQelStringGrid::SetLook(TGridLook value)
+{
+    if (value == FLook)
+        return;
+    FLook = value;
+    if (value != glCustom) {
+        FGradFrom = FGradTo = FGradMirrorFrom = FGradMirrorTo = clNone;
+        FSortHeaderColor = clNone;
+    }
+    switch (value) {
+    case glVista:
+        FGradFrom = RGBColor(255, 255, 255);
+        FGradTo = RGBColor(243, 245, 247);
+        FGradMirrorFrom = RGBColor(235, 238, 242);
+        FGradMirrorTo = RGBColor(222, 226, 232);
+        FGradHoverFrom = RGBColor(227, 247, 255);
+        FGradHoverTo = RGBColor(217, 241, 252);
+        FGradHoverMirrorFrom = RGBColor(189, 230, 253);
+        FGradHoverMirrorTo = RGBColor(166, 217, 244);
+        FGradHoverBorder = RGBColor(136, 195, 232);
+        FGradDownFrom = RGBColor(188, 228, 249);
+        FGradDownTo = RGBColor(141, 214, 247);
+        FGradDownMirrorFrom = RGBColor(141, 214, 247);
+        FGradDownMirrorTo = RGBColor(102, 188, 230);
+        FGradDownBorder = RGBColor(96, 148, 187);
+        FSelectionStyle = ssVista;
+        break;
+    case glWin7:
+        FGradFrom = RGBColor(255, 255, 255);
+        FGradTo = RGBColor(246, 247, 249);
+        FGradMirrorFrom = RGBColor(240, 242, 245);
+        FGradMirrorTo = RGBColor(232, 235, 240);
+        FGradHoverFrom = RGBColor(236, 246, 252);
+        FGradHoverTo = RGBColor(222, 239, 250);
+        FGradHoverMirrorFrom = RGBColor(203, 231, 248);
+        FGradHoverMirrorTo = RGBColor(186, 222, 245);
+        FGradHoverBorder = RGBColor(147, 201, 227);
+        FGradDownFrom = RGBColor(200, 228, 245);
+        FGradDownTo = RGBColor(180, 217, 240);
+        FGradDownMirrorFrom = RGBColor(165, 209, 238);
+        FGradDownMirrorTo = RGBColor(143, 196, 232);
+        FGradDownBorder = RGBColor(102, 152, 186);
+        FSelectionStyle = ssWin7;
+        break;
+    case glOffice2007:
+        FGradFrom = RGBColor(239, 245, 252);
+        FGradTo = RGBColor(225, 235, 247);
+        FGradMirrorFrom = RGBColor(214, 226, 241);
+        FGradMirrorTo = RGBColor(199, 215, 235);
+        FGradHoverFrom = RGBColor(255, 250, 219);
+        FGradHoverTo = RGBColor(255, 232, 167);
+        FGradHoverMirrorFrom = RGBColor(255, 216, 107);
+        FGradHoverMirrorTo = RGBColor(255, 231, 150);
+        FGradHoverBorder = RGBColor(255, 189, 105);
+        FGradDownFrom = RGBColor(254, 216, 170);
+        FGradDownTo = RGBColor(251, 181, 101);
+        FGradDownMirrorFrom = RGBColor(250, 157, 52);
+        FGradDownMirrorTo = RGBColor(253, 238, 170);
+        FGradDownBorder = RGBColor(251, 140, 60);
+        FSelectionStyle = ssOffice2007;
+        break;
+    case glCustom: break;
+    default:
+        FSelectionStyle = ssDefault;
+        if (!FLoading) {
+            if (value == glStandard || value == glSoft || value == glClassic) {
+                SetFixedColor(clBtnFace);
+                FGradFrom = clBtnFace;
+                FGradTo = clNone;
+            } else {
+                FGradFrom = RGBColor(255, 255, 255);
+                FGradTo = clBtnFace;
+            }
+            SetFixedGridLineColor(RGBColor(128, 128, 128));
+            SetGridLineColor(RGBColor(192, 192, 192));
+            if (value == glVyk || value == glXP) {
+                FActiveCellColor = FSelectionColor = RGBColor(182, 202, 234);
+                FActiveCellColorTo = FSelectionColorTo = clNone;
+                FSelectionTextColor = clBlack;
+                FGradFrom = RGBColor(255, 255, 255);
+                FGradTo = value == glXP ? clBtnFace : RGBColor(192, 192, 192);
+                FGradHoverFrom = RGBColor(209, 208, 207);
+                FGradHoverTo = RGBColor(200, 198, 190);
+                FGradHoverMirrorFrom = RGBColor(200, 198, 190);
+                FGradHoverMirrorTo = RGBColor(191, 188, 171);
+                FGradDownFrom = RGBColor(136, 135, 134);
+                FGradDownTo = RGBColor(126, 124, 115);
+                FGradDownMirrorFrom = RGBColor(126, 124, 115);
+                FGradDownMirrorTo = RGBColor(118, 115, 98);
+            } else {
+                FActiveCellColor = RGBColor(128, 128, 128);
+                FActiveCellColorTo = clNone;
+                FSelectionColor = clHighlight;
+                FSelectionTextColor = clHighlightText;
+            }
+        }
+        break;
+    }
+    FBorderColor = RGBColor(127, 157, 185);
+    Invalidate();
+}
+
+void TQelStringGrid::SetHoverRowIdx(int ARow)
+{
+    if (ARow == FHoverRowIdx)
+        return;
+    const int old = FHoverRowIdx;
+    FHoverRowIdx = ARow;
+    if (old >= 0)
+        RepaintRow(old);
+    if (ARow >= 0)
+        RepaintRow(ARow);
+}
+
+void TQelStringGrid::MouseMove(TShiftState shift, int x, int y)
+{
+    TBaseGrid::MouseMove(shift, x, y);
+    if (FHoverRow) {
+        const TGridCoord c = MouseCoord(x, y);
+        SetHoverRowIdx(c.Y);
+    }
+}
+
+void TQelStringGrid::MouseLeave()
+{
+    TBaseGrid::MouseLeave();
+    if (FHoverRowIdx >= 0)
+        SetHoverRowIdx(-1);
+}
+
+// ---------------------------------------------------------------------------
+// Repainting
+
+void TQelStringGrid::RepaintCell(int ACol, int ARow)
+{
+    if (ACol < 0 || ARow < 0)
+        return;
+    const TGridCoord base = HasCellProps() ? BaseCell(RealColIndex(ACol), ARow) : TGridCoord{ACol, ARow};
+    const TCellProperties* p =
+        HasCellProperties(base.X, base.Y) ? dynamic_cast<TCellProperties*>(Objects(base.X, base.Y)) : nullptr;
+    if (p && (p->FCellSpanX > 0 || p->FCellSpanY > 0)) {
+        const int dc = DisplColIndex(base.X);
+        InvalidateGridRect(TGridRect{dc, base.Y, dc + std::max(0, p->FCellSpanX),
+                                     base.Y + std::max(0, p->FCellSpanY)});
+        return;
+    }
+    InvalidateCell(ACol, ARow);
+}
+
+void TQelStringGrid::RepaintRow(int ARow) { InvalidateRow(ARow); }
+
+void TQelStringGrid::RepaintCol(int ACol) { InvalidateCol(ACol); }
+
+void TQelStringGrid::RepaintRect(const TGridRect& R) { InvalidateGridRect(R); }
+
+// ---------------------------------------------------------------------------
+// Geometry and state queries
+
+TRect TQelStringGrid::CellRectEx(int ACol, int ARow) const
+{
+    TRect r = CellRect(ACol, ARow);
+    if (!HasCellProps())
+        return r;
+    const int realCol = RealColIndex(ACol);
+    const TGridCoord base = BaseCell(realCol, ARow);
+    if (base.X != realCol || base.Y != ARow)
+        return r;
+    const auto* p = dynamic_cast<const TCellProperties*>(Objects(realCol, ARow));
+    if (!p)
+        return r;
+    for (int i = 1; i <= p->FCellSpanX && ACol + i < ColCount(); ++i)
+        r.Right += ColWidths(ACol + i);
+    for (int i = 1; i <= p->FCellSpanY && ARow + i < RowCount(); ++i)
+        r.Bottom += RowHeights(ARow + i);
+    return r;
+}
+
+bool TQelStringGrid::IsFixed(int ACol, int ARow)
+{
+    int c = ACol;
+    int r = ARow;
+    if (HasCellProps()) {
+        const TGridCoord base = BaseCell(RealColIndex(ACol), ARow);
+        c = DisplColIndex(base.X);
+        r = base.Y;
+    }
+    if (FFixedFooters > 0 && r >= RowCount() - FFixedFooters)
+        return true;
+    if (FFixedRightCols > 0 && c >= ColCount() - FFixedRightCols)
+        return true;
+    if (c < FixedCols() || r < FixedRows())
+        return true;
+    if (FFixedRowAlways && RowCount() <= FixedRows() + 1 && r < FixedRows())
+        return true;
+    if (FFixedColAlways && ColCount() <= FixedCols() + 1 && c < FixedCols())
+        return true;
+    bool fixed = false;
+    if (OnIsFixedCell)
+        OnIsFixedCell(this, r, c, fixed);
+    return fixed;
+}
+
+bool TQelStringGrid::IsSelected(int ACol, int ARow)
+{
+    if (ACol < FixedCols() || ARow < FixedRows())
+        return false;
+    bool selected = false;
+    if (DisjunctCellSelected(ACol, ARow, selected))
+        return selected;
+    if (DisjunctRowSelected(ARow, selected))
+        return selected;
+    if (DisjunctColSelected(ACol, selected))
+        return selected;
+    const TGridRect sel = Selection();
+    return sel.Left >= 0 && sel.Contains(ACol, ARow);
+}
+
+bool TQelStringGrid::SelectionVisible() const
+{
+    return FShowSelection && (Focused() || !FAutoHideSelection);
+}
+
+bool TQelStringGrid::IsActiveHeader(int ACol, int ARow) const
+{
+    if (!FActiveCellShow)
+        return false;
+    if (FixedCols() > 0 && ACol == FixedCols() - 1 && ARow == Row() && ARow >= FixedRows())
+        return true;
+    if (FixedRows() > 0 && ARow == FixedRows() - 1 && ACol == Col() && ACol >= FixedCols())
+        return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// The visual-properties chain
+
+void TQelStringGrid::GetPrintFont(int, int, bool, TFont&) {}
+
+void TQelStringGrid::DoGetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TBrush& ABrush,
+                                         TFont& AFont)
+{
+    if (OnGetCellPrintColor)
+        OnGetCellPrintColor(this, ARow, ACol, AState, ABrush, AFont);
+}
+
+void TQelStringGrid::DoGetCellBorder(int ACol, int ARow, TPen& APen, TCellBorders& Borders)
+{
+    if (OnGetCellBorder)
+        OnGetCellBorder(this, ARow, ACol, APen, Borders);
+}
+
+void TQelStringGrid::DoGetCellColor(int ACol, int ARow, TFont& AFont, TBrush& ABrush,
+                                    TGridDrawState AState)
+{
+    if (IsActiveHeader(ACol, ARow)) {
+        AFont.Assign(FActiveCellFont);
+        ABrush.SetColor(FActiveCellColor);
+    }
+    const int realCol = RealColIndex(ACol);
+    if (HasCellProps() && HasCellProperties(realCol, ARow)) {
+        if (auto* p = dynamic_cast<TCellProperties*>(Objects(realCol, ARow))) {
+            const TCellGraphic* g = p->Graphic();
+            const TCellType kind = g ? g->FCellType : ctNone;
+            if ((kind == ctNone || kind == ctIcon || kind == ctImageList || kind == ctImages ||
+                 kind == ctComment) &&
+                p->FBrushColor != clNone)
+                ABrush.SetColor(p->FBrushColor);
+            if (p->FFontColor != clNone)
+                AFont.SetColor(p->FFontColor);
+            if (!p->FFontName.isEmpty())
+                AFont.SetName(p->FFontName);
+            if (p->FFontSize > 0)
+                AFont.SetSize(p->FFontSize);
+            AFont.SetStyle(p->FFontStyle);
+        }
+    }
+    if (OnGetCellColor)
+        OnGetCellColor(this, ARow, ACol, AState, ABrush, AFont);
+}
+
+void TQelStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print,
+                                         bool Select, bool Remap, TBrush& ABrush,
+                                         TColor& AColorTo, TColor& AMirrorColor,
+                                         TColor& AMirrorColorTo, TFont& AFont, TAlignment& HA,
+                                         TVAlignment& VA, bool& WW, TGradientDirection& GD)
+{
+    const bool fixedRowCol = ACol < FixedCols() || ARow < FixedRows();
+    // 1. Font.
+    if (fixedRowCol) {
+        AFont.Assign(FFixedFont);
+        if (Print)
+            GetPrintFont(ACol, ARow, true, AFont);
+    } else {
+        AFont.Assign(Font());
+        if (Print)
+            GetPrintFont(ACol, ARow, false, AFont);
+    }
+    // 2. Real column for the cell data.
+    const int realCol = Remap ? RealColIndex(ACol) : ACol;
+    // 3. No colours yet.
+    ABrush.SetStyle(bsSolid);
+    ABrush.SetColor(clNone);
+    AColorTo = clNone;
+    AMirrorColor = clNone;
+    AMirrorColorTo = clNone;
+    // 4. Cell properties.
+    bool ownColor = false;
+    TCellProperties* props = nullptr;
+    if (HasCellProps() && HasCellProperties(realCol, ARow))
+        props = dynamic_cast<TCellProperties*>(Objects(realCol, ARow));
+    if (props) {
+        const TCellGraphic* g = props->Graphic();
+        const TCellType kind = g ? g->FCellType : ctNone;
+        if (kind == ctNone || kind == ctRotated) {
+            if (props->FBrushColor != clNone) {
+                ABrush.SetColor(props->FBrushColor);
+                ownColor = true;
+            }
+        } else {
+            ABrush.SetColor(props->FBrushColor);
+            ownColor = props->FBrushColor != clNone;
+        }
+        if (props->FFontColor != clNone)
+            AFont.SetColor(props->FFontColor);
+        AFont.SetStyle(props->FFontStyle);
+        if (props->FFontSize > 0)
+            AFont.SetSize(props->FFontSize);
+        if (!props->FFontName.isEmpty())
+            AFont.SetName(props->FFontName);
+        WW = props->FWordWrap;
+        AColorTo = props->FBrushColorTo;
+        GD = props->FGradientDirection;
+    }
+    // 5. A selected cell's gradient runs vertically.
+    if (AState.Contains(gdSelected))
+        GD = GradientVertical;
+    // 6. Default background, bands, fixed areas.
+    const bool footer = FFixedFooters > 0 && ARow >= RowCount() - FFixedFooters;
+    const bool rightFixed = FFixedRightCols > 0 && ACol >= ColCount() - FFixedRightCols;
+    if (ABrush.Color() == clNone) {
+        ABrush.SetColor(Color());
+        if (FBands.Active() && (!Print || FBands.Print()) && ARow >= FixedRows() && !footer &&
+            ACol >= FixedCols() && !rightFixed) {
+            const int cycle = FBands.PrimaryLength() + FBands.SecondaryLength();
+            const int pos = (ARow - FixedRows()) % cycle;
+            ABrush.SetColor(pos < FBands.PrimaryLength() ? FBands.PrimaryColor()
+                                                         : FBands.SecondaryColor());
+        }
+        if (fixedRowCol || footer || rightFixed)
+            ABrush.SetColor(FixedColor());
+    }
+    // 7. Fixed cells without a colour of their own.
+    if (!ownColor && !Print && IsFixed(ACol, ARow)) {
+        ABrush.SetColor(FixedColor());
+        const TColor keep = AFont.Color();
+        AFont.Assign(FFixedFont);
+        if (props && props->FFontColor != clNone)
+            AFont.SetColor(keep);
+        AState.Include(gdFixed);
+        if (gradientLook(FLook) || FLook == glCustom) {
+            ABrush.SetColor(FGradFrom);
+            AColorTo = FGradTo;
+            AMirrorColor = FGradMirrorFrom;
+            AMirrorColorTo = FGradMirrorTo;
+        }
+    }
+    // 9. Colours by the sign of numeric cells.
+    if (FAutoColor.Active()) {
+        const QString t = ReadCellText(realCol, ARow);
+        const TNumberKind nk = ClassifyNumber(t);
+        if (nk == nkInteger || nk == nkFloat) {
+            double v = 0.0;
+            if (TryCellTextToFloat(t, v)) {
+                const TAutoColorItem& item =
+                    v < 0 ? FAutoColor.NegativeNumber() : FAutoColor.PositiveNumber();
+                if (item.TextColor != clNone)
+                    AFont.SetColor(item.TextColor);
+                if (item.BackgroundColor != clNone)
+                    ABrush.SetColor(item.BackgroundColor);
+            }
+        }
+    }
+    // 10. The colour hook: print colours, or active headers, cell colours, OnGetCellColor.
+    if (Print)
+        DoGetCellPrintColor(ACol, ARow, AState, ABrush, AFont);
+    else
+        DoGetCellColor(ACol, ARow, AFont, ABrush, AState);
+    // 11. Gradient callback.
+    if (OnGetCellGradient) {
+        TColor c = ABrush.Color();
+        OnGetCellGradient(this, ARow, ACol, c, AColorTo, AMirrorColor, AMirrorColorTo, GD);
+        ABrush.SetColor(c);
+    }
+    // 12. Remember the colours before selection.
+    const TColor rememberBrush = ABrush.Color();
+    const TColor rememberFont = AFont.Color();
+    const TColor rememberTo = AColorTo;
+    const TColor rememberMirror = AMirrorColor;
+    const TColor rememberMirrorTo = AMirrorColorTo;
+    const bool visible = SelectionVisible();
+    const bool fixedCell = AState.Contains(gdFixed) || fixedRowCol;
+    auto applySelection = [&]() {
+        // A selected cell shows the selection colour; only with the mixer on is the
+        // selection colour mixed into a cell colour of its own.
+        if (FSelectionColorMixer && ABrush.Color() != Color())
+            ABrush.SetColor(MixColor(FSelectionColor, ABrush.Color(), FSelectionColorMixerFactor));
+        else
+            ABrush.SetColor(FSelectionColor);
+        AColorTo = FSelectionColorTo;
+        AMirrorColor = FSelectionMirrorColor;
+        AMirrorColorTo = FSelectionMirrorColorTo;
+        if (FSelectionTextColor != clNone)
+            AFont.SetColor(FSelectionTextColor);
+        AState.Include(gdSelected);
+    };
+    // 13. Disjunct row and column selection.
+    bool inList = false;
+    const bool rowMode = DisjunctRowSelected(ARow, inList);
+    if (rowMode && inList && Select && visible && !fixedCell)
+        applySelection();
+    bool colInList = false;
+    const bool colMode = DisjunctColSelected(ACol, colInList);
+    if (colMode && colInList && Select && visible && !fixedCell)
+        applySelection();
+    bool cellInList = false;
+    const bool cellMode = DisjunctCellSelected(ACol, ARow, cellInList);
+    // 14. Normal selection.
+    if (!rowMode && !colMode && !cellMode) {
+        const bool normal = Select && !Print && visible && !fixedCell && IsSelected(ACol, ARow);
+        const bool dragging = AState.Contains(gdSelected) && GridState() == gsSelecting && visible;
+        if (normal || dragging)
+            applySelection();
+    }
+    // 15. Disjunct cell selection.
+    if (cellMode && Select && !fixedCell) {
+        if (cellInList && visible) {
+            applySelection();
+        } else if (ACol == Col() && ARow == Row()) {
+            ABrush.SetColor(rememberBrush);
+            AFont.SetColor(rememberFont);
+            AColorTo = rememberTo;
+            AMirrorColor = rememberMirror;
+            AMirrorColorTo = rememberMirrorTo;
+            AState.Exclude(gdSelected);
+        }
+    }
+    // 16. Disabled grid or row.
+    if (FUseDisabledFont && (!FEnabled || !RowEnabled(ARow)))
+        AFont.SetColor(FDisabledFontColor);
+    // 17. Selected rows other than the current one in disjunct row mode.
+    if (rowMode && inList && AState.Contains(gdSelected) && ARow != Row() &&
+        FSelectionColorTo == clNone)
+        ABrush.SetColor(Darken10(ABrush.Color()));
+    // 18. Word wrap and alignment.
+    DoGetWordWrap(realCol, ARow, WW);
+    GetCellAlignment(realCol, ARow, HA, VA);
+}
+
+TQelStringGrid::TCellVisual TQelStringGrid::GetVisualProperties(int ACol, int ARow,
+                                                               TGridDrawState AState, bool Print,
+                                                               bool Select, bool Remap)
+{
+    TCellVisual v;
+    v.State = AState;
+    v.WW = WordWrap();
+    GetVisualProperties(ACol, ARow, v.State, Print, Select, Remap, v.Brush, v.ColorTo,
+                        v.MirrorColor, v.MirrorColorTo, v.Font, v.HA, v.VA, v.WW, v.GD);
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// Paint pass and cell painting core
+
+void TQelStringGrid::Paint(TCanvas& canvas)
+{
+    canvas.Pen().SetStyle(psSolid);
+    canvas.Brush().SetStyle(bsSolid);
+    PaintPass(canvas);
+    ++FPaintID;
+    if (EditorVisible()) {
+        // A frame around the edited cell.
+        const TRect r = CellRectEx(InplaceCol(), InplaceRow());
+        const bool lines = FGridLineWidth >= 1 &&
+                           (Options().Contains(goHorzLine) || Options().Contains(goVertLine));
+        canvas.Brush().SetColor(lines ? GridLineColor() : Color());
+        canvas.FrameRect(TRect{r.Left - 1, r.Top - 1, r.Right, r.Bottom});
+    }
+    if (OnPainted)
+        OnPainted(this);
+}
+
+void TQelStringGrid::NextPaintPass() { ++FPaintID; }
+
+void TQelStringGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState)
+{
+    PaintCellCore(Canvas(), ACol, ARow, ARect, AState, true);
+}
+
+void TQelStringGrid::PaintCell(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect,
+                               TGridDrawState AState)
+{
+    PaintCellCore(ACanvas, ACol, ARow, ARect, AState, true);
+}
+
+void TQelStringGrid::PaintCellExt(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect,
+                                  TGridDrawState AState)
+{
+    PaintCellCore(ACanvas, ACol, ARow, ARect, AState, false);
+}
+
+void TQelStringGrid::PaintCellCore(TCanvas& ACanvas, int ACol, int ARow, TRect ARect,
+                                   TGridDrawState AState, bool Full)
+{
+    // 1. A hidden last row shows the background.
+    if (HideLastRow() && ARow == RowCount() - 1) {
+        ACanvas.Brush().SetStyle(bsSolid);
+        ACanvas.Brush().SetColor(Color());
+        ACanvas.FillRect(ARect);
+        return;
+    }
+    // 2. Real column of the data.
+    const int realCol = RealColIndex(ACol);
+    // 3. Merged cells: a covered cell paints its base cell (once per pass).
+    TCellProperties* props = nullptr;
+    if (HasCellProps() && HasCellProperties(realCol, ARow))
+        props = dynamic_cast<TCellProperties*>(Objects(realCol, ARow));
+    if (props && !props->FIsBaseCell) {
+        const TGridCoord base = BaseCell(realCol, ARow);
+        TCellProperties* bp = HasCellProperties(base.X, base.Y)
+                                  ? dynamic_cast<TCellProperties*>(Objects(base.X, base.Y))
+                                  : nullptr;
+        if (bp && bp->FPaintID != FPaintID) {
+            bp->FPaintID = FPaintID;
+            const int baseCol = DisplColIndex(base.X);
+            // The base cell's rectangle relative to this one (it may lie outside the
+            // visible area, even at negative coordinates).
+            TRect br = ARect;
+            for (int c = ACol - 1; c >= baseCol; --c)
+                br.Left -= ColWidths(c);
+            for (int r = ARow - 1; r >= base.Y; --r)
+                br.Top -= RowHeights(r);
+            br.Right = br.Left + ColWidths(baseCol);
+            br.Bottom = br.Top + RowHeights(base.Y);
+            TGridDrawState st = AState;
+            if (baseCol == Col() && base.Y == Row() && Focused())
+                st.Include(gdFocused);
+            PaintCellCore(ACanvas, baseCol, base.Y, br, st, Full);
+        }
+        return;
+    }
+    const bool merged = props && (props->FCellSpanX > 0 || props->FCellSpanY > 0);
+    if (merged)
+        props->FPaintID = FPaintID;
+    // 4. Fixed state and the whole merged area.
+    const bool fixed = Full && IsFixed(ACol, ARow);
+    if (fixed) {
+        AState.Exclude(gdSelected);
+        AState.Include(gdFixed);
+    }
+    if (Full && merged) {
+        for (int i = 1; i <= props->FCellSpanX && ACol + i < ColCount(); ++i)
+            ARect.Right += ColWidths(ACol + i);
+        for (int i = 1; i <= props->FCellSpanY && ARow + i < RowCount(); ++i)
+            ARect.Bottom += RowHeights(ARow + i);
+    }
+    // 5. Scrolled cells never paint over the fixed area of the screen.
+    TClipGuard clip(ACanvas);
+    if (Painting() && &ACanvas == &Canvas()) {
+        const int fw = FixedWidth();
+        const int fh = FixedHeight();
+        if ((ACol >= FixedCols() && ARect.Left < fw) || (ARow >= FixedRows() && ARect.Top < fh))
+            clip.Narrow(TRect{ACol >= FixedCols() ? fw : 0, ARow >= FixedRows() ? fh : 0,
+                              ClientWidth(), ClientHeight()});
+    }
+    // 6. Visual properties.
+    ACanvas.Pen().SetWidth(1);
+    TBrush brush;
+    TFont& font = ACanvas.Font();
+    TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
+    TAlignment ha = taLeftJustify;
+    TVAlignment va = vtaTop;
+    bool ww = WordWrap();
+    TGradientDirection gd = GradientVertical;
+    GetVisualProperties(ACol, ARow, AState, false, true, true, brush, colorTo, mirror, mirrorTo,
+                        font, ha, va, ww, gd);
+    const bool selected = AState.Contains(gdSelected);
+    // 7. Hover row.
+    if (FHoverRow && ARow == FHoverRowIdx && !(selected && !FHoverRowCells.Contains(hcSelected)) &&
+        !(AState.Contains(gdFixed) && !FHoverRowCells.Contains(hcFixed))) {
+        brush.SetColor(FHoverRowColor);
+        colorTo = FHoverRowColorTo;
+        mirror = mirrorTo = clNone;
+        gd = GradientVertical;
+    }
+    // 8. Active row.
+    if ((FActiveRowShow && ARow == Row() && ACol >= FixedCols() &&
+         (ACol != Col() || !SelectionVisible())) ||
+        (!Full && selected)) {
+        brush.SetColor(FActiveRowColor);
+        colorTo = FActiveRowColorTo;
+        mirror = FActiveRowMirrorColor;
+        mirrorTo = FActiveRowMirrorColorTo;
+    }
+    // 9. Background.
+    const TSet<TGridOption> options = Options();
+    if (selected && FSelectionStyle != ssDefault && SelectionVisible() && !AState.Contains(gdFixed)) {
+        const bool focusedSet = Focused() || options.Contains(goDrawFocusSelected);
+        const TStyledSelection s = styledSelection(FSelectionStyle, focusedSet);
+        const TGridRect sel = Selection();
+        const bool leftEnd = sel.Left < 0 || ACol <= sel.Left;
+        const bool rightEnd = sel.Left < 0 || ACol >= sel.Right;
+        ACanvas.Brush().SetStyle(bsSolid);
+        ACanvas.Brush().SetColor(Color());
+        ACanvas.FillRect(ARect);
+        const TRect inner{ARect.Left + (leftEnd ? 1 : 0), ARect.Top + 1,
+                          ARect.Right - (rightEnd ? 1 : 0), ARect.Bottom - 1};
+        DrawGradient(ACanvas, s.From, s.To, false, inner, 64);
+        ACanvas.Brush().SetColor(s.Border);
+        ACanvas.FillRect(TRect{inner.Left + (leftEnd ? 1 : 0), inner.Top,
+                               inner.Right - (rightEnd ? 1 : 0), inner.Top + 1});
+        ACanvas.FillRect(TRect{inner.Left + (leftEnd ? 1 : 0), inner.Bottom - 1,
+                               inner.Right - (rightEnd ? 1 : 0), inner.Bottom});
+        if (leftEnd)
+            ACanvas.FillRect(TRect{inner.Left, inner.Top + 1, inner.Left + 1, inner.Bottom - 1});
+        if (rightEnd)
+            ACanvas.FillRect(TRect{inner.Right - 1, inner.Top + 1, inner.Right, inner.Bottom - 1});
+    } else if (mirror == clNone && mirrorTo == clNone) {
+        if (colorTo == clNone) {
+            ACanvas.Brush().SetStyle(bsSolid);
+            ACanvas.Brush().SetColor(brush.Color());
+            ACanvas.FillRect(ARect);
+        } else {
+            DrawGradient(ACanvas, brush.Color(), colorTo, gd == GradientHorizontal, ARect, 64);
+        }
+    } else {
+        DrawMirrorGradient(ACanvas, ARect, brush.Color(), true, false, clNone,
+                           gd != GradientHorizontal, mirrorTo, mirror, colorTo);
+    }
+    ACanvas.Brush().SetColor(brush.Color());
+    // 10. Grid lines, inside the rectangle at its right and bottom edge.
+    const bool fixedLines = AState.Contains(gdFixed);
+    int offset;
+    if (fixedLines) {
+        ACanvas.Pen().SetColor(GridFixedLineColor());
+        ACanvas.Pen().SetWidth(1);
+        offset = 1;
+    } else {
+        ACanvas.Pen().SetColor(FGridLineWidth == 0 ? brush.Color() : GridLineColor());
+        ACanvas.Pen().SetWidth(FGridLineWidth);
+        offset = (FGridLineWidth + 1) / 2;
+    }
+    ACanvas.Pen().SetStyle(psSolid);
+    const bool horz = fixedLines ? options.Contains(goFixedHorzLine) : options.Contains(goHorzLine);
+    const bool vert = fixedLines ? options.Contains(goFixedVertLine) : options.Contains(goVertLine);
+    if (fixedLines || FGridLineWidth > 0) {
+        if (horz && !(ACol == 0 && HasNodes())) {
+            ACanvas.MoveTo(ARect.Left, ARect.Bottom - offset);
+            ACanvas.LineTo(ARect.Right, ARect.Bottom - offset);
+        }
+        if (vert) {
+            const int x = ARect.Right - offset + (FRightToLeft ? 1 : 0);
+            ACanvas.MoveTo(x, ARect.Bottom - offset);
+            ACanvas.LineTo(x, ARect.Top - 1);
+        }
+    }
+    // 11. Inner rectangle.
+    TRect inner = ARect;
+    if (fixedLines) {
+        inner.Right -= 1;
+        inner.Bottom -= 2;
+    } else {
+        inner = TRect{ARect.Left + FGridLineWidth, ARect.Top + FGridLineWidth,
+                      ARect.Right - FGridLineWidth, ARect.Bottom - FGridLineWidth};
+    }
+    // 12. Content.
+    if (Full)
+        DrawCellContent(ACanvas, ACol, AState, inner, ARow);
+    // 13. Styles back to solid.
+    ACanvas.Brush().SetStyle(bsSolid);
+    ACanvas.Pen().SetStyle(psSolid);
+}
+
+// ---------------------------------------------------------------------------
+// Cell content
+
+void TQelStringGrid::DrawListViewHeader(TCanvas& ACanvas, const TRect& ARect, bool Hot, bool Pressed)
+{
+    if (const TThemedHeaderPainter& painter = ThemedHeaderPainter();
+        painter && ACanvas.Painter() && painter(*ACanvas.Painter(), ToQRect(ARect), Hot, Pressed)) {
+        ACanvas.Brush().SetStyle(bsSolid);
+        ACanvas.Brush().SetColor(clWhite);
+        ACanvas.FillRect(TRect{ARect.Left, ARect.Top, ARect.Right, ARect.Top + 1});
+        return;
+    }
+    ACanvas.Brush().SetStyle(bsSolid);
+    ACanvas.Brush().SetColor(clBtnFace);
+    ACanvas.FillRect(ARect);
+    ACanvas.Brush().SetColor(clWhite);
+    ACanvas.FrameRect(ARect);
+}
+
+void TQelStringGrid::DrawFixedCellEdges(TCanvas& ACanvas, const TRect& ARect, bool Fixed)
+{
+    if (!Fixed)
+        return;
+    const TSet<TGridOption> o = Options();
+    TRect r = ARect;
+    auto hline = [&](int x1, int x2, int y, TColor c) {
+        ACanvas.Brush().SetColor(c);
+        ACanvas.FillRect(TRect{x1, y, x2, y + 1});
+    };
+    auto vline = [&](int x, int y1, int y2, TColor c) {
+        ACanvas.Brush().SetColor(c);
+        ACanvas.FillRect(TRect{x, y1, x + 1, y2});
+    };
+    ACanvas.Brush().SetStyle(bsSolid);
+    switch (FLook) {
+    case glSoft:
+        r.Right += 1;
+        r.Bottom += 1;
+        if (o.Contains(goFixedHorzLine)) {
+            hline(r.Left, r.Right, r.Bottom - 1, HalfBrightness(FixedColor()));
+            hline(r.Left, r.Right, r.Top, clWhite);
+            vline(r.Left, r.Top, r.Bottom - 1, clWhite);
+        }
+        if (o.Contains(goFixedVertLine)) {
+            vline(r.Right - 2, r.Top, r.Bottom, HalfBrightness(FixedColor()));
+            vline(r.Right - 1, r.Top, r.Bottom, clWhite);
+        }
+        break;
+    case glClassic:
+        // Raised button edge, then the black right and bottom line.
+        hline(r.Left, r.Right - 1, r.Top, clBtnHighlight);
+        vline(r.Left, r.Top, r.Bottom - 1, clBtnHighlight);
+        hline(r.Left + 1, r.Right - 1, r.Bottom - 2, clBtnShadow);
+        vline(r.Right - 2, r.Top + 1, r.Bottom - 1, clBtnShadow);
+        hline(r.Left, r.Right, r.Bottom - 1, clBlack);
+        vline(r.Right - 1, r.Top, r.Bottom, clBlack);
+        break;
+    case glVyk:
+    case glXP:
+        if (o.Contains(goFixedHorzLine)) {
+            hline(r.Left, r.Right, r.Bottom - 1, HalfBrightness(FixedColor()));
+            hline(r.Left, r.Right, r.Top, clWhite);
+            vline(r.Left, r.Top, r.Bottom - 1, clWhite);
+        }
+        break;
+    default: break;
+    }
+}
+
+void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState AState, TRect ARect,
+                                     int ARow)
+{
+    // 3. The cell's look without selection colours (DrawCellText adds them).
+    TGridDrawState state = AState;
+    TBrush brush;
+    TFont& font = ACanvas.Font();
+    TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
+    TAlignment ha = taLeftJustify;
+    TVAlignment va = vtaTop;
+    bool ww = WordWrap();
+    TGradientDirection gd = GradientVertical;
+    GetVisualProperties(ACol, ARow, state, false, false, true, brush, colorTo, mirror, mirrorTo,
+                        font, ha, va, ww, gd);
+    // 4.
+    if (AState.Contains(gdSelected) && !AState.Contains(gdFocused) && FSelectionColor == clNone)
+        brush.SetColor(clHighlight);
+    // 5. Zoom.
+    if (FZoomFactor != 0)
+        font.SetSize(std::max(1, font.Size() + FZoomFactor));
+    // 6. Fixed for the look.
+    bool fixedLook = AState.Contains(gdFixed) || ACol < FixedCols() || ARow < FixedRows();
+    if (FHoverRow && ARow == FHoverRowIdx && FHoverRowCells.Contains(hcFixed))
+        fixedLook = false;
+    // 7. Fixed cells of the gradient looks.
+    if (fixedLook && gradientLook(FLook)) {
+        const bool hotCell = HotCol() == ACol && HotRow() == ARow;
+        const bool hoverAllowed =
+            FHoverFixedCells == hfAll ||
+            (FHoverFixedCells == hfFixedRows && ARow < FixedRows()) ||
+            (FHoverFixedCells == hfFixedColumns && ACol < FixedCols());
+        const bool moving = GridState() == gsColMoving && PressedCol() == ACol && ARow < FixedRows();
+        if ((hotCell && hoverAllowed) || moving) {
+            if (PressedCol() == ACol && PressedRow() == ARow)
+                DrawMirrorGradient(ACanvas, ARect, FGradDownFrom, true, false, FGradDownBorder, true,
+                                   FGradDownMirrorTo, FGradDownMirrorFrom, FGradDownTo);
+            else
+                DrawMirrorGradient(ACanvas, ARect, FGradHoverFrom, true, false, FGradHoverBorder,
+                                   true, FGradHoverMirrorTo, FGradHoverMirrorFrom, FGradHoverTo);
+        } else if (IsActiveHeader(ACol, ARow)) {
+            DrawMirrorGradient(ACanvas, ARect, FActiveCellColor, true, false, clNone, true, clNone,
+                               clNone, FActiveCellColorTo);
+        } else if (FSortHeaderColor != clNone && ARow == FixedRows() - 1 &&
+                   SortIndicator(ACol, ARow) != 0) {
+            DrawMirrorGradient(ACanvas, ARect, FSortHeaderColor, true, false, clNone, true, clNone,
+                               clNone, clNone);
+        } else if (!FFlat) {
+            DrawMirrorGradient(ACanvas, ARect, brush.Color(), true, FLook == glVista,
+                               FLook == glVista ? clWhite : clNone, true, mirrorTo, mirror, colorTo);
+        }
+    }
+    // 9. The themed header look.
+    if (fixedLook && FLook == glListView && !FFlat)
+        DrawListViewHeader(ACanvas, ARect, HotCol() == ACol && HotRow() == ARow,
+                           PressedCol() == ACol && PressedRow() == ARow);
+    // 11.
+    if (OnCustomCellBkgDraw)
+        OnCustomCellBkgDraw(this, ACanvas, ACol, ARow, AState, ARect, false);
+    // 13. The text.
+    ACanvas.Brush().SetColor(brush.Color());
+    if (!(OnDrawCell && !FOwnDefaultDrawing))
+        DrawCellText(ACanvas, ACol, ARow, ARect, AState, font, ha, va, ww);
+    // 14. Colours back; cell borders.
+    ACanvas.Brush().SetColor(brush.Color());
+    ACanvas.Brush().SetStyle(bsSolid);
+    {
+        TPen pen;
+        pen.SetColor(clBlack);
+        TCellBorders borders;
+        DoGetCellBorder(ACol, ARow, pen, borders);
+        TPen left = pen, top = pen, right = pen, bottom = pen;
+        if (OnGetCellBorderProp && !borders.Empty())
+            OnGetCellBorderProp(this, ARow, ACol, left, top, right, bottom);
+        const int inset = FGridLineWidth / 2;
+        auto side = [&](const TPen& p, int x1, int y1, int x2, int y2) {
+            ACanvas.Pen().Assign(p);
+            ACanvas.MoveTo(x1, y1);
+            ACanvas.LineTo(x2, y2);
+        };
+        const TRect b{ARect.Left - inset, ARect.Top - inset, ARect.Right + inset, ARect.Bottom + inset};
+        if (borders.Contains(cbLeft))
+            side(left, b.Left, b.Top, b.Left, b.Bottom);
+        if (borders.Contains(cbTop))
+            side(top, b.Left, b.Top, b.Right, b.Top);
+        if (borders.Contains(cbRight))
+            side(right, b.Right - 1, b.Top, b.Right - 1, b.Bottom);
+        if (borders.Contains(cbBottom))
+            side(bottom, b.Left, b.Bottom - 1, b.Right, b.Bottom - 1);
+        ACanvas.Pen().SetWidth(1);
+        ACanvas.Pen().SetStyle(psSolid);
+    }
+    // 15. Edges of the look.
+    DrawFixedCellEdges(ACanvas, ARect, fixedLook && !FFlat);
+    // 16. Host drawing.
+    if (OnDrawCell)
+        OnDrawCell(this, ACol, ARow,
+                   TRect{ARect.Left, ARect.Top, ARect.Right - FGridLineWidth,
+                         ARect.Bottom - FGridLineWidth},
+                   AState);
+    if (OnCustomCellDraw)
+        OnCustomCellDraw(this, ACanvas, ACol, ARow, AState, ARect, false);
+    // 17. Focus rectangle.
+    if (!FHideFocusRect && Focused() && !Options().Contains(goRowSelect) && Col() >= FixedCols() &&
+        Row() >= FixedRows()) {
+        bool current = ACol == Col() && ARow == Row();
+        if (!current && HasCellProps()) {
+            const TGridCoord base = BaseCell(RealColIndex(Col()), Row());
+            current = DisplColIndex(base.X) == ACol && base.Y == ARow;
+        }
+        if (current) {
+            const int g = FGridLineWidth - 1;
+            const TRect fr{ARect.Left - g, ARect.Top - g, ARect.Right + g - 1, ARect.Bottom + g - 1};
+            DrawFocusRect(ACanvas, fr);
+        }
+    }
+}
+
+void TQelStringGrid::DrawFocusRect(TCanvas& ACanvas, const TRect& r)
+{
+    // Dotted: every other pixel along the edges, inverted against the background.
+    QPainter* p = ACanvas.Painter();
+    if (!p || r.IsEmpty())
+        return;
+    p->save();
+    p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const QColor white(255, 255, 255);
+    auto dot = [&](int x, int y) { p->fillRect(QRect(x, y, 1, 1), white); };
+    const int w = r.Width(), h = r.Height();
+    // One walk around the edge: dots at even positions of the perimeter.
+    int i = 0;
+    for (int x = 0; x < w; ++x, ++i)
+        if (i % 2 == 0) dot(r.Left + x, r.Top);
+    for (int y = 1; y < h; ++y, ++i)
+        if (i % 2 == 0) dot(r.Right - 1, r.Top + y);
+    if (h > 1)
+        for (int x = w - 2; x >= 0; --x, ++i)
+            if (i % 2 == 0) dot(r.Left + x, r.Bottom - 1);
+    if (w > 1)
+        for (int y = h - 2; y >= 1; --y, ++i)
+            if (i % 2 == 0) dot(r.Left, r.Top + y);
+    p->restore();
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+void TQelStringGrid::DrawCellText(TCanvas& ACanvas, int ACol, int ARow, TRect ARect,
+                                  TGridDrawState AState, const TFont& AFont, TAlignment HA,
+                                  TVAlignment VA, bool WW)
+{
+    const int realCol = RealColIndex(ACol);
+    const bool fixed = AState.Contains(gdFixed);
+    // 1. Selection colours.
+    TFont& font = ACanvas.Font();
+    if (&font != &AFont)
+        font.Assign(AFont);
+    bool selectedCell = AState.Contains(gdSelected);
+    if (Options().Contains(goRowSelect) && ARow == Row() && ACol >= FixedCols() &&
+        ACol < ColCount() - FFixedRightCols)
+        selectedCell = true;
+    if (selectedCell && !fixed && SelectionVisible()) {
+        if (FSelectionStyle == ssDefault && FSelectionColor != clNone)
+            ACanvas.Brush().SetColor(FSelectionColor);
+        if (FSelectionTextColor != clNone && FEnabled)
+            font.SetColor(FSelectionTextColor);
+    }
+    // 2. The shown text.
+    TCellTextLayout layout = GetCellTextLayout(realCol, ARow);
+    layout.WordWrap = WW;
+    if (layout.Text.isEmpty() && SortIndicator(ACol, ARow) == 0)
+        return;
+    // 3. Text rectangle and margins.
+    TRect r = ARect;
+    if (fixed) {
+        r.Left += FGridLineWidth;
+        r.Top += FGridLineWidth;
+    }
+    r.Left += FXYOffset.X;
+    r.Top += FXYOffset.Y;
+    if (!FXYOffsetTopLeftOnly)
+        r.Right -= FXYOffset.X;
+    // Rich texts have their own renderer.
+    if ((layout.Kind == ckHTML && EnableHTML()) || layout.Kind == ckRTF) {
+        ACanvas.Brush().SetStyle(bsClear);
+        DrawRichText(ACanvas, layout.Text, layout.Kind, r, font, FURLColor, HA);
+        ACanvas.Brush().SetStyle(bsSolid);
+        return;
+    }
+    // 4. Addresses.
+    if (layout.IsURL) {
+        font.SetColor(FURLColor);
+        font.SetStyle(font.Style() + fsUnderline);
+    }
+    // 5. Layout flags.
+    uint32_t flags = layout.DrawFlags;
+    if (WW && !(flags & DT_WORDBREAK) && layout.Lines == 1) {
+        flags &= ~uint32_t(DT_SINGLELINE);
+        flags |= DT_WORDBREAK;
+    }
+    if (!WW && (flags & DT_WORDBREAK) && layout.Lines == 1)
+        flags = (flags & ~uint32_t(DT_WORDBREAK)) | DT_SINGLELINE;
+    if (HA == taRightJustify)
+        flags |= DT_RIGHT;
+    else if (HA == taCenter)
+        flags |= DT_CENTER;
+    if (flags & DT_SINGLELINE) {
+        if (VA == vtaCenter)
+            flags |= DT_VCENTER;
+        else if (VA == vtaBottom)
+            flags |= DT_BOTTOM;
+    }
+    if (FRightToLeft)
+        flags |= DT_RTLREADING;
+    ACanvas.Brush().SetStyle(bsClear);
+    if (layout.MultiLine) {
+        // 6. A block of lines, placed as a whole by the vertical alignment.
+        const QStringList lines = layout.Text.split(QStringLiteral("\r\n"));
+        const int lh = ACanvas.TextHeight(QStringLiteral("gh"));
+        const int n = int(lines.size());
+        int top = r.Top;
+        if (VA == vtaCenter)
+            top = r.Top + (r.Height() - n * lh) / 2;
+        else if (VA == vtaBottom)
+            top = r.Bottom - n * lh;
+        uint32_t lf = (flags & ~uint32_t(DT_VCENTER | DT_BOTTOM | DT_WORDBREAK)) | DT_SINGLELINE;
+        TCanvasClip cellClip(ACanvas, r);
+        for (int i = 0; i < n; ++i) {
+            TRect lr{r.Left, top + i * lh, r.Right, top + (i + 1) * lh};
+            if (lr.Top >= r.Bottom)
+                break;
+            ACanvas.DrawText(lines[i], lr, lf);
+        }
+    } else if (!layout.Text.isEmpty()) {
+        if (flags & DT_SINGLELINE) {
+            ACanvas.DrawText(layout.Text, r, flags);
+        } else {
+            TCanvasClip cellClip(ACanvas, r);
+            ACanvas.DrawText(layout.Text, r, flags);
+        }
+    }
+    // 9. Sort glyph.
+    if (const int sort = SortIndicator(ACol, ARow); sort != 0) {
+        const int tw = ACanvas.TextWidth(layout.Text);
+        int x;
+        if (HA == taLeftJustify)
+            x = r.Left + tw + 10;
+        else if (HA == taRightJustify)
+            x = r.Right - tw - 10 - 8;
+        else
+            x = ARect.Left + 8;
+        int y;
+        if (VA == vtaTop)
+            y = ARect.Top + 8;
+        else if (VA == vtaBottom)
+            y = ARect.Bottom - 8;
+        else
+            y = (ARect.Top + ARect.Bottom) / 2;
+        ACanvas.Brush().SetStyle(bsSolid);
+        ACanvas.Brush().SetColor(clGray);
+        for (int i = 0; i < 4; ++i) {
+            const int row = sort == 1 ? y - 2 + i : y + 1 - i;
+            ACanvas.FillRect(TRect{x + 3 - i, row, x + 4 + i, row + 1});
+        }
+    }
+    ACanvas.Brush().SetStyle(bsSolid);
+}

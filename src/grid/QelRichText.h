@@ -1,0 +1,24 @@
+// The renderer of rich cell texts: the grid's mini mark-up (ckHTML: <B>, <I>, <U>,
+// <S>, <FONT face size color>, <BR>, <A href>, ...) and rich text (ckRTF), drawn with
+// Qt's rich text layout and measured by the same layout, so auto-sizing and painting
+// agree. Rich text is shown as the plain text of its document (Qt has no reader for
+// it): control words and groups are dropped, \par and \line break lines.
+#pragma once
+
+#include "Canvas.h"
+#include "TextHelpers.h"
+#include "Types.h"
+
+#include <QString>
+
+// The plain text of a rich-text document (paragraphs separated by CR LF).
+QString RichTextToPlainText(const QString& rtf);
+
+// Draws the text in r (clipped to it), in font (its colour for text without a colour
+// of its own), links in urlColor, aligned horizontally by ha.
+void DrawRichText(TCanvas& canvas, const QString& text, TCellTextKind kind, const TRect& r,
+                  const TFont& font, TColor urlColor, TAlignment ha);
+
+// The size the text needs: its natural width when width < 0, otherwise laid out in
+// that width (the height grows).
+TSize MeasureRichText(const QString& text, TCellTextKind kind, const TFont& font, int width);

@@ -1,0 +1,70 @@
+// Shared pieces of the painting and measuring tests: a pinned look (Fusion style,
+// a fixed palette, DejaVu Sans), rendering a grid into a QImage and reading pixels.
+#pragma once
+
+#include "Canvas.h"
+#include "Colors.h"
+#include "QelGrid.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A grid with the protected paint hooks open and pinned fonts.
+class TPaintGrid : public TQelStringGrid {
+public:
+    TPaintGrid()
+    {
+        Font().SetName(QStringLiteral("DejaVu Sans"));
+        Font().SetHeight(-12);
+        FixedFont().SetName(QStringLiteral("DejaVu Sans"));
+        FixedFont().SetHeight(-12);
+        ActiveCellFont().SetName(QStringLiteral("DejaVu Sans"));
+        ActiveCellFont().SetHeight(-12);
+        SetClientSize(400, 300);
+    }
+    using TQelStringGrid::DisjunctRowSelected;
+    using TQelStringGrid::FocusChanged;
+};
+
+inline QImage RenderGrid(TQelStringGrid& g, int w, int h)
+{
+    g.SetClientSize(w, h);
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    TCanvas canvas(&painter);
+    g.Paint(canvas);
+    return image;
+}
+
+// One cell painted with PaintCell at (0, 0) on its own picture.
+inline QImage RenderCell(TQelStringGrid& g, int col, int row, int w, int h,
+                         TGridDrawState state = {})
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    TCanvas canvas(&painter);
+    g.PaintCell(canvas, col, row, TRect{0, 0, w, h}, state);
+    g.NextPaintPass();
+    return image;
+}
+
+inline TColor PixelAt(const QImage& image, int x, int y)
+{
+    return QColorToColor(image.pixelColor(x, y));
+}
+
+inline TColor Rgb(TColor c) { return QColorToColor(ColorToQColor(c)); }
+
+// Saves the picture for a look by eye when ZELK_SAVE_PICTURES names a folder.
+inline void SavePicture(const QImage& image, const char* name)
+{
+    const QByteArray dir = qgetenv("ZELK_SAVE_PICTURES");
+    if (!dir.isEmpty())
+        image.save(QString::fromUtf8(dir) + u'/' + QString::fromUtf8(name) + QStringLiteral(".png"));
+}
