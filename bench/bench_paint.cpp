@@ -1,13 +1,20 @@
 // Repainting a string grid: the full client area of a 1920 x 1080 window drawn into a
-// QImage through TCanvas, with short texts in every cell.
+// QImage through TCanvas, with short texts in every cell. Then the spreadsheet grid with
+// the workbench main sheet's look (80 columns, formulas with cached values, active-cell
+// headers, a selection), scrolling a grid of a million rows by a page, and auto-sizing
+// the columns of 100,000 rows.
 #include "Canvas.h"
+#include "FormatSettings.h"
 #include "Grids.h"
+#include "QelSprd.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
+
+#include <iterator>
 
 namespace {
 
@@ -55,8 +62,134 @@ void BM_DrawTextOnly(benchmark::State& state) {
     }
 }
 
+
+// The workbench main sheet: 80 columns by 1000 rows, fixed row and column, active-cell
+// headers, grid lines, a selection of a few cells. Filled either like the workbench's
+// own sheet (its order table with formulas in the top-left corner, the rest empty) or
+// with a number or formula (cached value) in every cell.
+void setupMainSheet(TQelSpreadGrid& g, bool everyCell)
+{
+    g.SetColCount(80);
+    g.SetRowCount(1000);
+    g.SetFixedCols(1);
+    g.SetFixedRows(1);
+    g.Font().SetName(QStringLiteral("Tahoma"));
+    g.Font().SetHeight(-11);
+    g.FixedFont().SetName(QStringLiteral("MS Sans Serif"));
+    g.FixedFont().SetHeight(-11);
+    g.FixedFont().SetStyle({});
+    g.ActiveCellFont().SetName(QStringLiteral("MS Sans Serif"));
+    g.ActiveCellFont().SetHeight(-11);
+    g.ActiveCellFont().SetColor(clRed);
+    g.SetActiveCellShow(true);
+    g.SetActiveCellColor(RGBColor(244, 183, 121));
+    g.SetSelectionColor(clHighlight);
+    g.SetSelectionTextColor(clHighlightText);
+    g.SetURLColor(clBlack);
+    g.SetOptions(g.Options() + goRangeSelect + goDrawFocusSelected + goColSizing + goEditing);
+    g.BeginUpdate();
+    if (everyCell) {
+        for (int r = 1; r < g.RowCount(); ++r)
+            for (int c = 1; c < 80; ++c) {
+                QString t;
+                if (c % 4 == 0)
+                    t = QStringLiteral("=") + g.CellToName(c - 1, r) + QStringLiteral("*2+1");
+                else
+                    t = QString::number((r * 31 + c * 7) % 1000 + 0.25 * (c % 3));
+                g.SetCells(c, r, t);
+            }
+    } else {
+        static const char* const rows[][7] = {
+            {"Item", "Quantity", "Unit price", "Amount", "VAT", "Total", "Delivery"},
+            {"Pencils", "12", "0.45", "=B2*C2", "=D2*$C$12", "=D2+E2", "=46357"},
+            {"Notebooks", "5", "2.80", "=B3*C3", "=D3*$C$12", "=D3+E3", "=G2+7"},
+            {"Ink cartridges", "3", "14.90", "=B4*C4", "=D4*$C$12", "=D4+E4", "=G3+7"},
+            {"Desk lamp", "1", "32.50", "=B5*C5", "=D5*$C$12", "=D5+E5", "=G4+7"},
+            {"Paper, 500 sheets", "10", "4.25", "=B6*C6", "=D6*$C$12", "=D6+E6", "=G5+7"},
+            {"Stapler", "2", "7.99", "=B7*C7", "=D7*$C$12", "=D7+E7", "=G6+7"},
+            {"", "", "", "", "", "", ""},
+            {"Totals", "=SUM(B2:B7)", "", "=SUM(D2:D7)", "=SUM(E2:E7)", "=SUM(F2:F7)", "=MAX(G2:G7)"},
+            {"Average unit price", "", "=AVERAGE(C2:C7)", "", "", "", ""},
+            {"Largest line", "", "", "", "", "=MAX(F2:F7)", ""},
+            {"VAT rate", "", "0.21", "", "", "", ""},
+        };
+        for (int r = 0; r < int(std::size(rows)); ++r)
+            for (int c = 0; c < 7; ++c)
+                g.SetCells(c + 1, r + 1, QString::fromLatin1(rows[r][c]));
+    }
+    g.EndUpdate();
+    g.Recalc();
+    g.SetClientSize(1920, 1080);
+    g.FocusCell(3, 5, true);
+    g.FocusCell(5, 9, false);
+}
+
+void mainSheetRepaint(benchmark::State& state, bool everyCell)
+{
+    TFormatSettingsGuard guard;
+    FormatSettings().DecimalSeparator = u'.';
+    TQelSpreadGrid g;
+    setupMainSheet(g, everyCell);
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        TCanvas canvas(&painter);
+        g.Paint(canvas);
+    }
+    state.counters["cells"] = double((g.LastVisibleCol() - g.LeftCol() + 2) *
+                                     (g.LastVisibleRow() - g.TopRow() + 2));
+}
+
+void BM_MainSheetFullRepaint(benchmark::State& state) { mainSheetRepaint(state, false); }
+void BM_MainSheetEveryCellFullRepaint(benchmark::State& state) { mainSheetRepaint(state, true); }
+
+// A million rows scrolled by a page between repaints: the cost of one repaint.
+void BM_MillionRowsPageScroll(benchmark::State& state)
+{
+    TQelStringGrid g;
+    g.SetColCount(20);
+    g.SetRowCount(1000000);
+    g.Font().SetName(QStringLiteral("DejaVu Sans"));
+    g.BeginUpdate();
+    for (int r = 0; r < 1000000; r += 1)
+        g.SetCells(1, r, QString::number(r));
+    g.EndUpdate();
+    g.SetClientSize(1920, 1080);
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    int top = 1;
+    for (auto _ : state) {
+        top += g.VisibleRowCount();
+        if (top > 999000)
+            top = 1;
+        g.SetTopRow(top);
+        QPainter painter(&image);
+        TCanvas canvas(&painter);
+        g.Paint(canvas);
+    }
+}
+
+// Auto-sizing the columns of 100,000 rows by 10 columns (texts repeat, as in real data).
+void BM_AutoSizeColumns100k(benchmark::State& state)
+{
+    TQelStringGrid g;
+    g.SetColCount(11);
+    g.SetRowCount(100001);
+    g.Font().SetName(QStringLiteral("DejaVu Sans"));
+    g.BeginUpdate();
+    for (int r = 1; r <= 100000; ++r)
+        for (int c = 1; c <= 10; ++c)
+            g.SetCells(c, r, QString::number((r * 7919 + c * 104729) % (c * 1000)));
+    g.EndUpdate();
+    for (auto _ : state)
+        g.AutoSizeColumns(false);
+}
+
 } // namespace
 
+BENCHMARK(BM_MainSheetFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainSheetEveryCellFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillionRowsPageScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoSizeColumns100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaintShortTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaintEmptyCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextOnly)->Unit(benchmark::kMillisecond);

@@ -1089,12 +1089,8 @@ void TQelStringGrid::DrawCellText(TCanvas& ACanvas, int ACol, int ARow, TRect AR
             ACanvas.DrawText(lines[i], lr, lf);
         }
     } else if (!layout.Text.isEmpty()) {
-        if (flags & DT_SINGLELINE) {
-            ACanvas.DrawText(layout.Text, r, flags);
-        } else {
-            TCanvasClip cellClip(ACanvas, r);
-            ACanvas.DrawText(layout.Text, r, flags);
-        }
+        // DrawText clips to r itself when the text does not fit.
+        ACanvas.DrawText(layout.Text, r, flags);
     }
     // 9. Sort glyph.
     if (const int sort = SortIndicator(ACol, ARow); sort != 0) {

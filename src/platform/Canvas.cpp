@@ -490,11 +490,26 @@ int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags) {
         text = normalizeBreaks(text);
         if (prefix && text.contains(u'&')) text = stripPrefix(text);
         const QStringList paras = text.split(u'\n');
+        const bool drawing = !(flags & DT_CALCRECT);
         for (const QString& para : paras) {
-            if (flags & DT_WORDBREAK)
-                wrapParagraph(para, FQFont, r.Width(), lines);
-            else
+            if (!(flags & DT_WORDBREAK)) {
                 lines.push_back(para);
+                continue;
+            }
+            // Most word-wrapped cell texts fit on one line: then the paragraph is that
+            // line, found without a line layout (the width of a drawn text is cached).
+            if (!para.contains(u'\t')) {
+                const int w = drawing && para.size() <= 256
+                                  ? TTextCache::Instance().Get(FFaceId, FQFont, fm, para).Width
+                                  : fm.horizontalAdvance(para);
+                if (w <= r.Width()) {
+                    QString line = para;
+                    while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+                    lines.push_back(line);
+                    continue;
+                }
+            }
+            wrapParagraph(para, FQFont, r.Width(), lines);
         }
     }
 
