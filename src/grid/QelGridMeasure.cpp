@@ -10,6 +10,7 @@
 #include <QStyleHints>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -49,6 +50,18 @@ QString stripProtocol(const QString& line)
     return line;
 }
 
+// Widths of texts already measured, looked up by view (no string is built for a hit).
+struct TViewHash {
+    using is_transparent = void;
+    size_t operator()(QStringView v) const noexcept { return qHash(v); }
+    size_t operator()(const QString& s) const noexcept { return qHash(QStringView(s)); }
+};
+struct TViewEq {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+using TWidthCache = std::unordered_map<QString, int, TViewHash, TViewEq>;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -85,6 +98,17 @@ void TQelStringGrid::GetMeasureFont(int ACol, int ARow, TFont& AFont)
 
 int TQelStringGrid::NaturalTextWidth(TCanvas& ACanvas, const QString& AText, int* ALines)
 {
+    // The common case, one plain line: its advance, as the text layout measures it.
+    bool plain = !(FURLShow && !FURLFull);
+    for (qsizetype i = 0; plain && i < AText.size(); ++i) {
+        const char16_t u = AText[i].unicode();
+        plain = u != u'\r' && u != u'\t' && u != u'\n';
+    }
+    if (plain) {
+        if (ALines)
+            *ALines = 1;
+        return AText.isEmpty() ? 0 : ACanvas.TextWidth(AText);
+    }
     QStringList lines;
     splitLines(AText, FMultilinecells, lines);
     int widest = 0;
@@ -173,37 +197,56 @@ void TQelStringGrid::AutoSizeCol(int ACol, int Padding)
     // its texts a lot, and measuring is what costs.
     struct TFontCache {
         TFont Font;
-        QHash<QString, int> Widths;
+        TWidthCache Widths;
     };
-    std::vector<TFontCache> caches;
+    std::vector<std::unique_ptr<TFontCache>> caches;
     TCanvas& cv = MeasureCanvas();
-    TFont normalFont;
-    GetMeasureFont(std::max(ACol, FixedCols()), FixedRows(), normalFont);
-    bool plainCells = !HasCellProps() || true;
-    TFont cellFont;
-    auto widthIn = [&](const TFont& font, const QString& text) {
-        TFontCache* cache = nullptr;
-        for (TFontCache& c : caches)
-            if (c.Font.SameAs(font)) {
-                cache = &c;
-                break;
-            }
-        if (!cache) {
-            caches.push_back(TFontCache{font, {}});
-            cache = &caches.back();
-        }
-        const auto it = cache->Widths.constFind(text);
-        if (it != cache->Widths.constEnd())
-            return *it;
-        cv.Font().Assign(font);
-        const int w = NaturalTextWidth(cv, text, nullptr);
-        cache->Widths.insert(text, w);
+    auto cacheFor = [&](const TFont& font) -> TFontCache& {
+        for (auto& c : caches)
+            if (c->Font.SameAs(font))
+                return *c;
+        caches.push_back(std::make_unique<TFontCache>(TFontCache{font, {}}));
+        return *caches.back();
+    };
+    auto widthIn = [&](TFontCache& cache, QStringView text) {
+        const auto it = cache.Widths.find(text);
+        if (it != cache.Widths.end())
+            return it->second;
+        cv.Font().Assign(cache.Font);
+        const QString key = text.toString();
+        const int w = NaturalTextWidth(cv, key, nullptr);
+        cache.Widths.emplace(key, w);
         return w;
     };
-    (void)plainCells;
+    // Plain cells of this class whose shown text is their stored text are read from
+    // the store without building strings.
+    const bool plainView = PlainCellTransfer() && !OnGetFloatFormat && !OnGetDisplText &&
+                           !OnGetDisplWideText && !OnIsPasswordCell && !FURLShowInText &&
+                           !FGrouping.ShowGroupCount();
+    // The font of cells without properties of their own in the normal rows.
+    TFont normalFont;
+    GetMeasureFont(std::max(ACol, FixedCols()), FixedRows(), normalFont);
+    TFontCache& normalCache = cacheFor(normalFont);
+    TFont cellFont;
 
     int needed = 0;
     for (int row = first; row <= last; ++row) {
+        if (plainView && row >= FixedRows() && ACol >= FixedCols()) {
+            TObject* obj = nullptr;
+            const QStringView v = CellView(realCol, row, obj);
+            if (!obj) {
+                if (v.isEmpty())
+                    continue;
+                const TCellTextKind k = GetTextKind(v, FEnableHTML);
+                if (k == ckPlain) {
+                    int w = widthIn(normalCache, v);
+                    if (SortIndicator(ACol, row) != 0)
+                        w += 10;
+                    needed = std::max(needed, w);
+                    continue;
+                }
+            }
+        }
         bool hasProps = false;
         if (HasCellProps() && HasCellProperties(realCol, row)) {
             auto* p = dynamic_cast<TCellProperties*>(Objects(realCol, row));
@@ -226,10 +269,10 @@ void TQelStringGrid::AutoSizeCol(int ACol, int Padding)
         if ((kind == ckHTML && FEnableHTML) || kind == ckRTF) {
             w = GetCellTextSize(ACol, row, false, false).cx;
         } else if (!hasProps && row >= FixedRows() && ACol >= FixedCols()) {
-            w = widthIn(normalFont, s);
+            w = widthIn(normalCache, s);
         } else {
             GetMeasureFont(ACol, row, cellFont);
-            w = widthIn(cellFont, s);
+            w = widthIn(cacheFor(cellFont), s);
         }
         if (SortIndicator(ACol, row) != 0)
             w += 10;
