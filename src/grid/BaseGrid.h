@@ -36,7 +36,8 @@ enum TEditorType : uint8_t {
     edFloat, edCapital, edMixedCase, edPassword, edUnitEditBtn, edLowerCase, edUpperCase,
     edFloatSpinEdit, edTimeSpinEdit, edDateSpinEdit, edNumericEditBtn, edFloatEditBtn,
     edCustom, edRichEdit, edUniEdit, edUniComboEdit, edUniComboList, edUniEditBtn, edUniMemo,
-    edValidChars, edNone
+    edValidChars, edNone, edDateTimeEdit, edTrackbarDropDown, edMemoDropDown,
+    edCalculatorDropDown, edTimePickerDropDown, edDetailDropDown, edGridDropDown
 };
 
 enum TGradientDirection : uint8_t { GradientVertical, GradientHorizontal };

@@ -7,6 +7,8 @@
 //   QelGridDisplay.cpp  display text, formats, alignment, password and line handling
 //   QelGridRows.cpp     clearing, row and column operations
 //   QelGridCsv.cpp      comma-separated files
+//   QelGridEdit.cpp     the in-place editor: opening, cell moves, validation, editor keys
+//   QelGridNav.cpp      grid keys (rows, Tab, Enter steps), mouse, hints
 //
 // Indices: the store is addressed by real column indices; hidden columns keep
 // their place beyond ColCount.  Hidden rows leave the store, so store rows are
@@ -17,6 +19,8 @@
 #include "BaseGrid.h"
 #include "DateUtils.h"
 #include "QelGridLook.h"
+#include "EditorFilter.h"
+#include "QelNavigation.h"
 #include "QelObj.h"
 #include "TextHelpers.h"
 
@@ -351,7 +355,8 @@ public:
     // The row under the mouse with HoverRow on (-1: none).
     int HoverRowIdx() const { return FHoverRowIdx; }
     void SetHoverRowIdx(int ARow);
-    void MouseMove(TShiftState shift, int x, int y) override;
+    // Follows the mouse with the hover row (called on every mouse move).
+    void UpdateHoverRow(int x, int y);
     void MouseLeave() override;
 
     // The grid's own grid lines (the platform's are held at 0 and never drawn).
@@ -513,6 +518,158 @@ public:
     std::function<void(TObject* Sender, int ACol, int& AWidth)> OnUpdateColumnSize;
     // Asked before the grid handles a wheel notch (a container may claim it).
     std::function<void(TObject* Sender, bool& Handled)> OnWheelQuery;
+    // ---- Editing and navigation (QelGridEdit.cpp, QelGridNav.cpp) ----------------------------------
+    // The in-place editor's life: opening (MayShowEditor), the cell moves it allows
+    // (SelectCell), the commit of the typed value (ValidateCell), the editor's keys, the grid's
+    // keys and mouse, and the cell hints. Cells are given as displayed columns unless a
+    // callback says otherwise (OnCellValidate gets the real column).
+    TNavigation& Navigation() { return FNavigation; }
+    const TNavigation& Navigation() const { return FNavigation; }
+    // Shadows TCustomGrid::SetOptions to remember whether editing is wanted at all: the grid
+    // switches goEditing per cell while the current cell moves.
+    void SetOptions(TGridOptions value);
+    // Editing is switched on for the grid (goEditing as the host set it).
+    bool EditingEnabled() const { return Options().Contains(goEditing) || FEditingSwitchedOff; }
+
+    TEditorType DefaultEditor() const { return FDefaultEditor; }
+    void SetDefaultEditor(TEditorType value) { FDefaultEditor = value; }
+    int MaxEditLength() const { return FMaxEditLength; }
+    void SetMaxEditLength(int value) { FMaxEditLength = value < 0 ? 0 : value; }
+    // edValidChars: the characters the editor accepts.
+    const QString& ValidChars() const { return FValidChars; }
+    void SetValidChars(const QString& value) { FValidChars = value; }
+    bool AlwaysValidate() const { return FAlwaysValidate; }
+    void SetAlwaysValidate(bool value) { FAlwaysValidate = value; }
+    // A refused value shows a balloon tip on the editor when a title or text is set.
+    const QString& InvalidEntryTitle() const { return FInvalidEntryTitle; }
+    void SetInvalidEntryTitle(const QString& value) { FInvalidEntryTitle = value; }
+    const QString& InvalidEntryText() const { return FInvalidEntryText; }
+    void SetInvalidEntryText(const QString& value) { FInvalidEntryText = value; }
+    int InvalidEntryIcon() const { return FInvalidEntryIcon; }
+    void SetInvalidEntryIcon(int value) { FInvalidEntryIcon = value; }
+    // The grid's modified flag (set by accepted edits and the Insert and Delete keys).
+    bool Modified() const { return FModified; }
+    void SetModified(bool value) { FModified = value; }
+    // Items of the combo editors (edComboEdit, edComboList), range and step of the spin
+    // editors (edSpinEdit, edFloatSpinEdit).
+    QStringList& ComboItems() { return FComboItems; }
+    const QStringList& ComboItems() const { return FComboItems; }
+    double SpinMin() const { return FSpinMin; }
+    double SpinMax() const { return FSpinMax; }
+    double SpinStep() const { return FSpinStep; }
+    void SetSpinRange(double minValue, double maxValue, double step = 1.0);
+
+    // Editing state.
+    bool EditMode() const { return EditorVisible(); }
+    bool Editing() const { return FEditing; }
+    bool Validating() const { return FValidating; }
+    TEditorType EditControl() const { return FEditControl; }
+    const QString& CellCache() const { return FCellCache; }
+    const QString& OldCellText() const { return FOldCellText; }
+    const QString& NewCellText() const { return FNewCellText; }
+    TGridCoord OldCell() const { return TGridCoord{FOldCol, FOldRow}; }
+    QChar StartEditChar() const { return FStartEditChar; }
+    // Clicks on cells go to the formula being edited (DoEditCellClick) instead of moving.
+    bool CellSelectorMode() const { return FCellSelectorMode; }
+    void SetCellSelectorMode(bool value) { FCellSelectorMode = value; }
+
+    // Focus the grid, go to the cell (scrolled into view) and open the editor there.
+    void EditCell(int ACol, int ARow);
+    void ShowInplaceEdit();
+    // Closes the editor (its text goes to the cell) and validates.
+    void HideInplaceEdit();
+    // Ends an edit from an editor with the key that ended it (Enter, Tab, arrows).
+    void DoneInplaceEdit(TKey Key, TShiftState Shift);
+    // Commits NewValue to the edited cell: OnCellValidate, DoCellEdited, undo, write-back.
+    // False when refused (the user stays in the editor). Called with no edit pending, it
+    // commits to the current cell.
+    virtual bool ValidateCell(const QString& NewValue);
+    bool IsEditable(int ACol, int ARow);
+    // The stored text of the current cell (its base cell when merged).
+    QString CurrentCell();
+    void SetCurrentCell(const QString& value);
+    // The Enter step from (ACol, ARow): forward or back, opening the editor after it when
+    // EditAfter (and StepAutoEdit) allow. Runs only with StepOnEnter unless forced.
+    void StepToNextCell(int ACol, int ARow, bool EditAfter, bool Forward, bool Force = false);
+    // StepAuto: the editor is full (length limit or edit mask); commits and steps on.
+    void EditorFull();
+    // Runs after an accepted value; recomputes the column footer here.
+    virtual void DoCellEdited(int ACol, int ARow);
+    // Writes FCellCache back into the current cell (Escape).
+    virtual void CancelEdit();
+
+    // For the editor controls: the character filter of the current editor type, the
+    // editor's focus and its key releases (with caret index and caret point).
+    TEditorFilterContext EditorFilterContext() const;
+    QChar FilterEditorKey(QChar ch, const QString& text, int selStart, int selLength) const;
+    void SetEditorFocused(bool focused) { FEditorFocus = focused ? 1 : 0; }
+    bool EditorFocused() const;
+    void EditorKeyReleased(const QString& text, int caretIndex, TPoint caretPoint);
+    // The edit mask of a cell (OnGetEditMask); empty for none.
+    virtual QString GetEditMask(int ACol, int ARow);
+
+    // Hints.
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool value) { FShowHint = value; }
+    TColor HintColor() const { return FHintColor; }
+    void SetHintColor(TColor value) { FHintColor = value; }
+    bool HintShowCells() const { return FHintShowCells; }
+    void SetHintShowCells(bool value) { FHintShowCells = value; }
+    bool HintShowLargeText() const { return FHintShowLargeText; }
+    void SetHintShowLargeText(bool value) { FHintShowLargeText = value; }
+    enum THintPos : uint8_t { hpCell, hpCursor };
+    THintPos HintShowLargeTextPos() const { return FHintShowLargeTextPos; }
+    void SetHintShowLargeTextPos(THintPos value) { FHintShowLargeTextPos = value; }
+    // ControlLook.HintMaxWidth: 0 = no limit.
+    int HintMaxWidth() const { return FHintMaxWidth; }
+    void SetHintMaxWidth(int value) { FHintMaxWidth = value < 0 ? 0 : value; }
+    TGridCoord LastHintPos() const { return FLastHintPos; }
+    bool HintRequest(int x, int y, QString& hintText, TPoint& hintPos) override;
+
+    // Entry points of the host, extended.
+    void KeyDown(TKey& key, TShiftState shift) override;
+    void KeyPress(QChar& key) override;
+    void CharTyped(QChar ch) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void DblClick(TMouseButton button, TShiftState shift, int x, int y) override;
+    bool EditorKeyDown(TKey& key, TShiftState shift, int selStart, int selLength, int textLength) override;
+    bool EditorKeyPress(QChar& key) override;
+    void EditorTextChanged(const QString& text) override;
+    void EditorExit() override;
+
+    std::function<void(TObject* Sender, int ARow, int ACol, bool& CanEdit)> OnCanEditCell;
+    std::function<void(TObject* Sender, int ACol, int ARow, TEditorType& AEditor)> OnGetEditorType;
+    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Valid)> OnCellValidate;
+    std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)> OnEditChange;
+    std::function<void(TObject* Sender)> OnEditingDone;
+    std::function<void(TObject* Sender, int ACol, int ARow)> OnEditCellDone;
+    std::function<void(TObject* Sender, int OldRow, int NewRow, bool& Allow)> OnRowChanging;
+    std::function<void(TObject* Sender, int OldCol, int NewCol, bool& Allow)> OnColChanging;
+    std::function<void(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow)>
+        OnCellChanging;
+    std::function<void(TObject* Sender, int OldRow, int NewRow)> OnRowUpdate;
+    std::function<void(TObject* Sender, int OldRow, int OldCol, int& NewRow, int& NewCol, bool& Allow)>
+        OnAutoStep;
+    std::function<void(TObject* Sender, int ARow, bool& CanInsert)> OnCanInsertRow;
+    std::function<void(TObject* Sender, int ARow)> OnAutoInsertRow;
+    std::function<void(TObject* Sender, int ARow, bool& CanDelete)> OnCanDeleteRow;
+    std::function<void(TObject* Sender, int ARow)> OnAutoDeleteRow;
+    std::function<void(TObject* Sender, bool& CanAdd)> OnCanAddRow;
+    std::function<void(TObject* Sender, int ARow)> OnAutoAddRow;
+    std::function<void(TObject* Sender, bool& CanAdd)> OnCanAddCol;
+    std::function<void(TObject* Sender, int ACol)> OnAutoInsertCol;
+    std::function<void(TObject* Sender, int ARow, int ACol, bool& Allow)> OnCanClickCell;
+    std::function<void(TObject* Sender, int ARow, int ACol)> OnClickCell;
+    std::function<void(TObject* Sender, int ARow, int ACol)> OnDblClickCell;
+    std::function<void(TObject* Sender, int ACol, bool& Allow)> OnColumnSize;
+    std::function<void(TObject* Sender, int ACol, int& ColumnSize)> OnColumnSizing;
+    std::function<void(TObject* Sender, int ACol)> OnEndColumnSize;
+    std::function<void(TObject* Sender, int ARow, bool& Allow)> OnRowSize;
+    std::function<void(TObject* Sender, int ARow, int ACol, QString& hintstr)> OnGridHint;
+    std::function<void(TObject* Sender, int ARow, int ACol, QString& hintstr)> OnGridWideHint;
+    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetEditMask;
+    // ---- end of editing and navigation ----
 
 protected:
     // ---- Display hooks ----------------------------------------------------------------------------
@@ -749,7 +906,87 @@ protected:
     uint8_t FEncoding = 0;  // teUTF8
     // --- end of comma-separated files: protected part ---
 
+    // ---- Editing and navigation: hooks and state (QelGridEdit.cpp, QelGridNav.cpp) -------------
+    // A read-only cell is not editable; nothing is without editing switched on; then
+    // OnCanEditCell (row before column).
+    virtual void DoCanEditCell(int ACol, int ARow, bool& CanEdit);
+    virtual void DoGetEditorType(int ACol, int ARow, TEditorType& AEditor);
+    // OnRowChanging, OnColChanging, OnCellChanging for a move of the current cell.
+    virtual void DoCellChanging(int NewCol, int NewRow, bool& Allow);
+    virtual void StartEditTracking(int ACol, int ARow);
+    virtual void DoEditHint(const QString& EditText, TPoint CaretPoint, int CaretIndex);
+    virtual void DoEditFormulaMode(bool Flag);
+    virtual void DoEditCellClick(int ACol, int ARow);
+    // Whether the editor may open now; opening it starts an edit.
+    virtual bool MayShowEditor();
+    bool SelectCell(int col, int row) override;
+    bool CanEditShow() override;
+    TInplaceEditorSpec CreateEditor() override;
+    QString GetEditText(int col, int row) override;
+    void SetEditText(int col, int row, const QString& value) override;
+    bool BeginColumnSize(int col) override;
+    void ColumnSizing(int col, int& width) override;
+    void EndColumnSize(int col) override;
+    bool BeginRowSize(int row) override;
+    void SelectionMoved(const TGridRect& oldSel) override;
+
+    TNavigation FNavigation;
+    TEditorType FDefaultEditor = edNormal;
+    int32_t FMaxEditLength = 0;
+    QString FValidChars;
+    bool FAlwaysValidate = false;
+    QString FInvalidEntryTitle;
+    QString FInvalidEntryText;
+    int32_t FInvalidEntryIcon = 0;
+    bool FModified = false;
+    bool FOldModified = false;
+    QStringList FComboItems;
+    double FSpinMin = 0.0;
+    double FSpinMax = 100.0;
+    double FSpinStep = 1.0;
+    bool FEditing = false;
+    bool FValidating = false;
+    QString FCellCache;
+    int32_t FOldCol = -1;
+    int32_t FOldRow = -1;
+    QString FOldCellText;
+    QString FNewCellText;
+    TEditorType FEditControl = edNormal;
+    QChar FStartEditChar;
+    QString FEditText;
+    bool FCellSelectorMode = false;
+    TGridCoord FLastHintPos{-1, -1};
+    bool FShowHint = false;
+    TColor FHintColor = clInfoBk;
+    bool FHintShowCells = false;
+    bool FHintShowLargeText = false;
+    THintPos FHintShowLargeTextPos = hpCell;
+    int32_t FHintMaxWidth = 0;
+    // ---- end of editing and navigation: hooks and state ----
+
 private:
+    // ---- Editing and navigation: private steps ----
+    bool FEditingSwitchedOff = false;   // goEditing off for the current cell only
+    bool FForceSelect = false;          // SelectCell answers yes at once
+    bool FLoadingEditor = false;        // the grid itself puts text into the editor
+    bool FStartCharPending = false;     // FStartEditChar not yet delivered to the editor
+    int8_t FEditorFocus = -1;           // -1: not told by a host
+    bool FExitingEditor = false;        // the editor lost the focus: a refusal closes it
+    bool FEditorWordWrap = false;       // the open editor is the multi-line one
+    TGridCoord FRowUpdate{-1, -1};      // (old row, new row) of a move for OnRowUpdate
+    bool FEditorSpecWordWrap() const { return FEditorWordWrap; }
+    void setCellEditing(bool on);
+    bool hasClickableControl(int ACol, int ARow);
+    bool navKey(TKey& key, TShiftState shift);
+    bool insertRowKey();
+    bool deleteRowKey();
+    bool tabKey(TShiftState shift);
+    bool stepTarget(int& col, int& row, bool forward, TAdvanceDirection dir, bool& added);
+    bool commitPending();
+    void platformKeyDown(TKey& key, TShiftState shift);
+    void autoSizeColumn(int col);
+    void refusedInEditor();
+    // ---- end of editing and navigation: private steps ----
     void ShiftRowsForRemoval(int RowIndex, int RCount);
     void FixRowAfterRemoval(int savedRow, int savedTopRow);
 };

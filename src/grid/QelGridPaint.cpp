@@ -219,9 +219,8 @@ void TQelStringGrid::SetHoverRowIdx(int ARow)
         RepaintRow(ARow);
 }
 
-void TQelStringGrid::MouseMove(TShiftState shift, int x, int y)
+void TQelStringGrid::UpdateHoverRow(int x, int y)
 {
-    TBaseGrid::MouseMove(shift, x, y);
     if (FHoverRow) {
         const TGridCoord c = MouseCoord(x, y);
         SetHoverRowIdx(c.Y);

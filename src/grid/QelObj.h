@@ -71,9 +71,31 @@ public:
     TWheelActive WheelActive() const { return FWheelActive; }
     void SetWheelActive(TWheelActive value) { FWheelActive = value; }
 
+    // ---- read by editing and navigation ----
+    // A single click opens the editor; only a double click opens it; a mouse range
+    // selection in an editing grid; a double click on a header edge sizes the column.
+    bool DirectEdit() const { return FDirectEdit; }
+    void SetDirectEdit(bool value) { FDirectEdit = value; }
+    bool EditOnDblClickOnly() const { return FEditOnDblClickOnly; }
+    void SetEditOnDblClickOnly(bool value) { FEditOnDblClickOnly = value; }
+    bool RangeSelectAndEdit() const { return FRangeSelectAndEdit; }
+    void SetRangeSelectAndEdit(bool value) { FRangeSelectAndEdit = value; }
+    bool AutoSizeColOnDblClick() const { return FAutoSizeColOnDblClick; }
+    void SetAutoSizeColOnDblClick(bool value) { FAutoSizeColOnDblClick = value; }
+    bool FixedRowsEdit() const { return FFixedRowsEdit; }
+    void SetFixedRowsEdit(bool value) { FFixedRowsEdit = value; }
+    bool FixedColsEdit() const { return FFixedColsEdit; }
+    void SetFixedColsEdit(bool value) { FFixedColsEdit = value; }
+
 private:
     bool FHotmailRowSelect = false;
     TWheelAction FWheelAction = waMoveSelection;
     int FWheelIncrement = 0;
     TWheelActive FWheelActive = waFocus;
+    bool FDirectEdit = false;
+    bool FEditOnDblClickOnly = false;
+    bool FRangeSelectAndEdit = false;
+    bool FAutoSizeColOnDblClick = true;
+    bool FFixedRowsEdit = false;
+    bool FFixedColsEdit = false;
 };

@@ -736,6 +736,15 @@ void TCustomGrid::InvalidateGridRect(const TGridRect& r0) {
     r.Right = std::min(r.Right, FColCount - 1);
     r.Bottom = std::min(r.Bottom, FRowCount - 1);
     if (r.Left > r.Right || r.Top > r.Bottom) return;
+    // Scrollable lines wholly scrolled out, or past the last one that can be on screen (each
+    // line takes at least GridLineWidth pixels), need no geometry: a recalculation may ask
+    // this for every cell of a long column.
+    if (r.Top >= FFixedRows &&
+        (r.Bottom < FTopLeft.Y || (FGridLineWidth > 0 && r.Top > FTopLeft.Y + FClientHeight / FGridLineWidth)))
+        return;
+    if (r.Left >= FFixedCols &&
+        (r.Right < FTopLeft.X || (FGridLineWidth > 0 && r.Left > FTopLeft.X + FClientWidth / FGridLineWidth)))
+        return;
     // Per axis: the on-screen pixel span of the index range (fixed part and scrolled part
     // are adjacent on screen, so the union is one interval).
     auto span = [this](bool vertical, int lo, int hi, int& p1, int& p2) {

@@ -175,10 +175,10 @@ public:
     // Commit of an edit: the cell already holds its new text.  Updates the cell's
     // dependencies, evaluates it when it holds a formula, and with AutoRecalc
     // re-evaluates its dependents (in this and in bound grids).
-    virtual void DoCellEdited(int ACol, int ARow);
+    void DoCellEdited(int ACol, int ARow) override;
     // The commit of an edit of the current cell wrapped in the recalculation callbacks:
-    // stores NewValue in the current cell, then DoCellEdited.
-    virtual bool ValidateCell(const QString& NewValue);
+    // the string grid's validation, which stores the value and calls DoCellEdited.
+    bool ValidateCell(const QString& NewValue) override;
 
     // ---- Errors ----------------------------------------------------------------------------------
     virtual QString ErrorToString(int ErrType);

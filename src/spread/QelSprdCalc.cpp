@@ -747,11 +747,10 @@ bool TQelSpreadGrid::ValidateCell(const QString& NewValue)
     const bool dependent = HasDirtyRef(col, row);
     if (dependent)
         DoBeforeRecalc();
-    WriteCellText(col, row, NewValue);
-    DoCellEdited(col, row);
+    const bool result = TQelStringGrid::ValidateCell(NewValue);
     if (dependent)
         DoAfterRecalc();
-    return true;
+    return result;
 }
 
 void TQelSpreadGrid::AfterFileLoad()

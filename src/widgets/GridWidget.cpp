@@ -263,7 +263,7 @@ void TGridWidget::ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec
         editor = FMemo;
     } else {
         if (!FLineEdit) {
-            FLineEdit = new QLineEdit(viewport());
+            FLineEdit = CreateLineEdit(viewport());
             FLineEdit->setFrame(false);
             FLineEdit->installEventFilter(this);
             connect(FLineEdit, &QLineEdit::textEdited, this, [this] { editorEdited(); });
@@ -295,6 +295,8 @@ void TGridWidget::ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec
 }
 
 void TGridWidget::MoveEditor(const TRect& bounds) { placeEditor(bounds); }
+
+QLineEdit* TGridWidget::CreateLineEdit(QWidget* parent) { return new QLineEdit(parent); }
 
 void TGridWidget::HideEditor() {
     QWidget* editor = FActiveEditor;

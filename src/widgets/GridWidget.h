@@ -72,6 +72,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Makes the one-line in-place editor (once, on first use); a subclass may supply a
+    // QLineEdit of its own kind.
+    virtual QLineEdit* CreateLineEdit(QWidget* parent);
 
 private:
     void syncClientSize();

@@ -365,6 +365,22 @@ TEST(GridUpdates, OffScreenCellsAreNotRepainted) {
     host.invalidations = 0;
     g.SetCells(1, 900, "far");
     EXPECT_EQ(host.invalidations, 0);
+    // Scrolled: rows above the top are off screen; the last partly visible row and the
+    // fixed row are not; without grid lines the same holds.
+    g.SetClientSize(300, 200);
+    g.SetTopRow(500);
+    for (int lineWidth : {1, 0}) {
+        g.SetGridLineWidth(lineWidth);
+        host.invalidations = 0;
+        g.InvalidateCell(1, 499);
+        g.InvalidateCell(1, g.LastVisibleRow() + 1);
+        g.InvalidateCell(g.LastVisibleCol() + 1, 500);
+        EXPECT_EQ(host.invalidations, 0) << lineWidth;
+        g.InvalidateCell(1, g.LastVisibleRow());
+        g.InvalidateCell(1, 0);
+        g.InvalidateCell(g.LastVisibleCol(), 500);
+        EXPECT_EQ(host.invalidations, 3) << lineWidth;
+    }
 }
 
 TEST(GridUpdates, ScrollBarsInCellUnits) {

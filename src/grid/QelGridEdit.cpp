@@ -1,0 +1,619 @@
+// TQelStringGrid: the in-place editor. Opening it (MayShowEditor), the checks on every move
+// of the current cell (SelectCell), the commit of a typed value (ValidateCell), Escape, the
+// editor's own keys and the editor losing the focus.
+#include "QelGrid.h"
+
+#include "FormatSettings.h"
+#include "QelGridUndo.h"
+
+namespace {
+
+bool clickableCellType(TCellType t)
+{
+    switch (t) {
+    case ctCheckBox:
+    case ctDataCheckBox:
+    case ctRadio:
+    case ctButton:
+    case ctBitButton:
+    case ctVirtCheckBox:
+    case ctRowCheckBox:
+    case ctRadioButton:
+    case ctTriStateCheckBox:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Settings and small queries
+
+void TQelStringGrid::SetOptions(TGridOptions value)
+{
+    FEditingSwitchedOff = false;
+    TCustomGrid::SetOptions(value);
+}
+
+void TQelStringGrid::setCellEditing(bool on)
+{
+    if (!EditingEnabled())
+        return;
+    TGridOptions o = Options();
+    if (o.Contains(goEditing) == on)
+        return;
+    if (on)
+        o.Include(goEditing);
+    else
+        o.Exclude(goEditing);
+    FEditingSwitchedOff = !on;
+    TCustomGrid::SetOptions(o);
+}
+
+void TQelStringGrid::SetSpinRange(double minValue, double maxValue, double step)
+{
+    FSpinMin = std::min(minValue, maxValue);
+    FSpinMax = std::max(minValue, maxValue);
+    FSpinStep = step > 0 ? step : 1.0;
+}
+
+bool TQelStringGrid::hasClickableControl(int ACol, int ARow)
+{
+    const TGridCoord bc = BaseCell(RealColIndex(ACol), ARow);
+    auto* g = dynamic_cast<TCellGraphic*>(CellGraphic(bc.X, bc.Y));
+    return g && clickableCellType(g->FCellType);
+}
+
+bool TQelStringGrid::IsEditable(int ACol, int ARow)
+{
+    if (!EditingEnabled() && !FMouseActions.RangeSelectAndEdit())
+        return false;
+    if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount())
+        return false;
+    bool can = true;
+    DoCanEditCell(ACol, ARow, can);
+    if (!can)
+        return false;
+    const bool fixedCol = ACol < FixedCols() || ACol >= ColCount() - FFixedRightCols;
+    const bool fixedRow = ARow < FixedRows() || ARow >= RowCount() - FFixedFooters;
+    return !(fixedCol && !FMouseActions.FixedColsEdit()) && !(fixedRow && !FMouseActions.FixedRowsEdit());
+}
+
+void TQelStringGrid::DoCanEditCell(int ACol, int ARow, bool& CanEdit)
+{
+    const TGridCoord bc = BaseCell(RealColIndex(ACol), ARow);
+    if (HasCellProperties(bc.X, bc.Y) && GetCellProperties(bc.X, bc.Y)->FReadOnly) {
+        CanEdit = false;
+        return;
+    }
+    if (!EditingEnabled() && !FMouseActions.RangeSelectAndEdit()) {
+        CanEdit = false;
+        return;
+    }
+    if (OnCanEditCell && ACol < ColCount())
+        OnCanEditCell(this, ARow, ACol, CanEdit);
+}
+
+void TQelStringGrid::DoGetEditorType(int ACol, int ARow, TEditorType& AEditor)
+{
+    if (OnGetEditorType)
+        OnGetEditorType(this, ACol, ARow, AEditor);
+}
+
+void TQelStringGrid::DoCellChanging(int NewCol, int NewRow, bool& Allow)
+{
+    if (NewRow != Row() && OnRowChanging)
+        OnRowChanging(this, Row(), NewRow, Allow);
+    if (NewCol != Col() && OnColChanging)
+        OnColChanging(this, Col(), NewCol, Allow);
+    if ((NewCol != Col() || NewRow != Row()) && OnCellChanging)
+        OnCellChanging(this, Row(), Col(), NewRow, NewCol, Allow);
+}
+
+void TQelStringGrid::StartEditTracking(int ACol, int ARow)
+{
+    FOldCol = ACol;
+    FOldRow = ARow;
+    const TGridCoord bc = BaseCell(RealColIndex(ACol), ARow);
+    FOldCellText = Cells(bc.X, bc.Y);
+    FOldModified = FModified;
+}
+
+QString TQelStringGrid::CurrentCell()
+{
+    const TGridCoord bc = BaseCell(RealColIndex(Col()), Row());
+    return Cells(bc.X, bc.Y);
+}
+
+void TQelStringGrid::SetCurrentCell(const QString& value)
+{
+    WriteCellText(RealColIndex(Col()), Row(), value);
+}
+
+void TQelStringGrid::CancelEdit()
+{
+    SetCurrentCell(FCellCache);
+    FEditing = false;
+    StartEditTracking(Col(), Row());
+}
+
+void TQelStringGrid::DoCellEdited(int ACol, int /*ARow*/) { CalcFooter(ACol); }
+
+void TQelStringGrid::DoEditHint(const QString&, TPoint, int) {}
+void TQelStringGrid::DoEditFormulaMode(bool) {}
+void TQelStringGrid::DoEditCellClick(int, int) {}
+
+QString TQelStringGrid::GetEditMask(int ACol, int ARow)
+{
+    QString mask;
+    if (OnGetEditMask)
+        OnGetEditMask(this, ACol, ARow, mask);
+    return mask;
+}
+
+TEditorFilterContext TQelStringGrid::EditorFilterContext() const
+{
+    TEditorFilterContext c;
+    c.Type = FEditControl;
+    c.DecimalSeparator = FormatSettings().DecimalSeparator;
+    c.ThousandSeparator = FormatSettings().ThousandSeparator;
+    c.ValidChars = FValidChars;
+    c.LengthLimit = FMaxEditLength;
+    return c;
+}
+
+QChar TQelStringGrid::FilterEditorKey(QChar ch, const QString& text, int selStart, int selLength) const
+{
+    return FilterEditorChar(EditorFilterContext(), ch, text, selStart, selLength);
+}
+
+bool TQelStringGrid::EditorFocused() const { return FEditorFocus == 1 && EditorVisible(); }
+
+void TQelStringGrid::EditorKeyReleased(const QString& text, int caretIndex, TPoint caretPoint)
+{
+    if (caretIndex > 0)
+        DoEditHint(text, caretPoint, caretIndex);
+    DoEditFormulaMode(text.startsWith(u'='));
+}
+
+// ---------------------------------------------------------------------------
+// Opening the editor and the text exchange
+
+bool TQelStringGrid::CanEditShow() { return MayShowEditor(); }
+
+bool TQelStringGrid::MayShowEditor()
+{
+    if (FValidating)
+        return false;
+    if (!TBaseGrid::CanEditShow())
+        return false;
+    if (EditorVisible())
+        return true;
+    const int col = Col();
+    const int row = Row();
+    if (!IsEditable(col, row) || hasClickableControl(col, row))
+        return false;
+    TEditorType ed = FDefaultEditor;
+    const TGridCoord bc = BaseCell(RealColIndex(col), row);
+    if (HasCellProperties(bc.X, bc.Y) && GetCellProperties(bc.X, bc.Y)->FEditor != edNormal)
+        ed = GetCellProperties(bc.X, bc.Y)->FEditor;
+    DoGetEditorType(col, row, ed);
+    if (ed == edNone)
+        return false;
+    FEditControl = ed;
+    FCellCache = CurrentCell();
+    if (!FEditing) {
+        // The edit starts from what the cell holds now.
+        StartEditTracking(col, row);
+        FEditing = true;
+    }
+    return true;
+}
+
+TInplaceEditorSpec TQelStringGrid::CreateEditor()
+{
+    TInplaceEditorSpec spec = TBaseGrid::CreateEditor();
+    const int col = Col();
+    const int row = Row();
+    const int rc = RealColIndex(col);
+    spec.Kind = int32_t(FEditControl);
+    spec.SelectAll = FNavigation.EditSelectAll();
+    spec.MaxLength = FMaxEditLength;
+    TAlignment ha = taLeftJustify;
+    TVAlignment va = vtaTop;
+    GetCellAlignment(rc, row, ha, va);
+    spec.Alignment = ha;
+    const QString text = CurrentCell();
+    spec.WordWrap = FMultilinecells || text.contains(u'\r') || text.contains(u'\n');
+    FEditorWordWrap = spec.WordWrap;
+    if (FEditControl == edPassword || IsPasswordCell(rc, row))
+        spec.PasswordChar = FPasswordChar.isNull() ? QChar(u'*') : FPasswordChar;
+    TFont font = Font();
+    TBrush brush;
+    brush.SetColor(Color());
+    TCellVisualDefaults defaults;
+    GetVisualDefaults(rc, row, font, brush, defaults);
+    if (brush.Color() != clNone)
+        spec.Color = brush.Color();
+    if (font.Color() != clNone)
+        spec.FontColor = font.Color();
+    return spec;
+}
+
+QString TQelStringGrid::GetEditText(int col, int row)
+{
+    const TGridCoord bc = BaseCell(RealColIndex(col), row);
+    return TBaseGrid::GetEditText(bc.X, bc.Y);
+}
+
+void TQelStringGrid::SetEditText(int col, int row, const QString& value)
+{
+    const TGridCoord bc = BaseCell(RealColIndex(col), row);
+    TBaseGrid::SetEditText(bc.X, bc.Y, value);
+}
+
+void TQelStringGrid::EditorTextChanged(const QString& text)
+{
+    TBaseGrid::EditorTextChanged(text);
+    if (!FLoadingEditor && OnEditChange && EditorVisible())
+        OnEditChange(this, InplaceCol(), InplaceRow(), text);
+}
+
+void TQelStringGrid::EditCell(int ACol, int ARow)
+{
+    SetFocus();
+    FocusCell(ACol, ARow, true);
+    ShowInplaceEdit();
+}
+
+void TQelStringGrid::ShowInplaceEdit()
+{
+    if (hasClickableControl(Col(), Row()))
+        return;
+    ClampInView(Col(), Row());
+    FEditText = CurrentCell();
+    ShowEditor();
+}
+
+void TQelStringGrid::HideInplaceEdit()
+{
+    if (!EditMode())
+        return;
+    HideEditor();
+    if (FEditing)
+        ValidateCell(CurrentCell());
+}
+
+void TQelStringGrid::DoneInplaceEdit(TKey Key, TShiftState Shift)
+{
+    HideInplaceEdit();
+    if (FEditing)
+        return;   // refused: the editor stays open
+    if (Key == VK_DOWN && FNavigation.AppendOnArrowDown() && Row() == RowCount() - 1 - FFixedFooters) {
+        bool can = true;
+        if (OnCanAddRow)
+            OnCanAddRow(this, can);
+        if (can) {
+            AddRow();
+            if (OnAutoAddRow)
+                OnAutoAddRow(this, RowCount() - 1 - FFixedFooters);
+        }
+    }
+    if (Key == VK_TAB || Key == VK_UP || Key == VK_DOWN || Key == VK_LEFT || Key == VK_RIGHT) {
+        TKey k = Key;
+        KeyDown(k, Shift);
+    }
+    const bool alwaysEdit = FNavigation.AlwaysEdit();
+    FNavigation.SetAlwaysEdit(false);
+    SetFocus();
+    FNavigation.SetAlwaysEdit(alwaysEdit);
+    if (Key == VK_RETURN)
+        StepToNextCell(Col(), Row(), true, !Shift.Contains(ssShift));
+}
+
+// ---------------------------------------------------------------------------
+// Moving the current cell
+
+bool TQelStringGrid::SelectCell(int col, int row)
+{
+    if (FForceSelect)
+        return true;
+    if (FValidating)
+        return false;   // a validation callback may not move the cursor away
+    const int rc = RealColIndex(col);
+    const TGridCoord bc = BaseCell(rc, row);
+    FEditText = Cells(bc.X, bc.Y);
+
+    // A covered cell of a merged range: the cursor goes to the range's base cell.
+    if ((bc.X != rc || bc.Y != row) && GridState() != gsSelecting) {
+        FocusCell(DisplColIndex(bc.X), bc.Y, true);
+        if (FMouseActions.DirectEdit())
+            ShowEditor();
+        return false;
+    }
+
+    // Whether the target may be edited decides the editing option for it.
+    bool editable;
+    if (hasClickableControl(col, row)) {
+        editable = true;
+        DoCanEditCell(col, row, editable);
+    } else {
+        editable = IsEditable(col, row);
+        if (editable && FMouseActions.DirectEdit()) {
+            TEditorType ed = FDefaultEditor;
+            DoGetEditorType(col, row, ed);
+            editable = ed != edNone;
+        }
+        if (FMouseActions.EditOnDblClickOnly())
+            editable = false;
+    }
+    const bool fixedTarget = col < FixedCols() || row < FixedRows();
+    setCellEditing(editable && !fixedTarget);
+    if (editable && !FEditing)
+        StartEditTracking(col, row);
+
+    bool allow = true;
+    if (!FEditing || EditorFocused()) {
+        DoCellChanging(col, row, allow);
+        if (fixedTarget) {
+            if (Options().Contains(goRowSelect) && allow)
+                allow = true;
+            else if (FFixedRowAlways && RowCount() <= FixedRows())
+                allow = true;
+            else
+                allow = false;
+        }
+        if (allow)
+            allow = TBaseGrid::SelectCell(col, row);
+    } else {
+        // An edit is pending and its editor is not focused: it is committed first.
+        const bool valid = ValidateCell(CurrentCell());
+        if (!valid)
+            return false;   // the user is back in the editor on the edited cell
+        DoCellChanging(col, row, allow);
+        if (allow && fixedTarget)
+            allow = false;
+        if (allow)
+            allow = TBaseGrid::SelectCell(col, row);
+    }
+    if (!allow)
+        return false;
+    if (row != Row())
+        FRowUpdate = TGridCoord{Row(), row};
+    FCellCache = FEditText;
+    return true;
+}
+
+void TQelStringGrid::SelectionMoved(const TGridRect& oldSel)
+{
+    TBaseGrid::SelectionMoved(oldSel);
+    if (FRowUpdate.X >= 0 && FRowUpdate.Y == Row()) {
+        const TGridCoord u = FRowUpdate;
+        FRowUpdate = TGridCoord{-1, -1};
+        if (OnRowUpdate)
+            OnRowUpdate(this, u.X, u.Y);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Validation
+
+bool TQelStringGrid::ValidateCell(const QString& NewValue)
+{
+    if (FValidating)
+        return false;   // re-entered from a callback: the running validation decides
+    if (!FEditing) {
+        // Called from outside with no edit pending: the value is for the current cell.
+        StartEditTracking(Col(), Row());
+        FEditing = true;
+    }
+    FEditing = false;
+    FValidating = true;
+    const int col = RealColIndex(FOldCol);
+    const int row = FOldRow;
+    const TGridCoord bc = BaseCell(col, row);
+    FNewCellText = NewValue;
+    bool valid = true;
+    if (NewValue != FOldCellText || FAlwaysValidate) {
+        QString value = NewValue;
+        const bool stepOnEnter = FNavigation.StepOnEnter();
+        FNavigation.SetStepOnEnter(false);
+        if (OnCellValidate)
+            OnCellValidate(this, col, row, value, valid);
+        FNavigation.SetStepOnEnter(stepOnEnter);
+        if (value != FOldCellText)
+            FModified = true;
+        if (valid) {
+            // The cell holds the accepted value before the hooks that read it run.
+            if (Cells(bc.X, bc.Y) != value)
+                WriteCellText(bc.X, bc.Y, value);
+            DoCellEdited(col, row);
+            if (FUndoRedo)
+                FUndoRedo->RegisterChange(col, row, FOldCellText, value);
+            if (value != FOldCellText)
+                NotifyCellsChanged(GridRect(col, row, col, row));
+        } else {
+            // Refused: the callback's replacement, or else the old text, goes back.
+            if (value == NewValue)
+                value = FOldCellText;
+            if (Cells(bc.X, bc.Y) != value)
+                WriteCellText(bc.X, bc.Y, value);
+            FModified = FOldModified;
+        }
+        FNewCellText = value;
+    }
+    if (!valid && (Col() != FOldCol || Row() != FOldRow)) {
+        FForceSelect = true;
+        FocusCell(FOldCol, FOldRow, true);
+        FForceSelect = false;
+    }
+    StartEditTracking(Col(), Row());
+    FValidating = false;
+    if (!valid)
+        refusedInEditor();
+    return valid;
+}
+
+void TQelStringGrid::refusedInEditor()
+{
+    FEditing = true;
+    if (FExitingEditor)
+        return;   // the editor is closing for good; the old text is back in the cell
+    if (!Focused())
+        SetFocus();
+    FLoadingEditor = true;
+    if (EditorVisible() && Focused()) {
+        // The editor opens again on the value, selected as on a fresh start.
+        HideEdit();
+        ShowEditor();
+    } else if (EditorVisible()) {
+        // The focus is elsewhere for now (a dialog): the open editor shows the value.
+        SetInplaceEditorText(GetEditText(Col(), Row()));
+    } else {
+        ShowEditor();   // opens now, or when the grid has the focus again
+    }
+    FLoadingEditor = false;
+    FEditing = true;
+    if (Host() && (!FInvalidEntryTitle.isEmpty() || !FInvalidEntryText.isEmpty())) {
+        const TRect r = CellRect(Col(), Row());
+        QString tip = FInvalidEntryTitle;
+        if (!FInvalidEntryText.isEmpty())
+            tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + FInvalidEntryText;
+        Host()->ShowHint(tip, TPoint{r.Left, r.Bottom});
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The editor's keys and its focus
+
+bool TQelStringGrid::EditorKeyDown(TKey& key, TShiftState shift, int selStart, int selLength,
+                                   int textLength)
+{
+    const bool ctrl = shift.Contains(ssCtrl);
+    const bool alt = shift.Contains(ssAlt);
+    auto gridKeyDown = [&] {
+        if (OnKeyDown)
+            OnKeyDown(this, key, shift);
+        return key == 0;
+    };
+    // Commits the editor's text; on refusal the key is used up.
+    auto commit = [&]() -> bool {
+        if (!FEditing || !EditorVisible())
+            return true;
+        if (ValidateCell(InplaceEditorText()))
+            return true;
+        return false;
+    };
+    switch (key) {
+    case VK_RETURN:
+        if (ctrl) {
+            const bool multi = FEditorSpecWordWrap();
+            if (FNavigation.LineFeedOnEnter() || (FNavigation.AllowCtrlEnter() && multi))
+                return gridKeyDown();
+            gridKeyDown();
+            key = 0;
+            return true;
+        }
+        if (FNavigation.LineFeedOnEnter())
+            return gridKeyDown();
+        if (!commit()) {
+            key = 0;
+            return true;
+        }
+        return gridKeyDown();
+    case VK_TAB:
+        if (alt)
+            break;
+        if (Options().Contains(goTabs) || OnCellValidate) {
+            if (!commit()) {
+                gridKeyDown();
+                key = 0;
+                return true;
+            }
+            if (!Options().Contains(goTabs)) {
+                HideEditor();
+                key = 0;
+                return true;
+            }
+        }
+        break;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+        if (!commit()) {
+            key = 0;
+            return true;
+        }
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (FNavigation.CursorWalkEditor() && shift.Contains(ssShift) && !ctrl &&
+            ((key == VK_LEFT && selStart == 0 && selLength == 0) ||
+             (key == VK_RIGHT && selStart + selLength >= textLength && selLength == 0))) {
+            if (!commit()) {
+                key = 0;
+                return true;
+            }
+            HideEditor();
+            TKey k = key;
+            KeyDown(k, TShiftState{});
+            if (FNavigation.CursorWalkAlwaysEdit())
+                ShowEditor();
+            key = 0;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return TBaseGrid::EditorKeyDown(key, shift, selStart, selLength, textLength);
+}
+
+bool TQelStringGrid::EditorKeyPress(QChar& key)
+{
+    if (FStartCharPending) {
+        // The character that opened the editor meets the editor as it opened: all text
+        // selected, or the caret at the end.
+        FStartCharPending = false;
+        const QString text = InplaceEditorText();
+        const bool all = FNavigation.EditSelectAll();
+        const QChar c = FilterEditorKey(key, text, all ? 0 : int(text.size()), all ? int(text.size()) : 0);
+        if (c.isNull())
+            return true;
+        key = c;
+    }
+    return TBaseGrid::EditorKeyPress(key);
+}
+
+void TQelStringGrid::EditorExit()
+{
+    if (FValidating)
+        return;   // a dialog of the running validation took the focus
+    if (!EditorVisible())
+        return;
+    const int col = InplaceCol();
+    const int row = InplaceRow();
+    FEditorFocus = 0;
+    if (FEditing) {
+        FExitingEditor = true;
+        ValidateCell(InplaceEditorText());
+        FExitingEditor = false;
+    }
+    FLoadingEditor = true;
+    SetInplaceEditorText(GetEditText(col, row));
+    FLoadingEditor = false;
+    HideEditor();
+    FEditing = false;
+    SelectCell(Col(), Row());
+    if (OnEditingDone)
+        OnEditingDone(this);
+    Post([this, col, row] {
+        if (OnEditCellDone)
+            OnEditCellDone(this, col, row);
+    });
+    if (FMouseActions.EditOnDblClickOnly())
+        setCellEditing(false);
+}

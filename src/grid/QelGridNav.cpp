@@ -1,0 +1,688 @@
+// TQelStringGrid: the grid's keys (Insert and Delete rows, Tab, Enter steps, Home and End,
+// fixed-cell skipping, wrapping arrows), the mouse (clicks, direct editing, column sizing,
+// double clicks) and the cell hints.
+#include "QelGrid.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------
+// Keys on the grid
+
+void TQelStringGrid::platformKeyDown(TKey& key, TShiftState shift)
+{
+    // The platform's navigation without firing OnKeyDown a second time.
+    auto saved = std::move(OnKeyDown);
+    OnKeyDown = nullptr;
+    TBaseGrid::KeyDown(key, shift);
+    if (!OnKeyDown)
+        OnKeyDown = std::move(saved);
+}
+
+bool TQelStringGrid::commitPending()
+{
+    if (!FEditing)
+        return true;
+    const QString text = EditorVisible() ? InplaceEditorText() : CurrentCell();
+    return ValidateCell(text);
+}
+
+void TQelStringGrid::KeyDown(TKey& key, TShiftState shift)
+{
+    if (OnKeyDown)
+        OnKeyDown(this, key, shift);
+    if (key == 0)
+        return;
+    if (key == VK_ESCAPE) {
+        if (EditorVisible()) {
+            FLoadingEditor = true;
+            SetInplaceEditorText(FCellCache);
+            FLoadingEditor = false;
+            HideEditor();   // the cached text goes back into the cell
+        }
+        if (FEditing)
+            CancelEdit();
+        return;
+    }
+    if (navKey(key, shift))
+        return;
+    platformKeyDown(key, shift);
+}
+
+bool TQelStringGrid::navKey(TKey& key, TShiftState shift)
+{
+    const bool ctrl = shift.Contains(ssCtrl);
+    const bool alt = shift.Contains(ssAlt);
+    const bool sh = shift.Contains(ssShift);
+    const int firstCol = FixedCols();
+    const int firstRow = FixedRows();
+    const int lastCol = ColCount() - 1 - FFixedRightCols;
+    const int lastRow = RowCount() - 1 - FFixedFooters;
+    const bool noCells = firstCol > lastCol || firstRow > lastRow;
+
+    switch (key) {
+    case VK_INSERT:
+        if (FNavigation.AllowInsertRow() && !ctrl && !sh && !alt)
+            return insertRowKey();
+        return false;
+    case VK_DELETE:
+        if (FNavigation.AllowDeleteRow() && !alt && !(sh && FNavigation.AllowClipboardShortCuts()) &&
+            lastRow >= firstRow)
+            return deleteRowKey();
+        return false;
+    case VK_TAB:
+        return !ctrl && !alt && tabKey(shift);
+    case VK_F2:
+        if (!IsEditable(Col(), Row()))
+            return true;
+        ShowInplaceEdit();
+        return true;
+    case 'A':
+        if (ctrl && !alt && !noCells &&
+            (Options().Contains(goRangeSelect) || Options().Contains(goRowSelect))) {
+            SetSelection(GridRect(firstCol, firstRow, ColCount() - 1, RowCount() - 1));
+            return true;
+        }
+        return false;
+    default:
+        break;
+    }
+    if (noCells)
+        return false;
+
+    if (FNavigation.MoveScrollOnly() && !ctrl) {
+        const int page = std::max(1, VisibleRowCount());
+        switch (key) {
+        case VK_PRIOR: SetTopRow(TopRow() - page); return true;
+        case VK_NEXT: SetTopRow(TopRow() + page); return true;
+        case VK_END: SetTopRow(MaxTopLeft().Y); return true;
+        case VK_HOME: SetTopRow(firstRow); return true;
+        case VK_UP: SetTopRow(TopRow() - 1); return true;
+        case VK_DOWN: SetTopRow(TopRow() + 1); return true;
+        default: break;
+        }
+    }
+
+    if ((key == VK_HOME || key == VK_END) && !ctrl) {
+        const bool home = key == VK_HOME;
+        switch (FNavigation.HomeEndKey()) {
+        case heFirstLastRow:
+            if (!commitPending())
+                return true;
+            FocusCell(Col(), home ? firstRow : lastRow, !sh);
+            return true;
+        case heFirstLastCell:
+            if (!commitPending())
+                return true;
+            FocusCell(home ? firstCol : lastCol, home ? firstRow : lastRow, !sh);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    if (ctrl || Options().Contains(goRowSelect))
+        return false;
+    if (key != VK_UP && key != VK_DOWN && key != VK_LEFT && key != VK_RIGHT)
+        return false;
+
+    const int dx = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0;
+    const int dy = key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0;
+    int col = Col();
+    int row = Row();
+
+    // Down on the last row may append one.
+    if (dy > 0 && row >= lastRow && FNavigation.AppendOnArrowDown()) {
+        if (!commitPending())
+            return true;
+        bool can = true;
+        if (OnCanAddRow)
+            OnCanAddRow(this, can);
+        if (!can)
+            return true;
+        AddRow();
+        const int added = RowCount() - 1 - FFixedFooters;
+        if (OnAutoAddRow)
+            OnAutoAddRow(this, added);
+        FocusCell(col, added, !sh);
+        return true;
+    }
+
+    // Arrows that wrap at the grid edges.
+    if (FNavigation.CursorStep() != caDefault && !sh) {
+        const bool snake = FNavigation.CursorStep() == caSnake;
+        bool wrapped = true;
+        if (dx < 0 && col <= firstCol) {
+            col = lastCol;
+            if (snake) row = row > firstRow ? row - 1 : lastRow;
+        } else if (dx > 0 && col >= lastCol) {
+            col = firstCol;
+            if (snake) row = row < lastRow ? row + 1 : firstRow;
+        } else if (dy < 0 && row <= firstRow) {
+            row = lastRow;
+            if (snake) col = col > firstCol ? col - 1 : lastCol;
+        } else if (dy > 0 && row >= lastRow) {
+            row = firstRow;
+            if (snake) col = col < lastCol ? col + 1 : firstCol;
+        } else {
+            wrapped = false;
+        }
+        if (wrapped) {
+            if (commitPending())
+                FocusCell(col, row, true);
+            return true;
+        }
+    }
+
+    // Fixed cells inside the grid (right fixed columns, footers) are jumped over.
+    if (FNavigation.SkipFixedCells() && (FFixedRightCols > 0 || FFixedFooters > 0)) {
+        int c = col + dx;
+        int r = row + dy;
+        while (c >= firstCol && c < ColCount() && r >= firstRow && r < RowCount() &&
+               (c > lastCol || r > lastRow))
+            c += dx, r += dy;
+        if (c < firstCol || c >= ColCount() || r < firstRow || r >= RowCount())
+            return true;   // nothing beyond: stay
+        if (c != col + dx || r != row + dy) {
+            if (commitPending())
+                FocusCell(c, r, !sh);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TQelStringGrid::insertRowKey()
+{
+    bool can = true;
+    if (OnCanInsertRow)
+        OnCanInsertRow(this, Row(), can);
+    if (!can)
+        return true;
+    if (!commitPending())
+        return true;
+    HideEditor();
+    int at = Row();
+    if (RowCount() <= FixedRows())
+        at = FixedRows();
+    else if (FNavigation.InsertPosition() == pInsertAfter)
+        at = Row() + 1;
+    InsertRows(at, 1);
+    FForceSelect = true;
+    FocusCell(Col(), at, true);
+    FForceSelect = false;
+    StartEditTracking(Col(), Row());
+    if (OnAutoInsertRow)
+        OnAutoInsertRow(this, at);
+    FModified = true;
+    CalcFooter(-1);
+    return true;
+}
+
+bool TQelStringGrid::deleteRowKey()
+{
+    bool can = true;
+    const int row = Row();
+    if (OnCanDeleteRow)
+        OnCanDeleteRow(this, row, can);
+    if (!can)
+        return true;
+    // The row goes: an edit pending in it is dropped, not committed.
+    if (EditorVisible()) {
+        FLoadingEditor = true;
+        SetInplaceEditorText(FCellCache);
+        FLoadingEditor = false;
+    }
+    HideEditor();
+    if (FEditing) {
+        FEditing = false;
+        SetCurrentCell(FCellCache);
+    }
+    const int normalRows = RowCount() - FixedRows() - FFixedFooters;
+    if (normalRows <= 1 && !FFixedRowAlways)
+        ClearRows(row, 1);
+    else
+        RemoveRows(row, 1);
+    if (OnAutoDeleteRow)
+        OnAutoDeleteRow(this, row);
+    StartEditTracking(Col(), Row());
+    FModified = true;
+    CalcFooter(-1);
+    return true;
+}
+
+bool TQelStringGrid::tabKey(TShiftState shift)
+{
+    if (!Options().Contains(goTabs))
+        return false;
+    const int firstCol = FixedCols();
+    const int firstRow = FixedRows();
+    const int lastCol = ColCount() - 1 - FFixedRightCols;
+    const int lastRow = RowCount() - 1 - FFixedFooters;
+    if (firstCol > lastCol || firstRow > lastRow)
+        return true;
+    const bool back = shift.Contains(ssShift);
+    const bool down = FNavigation.TabStepDirection() == adTopBottom ||
+                      FNavigation.TabStepDirection() == adTopBottomInCol;
+    int col = Col();
+    int row = Row();
+    const long long cells = (long long)(lastCol - firstCol + 1) * (lastRow - firstRow + 1);
+    for (long long n = 0; n <= cells; ++n) {
+        bool wrappedGrid = false;
+        if (!down) {
+            if (back ? --col < firstCol : ++col > lastCol) {
+                col = back ? lastCol : firstCol;
+                if (back ? --row < firstRow : ++row > lastRow) {
+                    row = back ? lastRow : firstRow;
+                    wrappedGrid = true;
+                }
+            }
+        } else {
+            if (back ? --row < firstRow : ++row > lastRow) {
+                row = back ? lastRow : firstRow;
+                if (back ? --col < firstCol : ++col > lastCol) {
+                    col = back ? lastCol : firstCol;
+                    wrappedGrid = true;
+                }
+            }
+        }
+        if (wrappedGrid && FNavigation.TabToNextAtEnd())
+            return false;   // the host moves the focus on
+        const int rc = RealColIndex(col);
+        if (TabStops(col) && IsBaseCell(rc, row))
+            break;
+    }
+    if (col == Col() && row == Row())
+        return true;
+    if (!commitPending())
+        return true;
+    FocusCell(col, row, true);
+    return true;
+}
+
+void TQelStringGrid::KeyPress(QChar& key)
+{
+    if (OnKeyPress)
+        OnKeyPress(this, key);
+    if (key.isNull())
+        return;
+    const char16_t c = key.unicode();
+    if (c == 0x1B) {
+        if (EditingEnabled() && FEditing)
+            CancelEdit();
+        return;
+    }
+    if (c != u'\r' || Options().Contains(goAlwaysShowEditor))
+        return;
+    key = QChar();
+    if (FNavigation.StepOnEnter()) {
+        if (!commitPending())
+            return;
+        HideEditor();
+        StepToNextCell(Col(), Row(), true, true);
+        return;
+    }
+    if (EditorVisible()) {
+        if (!commitPending())
+            return;
+        HideEditor();
+        return;
+    }
+    if (IsEditable(Col(), Row()))
+        ShowInplaceEdit();
+}
+
+void TQelStringGrid::CharTyped(QChar ch)
+{
+    if (ch.isNull())
+        return;
+    const char16_t c = ch.unicode();
+    if (FNavigation.AllowClipboardShortCuts() && (c == 0x03 || c == 0x16 || c == 0x18))
+        return;
+    const bool typing = c == 0x08 || (c >= 0x20 && c != 0x7F);
+    if (typing && Options().Contains(goEditing) && !Options().Contains(goRowSelect) && !EditorVisible()) {
+        if (c <= 0xFF && hasClickableControl(Col(), Row()))
+            return;
+        FStartEditChar = ch;
+        FStartCharPending = true;
+        TBaseGrid::CharTyped(ch);
+        // A host delivers the character to its editor later; it is still pending then.
+        if (!Host() || !EditorVisible())
+            FStartCharPending = false;
+        return;
+    }
+    TBaseGrid::CharTyped(ch);
+}
+
+// ---------------------------------------------------------------------------
+// Enter steps
+
+bool TQelStringGrid::stepTarget(int& col, int& row, bool forward, TAdvanceDirection dir, bool& added)
+{
+    const int firstCol = FixedCols();
+    const int firstRow = FixedRows();
+    const int lastCol = ColCount() - 1 - FFixedRightCols;
+    const int lastRow = RowCount() - 1 - FFixedFooters;
+    const bool loop = FNavigation.StepOnEnterLoop();
+    const bool insert = FNavigation.StepInsert() && forward;
+    auto addRow = [&]() -> bool {
+        bool can = true;
+        if (OnCanAddRow)
+            OnCanAddRow(this, can);
+        if (!can)
+            return false;
+        AddRow();
+        row = RowCount() - 1 - FFixedFooters;
+        if (OnAutoAddRow)
+            OnAutoAddRow(this, row);
+        added = true;
+        return true;
+    };
+    const int d = forward ? 1 : -1;
+    if (dir == adLeftRight || dir == adLeftRightInRow) {
+        if (forward) {
+            // Past a merged cell's span.
+            const TGridCoord bc = BaseCell(RealColIndex(col), row);
+            if (HasCellProperties(bc.X, bc.Y) && GetCellProperties(bc.X, bc.Y)->IsBaseCell() &&
+                GetCellProperties(bc.X, bc.Y)->CellSpanX() > 0)
+                col = DisplColIndex(bc.X) + GetCellProperties(bc.X, bc.Y)->CellSpanX();
+        }
+        col += d;
+        if (col >= firstCol && col <= lastCol)
+            return true;
+        col = forward ? firstCol : lastCol;
+        if (dir == adLeftRightInRow)
+            return loop;
+        row += d;
+        if (row >= firstRow && row <= lastRow)
+            return true;
+        if (insert) {
+            if (!addRow())
+                return false;
+            col = firstCol;
+            return true;
+        }
+        if (!loop)
+            return false;
+        row = forward ? firstRow : lastRow;
+        return true;
+    }
+    row += d;
+    if (row >= firstRow && row <= lastRow)
+        return true;
+    if (dir == adTopBottomInCol) {
+        if (insert)
+            return addRow();
+        if (!loop)
+            return false;
+        row = forward ? firstRow : lastRow;
+        return true;
+    }
+    row = forward ? firstRow : lastRow;
+    col += d;
+    if (col >= firstCol && col <= lastCol)
+        return true;
+    if (insert) {
+        bool can = true;
+        if (OnCanAddCol)
+            OnCanAddCol(this, can);
+        if (!can)
+            return false;
+        AddColumn();
+        col = ColCount() - 1 - FFixedRightCols;
+        if (OnAutoInsertCol)
+            OnAutoInsertCol(this, col);
+        added = true;
+        return true;
+    }
+    if (!loop)
+        return false;
+    col = forward ? firstCol : lastCol;
+    return true;
+}
+
+void TQelStringGrid::EditorFull()
+{
+    if (!FNavigation.StepAuto() || !EditorVisible() || !FEditing)
+        return;
+    if (!ValidateCell(InplaceEditorText()))
+        return;
+    HideEditor();
+    StepToNextCell(Col(), Row(), true, true, true);
+}
+
+void TQelStringGrid::StepToNextCell(int ACol, int ARow, bool EditAfter, bool Forward, bool Force)
+{
+    if (!FNavigation.StepOnEnter() && !Force)
+        return;
+    if (FixedCols() > ColCount() - 1 - FFixedRightCols || FixedRows() > RowCount() - 1 - FFixedFooters)
+        return;
+    const TAdvanceDirection dir = FNavigation.StepDirection();
+    int col = ACol;
+    int row = ARow;
+    bool added = false;
+    const long long cells = (long long)ColCount() * RowCount() + 2;
+    for (long long n = 0; n < cells; ++n) {
+        if (!stepTarget(col, row, Forward, dir, added))
+            return;
+        if (added)
+            break;
+        if (!IsBaseCell(RealColIndex(col), row))
+            continue;
+        if (!FNavigation.StepSkipReadOnlyCells() || IsEditable(col, row))
+            break;
+        if (col == ACol && row == ARow)
+            return;   // a whole round found nothing editable
+    }
+    int newRow = row;
+    int newCol = col;
+    bool allow = true;
+    if (OnAutoStep)
+        OnAutoStep(this, ARow, ACol, newRow, newCol, allow);
+    if (!allow || !FocusCell(newCol, newRow, true)) {
+        SelectCell(ACol, ARow);
+        return;
+    }
+    if (added) {
+        // A new row (column) with no editable cell ends the step there.
+        bool any = false;
+        for (int c = FixedCols(); c < ColCount() && !any; ++c)
+            any = IsEditable(c, Row());
+        if (!any)
+            return;
+    }
+    if (EditAfter && (FNavigation.StepAutoEdit() || hasClickableControl(Col(), Row())) &&
+        IsEditable(Col(), Row()))
+        ShowInplaceEdit();
+}
+
+// ---------------------------------------------------------------------------
+// Mouse
+
+void TQelStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    const TGridCoord hit = MouseCoord(x, y);
+    const bool normalCell = hit.X >= FixedCols() && hit.Y >= FixedRows();
+    if (button == mbLeft && hit.X >= 0 && hit.Y >= 0) {
+        bool allow = true;
+        if (OnCanClickCell)
+            OnCanClickCell(this, hit.Y, hit.X, allow);
+        if (!allow)
+            return;
+    }
+    if (FCellSelectorMode && normalCell && button == mbLeft) {
+        DoEditCellClick(hit.X, hit.Y);
+        return;
+    }
+    const TGridState zone = SizingZone(x, y);
+    if (button == mbLeft && normalCell && !(hit.X == Col() && hit.Y == Row())) {
+        // An edit pending elsewhere is committed before the cursor moves.
+        if (!commitPending())
+            return;
+        if (FMouseActions.RangeSelectAndEdit() && EditingEnabled()) {
+            const TGridRect sel = Selection();
+            const bool inside = hit.X >= sel.Left && hit.X <= sel.Right && hit.Y >= sel.Top && hit.Y <= sel.Bottom;
+            if (!inside)
+                setCellEditing(false);
+        }
+    }
+    TBaseGrid::MouseDown(button, shift, x, y);
+    if (button == mbLeft && normalCell && FMouseActions.DirectEdit() && Col() == hit.X &&
+        Row() == hit.Y && !EditorVisible()) {
+        const TRect r = CellRect(hit.X, hit.Y);
+        if (x > r.Left + 3 && y > r.Top + 3 && IsEditable(hit.X, hit.Y))
+            ShowInplaceEdit();
+    }
+    if (hit.X >= 0 && hit.Y >= 0 && !(zone == gsColSizing && Options().Contains(goColSizing)) &&
+        OnClickCell)
+        OnClickCell(this, hit.Y, hit.X);
+}
+
+void TQelStringGrid::MouseMove(TShiftState shift, int x, int y)
+{
+    TBaseGrid::MouseMove(shift, x, y);
+    UpdateHoverRow(x, y);
+    if (FLastHintPos.X < 0)
+        return;
+    int col = -1;
+    int row = -1;
+    MouseToCell(x, y, col, row);
+    TGridCoord c{-1, -1};
+    if (col >= 0 && row >= 0) {
+        const TGridCoord bc = BaseCell(RealColIndex(col), row);
+        c = TGridCoord{DisplColIndex(bc.X), bc.Y};
+    }
+    if (!(c == FLastHintPos)) {
+        if (Host())
+            Host()->HideHint();
+        FLastHintPos = TGridCoord{-1, -1};
+    }
+}
+
+void TQelStringGrid::autoSizeColumn(int col)
+{
+    if (col < 0 || col >= ColCount())
+        return;
+    const int rc = RealColIndex(col);
+    int width = 0;
+    TCanvas& canvas = Canvas();
+    canvas.Font() = Font();
+    for (int row = 0; row < RowCount(); ++row) {
+        const QString text = GetShownText(rc, row);
+        if (!text.isEmpty())
+            width = std::max(width, canvas.TextWidth(text));
+    }
+    if (width > 0)
+        SetColWidths(col, width + 4);
+}
+
+void TQelStringGrid::DblClick(TMouseButton button, TShiftState shift, int x, int y)
+{
+    const TGridCoord hit = MouseCoord(x, y);
+    if (button == mbLeft && hit.Y >= 0 && hit.Y < FixedRows() && hit.X >= 0 &&
+        Options().Contains(goColSizing) && FMouseActions.AutoSizeColOnDblClick()) {
+        const TRect r = CellRect(hit.X, hit.Y);
+        int col = -1;
+        if (x - r.Left <= 4 && hit.X - 1 >= FixedCols())
+            col = hit.X - 1;
+        else if (r.Right - x <= 4 && hit.X >= FixedCols())
+            col = hit.X;
+        if (col >= 0) {
+            bool allow = true;
+            if (OnColumnSize)
+                OnColumnSize(this, col, allow);
+            if (allow) {
+                autoSizeColumn(col);
+                if (OnEndColumnSize)
+                    OnEndColumnSize(this, col);
+            }
+            return;
+        }
+    }
+    if (button == mbLeft && FMouseActions.EditOnDblClickOnly() && hit.X >= FixedCols() &&
+        hit.Y >= FixedRows() && hit.X == Col() && hit.Y == Row()) {
+        bool can = true;
+        DoCanEditCell(hit.X, hit.Y, can);
+        if (can) {
+            FMouseActions.SetEditOnDblClickOnly(false);
+            setCellEditing(true);
+            ShowInplaceEdit();
+            FMouseActions.SetEditOnDblClickOnly(true);
+        }
+    }
+    TBaseGrid::DblClick(button, shift, x, y);
+    if (hit.X >= 0 && hit.Y >= 0 && OnDblClickCell)
+        OnDblClickCell(this, hit.Y, hit.X);
+}
+
+bool TQelStringGrid::BeginColumnSize(int col)
+{
+    bool allow = true;
+    if (OnColumnSize)
+        OnColumnSize(this, col, allow);
+    return allow;
+}
+
+void TQelStringGrid::ColumnSizing(int col, int& width)
+{
+    if (OnColumnSizing)
+        OnColumnSizing(this, col, width);
+}
+
+void TQelStringGrid::EndColumnSize(int col)
+{
+    if (OnEndColumnSize)
+        OnEndColumnSize(this, col);
+}
+
+bool TQelStringGrid::BeginRowSize(int row)
+{
+    bool allow = true;
+    if (OnRowSize)
+        OnRowSize(this, row, allow);
+    return allow;
+}
+
+// ---------------------------------------------------------------------------
+// Hints
+
+bool TQelStringGrid::HintRequest(int x, int y, QString& hintText, TPoint& hintPos)
+{
+    if (!FShowHint)
+        return false;
+    int col = -1;
+    int row = -1;
+    MouseToCell(x, y, col, row);
+    if (col < 0 || row < 0)
+        return false;
+    const TGridCoord bc = BaseCell(RealColIndex(col), row);
+    const int dcol = DisplColIndex(bc.X);
+    FLastHintPos = TGridCoord{dcol, bc.Y};
+    const TRect r = CellRect(dcol, bc.Y);
+    TPoint pos{x, r.Bottom + 6};
+    QString text;
+    const bool normal = dcol >= FixedCols() && bc.Y >= FixedRows();
+    if (FHintShowCells && normal) {
+        text = GetShownText(bc.X, bc.Y);
+        pos = TPoint{x, r.Top};
+    }
+    if (FHintShowLargeText) {
+        const QString full = GetShownText(bc.X, bc.Y);
+        if (!full.isEmpty() && Canvas().TextWidth(full) > r.Width() - 4) {
+            text = full;
+            pos = FHintShowLargeTextPos == hpCell ? TPoint{r.Left, r.Top} : TPoint{x, r.Bottom + 6};
+        }
+    }
+    if (OnGridHint)
+        OnGridHint(this, bc.Y, dcol, text);
+    if (OnGridWideHint) {
+        QString wide;
+        OnGridWideHint(this, bc.Y, dcol, wide);
+        if (!wide.isEmpty())
+            text = wide;
+    }
+    if (text.isEmpty())
+        return false;
+    hintText = text;
+    hintPos = pos;
+    return true;
+}

@@ -1,0 +1,72 @@
+// TQelGridWidget: TGridWidget for TQelStringGrid and its descendants.
+//
+// It adds what the grid component asks of its window beyond the plain control: the
+// TQelInplaceEdit text editor with the cell's edit mask, the caret placed at the clicked
+// character when a click opens the editor, the special editors of the editor types that are
+// not plain text (spin boxes, combo boxes, date and time editors) committed through the
+// grid's validation like typed text, the editor's focus reported to the grid, and the
+// grid's own hint window in its hint colour.
+#pragma once
+
+#include "BaseGrid.h"
+#include "GridWidget.h"
+
+#include <QPointer>
+
+class QComboBox;
+class QAbstractSpinBox;
+class THintWindow;
+class TQelStringGrid;
+
+class TQelGridWidget : public TGridWidget {
+public:
+    explicit TQelGridWidget(TQelStringGrid* grid = nullptr, QWidget* parent = nullptr);
+    ~TQelGridWidget() override;
+
+    TQelStringGrid* QelGrid() const;
+    // The editor on screen: the special one while it is open, else TGridWidget::Editor().
+    QWidget* ActiveEditor() const;
+    // The special editor while one is open (QSpinBox, QDoubleSpinBox, QComboBox, QDateEdit,
+    // QTimeEdit, QDateTimeEdit), else null.
+    QWidget* SpecialEditor() const { return FSpecial; }
+    THintWindow* HintWindow() const { return FHintWindow; }
+
+    // The editor types that get a special control here; the others use the text editor.
+    static bool HasSpecialEditor(TEditorType type);
+
+    // ---- IGridHost ----
+    // While an editor is open the focus goes to it.
+    void SetFocus() override;
+    void ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec, const QString& text) override;
+    void MoveEditor(const TRect& bounds) override;
+    void HideEditor() override;
+    QString EditorText() const override;
+    void SetEditorText(const QString& text) override;
+    void EditorTypeChar(QChar ch) override;
+    void ShowHint(const QString& text, TPoint pos) override;
+    void HideHint() override;
+
+protected:
+    QLineEdit* CreateLineEdit(QWidget* parent) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    QWidget* makeSpecial(TEditorType type);
+    void setSpecialText(const QString& text);
+    QString specialText() const;
+    void specialChanged();
+    bool specialKey(QKeyEvent* e);
+    void focusMoved(QWidget* old, QWidget* now);
+    bool isSpecialPart(QObject* o) const;
+
+    QWidget* FSpecial = nullptr;   // owned by the viewport; deleted when the type changes
+    TEditorType FSpecialType = edNone;
+    bool FSettingSpecial = false;
+    // The cell's text as the special editor opened on it, given back until the user changes
+    // the control (a text the control cannot show is not replaced by its default).
+    QString FSpecialOriginal;
+    bool FSpecialTouched = false;
+    THintWindow* FHintWindow = nullptr;
+    QMetaObject::Connection FFocusConnection;
+};

@@ -1,0 +1,143 @@
+// End to end on the real X11 platform: griddemo runs on a private Xvfb display, xdotool
+// clicks a cell, types and presses Enter, and the cells the program saves on exit show the
+// committed text. Skipped when Xvfb or xdotool is not installed.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+// Runs a helper program to its end; its standard output, or a null string on failure.
+QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(15000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+class XvfbDisplay {
+public:
+    ~XvfbDisplay() { Stop(); }
+    // Starts Xvfb on the first display number that is free; false when none started.
+    bool Start(const QString& xvfb)
+    {
+        for (int n = 91; n < 160; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            FProcess.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                                  QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!FProcess.waitForStarted(5000))
+                return false;
+            // Ready once its socket is there; a display taken meanwhile makes it exit.
+            for (int i = 0; i < 100; ++i) {
+                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+                    FDisplay = QStringLiteral(":%1").arg(n);
+                    return true;
+                }
+                if (FProcess.waitForFinished(50))
+                    break;
+            }
+            Stop();
+        }
+        return false;
+    }
+    void Stop()
+    {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.terminate();
+            if (!FProcess.waitForFinished(5000))
+                FProcess.kill();
+            FProcess.waitForFinished(2000);
+        }
+    }
+    const QString& Display() const { return FDisplay; }
+
+private:
+    QProcess FProcess;
+    QString FDisplay;
+};
+
+TEST(X11Edit, ClickTypeEnterCommitsTheCell)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfb.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    XvfbDisplay display;
+    ASSERT_TRUE(display.Start(xvfb)) << "no Xvfb display could be started";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = dir.filePath(QStringLiteral("cells.csv"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display.Display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+    QProcess demo;
+    demo.setProcessEnvironment(env);
+    demo.setProcessChannelMode(QProcess::MergedChannels);
+    demo.start(QStringLiteral(GRIDDEMO_PATH), {QStringLiteral("--save"), saved});
+    ASSERT_TRUE(demo.waitForStarted(10000));
+
+    // The window, once it is mapped.
+    QString window;
+    for (int i = 0; i < 100 && window.isEmpty(); ++i) {
+        window = run(xdotool, {"search", "--onlyvisible", "--name", "^griddemo$"}, env).section(u'\n', 0, 0).trimmed();
+        if (window.isEmpty())
+            QThread::msleep(100);
+    }
+    ASSERT_FALSE(window.isEmpty()) << demo.readAll().toStdString();
+
+    // Cell B2: columns and rows of 64 x 24 pixels with one-pixel lines, one fixed of each.
+    const int x = 2 * 65 + 20;
+    const int y = 2 * 25 + 12;
+    ASSERT_FALSE(run(xdotool, {"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"},
+                     env).isNull());
+    QThread::msleep(300);
+    ASSERT_FALSE(run(xdotool, {"type", "--delay", "40", "Zelk 42"}, env).isNull());
+    ASSERT_FALSE(run(xdotool, {"key", "Return"}, env).isNull());
+    QThread::msleep(300);
+    // Escape on the grid afterwards changes nothing: the value is committed.
+    ASSERT_FALSE(run(xdotool, {"key", "Escape"}, env).isNull());
+    ASSERT_FALSE(run(xdotool, {"key", "ctrl+q"}, env).isNull());
+    if (!demo.waitForFinished(15000)) {
+        demo.kill();
+        demo.waitForFinished(2000);
+        FAIL() << "griddemo did not close: " << demo.readAll().toStdString();
+    }
+    EXPECT_EQ(demo.exitCode(), 0) << demo.readAll().toStdString();
+
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "griddemo saved nothing";
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GT(lines.size(), 3);
+    const QStringList row2 = lines[2].split(u',');
+    ASSERT_GT(row2.size(), 3);
+    EXPECT_EQ(row2[2], QStringLiteral("Zelk 42"));
+    EXPECT_EQ(row2[1], QStringLiteral("R2C1"));
+    EXPECT_EQ(lines[1].split(u',').value(2), QStringLiteral("R1C2"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
