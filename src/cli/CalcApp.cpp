@@ -3,12 +3,15 @@
 #include "FormatSettings.h"
 #include "MiscMathLib.h"
 #include "QelSprd.h"
+#include "SheetPicture.h"
 #include "SysUtils.h"
 #include "ZuvMathsLib.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 
 #include <exception>
 #include <map>
@@ -43,6 +46,10 @@ struct TOptions {
     bool Stats = false;
     QString File;
     bool Help = false;
+    // ---- sheet pictures ----
+    QString PngFile;
+    QString Range;
+    // ---- end of sheet pictures ----
 };
 
 struct TUsageError {
@@ -85,6 +92,12 @@ TOptions ParseArgs(const QStringList& args)
             o.OutFile = value(i);
         } else if (!filesOnly && a == u"--stats") {
             o.Stats = true;
+        // ---- sheet pictures ----
+        } else if (!filesOnly && a == u"--png") {
+            o.PngFile = value(i);
+        } else if (!filesOnly && a == u"--range") {
+            o.Range = value(i);
+        // ---- end of sheet pictures ----
         } else if (!filesOnly && (a == u"--help" || a == u"-h")) {
             o.Help = true;
             return o;
@@ -98,6 +111,8 @@ TOptions ParseArgs(const QStringList& args)
     }
     if (o.File.isEmpty())
         throw TUsageError{QStringLiteral("no sheet given")};
+    if (!o.Range.isEmpty() && o.PngFile.isEmpty())
+        throw TUsageError{QStringLiteral("--range goes with --png")};
     return o;
 }
 
@@ -111,6 +126,56 @@ bool ParseRef(const TQelSpreadGrid& g, const QString& ref, TGridCoord& cell)
     // Command-line references stay within a size a sheet can have.
     return cell.X < 1000000 && cell.Y < 100000000;
 }
+
+// ---- sheet pictures ----
+// Draws the sheet (or the --range cells) as the workbench shows its main sheet: grid
+// lines, the fixed row and column in the default look, the main sheet's fonts and sizes,
+// formatted and aligned values; no headers of an active cell, no selection, no focus.
+// Returns the error, empty on success.
+QString WriteSheetPng(TQelSpreadGrid& g, const TOptions& o)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QStringLiteral("--png needs the program's graphics (QGuiApplication)");
+    TGridRect range{g.FixedCols(), g.FixedRows(), g.ColCount() - 1, g.RowCount() - 1};
+    if (!o.Range.isEmpty() && !ParseSheetRange(g, o.Range, range))
+        return QStringLiteral("--range: \"%1\" is no range of cells").arg(o.Range);
+    g.SetDefaultColWidth(64);
+    g.SetDefaultRowHeight(21);
+    g.Font().SetName(QStringLiteral("Tahoma"));
+    g.Font().SetHeight(-11);
+    g.FixedFont().SetName(QStringLiteral("MS Sans Serif"));
+    g.FixedFont().SetHeight(-11);
+    g.FixedFont().SetStyle(TFontStyles{});
+    g.SetActiveCellShow(false);
+    g.SetShowSelection(false);
+    g.SetURLColor(clBlack);
+    // A range past the loaded cells shows empty cells; the size is checked first.
+    long long width = 0, height = 0;
+    for (int c = 0; c < g.FixedCols(); ++c)
+        width += g.ColWidths(c);
+    for (int r = 0; r < g.FixedRows(); ++r)
+        height += g.RowHeights(r);
+    width += (long long)(range.Right - range.Left + 1) * g.DefaultColWidth();
+    height += (long long)(range.Bottom - range.Top + 1) * g.DefaultRowHeight();
+    if (width > MaxSheetPictureSide || height > MaxSheetPictureSide)
+        return QStringLiteral("the picture would be %1 x %2 pixels; at most %3 pixels a side can be "
+                              "drawn (choose a smaller --range)")
+            .arg(width)
+            .arg(height)
+            .arg(MaxSheetPictureSide);
+    if (range.Right >= g.ColCount())
+        g.SetColCount(range.Right + 1);
+    if (range.Bottom >= g.RowCount())
+        g.SetRowCount(range.Bottom + 1);
+    QString error;
+    const QImage image = RenderSheetPicture(g, range, error);
+    if (image.isNull())
+        return error;
+    if (!image.save(o.PngFile, "PNG"))
+        return QStringLiteral("cannot write %1").arg(o.PngFile);
+    return {};
+}
+// ---- end of sheet pictures ----
 
 struct TErrorRecord {
     int Col, Row;
@@ -134,6 +199,8 @@ QByteArray ZelkCalcUsage()
         "  --libs             bind the function libraries\n"
         "  -o FILE            write to FILE instead of standard output\n"
         "  --stats            timings and counts on standard error\n"
+        "  --png FILE         draw the sheet (fixed row and column included) into a PNG picture\n"
+        "  --range A1:H40     the cells --png draws (default: the whole sheet)\n"
         "  -h, --help         this text\n");
 }
 
@@ -249,7 +316,7 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
                     shown = g.GetShownText(c.X, c.Y);
                 result += shown.toUtf8() + "\n";
             }
-        } else if (o.OutFile.isEmpty()) {
+        } else if (o.OutFile.isEmpty() && o.PngFile.isEmpty()) {
             result = g.CsvUtf8();
         }
         if (!o.OutFile.isEmpty()) {
@@ -269,6 +336,16 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
             out += result;
         }
         const qint64 saveNs = timer.nsecsElapsed() - saveStart;
+
+        // ---- sheet pictures ----
+        if (!o.PngFile.isEmpty()) {
+            const QString pngError = WriteSheetPng(g, o);
+            if (!pngError.isEmpty()) {
+                err += "zelkcalc: " + pngError.toUtf8() + "\n";
+                return 2;
+            }
+        }
+        // ---- end of sheet pictures ----
 
         // Cells still in error after every edit, each once.
         for (const TErrorRecord& e : errors)

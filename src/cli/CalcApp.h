@@ -13,6 +13,9 @@
 //     --libs             bind the function libraries (misc, finance, maths, string)
 //     -o FILE            write to FILE instead of standard output
 //     --stats            timings and counts on standard error
+//     --png FILE         draw the sheet into a PNG picture (fixed row and column
+//                        included, the workbench main sheet's look), no display needed
+//     --range A1:H40     the cells --png draws (default: the whole sheet)
 //
 // Every formula error is reported on standard error as "CELL: message", once
 // per cell in error.  Exit status 0 on success, 2 on bad usage or an

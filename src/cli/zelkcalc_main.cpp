@@ -2,8 +2,12 @@
 #include "CalcApp.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
 
 #include <cstdio>
+#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -17,7 +21,20 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
 #endif
-    QCoreApplication app(argc, argv);
+    // ---- sheet pictures ----
+    // Drawing needs fonts, so --png runs a graphical application; on the offscreen
+    // platform unless the caller chose one, so that no display is needed.
+    bool pictures = false;
+    for (int i = 1; i < argc; ++i)
+        pictures = pictures || std::strcmp(argv[i], "--png") == 0;
+    if (pictures && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application;
+    if (pictures)
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    // ---- end of sheet pictures ----
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty())
         args.removeFirst();
