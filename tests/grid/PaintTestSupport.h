@@ -9,9 +9,15 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <set>
+#include <utility>
 
 // A grid with the protected paint hooks open and pinned fonts.
 class TPaintGrid : public TQelStringGrid {
@@ -26,9 +32,46 @@ public:
         ActiveCellFont().SetHeight(-12);
         SetClientSize(400, 300);
     }
-    using TQelStringGrid::DisjunctRowSelected;
     using TQelStringGrid::FocusChanged;
+
+    // Disjunct selection modes, on while their set is present.
+    std::optional<std::set<int>> DisjunctRows;
+    std::optional<std::set<std::pair<int, int>>> DisjunctCells;
+    bool DisjunctRowSelected(int ARow, bool& Selected) override
+    {
+        if (!DisjunctRows)
+            return false;
+        Selected = DisjunctRows->count(ARow) > 0;
+        return true;
+    }
+    bool DisjunctCellSelected(int ACol, int ARow, bool& Selected) override
+    {
+        if (!DisjunctCells)
+            return false;
+        Selected = DisjunctCells->count({ACol, ARow}) > 0;
+        return true;
+    }
 };
+
+// The bounding box of the pixels for which `ink` holds inside r (empty when none).
+template <class F>
+QRect InkBox(const QImage& image, const QRect& r, F ink)
+{
+    int l = INT_MAX, t = INT_MAX, rr = -1, b = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (ink(image.pixelColor(x, y))) {
+                l = std::min(l, x);
+                t = std::min(t, y);
+                rr = std::max(rr, x);
+                b = std::max(b, y);
+            }
+    return rr < 0 ? QRect() : QRect(QPoint(l, t), QPoint(rr, b));
+}
+
+// Text pixels on a light background.
+inline bool Dark(const QColor& c) { return std::max({c.red(), c.green(), c.blue()}) < 128; }
+inline QRect TextBox(const QImage& image, const QRect& r) { return InkBox(image, r, Dark); }
 
 inline QImage RenderGrid(TQelStringGrid& g, int w, int h)
 {
