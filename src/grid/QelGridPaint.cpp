@@ -1039,7 +1039,7 @@ void TQelStringGrid::DrawCellText(TCanvas& ACanvas, int ACol, int ARow, TRect AR
     // Rich texts have their own renderer.
     if ((layout.Kind == ckHTML && EnableHTML()) || layout.Kind == ckRTF) {
         ACanvas.Brush().SetStyle(bsClear);
-        DrawRichText(ACanvas, layout.Text, layout.Kind, r, font, FURLColor, HA);
+        DrawRichText(ACanvas, layout.Text, layout.Kind, r, font, FURLColor, HA, WW);
         ACanvas.Brush().SetStyle(bsSolid);
         return;
     }

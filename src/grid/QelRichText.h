@@ -15,9 +15,11 @@
 QString RichTextToPlainText(const QString& rtf);
 
 // Draws the text in r (clipped to it), in font (its colour for text without a colour
-// of its own), links in urlColor, aligned horizontally by ha.
+// of its own), links in urlColor, aligned horizontally by ha; wrapped at word boundaries
+// within r's width with wordWrap, otherwise broken only where the text breaks lines.
+// <FONT size> is in points; colour names of the form "clRed" are understood.
 void DrawRichText(TCanvas& canvas, const QString& text, TCellTextKind kind, const TRect& r,
-                  const TFont& font, TColor urlColor, TAlignment ha);
+                  const TFont& font, TColor urlColor, TAlignment ha, bool wordWrap = true);
 
 // The size the text needs: its natural width when width < 0, otherwise laid out in
 // that width (the height grows).
