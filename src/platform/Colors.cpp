@@ -33,7 +33,13 @@ QPalette& paletteStore() {
 
 } // namespace
 
-const QPalette& SystemPalette() { return paletteStore(); }
+static const QPalette* gScopedPalette = nullptr;
+
+const QPalette& SystemPalette() { return gScopedPalette ? *gScopedPalette : paletteStore(); }
+
+TPaletteScope::TPaletteScope(const QPalette& palette) : FSaved(gScopedPalette) { gScopedPalette = &palette; }
+
+TPaletteScope::~TPaletteScope() { gScopedPalette = FSaved; }
 
 void SetSystemPalette(const QPalette& palette) { paletteStore() = palette; }
 

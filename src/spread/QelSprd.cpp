@@ -59,6 +59,10 @@ TQelSpreadGrid::TQelSpreadGrid() : FDeps(this)
     SetCellNameMode(nmA1);
     SetAutoHeaders(true);
     SetOptions(Options() + goRowSizing + goColSizing + goEditing);
+    // ---- painting ----
+    // The spreadsheet's own colour for the headers of the active cell.
+    SetActiveCellColor(RGBColor(255, 251, 240));
+    // ---- end of painting ----
 }
 
 TQelSpreadGrid::~TQelSpreadGrid()

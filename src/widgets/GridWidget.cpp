@@ -435,6 +435,10 @@ void TGridWidget::paintEvent(QPaintEvent*) {
         painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
         return;
     }
+    // ---- painting: system colour roles follow this widget's palette ----
+    const QPalette widgetPalette = palette();
+    TPaletteScope paletteScope(widgetPalette);
+    // ---- end of painting ----
     TCanvas canvas(&painter);
     FGrid->Paint(canvas);
 }

@@ -4,6 +4,8 @@
 #include "PaintTestSupport.h"
 
 #include "QelGridLook.h"
+#include "GridWidget.h"
+#include "QelSprd.h"
 #include "ThemedHeader.h"
 
 #include <QApplication>
@@ -860,6 +862,16 @@ TEST_F(PaintTest, LookSetterAppliesColours)
     EXPECT_EQ(g.SelectionColor(), Red);
 }
 
+TEST(PaintDefaults, SpreadsheetGridColoursItsActiveHeaders)
+{
+    TQelStringGrid plain;
+    EXPECT_EQ(plain.ActiveCellColor(), RGBColor(128, 128, 128));
+    TQelSpreadGrid sheet;
+    EXPECT_EQ(sheet.ActiveCellColor(), RGBColor(255, 251, 240));
+    EXPECT_EQ(sheet.Look(), glXP);
+    EXPECT_EQ(sheet.SelectionColor(), RGBColor(182, 202, 234));
+}
+
 // ---------------------------------------------------------------------------
 // The paint pass
 
@@ -880,6 +892,33 @@ TEST_F(PaintTest, PaintPassCountsAndReports)
     RenderCell(g, 4, 3, 60, 20);
     ASSERT_FALSE(colorCalls.empty());
     EXPECT_EQ(colorCalls.front(), std::make_pair(3, 4));
+}
+
+// ---------------------------------------------------------------------------
+// On screen: the widget's palette decides what the system colour roles look like.
+
+TEST(PaintOnWidget, SystemColoursFollowTheWidgetPalette)
+{
+    TPaintGrid grid;
+    grid.SetColCount(4);
+    grid.SetRowCount(4);
+    grid.SetLook(glStandard);
+    TGridWidget widget(&grid);
+    widget.resize(300, 150);
+    QPalette pal = widget.palette();
+    pal.setColor(QPalette::Base, QColor(250, 240, 200));
+    pal.setColor(QPalette::Button, QColor(90, 100, 110));
+    widget.setPalette(pal);
+    widget.show();
+    QApplication::processEvents();
+    const QImage image = widget.viewport()->grab().toImage();
+    const TRect normal = grid.CellRect(2, 2);
+    const TRect fixed = grid.CellRect(2, 0);
+    EXPECT_EQ(image.pixelColor(normal.Left + 10, normal.Top + 5), QColor(250, 240, 200));
+    EXPECT_EQ(image.pixelColor(fixed.Left + 10, fixed.Top + 5), QColor(90, 100, 110));
+    // Outside the widget's painting the pinned palette is back.
+    EXPECT_EQ(ColorToQColor(clWindow), SystemPalette().color(QPalette::Base));
+    EXPECT_NE(ColorToQColor(clWindow), QColor(250, 240, 200));
 }
 
 }  // namespace
