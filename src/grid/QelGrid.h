@@ -725,6 +725,8 @@ protected:
                        bool Full);
     // The dotted focus rectangle.
     static void DrawFocusRect(TCanvas& ACanvas, const TRect& r);
+    // SelectionRectangle: the frame around the visible part of the selected range.
+    void DrawSelectionRectangle(TCanvas& ACanvas);
     // Settings of a new grid (constructor).
     void InitPainting();
     // True while the grid is being loaded from a stored description (SetLook then keeps

@@ -583,6 +583,8 @@ void TQelStringGrid::Paint(TCanvas& canvas)
     canvas.Brush().SetStyle(bsSolid);
     PaintPass(canvas);
     ++FPaintID;
+    if (FSelectionRectangle && SelectionVisible())
+        DrawSelectionRectangle(canvas);
     if (EditorVisible()) {
         // A frame around the edited cell.
         const TRect r = CellRectEx(InplaceCol(), InplaceRow());
@@ -596,6 +598,31 @@ void TQelStringGrid::Paint(TCanvas& canvas)
 }
 
 void TQelStringGrid::NextPaintPass() { ++FPaintID; }
+
+void TQelStringGrid::DrawSelectionRectangle(TCanvas& ACanvas)
+{
+    // A 2-pixel frame just inside the visible part of the selected range.
+    const TGridRect sel = Selection();
+    if (sel.Left < 0)
+        return;
+    const int left = std::max(sel.Left, LeftCol());
+    const int top = std::max(sel.Top, TopRow());
+    const int right = std::min(sel.Right, LastVisibleCol() + 1);
+    const int bottom = std::min(sel.Bottom, LastVisibleRow() + 1);
+    if (left > right || top > bottom || right >= ColCount() || bottom >= RowCount())
+        return;
+    const TRect a = CellRect(left, top);
+    const TRect b = CellRect(right, bottom);
+    if (a.IsEmpty() || b.IsEmpty())
+        return;
+    TRect r{a.Left, a.Top, b.Right, b.Bottom};
+    ACanvas.Brush().SetStyle(bsSolid);
+    ACanvas.Brush().SetColor(FSelectionRectangleColor);
+    for (int i = 0; i < 2; ++i) {
+        ACanvas.FrameRect(r);
+        r = TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+    }
+}
 
 void TQelStringGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState)
 {
@@ -972,31 +999,7 @@ void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState 
     }
 }
 
-void TQelStringGrid::DrawFocusRect(TCanvas& ACanvas, const TRect& r)
-{
-    // Dotted: every other pixel along the edges, inverted against the background.
-    QPainter* p = ACanvas.Painter();
-    if (!p || r.IsEmpty())
-        return;
-    p->save();
-    p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    const QColor white(255, 255, 255);
-    auto dot = [&](int x, int y) { p->fillRect(QRect(x, y, 1, 1), white); };
-    const int w = r.Width(), h = r.Height();
-    // One walk around the edge: dots at even positions of the perimeter.
-    int i = 0;
-    for (int x = 0; x < w; ++x, ++i)
-        if (i % 2 == 0) dot(r.Left + x, r.Top);
-    for (int y = 1; y < h; ++y, ++i)
-        if (i % 2 == 0) dot(r.Right - 1, r.Top + y);
-    if (h > 1)
-        for (int x = w - 2; x >= 0; --x, ++i)
-            if (i % 2 == 0) dot(r.Left + x, r.Bottom - 1);
-    if (w > 1)
-        for (int y = h - 2; y >= 1; --y, ++i)
-            if (i % 2 == 0) dot(r.Left, r.Top + y);
-    p->restore();
-}
+void TQelStringGrid::DrawFocusRect(TCanvas& ACanvas, const TRect& r) { ACanvas.DrawFocusRect(r); }
 
 // ---------------------------------------------------------------------------
 // Text

@@ -370,6 +370,29 @@ void TCanvas::SetPixel(int x, int y, TColor color) {
     if (c.isValid()) FPainter->fillRect(QRect(x, y, 1, 1), c);
 }
 
+// ---- focus rectangle ----
+void TCanvas::DrawFocusRect(const TRect& r) {
+    if (!FPainter || r.IsEmpty()) return;
+    FPainter->save();
+    FPainter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const QColor white(255, 255, 255);
+    auto dot = [&](int x, int y) { fillSpan(x, y, x + 1, y + 1, white); };
+    const int w = r.Width(), h = r.Height();
+    int i = 0;
+    for (int x = 0; x < w; ++x, ++i)
+        if (i % 2 == 0) dot(r.Left + x, r.Top);
+    for (int y = 1; y < h; ++y, ++i)
+        if (i % 2 == 0) dot(r.Right - 1, r.Top + y);
+    if (h > 1)
+        for (int x = w - 2; x >= 0; --x, ++i)
+            if (i % 2 == 0) dot(r.Left + x, r.Bottom - 1);
+    if (w > 1)
+        for (int y = h - 2; y >= 1; --y, ++i)
+            if (i % 2 == 0) dot(r.Left, r.Top + y);
+    FPainter->restore();
+}
+// ---- end of focus rectangle ----
+
 // ---------------------------------------------------------------------------
 // Text
 

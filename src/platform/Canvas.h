@@ -175,6 +175,11 @@ public:
     // Reading pixels works on QImage devices only; elsewhere, and outside the image, clNone.
     TColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TColor color);
+    // ---- focus rectangle ----
+    // The dotted focus frame just inside r: every other pixel of its edge, walking round
+    // from the top-left corner, inverted against what is there (drawing it twice removes it).
+    void DrawFocusRect(const TRect& r);
+    // ---- end of focus rectangle ----
 
     // Text with its top-left corner at (x, y); with a solid brush the text's cell is filled
     // first. The pen moves to the end of the text.

@@ -437,6 +437,23 @@ TEST_F(PaintTest, AutoHideSelectionFollowsTheFocus)
     EXPECT_EQ(at33(), Blue);
 }
 
+TEST_F(PaintTest, SelectionRectangleFramesTheRange)
+{
+    g.FocusCell(3, 3, false);  // (2, 2) .. (3, 3): pixels (120, 40) .. (239, 79)
+    g.SetSelectionRectangle(true);
+    g.SetSelectionRectangleColor(Red);
+    QImage image = RenderGrid(g, 360, 160);
+    for (const QPoint p : {QPoint(120, 40), QPoint(121, 41), QPoint(239, 79), QPoint(238, 78), QPoint(180, 79),
+                           QPoint(120, 60)})
+        EXPECT_EQ(PixelAt(image, p.x(), p.y()), Red) << p.x() << "," << p.y();
+    EXPECT_NE(PixelAt(image, 122, 50), Red);
+    EXPECT_NE(PixelAt(image, 240, 60), Red);
+    g.FocusChanged(false);
+    g.SetAutoHideSelection(true);
+    image = RenderGrid(g, 360, 160);
+    EXPECT_NE(PixelAt(image, 120, 40), Red) << "no frame while the selection is hidden";
+}
+
 TEST_F(PaintTest, StyledSelectionAndPaintCellExt)
 {
     g.SetSelectionStyle(ssVista);
