@@ -143,15 +143,17 @@ void mainSheetRepaint(benchmark::State& state, bool everyCell)
 void BM_MainSheetFullRepaint(benchmark::State& state) { mainSheetRepaint(state, false); }
 void BM_MainSheetEveryCellFullRepaint(benchmark::State& state) { mainSheetRepaint(state, true); }
 
-// A million rows scrolled by a page between repaints: the cost of one repaint.
+// A grid of state.range(0) rows scrolled by a page between repaints: the cost of one
+// repaint, the same for a thousand rows as for a million.
 void BM_MillionRowsPageScroll(benchmark::State& state)
 {
+    const int rows = int(state.range(0));
     TQelStringGrid g;
     g.SetColCount(20);
-    g.SetRowCount(1000000);
+    g.SetRowCount(rows);
     g.Font().SetName(QStringLiteral("DejaVu Sans"));
     g.BeginUpdate();
-    for (int r = 0; r < 1000000; r += 1)
+    for (int r = 0; r < rows; r += 1)
         g.SetCells(1, r, QString::number(r));
     g.EndUpdate();
     g.SetClientSize(1920, 1080);
@@ -159,7 +161,7 @@ void BM_MillionRowsPageScroll(benchmark::State& state)
     int top = 1;
     for (auto _ : state) {
         top += g.VisibleRowCount();
-        if (top > 999000)
+        if (top > rows - 2 * g.VisibleRowCount())
             top = 1;
         g.SetTopRow(top);
         QPainter painter(&image);
@@ -188,7 +190,7 @@ void BM_AutoSizeColumns100k(benchmark::State& state)
 
 BENCHMARK(BM_MainSheetFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainSheetEveryCellFullRepaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MillionRowsPageScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillionRowsPageScroll)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoSizeColumns100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaintShortTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaintEmptyCells)->Unit(benchmark::kMillisecond);
