@@ -166,8 +166,9 @@ void TQelStringGrid::SetLook(TGridLook value)
         FGradDownBorder = RGBColor(251, 140, 60);
         FSelectionStyle = ssOffice2007;
         break;
-    case glCustom: break;
     default:
+        // glCustom too: it keeps its mirror and sort header colours (not cleared above),
+        // and the host sets its gradient through ControlLook after choosing the look.
         FSelectionStyle = ssDefault;
         if (!FLoading) {
             if (value == glStandard || value == glSoft || value == glClassic) {
@@ -194,7 +195,7 @@ void TQelStringGrid::SetLook(TGridLook value)
                 FGradDownTo = RGBColor(126, 124, 115);
                 FGradDownMirrorFrom = RGBColor(126, 124, 115);
                 FGradDownMirrorTo = RGBColor(118, 115, 98);
-            } else {
+            } else if (value != glCustom) {
                 FActiveCellColor = RGBColor(128, 128, 128);
                 FActiveCellColorTo = clNone;
                 FSelectionColor = clHighlight;

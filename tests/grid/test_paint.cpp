@@ -873,6 +873,17 @@ TEST_F(PaintTest, LookSetterAppliesColours)
     EXPECT_EQ(g.SelectionTextColor(), clBlack);
     EXPECT_EQ(g.GridLineColor(), RGBColor(192, 192, 192));
     EXPECT_EQ(g.GridFixedLineColor(), RGBColor(128, 128, 128));
+    // glCustom keeps the selection colours and mirror colours and starts the gradient
+    // from white to the button face, like the other plain looks.
+    g.ControlLook().SetFixedGradientMirrorFrom(Green);
+    g.SetSelectionColor(Red);
+    g.SetSelectionStyle(ssWin7);
+    g.SetLook(glCustom);
+    EXPECT_EQ(g.SelectionStyle(), ssDefault);
+    EXPECT_EQ(g.SelectionColor(), Red);
+    EXPECT_EQ(g.GetVisualProperties(2, 0, {}, false, true, true).MirrorColor, Green);
+    EXPECT_EQ(g.GetVisualProperties(2, 0, {}, false, true, true).Brush.Color(), RGBColor(255, 255, 255));
+    g.SetLook(glXP);
     // Setting the same look again changes nothing.
     g.SetSelectionColor(Red);
     g.SetLook(glXP);
