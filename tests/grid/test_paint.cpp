@@ -903,6 +903,43 @@ TEST(PaintDefaults, SpreadsheetGridColoursItsActiveHeaders)
 // ---------------------------------------------------------------------------
 // The paint pass
 
+TEST_F(PaintTest, EditorFrameAndCellBorders)
+{
+    // While the editor is open a frame closes round the current cell in the grid-line
+    // colour: visible here where the vertical lines are off.
+    g.SetOptions(g.Options() + goEditing - goVertLine);
+    g.SetGridLineColor(Red);
+    g.EditCell(2, 2);
+    ASSERT_TRUE(g.EditorVisible());
+    QImage image = RenderGrid(g, 360, 160);
+    EXPECT_EQ(PixelAt(image, 119, 50), Red);
+    EXPECT_EQ(PixelAt(image, 179, 50), Red);
+    EXPECT_NE(PixelAt(image, 239, 50), Red);
+    // Without any lines the frame takes the grid's colour.
+    g.SetOptions(g.Options() - goHorzLine);
+    image = RenderGrid(g, 360, 160);
+    EXPECT_EQ(PixelAt(image, 119, 50), RGBColor(255, 255, 255));
+    g.HideInplaceEdit();
+
+    // Cell borders: the requested sides with the callback's pen, inside the cell.
+    g.OnGetCellBorder = [](TObject*, int ARow, int ACol, TPen& APen, TCellBorders& Borders) {
+        if (ARow == 3 && ACol == 4) {
+            APen.SetColor(Blue);
+            Borders = TCellBorders{cbLeft, cbTop};
+        }
+    };
+    image = RenderCell(g, 4, 3, 60, 20);
+    EXPECT_EQ(PixelAt(image, 1, 10), Blue);
+    EXPECT_EQ(PixelAt(image, 30, 1), Blue);
+    EXPECT_NE(PixelAt(image, 57, 10), Blue);
+    EXPECT_NE(PixelAt(image, 30, 17), Blue);
+    // OnGetCellBorderProp gives each side a pen of its own.
+    g.OnGetCellBorderProp = [](TObject*, int, int, TPen& Left, TPen&, TPen&, TPen&) { Left.SetColor(Green); };
+    image = RenderCell(g, 4, 3, 60, 20);
+    EXPECT_EQ(PixelAt(image, 1, 10), Green);
+    EXPECT_EQ(PixelAt(image, 30, 1), Blue);
+}
+
 TEST_F(PaintTest, PaintPassCountsAndReports)
 {
     int painted = 0;
