@@ -44,6 +44,13 @@ public:
         Selected = DisjunctRows->count(ARow) > 0;
         return true;
     }
+    // The sort indicator of one header cell.
+    TGridCoord SortCell{-1, -1};
+    int SortDirection = 1;
+    int SortIndicator(int ACol, int ARow) override
+    {
+        return ACol == SortCell.X && ARow == SortCell.Y ? SortDirection : 0;
+    }
     bool DisjunctCellSelected(int ACol, int ARow, bool& Selected) override
     {
         if (!DisjunctCells)

@@ -9,6 +9,8 @@
 #include "ThemedHeader.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QStyle>
 #include <QStyleOptionHeader>
 
@@ -713,6 +715,50 @@ TEST_F(PaintTest, EllipsisAndSortGlyph)
     EXPECT_LE(ink.right(), 60 - 1 - 2 - 1);
     const QRect tail = TextBox(image, QRect(ink.right() - 2, 0, 3, 20));
     EXPECT_LE(tail.height(), 3) << "dots at the end";
+}
+
+TEST_F(PaintTest, SortGlyphBesideTheHeaderText)
+{
+    g.SetLook(glStandard);
+    g.SetColWidths(2, 100);
+    g.SetCells(2, 0, QStringLiteral("Name"));
+    g.SortCell = TGridCoord{2, 0};
+    TCanvas measure;
+    measure.Font().Assign(g.FixedFont());
+    const int tw = measure.TextWidth(QStringLiteral("Name"));
+    auto glyph = [](const QColor& c) { return c == QColor(128, 128, 128); };
+    // Left-aligned text: the glyph 10 pixels right of the text, 8 pixels from the top.
+    QImage image = RenderCell(g, 2, 0, 100, 20);
+    SavePicture(image.scaled(400, 80), "sortglyph");
+    QRect box = InkBox(image, QRect(0, 0, 98, 18), glyph);
+    ASSERT_FALSE(box.isNull());
+    // Text rectangle starts at 1 (grid line) + 2 (margin).
+    EXPECT_GE(box.left(), 3 + tw + 10);
+    EXPECT_LE(box.right(), 3 + tw + 10 + 7);
+    EXPECT_GE(box.top(), 8 - 2);
+    EXPECT_LE(box.bottom(), 8 + 2);
+    // Descending: the glyph points the other way (widest row at the top).
+    g.SortDirection = 2;
+    image = RenderCell(g, 2, 0, 100, 20);
+    box = InkBox(image, QRect(0, 0, 98, 18), glyph);
+    ASSERT_FALSE(box.isNull());
+    const QRect top = InkBox(image, QRect(0, box.top(), 98, 1), glyph);
+    const QRect bottom = InkBox(image, QRect(0, box.bottom(), 98, 1), glyph);
+    EXPECT_GT(top.width(), bottom.width());
+}
+
+TEST(PaintFonts, MissingFacesFallBackToInstalledOnes)
+{
+    for (const char* name : {"Tahoma", "MS Sans Serif", "Arial"}) {
+        SCOPED_TRACE(name);
+        TFont font;
+        font.SetName(QString::fromLatin1(name));
+        const QString family = QFontInfo(font.ToQFont()).family();
+        EXPECT_TRUE(QFontDatabase::families().contains(family)) << family.toStdString();
+        TCanvas canvas;
+        canvas.Font().Assign(font);
+        EXPECT_GT(canvas.TextWidth(QStringLiteral("Hello")), 10);
+    }
 }
 
 // ---------------------------------------------------------------------------
