@@ -483,6 +483,12 @@ TEST_F(PaintTest, HoverRowAndActiveRow)
 {
     g.SetHoverRow(true);
     g.SetHoverRowColor(Yellow);
+    // The mouse sets the hover row; leaving the grid clears it.
+    g.SetClientSize(360, 160);
+    g.MouseMove(TShiftState{}, 70, 3 * 20 + 5);
+    EXPECT_EQ(g.HoverRowIdx(), 3);
+    g.MouseLeave();
+    EXPECT_EQ(g.HoverRowIdx(), -1);
     g.SetHoverRowIdx(4);
     EXPECT_EQ(PixelAt(RenderCell(g, 3, 4, 60, 20), 30, 10), Yellow);
     EXPECT_EQ(PixelAt(RenderCell(g, 3, 5, 60, 20), 30, 10), RGBColor(255, 255, 255));
