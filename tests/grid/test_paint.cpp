@@ -9,6 +9,9 @@
 #include "ThemedHeader.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QStyle>
@@ -751,6 +754,30 @@ TEST_F(PaintTest, SortGlyphBesideTheHeaderText)
     const QRect top = InkBox(image, QRect(0, box.top(), 98, 1), glyph);
     const QRect bottom = InkBox(image, QRect(0, box.bottom(), 98, 1), glyph);
     EXPECT_GT(top.width(), bottom.width());
+}
+
+TEST_F(PaintTest, PaintCellOnAPdfPage)
+{
+    // Any canvas will do: a PDF page at the screen's resolution gets the same cells.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cells.pdf"));
+    g.SetCells(2, 2, QStringLiteral("On paper"));
+    {
+        QPdfWriter pdf(path);
+        pdf.setResolution(96);
+        QPainter painter(&pdf);
+        ASSERT_TRUE(painter.isActive());
+        TCanvas canvas(&painter);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                g.PaintCell(canvas, c, r, TRect{c * 60, r * 20, c * 60 + 60, r * 20 + 20}, {});
+        g.NextPaintPass();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_GT(bytes.size(), 1000);
 }
 
 TEST(PaintFonts, MissingFacesFallBackToInstalledOnes)
