@@ -215,6 +215,22 @@ TEST_F(MeasureTest, AutoSizedColumnShowsItsWholeText)
     EXPECT_LE(fitted.right(), w - 1 - 2);
 }
 
+TEST_F(MeasureTest, AutoSizedRichTextShowsItsWholeText)
+{
+    // Mark-up is measured by the renderer that draws it: the sized column shows it uncut.
+    const QString text = QStringLiteral("<b>Bold</b> and <i>italic</i>");
+    g.SetCells(2, 2, text);
+    g.GetCellProperties(2, 2)->FWordWrap = false;
+    g.SetColWidths(2, 300);
+    const QRect wide = TextBox(RenderCell(g, 2, 2, 300, 20), QRect(0, 0, 300, 20));
+    g.AutoSizeCol(2);
+    const int w = g.ColWidths(2);
+    EXPECT_LT(w, 300);
+    const QRect fitted = TextBox(RenderCell(g, 2, 2, w, 20), QRect(0, 0, w, 20));
+    EXPECT_EQ(fitted, wide);
+    EXPECT_LE(fitted.right(), w - 1 - 2);
+}
+
 // ---------------------------------------------------------------------------
 // Row heights
 
