@@ -22,6 +22,7 @@
 #pragma once
 
 #include "CellNames.h"
+#include "LineEdit.h"
 
 #include <QString>
 #include <QStringView>
@@ -33,55 +34,6 @@
 // The text that stands for a reference whose cells are gone.  The evaluator
 // reads it as error 4 ("Invalid cell reference").
 inline constexpr QStringView kInvalidRefText = u"#REF!";
-
-// Lines inserted or removed on one axis, in reference numbers: Count > 0
-// inserts Count lines before line At; Count < 0 removes lines At ..
-// At - Count - 1.
-struct TLineEdit {
-    int64_t At = 1;
-    int64_t Count = 0;
-
-    // Where line v goes; false when it was removed.
-    bool MoveLine(int64_t& v) const
-    {
-        if (v < At)
-            return true;
-        if (Count > 0) {
-            v += Count;
-            return true;
-        }
-        if (v >= At - Count) {
-            v += Count;
-            return true;
-        }
-        return false;
-    }
-    // Lines lo..hi of a range: each edge follows its line; an edge on a
-    // removed line moves inwards to the nearest line that remains.  False
-    // when no line of the range remains.  Reports in `reshaped` whether the
-    // range now spans another number of lines.
-    bool MoveSpan(int64_t& lo, int64_t& hi, bool& reshaped) const
-    {
-        const int64_t lo0 = lo, hi0 = hi;
-        if (Count > 0) {
-            if (lo >= At)
-                lo += Count;
-            if (hi >= At)
-                hi += Count;
-        } else {
-            const int64_t end = At - Count;  // first line after the removed block
-            lo = lo < At ? lo : (lo >= end ? lo + Count : At);
-            hi = hi < At ? hi : (hi >= end ? hi + Count : At - 1);
-            if (lo > hi) {
-                reshaped = true;
-                return false;
-            }
-        }
-        if (hi - lo != hi0 - lo0)
-            reshaped = true;
-        return true;
-    }
-};
 
 struct TRelocation {
     enum TKind : uint8_t { rkLines, rkOffset };
