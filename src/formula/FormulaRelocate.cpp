@@ -1,6 +1,9 @@
 #include "FormulaRelocate.h"
 
+#include "PlainRefs.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -14,51 +17,31 @@ struct TPartEdit {
     bool Lower = false;  // the letters were written in lower case
 };
 
-void AppendNumber(QString& out, int64_t v)
-{
-    char16_t buf[24];
-    int k = 24;
-    uint64_t u = uint64_t(v < 0 ? 0 : v);
-    do {
-        buf[--k] = char16_t(u'0' + u % 10);
-        u /= 10;
-    } while (u > 0);
-    out.append(QStringView(buf + k, 24 - k));
-}
-
-void AppendLetters(QString& out, int64_t v, bool lower)
-{
-    char16_t buf[24];
-    int k = 24;
-    const char16_t base = lower ? u'a' : u'A';
-    while (v > 0 && k > 0) {
-        --v;  // bijective base 26: no zero digit
-        buf[--k] = char16_t(base + v % 26);
-        v /= 26;
-    }
-    out.append(QStringView(buf + k, 24 - k));
-}
-
+// The output of one rewrite: a plain buffer reused from formula to formula,
+// so that rewriting a sheet allocates nothing per formula.
 class TRewriter {
 public:
-    TRewriter(QStringView formula, QString& out) : FText(formula), FOut(out) {}
+    TRewriter(QStringView formula, std::vector<char16_t>& buffer) : FText(formula), FBuf(buffer) {}
+    // Forgets what was written (the output is started afresh on next use).
+    void Reset()
+    {
+        FCopied = 0;
+        FLen = 0;
+        FStarted = false;
+    }
 
     // Copies the text up to pos unchanged (starting the output on first use).
     void CopyTo(qsizetype pos)
     {
-        if (!FStarted) {
-            FOut.clear();
-            FOut.reserve(FText.size() + 16);
-            FStarted = true;
-        }
+        FStarted = true;
         if (pos > FCopied)
-            FOut.append(FText.mid(FCopied, pos - FCopied));
+            Put(reinterpret_cast<const char16_t*>(FText.data()) + FCopied, size_t(pos - FCopied));
         FCopied = std::max(FCopied, pos);
     }
     void Replace(qsizetype pos, qsizetype len, QStringView with)
     {
         CopyTo(pos);
-        FOut.append(with);
+        Put(reinterpret_cast<const char16_t*>(with.data()), size_t(with.size()));
         FCopied = pos + len;
     }
     // Writes the parts of one reference anew (edits in any order).
@@ -70,35 +53,161 @@ public:
                 std::swap(edits[j], edits[j - 1]);
         for (int k = 0; k < n; ++k) {
             CopyTo(edits[k].Pos);
-            if (edits[k].Letters)
-                AppendLetters(FOut, edits[k].Value, edits[k].Lower);
-            else
-                AppendNumber(FOut, edits[k].Value);
+            char16_t digits[24];
+            int d = 24;
+            int64_t v = edits[k].Value;
+            if (edits[k].Letters) {
+                const char16_t base = edits[k].Lower ? u'a' : u'A';
+                while (v > 0 && d > 0) {
+                    --v;  // bijective base 26: no zero digit
+                    digits[--d] = char16_t(base + v % 26);
+                    v /= 26;
+                }
+            } else {
+                uint64_t u = uint64_t(v < 0 ? 0 : v);
+                do {
+                    digits[--d] = char16_t(u'0' + u % 10);
+                    u /= 10;
+                } while (u > 0);
+            }
+            Put(digits + d, size_t(24 - d));
             FCopied = edits[k].Pos + edits[k].Len;
         }
     }
-    bool Finish()
+    // The rewritten text, or an empty view when nothing changed.
+    bool Finish(QStringView& view)
     {
         if (!FStarted)
             return false;
         CopyTo(FText.size());
+        view = QStringView(FBuf.data(), qsizetype(FLen));
         return true;
     }
 
 private:
+    void Put(const char16_t* s, size_t n)
+    {
+        if (FLen + n > FBuf.size())
+            FBuf.resize(std::max(FBuf.size() * 2, FLen + n + 64));
+        std::copy(s, s + n, FBuf.data() + FLen);
+        FLen += n;
+    }
+
     QStringView FText;
-    QString& FOut;
+    std::vector<char16_t>& FBuf;
+    size_t FLen = 0;
     qsizetype FCopied = 0;
     bool FStarted = false;
 };
+
+// The plainest formulas ("=A5*B5+C5", "=SUM(A5:E5)", "=LOG10(B2)"): letters
+// then digits, ranges of two such, numbers, operators and function names.
+// Calls visit for each reference exactly as the reference lexer would, and
+// returns false as soon as the text holds anything else (texts, "$", grid
+// prefixes, names, long words): the lexer must read it then.
+template <typename Visit>
+bool ScanPlainReferences(QStringView formula, Visit&& visit)
+{
+    using namespace plainrefs;
+    const char16_t* const begin = reinterpret_cast<const char16_t*>(formula.data());
+    const char16_t* const end = begin + formula.size();
+    constexpr uint8_t kWord = kLetter | kDigit;
+    auto callFollows = [end](const char16_t* p) {
+        while (p < end && *p == u' ')
+            ++p;
+        return p < end && *p == u'(';
+    };
+    auto wordEnd = [end](const char16_t* p) {
+        while (p < end && (ClassOf(*p) & kWord))
+            ++p;
+        return p;
+    };
+    auto glued = [end](const char16_t* p) { return p < end && (ClassOf(*p) & (kWord | kSpecial | kColon)); };
+    const char16_t* p = begin;
+    while (p < end) {
+        const uint8_t k = ClassOf(*p);
+        if (k & (kSpecial | kColon))
+            return false;
+        if (k & kDigit) {
+            p = wordEnd(p);  // a number: no reference starts with a digit
+            if (glued(p))
+                return false;
+            continue;
+        }
+        if (!(k & kLetter)) {
+            ++p;
+            continue;
+        }
+        int64_t c1, r1, c2, r2;
+        const char16_t* e1 = PlainCellRef(p, end, c1, r1);
+        if (!e1) {
+            const char16_t* w = wordEnd(p);
+            if (glued(w) || !callFollows(w))
+                return false;  // a name or something longer: the lexer's
+            p = w;
+            continue;
+        }
+        const char16_t* e2 = e1;
+        bool range = false;
+        if (e1 < end && *e1 == u':') {
+            e2 = PlainCellRef(e1 + 1, end, c2, r2);
+            if (!e2)
+                return false;
+            range = true;
+        }
+        if (glued(e2))
+            return false;
+        if (callFollows(e2)) {
+            if (range)
+                return false;
+            p = e2;  // a function name such as LOG10
+            continue;
+        }
+        auto parts = [begin](const char16_t* s, const char16_t* e, int64_t col, int64_t row) {
+            TCellRefParts r;
+            r.Start = s - begin;
+            r.Length = e - s;
+            r.Col = col;
+            r.Row = row;
+            r.ColPos = r.Start;
+            qsizetype letters = 0;
+            while (ClassOf(s[letters]) & kLetter)
+                ++letters;
+            r.ColLen = letters;
+            r.RowPos = r.Start + letters;
+            r.RowLen = r.Length - letters;
+            return r;
+        };
+        TRangeRefParts ref;
+        ref.Start = p - begin;
+        ref.Length = e2 - p;
+        ref.First = parts(p, e1, c1, r1);
+        ref.Last = range ? parts(e1 + 1, e2, c2, r2) : ref.First;
+        visit(ref);
+        p = e2;
+    }
+    return true;
+}
 
 }  // namespace
 
 TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
                                    const TRelocateScope& scope, QString& out)
 {
+    std::vector<char16_t> buffer;
+    QStringView view;
+    const TRelocateResult r = RelocateReferences(formula, how, scope, buffer, view);
+    if (r.Changed)
+        out = view.toString();
+    return r;
+}
+
+TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
+                                   const TRelocateScope& scope, std::vector<char16_t>& buffer,
+                                   QStringView& view)
+{
     TRelocateResult result;
-    TRewriter w(formula, out);
+    TRewriter w(formula, buffer);
     const bool lines = how.Kind == TRelocation::rkLines;
 
     auto partEdit = [&](const TCellRefParts& ref, bool column, int64_t value) {
@@ -125,6 +234,7 @@ TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
                 return;
         }
         if (single && !range.HasGrid && scope.IsConstant &&
+            (range.First.Col > scope.ColCount || range.First.Row > scope.RowCount) &&
             scope.IsConstant(range.First, formula.mid(range.Start, range.Length)))
             return;
         const TCellRefParts& a = range.First;
@@ -195,7 +305,25 @@ TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
         w.Replace(start, length, kInvalidRefText);
     };
 
-    ForEachReferenceAndWord(formula, scope.Mode, visitRef, visitWord);
-    result.Changed = w.Finish();
+    // Most sheet formulas are plain: read them in one quick pass; anything
+    // else, or a plain formula with a reference that may be a constant, is
+    // read by the lexer from the start.
+    bool plain = scope.Mode == nmA1 && !scope.NameGone;
+    if (plain) {
+        plain = ScanPlainReferences(formula, [&](const TRangeRefParts& range) {
+            if (plain && scope.IsConstant && range.Length == range.First.Length &&
+                (range.First.Col > scope.ColCount || range.First.Row > scope.RowCount))
+                plain = false;
+            if (plain)
+                visitRef(range);
+        }) && plain;
+        if (!plain) {
+            w.Reset();
+            result = TRelocateResult();
+        }
+    }
+    if (!plain)
+        ForEachReferenceAndWord(formula, scope.Mode, visitRef, visitWord);
+    result.Changed = w.Finish(view);
     return result;
 }

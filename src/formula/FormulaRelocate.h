@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <vector>
 
 // The text that stands for a reference whose cells are gone.  The evaluator
 // reads it as error 4 ("Invalid cell reference").
@@ -80,7 +81,10 @@ struct TRelocateScope {
     std::function<bool(QStringView gridName)> GridEdited;
     // A reference without prefix that reads as a constant of the libraries
     // (such as "LN10" beyond the grid's last column) is left as written.
+    // Only asked for references beyond ColCount or RowCount (numbers of the
+    // last column and row of the formula's grid).
     std::function<bool(const TCellRefParts& ref, QStringView text)> IsConstant;
+    int64_t ColCount = 0, RowCount = 0;
     // A symbolic name (with its grid prefix, if any) whose cell is gone: the
     // word becomes "#REF!".
     std::function<bool(QStringView gridName, QStringView name)> NameGone;
@@ -97,3 +101,9 @@ struct TRelocateResult {
 // the new text when something changed (and is left alone otherwise).
 TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
                                    const TRelocateScope& scope, QString& out);
+// The same for many formulas in a row: the new text is written into `buffer`,
+// which is reused from call to call, and `view` shows it (valid until the
+// buffer is used again).
+TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
+                                   const TRelocateScope& scope, std::vector<char16_t>& buffer,
+                                   QStringView& view);

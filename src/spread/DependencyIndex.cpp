@@ -114,6 +114,12 @@ public:
         count_ = 0;
     }
 
+    // Empties the map but keeps its room (a refill of as many keys follows).
+    void ClearKeepingRoom() {
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        count_ = 0;
+    }
+
     template <typename F>
     void ForEach(F&& f) const {
         for (const Slot& s : slots_)
@@ -1196,7 +1202,7 @@ void TDependencyIndex::ShiftLines(bool columns, int32_t at, int32_t count, std::
         }
     }
     // This index's formulas move with their cells.
-    nodeMap_->Clear();
+    nodeMap_->ClearKeepingRoom();
     nodeMap_->Reserve(size_t(liveNodes_));
     for (size_t id = 0; id < nodes_.size(); ++id) {
         Node& n = nodes_[id];

@@ -262,29 +262,44 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
                 return true;
         return false;
     };
-    QString out;
     std::vector<TFormulaNode> rescan;
+    // Cells of this grid in error (few): a rewritten text moves their error position.
+    std::unordered_set<uint64_t> errorCells;
+    bool calcInCol0 = false;
+    FCalc.ForEach([&](const TCalcEntry& e) {
+        if (e.ErrLen != 0)
+            errorCells.insert(CellKey(e.Col, e.Row));
+        calcInCol0 |= e.Col == 0;
+    });
+    auto inError = [&](TQelSpreadGrid* g, int c, int r) {
+        return g == this ? !errorCells.empty() && errorCells.count(CellKey(c, r)) > 0 : g->HasError(c, r);
+    };
+    std::vector<char16_t> buffer;
+    bool formulaInCol0 = false;
     auto rewriteGrid = [&](TQelSpreadGrid* g, const TRelocateScope& scope, bool onlyPrefixed) {
+        // Row by row: the store keeps each row's cells together.
         const int cols = std::max(g->TotalColCount(), g->StoredColCount());
         const int rows = std::min(g->RowCount(), g->StoredRowCount());
-        for (int c = 0; c < cols; ++c)
-            for (int r = 0; r < rows; ++r) {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
                 const QStringView raw = g->CellView(c, r);
                 if (!IsFormula(raw) || (onlyPrefixed && !HasBang(raw)))
                     continue;
+                formulaInCol0 |= c == 0 && g == this;
                 QString decoded;
                 QStringView text = raw;
                 if (raw[0] != u'=') {
                     decoded = g->FormulaText(c, r);
                     text = decoded;
                 }
-                const TRelocateResult res = RelocateReferences(text, how, scope, out);
+                QStringView view;
+                const TRelocateResult res = RelocateReferences(text, how, scope, buffer, view);
                 if (!res.Changed)
                     continue;
-                g->SetCellsFromView(c, r, out);
+                g->SetCellsFromView(c, r, view);
                 // A changed shape changes the value; a changed text moves the
                 // position of a reported error.
-                if (res.Reshaped || g->HasError(c, r))
+                if (res.Reshaped || inError(g, c, r))
                     rescan.push_back(TFormulaNode{&g->FDeps, c, r});
             }
     };
@@ -293,6 +308,8 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
     own.Mode = FCellNameMode;
     own.OwnGridEdited = true;
     own.GridEdited = [this](QStringView gridName) { return TargetGrid(gridName) == this; };
+    own.ColCount = int64_t(oldCols) - FixedCols();
+    own.RowCount = int64_t(oldRows) - FixedRows();
     own.IsConstant = [&](const TCellRefParts& ref, QStringView text) {
         TGridCoord cell;
         const bool inside = RefToCell(ref, FixedCols(), FixedRows(), cell) && cell.X >= 0 && cell.Y >= 0 &&
@@ -342,7 +359,35 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
         for (const TFormulaNode& n : rescan)
             static_cast<TQelSpreadGrid*>(n.Index->Owner())->ClearCalcState(n.Col, n.Row);
     }
-    AutoSpreadHeaders();
+    // Labels before the edited lines stay as they are.  Where the header
+    // column holds no formula (the usual case), a label that only readers
+    // could care about is stored as LabelRow would store it, without asking
+    // the index about each row.
+    if (FAutoHeaders && !columns && FixedCols() > 0 && at >= FixedRows()) {
+        BeginUpdate();
+        const bool plainHeader = !formulaInCol0 && !calcInCol0;
+        char16_t digits[12];
+        for (int r = at; r < RowCount(); ++r) {
+            if (!plainHeader) {
+                LabelRow(r);
+                continue;
+            }
+            int n = 0;
+            for (uint32_t v = uint32_t(r - FixedRows() + 1); n == 0 || v > 0; v /= 10)
+                digits[11 - n++] = char16_t(u'0' + v % 10);
+            const QStringView label(digits + 12 - n, n);
+            TObject* obj = nullptr;
+            if (CellView(0, r, obj) == label)
+                continue;
+            if (!obj && !(HideLastRow() && r == RowCount() - 1) && !HasDirtyRef(0, r))
+                SetCellsFromView(0, r, label);
+            else
+                LabelRow(r);
+        }
+        EndUpdate();
+    } else {
+        AutoSpreadHeaders();
+    }
     if (Host())
         Invalidate();
 }
@@ -366,6 +411,8 @@ QString TQelSpreadGrid::RelocateFormula(const QString& Formula, int ColFrom, int
     how.BottomDelta = BottomDelta;
     TRelocateScope scope;
     scope.Mode = FCellNameMode;
+    scope.ColCount = int64_t(ColCount()) - FixedCols();
+    scope.RowCount = int64_t(RowCount()) - FixedRows();
     scope.IsConstant = [this](const TCellRefParts& ref, QStringView word) {
         TGridCoord cell;
         const bool inside = RefToCell(ref, FixedCols(), FixedRows(), cell) && cell.X >= 0 && cell.Y >= 0 &&
