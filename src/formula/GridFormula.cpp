@@ -315,6 +315,12 @@ TTokenKind TGridFormula::NextTokenKind()
         return FKind = tkSemicolon;
     if (IsAsciiLetter(c))
         return FKind = tkIdentifier;
+    // ---- invalid references ----
+    // "#REF!" stands where structural edits removed the cells a reference
+    // pointed at: it reads as an invalid cell reference.
+    if (c == '#' && i + 4 <= FLen && SameAscii(QStringView(FData + i - 1, 5), u"#REF!"))
+        ReportError(i, feInvalidCellRef);
+    // ---- end invalid references ----
     return FKind = tkError;
 }
 
