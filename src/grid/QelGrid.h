@@ -178,6 +178,11 @@ public:
     // Rows FixedRows + i took the rows FixedRows + newToOld[i] held (displayed rows);
     // called after every sort and unsort that moved whole rows.
     virtual void RowsSorted(int first, const std::vector<int>& newToOld) { (void)first; (void)newToOld; }
+    // A displayed row is about to leave the store into `item` (its texts and objects
+    // are in the item already); derived grids keep what else they need in FExtra.
+    virtual void HidingRow(int displRow, TGridItem& item) { (void)displRow; (void)item; }
+    // Rows were hidden, shown again or sorted: displayed positions changed.
+    virtual void RowsRearranged() {}
     // Rearranges rows first .. (every row moves whole unless SingleColumn), keeps the
     // sort cross-reference in step and calls RowsSorted.
     void ApplyRowOrder(int first, const std::vector<int>& newToOld);

@@ -66,6 +66,7 @@ void TQelStringGrid::HideDisplayedRows(std::vector<int> rows, int level, bool re
                 SetObjects(c, displ, nullptr);
             }
         }
+        HidingRow(displ, *item);
         items.push_back(std::move(item));
     }
 
@@ -104,6 +105,7 @@ void TQelStringGrid::HideDisplayedRows(std::vector<int> rows, int level, bool re
     if (notify && !FDestroying)
         NotifyCellsChanged(GridRect(0, first, ColCount() - 1, RowCount()));
     CellControlsUpdate();
+    RowsRearranged();
 }
 
 void TQelStringGrid::RestoreHiddenRows(THiddenRowStore::TItems items, bool notify)
@@ -171,6 +173,7 @@ void TQelStringGrid::RestoreHiddenRows(THiddenRowStore::TItems items, bool notif
     if (notify && !FDestroying)
         NotifyCellsChanged(GridRect(0, first, ColCount() - 1, RowCount()));
     CellControlsUpdate();
+    RowsRearranged();
 }
 
 // ---------------------------------------------------------------------------

@@ -508,6 +508,7 @@ void TQelStringGrid::ApplyRowOrder(int first, const std::vector<int>& newToOld)
             SetCells(col, first + i, texts[from]);
             SetObjects(col, first + i, objects[from]);
         }
+        RowsRearranged();
         return;
     }
     // Column 0 keeps its place with NormalCellsOnly.
@@ -545,6 +546,7 @@ void TQelStringGrid::ApplyRowOrder(int first, const std::vector<int>& newToOld)
                 break;
             }
     RowsSorted(first, newToOld);
+    RowsRearranged();
 }
 
 // Sorts rows first .. last on the given levels and moves the store.

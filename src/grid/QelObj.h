@@ -29,6 +29,8 @@ public:
     QStringList FTexts;
     // Same length as FTexts or shorter; entries may be null.
     std::vector<TObject*> FObjects;
+    // What a derived grid keeps with the row while it is hidden (owned).
+    std::unique_ptr<TObject> FExtra;
 
     // The saved text of a column; grows the list with empty texts when the column
     // lies beyond it.

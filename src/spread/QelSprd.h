@@ -278,6 +278,19 @@ public:
     void RelocatePastedCells(TGridCoord FromCell, const TGridRect& Target, bool Cut);
     // ---- end structural edits and formula relocation ----
 
+    // ---- hidden rows and sorting ----
+    // A reference to a hidden row reads the row's own cells: a formula's value as it
+    // was when the row was hidden, any other cell's text.  Hiding, showing and
+    // sorting rows recalculate the sheet; a sort carries each moved row's formulas
+    // relocated like a copy of the row (relative parts follow, absolute parts stay),
+    // and cell names move with their rows.
+    int32_t HiddenRowCount() const override { return NumHiddenRows(); }
+    bool IsHiddenRealRow(int32_t realRow) const override { return TQelStringGrid::IsHiddenRow(realRow); }
+    bool ReadHiddenCell(int32_t col, int32_t realRow, TFormulaValue& value, QString& text) const override;
+    void HidingRow(int displRow, TGridItem& item) override;
+    void RowsSorted(int first, const std::vector<int>& newToOld) override;
+    void RowsRearranged() override;
+
     // ---- Access for tests and tools ------------------------------------------------------------------
     TGridFormula& GridFormula() { return *FGridFormula; }
     TDependencyIndex& DependencyIndex() { return FDeps; }
@@ -314,6 +327,9 @@ private:
     // Brings the index entry of one cell up to date with its text.
     void UpdateCellRefs(int ACol, int ARow);
     void ScanPrecedents(int ACol, int ARow, QStringView Formula, std::vector<TPrecedent>& out);
+    // The references of a formula as written (real rows); ScanPrecedents maps them
+    // onto displayed rows while rows are hidden.
+    void ScanReferences(int ACol, int ARow, QStringView Formula, std::vector<TPrecedent>& out);
     // The scan's quick road for plain formulas; false when the general one must read it.
     bool QuickPrecedents(QStringView text, std::vector<TPrecedent>& out);
     TQelSpreadGrid* TargetGrid(QStringView gridName);

@@ -482,7 +482,7 @@ bool TQelSpreadGrid::QuickPrecedents(QStringView text, std::vector<TPrecedent>& 
     return true;
 }
 
-void TQelSpreadGrid::ScanPrecedents(int ACol, int ARow, QStringView Formula,
+void TQelSpreadGrid::ScanReferences(int ACol, int ARow, QStringView Formula,
                                     std::vector<TPrecedent>& out)
 {
     (void)ACol;
