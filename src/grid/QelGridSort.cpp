@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -137,8 +138,8 @@ public:
     }
 
     bool Ignored() const { return FIgnored; }
-    bool Flat() const { return FMode == kmValue && FStyle != ssAutomatic && FStyle != ssAlphaNumeric &&
-                               FStyle != ssAlphaNumericNoCase; }
+    // Keys of this level may be numbers only (no texts, collation or callbacks).
+    bool ValueKeys() const { return FMode == kmValue; }
 
     TCellKey Key(int row) const
     {
@@ -387,6 +388,54 @@ private:
 
 namespace {
 
+struct TSortRun {
+    size_t a, b, level;
+};
+
+// A run whose keys are all numbers (class and value): sorted as 16-byte records
+// instead of through the general keys.  False, with nothing changed, when a cell of
+// the run turns out to be a text.
+bool SortFlat(TQelStringGrid& grid, const TSortLevel& level, int first, std::vector<int>& order, size_t a,
+              size_t b, bool more, std::vector<TSortRun>& runs, size_t levelIndex)
+{
+    struct TFlat {
+        double Num;
+        int32_t Idx;
+        uint8_t Class;
+        bool Blank;
+    };
+    std::vector<TFlat> flat;
+    flat.reserve(b - a);
+    for (size_t i = a; i < b; ++i) {
+        const TCellKey k = level.Key(first + order[i]);
+        if (k.Class == kcText)
+            return false;
+        flat.push_back({std::isnan(k.Num) ? 0.0 : k.Num, order[i], k.Class, k.Blank});
+    }
+    const bool blanks = grid.SortSettings().IgnoreBlanks;
+    const bool blankFirst = grid.SortSettings().BlankPos == blFirst;
+    const int dir = level.Dir();
+    const auto cmp = [&](const TFlat& x, const TFlat& y) {
+        if (blanks && x.Blank != y.Blank)
+            return x.Blank == blankFirst ? -1 : 1;
+        const int c = x.Class != y.Class ? (x.Class < y.Class ? -1 : 1) : Sign(x.Num, y.Num);
+        return dir * c;
+    };
+    std::stable_sort(flat.begin(), flat.end(), [&](const TFlat& x, const TFlat& y) { return cmp(x, y) < 0; });
+    for (size_t i = a; i < b; ++i)
+        order[i] = flat[i - a].Idx;
+    if (more)
+        for (size_t i = 0; i < flat.size();) {
+            size_t j = i + 1;
+            while (j < flat.size() && cmp(flat[i], flat[j]) == 0)
+                ++j;
+            if (j - i > 1)
+                runs.push_back({a + i, a + j, levelIndex + 1});
+            i = j;
+        }
+    return true;
+}
+
 // The order of rows first .. last: newToOld relative to first.  Levels after the
 // first decide only among rows the earlier levels left tied.
 std::vector<int> SortPositions(TQelStringGrid& grid, const std::vector<std::pair<int, int>>& levels, bool full,
@@ -399,13 +448,10 @@ std::vector<int> SortPositions(TQelStringGrid& grid, const std::vector<std::pair
     if (n < 2 || levels.empty())
         return order;
 
-    struct TRun {
-        size_t a, b, level;
-    };
-    std::vector<TRun> runs{{0, size_t(n), 0}};
+    std::vector<TSortRun> runs{{0, size_t(n), 0}};
     std::vector<TCellKey> keys(static_cast<size_t>(n));
     while (!runs.empty()) {
-        const TRun run = runs.back();
+        const TSortRun run = runs.back();
         runs.pop_back();
         const TSortLevel level(grid, levels[run.level].first, levels[run.level].second);
         const bool more = full && run.level + 1 < levels.size();
@@ -414,6 +460,8 @@ std::vector<int> SortPositions(TQelStringGrid& grid, const std::vector<std::pair
                 runs.push_back({run.a, run.b, run.level + 1});
             continue;
         }
+        if (level.ValueKeys() && SortFlat(grid, level, first, order, run.a, run.b, more, runs, run.level))
+            continue;
         for (size_t i = run.a; i < run.b; ++i)
             keys[size_t(order[i])] = level.Key(first + order[i]);
         const auto cmp = [&](int x, int y) { return level.Ordered(keys[size_t(x)], first + x, keys[size_t(y)], first + y); };
