@@ -100,6 +100,16 @@ inline bool RefToCell(const TCellRefParts& ref, int32_t fixedCols, int32_t fixed
 template <typename Visit>
 void ForEachReference(QStringView formula, TCellNameMode mode, Visit&& visit);
 
+// ---- relocation words ----
+// The same walk, which also reports every other word outside text literals
+// that is not followed by "(" (symbolic names such as "PRICE" or
+// "Sheet2!PRICE", with the grid prefix and "!" included), as
+// visitWord(start, length).
+template <typename Visit, typename VisitWord>
+void ForEachReferenceAndWord(QStringView formula, TCellNameMode mode, Visit&& visit,
+                             VisitWord&& visitWord);
+// ---- end relocation words ----
+
 // ---------------------------------------------------------------------------
 
 namespace cellnames_detail {
@@ -118,6 +128,13 @@ inline bool IsWordChar(QChar c) noexcept
 
 template <typename Visit>
 void ForEachReference(QStringView formula, TCellNameMode mode, Visit&& visit)
+{
+    ForEachReferenceAndWord(formula, mode, visit, [](qsizetype, qsizetype) {});
+}
+
+template <typename Visit, typename VisitWord>
+void ForEachReferenceAndWord(QStringView formula, TCellNameMode mode, Visit&& visit,
+                             VisitWord&& visitWord)
 {
     using cellnames_detail::IsWordChar;
     const qsizetype n = formula.size();
@@ -145,6 +162,7 @@ void ForEachReference(QStringView formula, TCellNameMode mode, Visit&& visit)
             ++after;
         const bool call = after < n && formula[after] == u'(';
         TCellRefParts first;
+        bool visited = false;
         // The first end is read once; a ":" after it makes the word a range.
         if (!call && ParseCellRef(formula, i, mode, first)) {
             const qsizetype firstEnd = first.Start + first.Length;
@@ -158,6 +176,7 @@ void ForEachReference(QStringView formula, TCellNameMode mode, Visit&& visit)
                 range.First = first;
                 range.Last = first;
                 visit(range);
+                visited = true;
             } else if (formula[firstEnd] == u':') {
                 TCellRefParts last;
                 if (ParseCellRef(formula, firstEnd + 1, mode, last, false) && last.Start + last.Length == end) {
@@ -167,9 +186,12 @@ void ForEachReference(QStringView formula, TCellNameMode mode, Visit&& visit)
                     range.First = first;
                     range.Last = last;
                     visit(range);
+                    visited = true;
                 }
             }
         }
+        if (!call && !visited)
+            visitWord(i, end - i);
         i = end;
     }
 }

@@ -89,6 +89,25 @@ public:
     // Real row to displayed row; the identity when no rows are hidden.
     virtual int32_t DisplRowIndex(int32_t realRow) const { return realRow; }
 
+    // ---- hidden rows ----
+    // Rows taken out of view keep their cells: references read them by real row.
+    virtual int32_t HiddenRowCount() const { return 0; }
+    virtual bool IsHiddenRealRow(int32_t realRow) const
+    {
+        (void)realRow;
+        return false;
+    }
+    // A cell of a hidden row: true with its cached value (a formula's), otherwise
+    // false with its text in `text`.
+    virtual bool ReadHiddenCell(int32_t col, int32_t realRow, TFormulaValue& value, QString& text) const
+    {
+        (void)col;
+        (void)realRow;
+        (void)value;
+        text.clear();
+        return false;
+    }
+
     // The grid's symbolic cell names, or nullptr when it has none.
     virtual const TCellNameList* GetCellNameList() const { return nullptr; }
 

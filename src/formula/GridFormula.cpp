@@ -178,6 +178,7 @@ bool TGridFormula::Calc(TFormulaValue& r)
     FOwnFixedRows = FStringGrid ? FStringGrid->FixedRows() : 0;
     FOwnColCount = FStringGrid ? FStringGrid->ColCount() : 0;
     FOwnRowCount = FStringGrid ? FStringGrid->RowCount() : 0;
+    FOwnHiddenRows = FStringGrid ? FStringGrid->HiddenRowCount() : 0;
     FData = reinterpret_cast<const char16_t*>(FCompactIsOrig ? FOrigExpression.constData() : FExpression.constData());
 
     double number = 0.0;
@@ -315,6 +316,12 @@ TTokenKind TGridFormula::NextTokenKind()
         return FKind = tkSemicolon;
     if (IsAsciiLetter(c))
         return FKind = tkIdentifier;
+    // ---- invalid references ----
+    // "#REF!" stands where structural edits removed the cells a reference
+    // pointed at: it reads as an invalid cell reference.
+    if (c == '#' && i + 4 <= FLen && SameAscii(QStringView(FData + i - 1, 5), u"#REF!"))
+        ReportError(i, feInvalidCellRef);
+    // ---- end invalid references ----
     return FKind = tkError;
 }
 
@@ -751,9 +758,23 @@ TFormulaValue TGridFormula::ReadCell(ICellSource* grid, int32_t col, int32_t row
     TFormulaValue v;
     if (grid->GetCalcValue(col, row, v) == fcsValue)
         return v;
+    return CellTextValue(grid->ReadCellText(col, row), rangeRead);
+}
+
+TFormulaValue TGridFormula::ReadHiddenRowCell(int32_t col, int32_t realRow, bool rangeRead)
+{
+    TFormulaValue v;
+    QString text;
+    if (FStringGrid->ReadHiddenCell(col, realRow, v, text))
+        return v;
+    return CellTextValue(std::move(text), rangeRead);
+}
+
+TFormulaValue TGridFormula::CellTextValue(QString s, bool rangeRead)
+{
+    TFormulaValue v;
     v.Kind = TFormulaValue::fvNumber;
     v.Number = 0.0;
-    QString s = grid->ReadCellText(col, row);
     if (rangeRead && s.isEmpty()) {
         v.SetText(s);
         return v;
@@ -835,9 +856,13 @@ TFormulaValue TGridFormula::FetchCellValue(QStringView gridName, int32_t col, in
     }
     const int32_t ofr = FOwnFixedRows;
     const int32_t ofc = FOwnFixedCols;
+    const bool own = target == FStringGrid;
+    // A hidden row of the own grid is read from its saved cells, never from the
+    // row that took its displayed place.
+    if (own && FOwnHiddenRows > 0 && col >= 0 && col < FOwnColCount && FStringGrid->IsHiddenRealRow(row))
+        return ReadHiddenRowCell(col, row, false);
     const int64_t displRow = FStringGrid ? FStringGrid->DisplRowIndex(row) : row;
     // The own grid's geometry was read when the evaluation began.
-    const bool own = target == FStringGrid;
     const int64_t r = displRow + (int64_t(own ? ofr : target->FixedRows()) - ofr);
     const int64_t c = int64_t(col) + (int64_t(own ? ofc : target->FixedCols()) - ofc);
     if (c < 0 || r < 0 || c >= (own ? FOwnColCount : target->ColCount()) ||
@@ -860,6 +885,11 @@ TFormulaValue TGridFormula::FetchRangeCellValue(QStringView gridName, int32_t co
         return v;
     const int32_t ofr = FOwnFixedRows;
     const int32_t ofc = FOwnFixedCols;
+    if (target == FStringGrid && FOwnHiddenRows > 0) {
+        if (col >= 0 && col < FOwnColCount && FStringGrid->IsHiddenRealRow(row))
+            return ReadHiddenRowCell(col, row, true);
+        row = FStringGrid->DisplRowIndex(row);
+    }
     const int64_t r = int64_t(row) + (int64_t(target->FixedRows()) - ofr);
     const int64_t c = int64_t(col) + (int64_t(target->FixedCols()) - ofc);
     if (c < 0 || r < 0 || c >= target->ColCount() || r >= target->RowCount()) {
@@ -904,8 +934,10 @@ void TGridFormula::AddRangeNumbers(QStringView gridName, const TRangeRefParts& r
     // huge range costs no more than the grid; cells outside are error 4.
     const int64_t dc = int64_t(target->FixedCols()) - FOwnFixedCols;
     const int64_t dr = int64_t(target->FixedRows()) - FOwnFixedRows;
+    // The own grid's hidden rows count: a range reaches real rows.
+    const int64_t reachRows = target->RowCount() + (target == FStringGrid ? FOwnHiddenRows : 0);
     const int64_t c0 = std::max<int64_t>(first.X, -dc), c1 = std::min<int64_t>(last.X, target->ColCount() - 1 - dc);
-    const int64_t r0 = std::max<int64_t>(first.Y, -dr), r1 = std::min<int64_t>(last.Y, target->RowCount() - 1 - dr);
+    const int64_t r0 = std::max<int64_t>(first.Y, -dr), r1 = std::min<int64_t>(last.Y, reachRows - 1 - dr);
     if (first.X <= last.X && first.Y <= last.Y && (c0 != first.X || c1 != last.X || r0 != first.Y || r1 != last.Y)) {
         const TTokenKind kind = FKind;
         ReportError(errorPos, feInvalidCellRef);
@@ -922,6 +954,16 @@ void TGridFormula::AddRangeNumbers(QStringView gridName, const TRangeRefParts& r
     for (int64_t c = c0; c <= c1; ++c) {
         for (int64_t r = r0; r <= r1; ++r) {
             const int32_t col = static_cast<int32_t>(c), row = static_cast<int32_t>(r);
+            if (FOwnHiddenRows > 0 && target == FStringGrid && FStringGrid->IsHiddenRealRow(row)) {
+                v = ReadHiddenRowCell(col, row, true);
+                if (skipEmpty && v.IsText() && v.Text.isEmpty())
+                    continue;
+                if (v.IsNumber()) {
+                    list.Add(v.Number);
+                    continue;
+                }
+                // a text: on to the conversion below
+            } else {
             const int64_t displRow = FStringGrid ? FStringGrid->DisplRowIndex(row) : row;
             double quick;
             if (displRow == row &&
@@ -954,6 +996,7 @@ void TGridFormula::AddRangeNumbers(QStringView gridName, const TRangeRefParts& r
             } else {
                 v = ReadCell(target, static_cast<int32_t>(tc), static_cast<int32_t>(tr), false);
             }
+            }
             if (v.IsNumber()) {
                 list.Add(v.Number);  // numbers go on as they are, not through text
             } else {
@@ -977,8 +1020,9 @@ bool TGridFormula::AddRangeTexts(QStringView rangeText, QStringList& list, int e
         return false;
     const int64_t dc = int64_t(target->FixedCols()) - FOwnFixedCols;
     const int64_t dr = int64_t(target->FixedRows()) - FOwnFixedRows;
+    const int64_t reachRows = target->RowCount() + (target == FStringGrid ? FOwnHiddenRows : 0);
     const int64_t c0 = std::max<int64_t>(first.X, -dc), c1 = std::min<int64_t>(last.X, target->ColCount() - 1 - dc);
-    const int64_t r0 = std::max<int64_t>(first.Y, -dr), r1 = std::min<int64_t>(last.Y, target->RowCount() - 1 - dr);
+    const int64_t r0 = std::max<int64_t>(first.Y, -dr), r1 = std::min<int64_t>(last.Y, reachRows - 1 - dr);
     if (first.X <= last.X && first.Y <= last.Y && (c0 != first.X || c1 != last.X || r0 != first.Y || r1 != last.Y)) {
         const TTokenKind kind = FKind;
         ReportError(errorPos, feInvalidCellRef);

@@ -192,6 +192,10 @@ private:
     const TCellNameList* NameListOf(ICellSource* grid) const;
     bool ClaimsConstant(const QString& upperName);
     TFormulaValue ReadCell(ICellSource* grid, int32_t col, int32_t row, bool rangeRead);
+    // A cell text as formulas read it (numbers, dates, times, texts).
+    TFormulaValue CellTextValue(QString s, bool rangeRead);
+    // A cell of a hidden row of the own grid (real row).
+    TFormulaValue ReadHiddenRowCell(int32_t col, int32_t realRow, bool rangeRead);
     void AddRangeNumbers(QStringView gridName, const TRangeRefParts& range, QStringView text,
                          bool skipEmpty, TParamList& list, int errorPos);
     bool RangeEnds(const TRangeRefParts& range, TGridCoord& first, TGridCoord& last) const;
@@ -260,4 +264,5 @@ private:
     const TBuiltinEntry* FFastLastEntry = nullptr;
     // The own grid's geometry, read once per evaluation.
     int32_t FOwnFixedCols = 0, FOwnFixedRows = 0, FOwnColCount = 0, FOwnRowCount = 0;
+    int32_t FOwnHiddenRows = 0;  // hidden rows of the own grid when the evaluation began
 };

@@ -52,8 +52,9 @@ bool TGridFormula::FastEligible() const
 {
     // Named cells and the R1C1 notation change how words read; a decimal
     // comma changes how "," reads.  Those sheets take the general road.
+    // Hidden rows are read through their records: also the general road.
     return FQuickRoad && FStringGrid && !FUseRCNames && FCellNameList.Count() == 0 && FDecimal == u'.' &&
-           FCommaSeparates && FCommaEndsToken;
+           FCommaSeparates && FCommaEndsToken && FStringGrid->HiddenRowCount() == 0;
 }
 
 bool TGridFormula::FastCalc(double& result)

@@ -7,5 +7,6 @@
 #include "CellSource.h"
 #include "FormulaErrors.h"
 #include "FormulaValue.h"
+#include "FormulaRelocate.h"
 #include "GridFormula.h"
 #include "MathLib.h"

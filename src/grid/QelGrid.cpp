@@ -156,40 +156,11 @@ int TQelStringGrid::RealColIndex(int displCol) const
     return size + (displCol - visibleSeen);
 }
 
-int TQelStringGrid::RealRowIndex(int displRow) const
-{
-    if (FGridItems.empty() || displRow < 0)
-        return displRow;
-    int real = displRow;
-    for (const auto& item : FGridItems) {
-        if (item->FIdx <= real)
-            ++real;
-        else
-            break;
-    }
-    return real;
-}
+int TQelStringGrid::RealRowIndex(int displRow) const { return FGridItems.RealRowIndex(displRow); }
 
-int TQelStringGrid::DisplRowIndex(int realRow) const
-{
-    if (FGridItems.empty())
-        return realRow;
-    int below = 0;
-    for (const auto& item : FGridItems) {
-        if (item->FIdx < realRow)
-            ++below;
-        else
-            break;
-    }
-    return realRow - below;
-}
+int TQelStringGrid::DisplRowIndex(int realRow) const { return FGridItems.DisplRowIndex(realRow); }
 
-TGridItem* TQelStringGrid::HiddenRowItem(int realRow) const
-{
-    auto it = std::lower_bound(FGridItems.begin(), FGridItems.end(), realRow,
-                               [](const std::unique_ptr<TGridItem>& item, int r) { return item->FIdx < r; });
-    return it != FGridItems.end() && (*it)->FIdx == realRow ? it->get() : nullptr;
-}
+TGridItem* TQelStringGrid::HiddenRowItem(int realRow) const { return FGridItems.Find(realRow); }
 
 bool TQelStringGrid::IsHiddenRow(int realRow) const { return HiddenRowItem(realRow) != nullptr; }
 
@@ -231,39 +202,15 @@ void TQelStringGrid::HideRowData(int displRow)
 {
     if (displRow < 0 || displRow >= RowCount() || RowCount() <= 1)
         return;
-    auto item = std::make_unique<TGridItem>();
-    item->FIdx = RealRowIndex(displRow);
-    const int width = StoredColCount();
-    for (int c = 0; c < width; ++c) {
-        item->FTexts.append(Cells(c, displRow));
-        item->FObjects.push_back(Objects(c, displRow));
-        SetObjects(c, displRow, nullptr);
-    }
-    // The platform's row deletion moves the rows below up with their slots and heights.
-    TCustomGrid::DeleteRow(displRow, 1);
-    FNormalRowCount = RowCount();
-    auto pos = std::lower_bound(FGridItems.begin(), FGridItems.end(), item->FIdx,
-                                [](const std::unique_ptr<TGridItem>& it, int r) { return it->FIdx < r; });
-    FGridItems.insert(pos, std::move(item));
+    HideDisplayedRows({displRow}, 0, true, false);
 }
 
 void TQelStringGrid::UnHideRowData(int realRow)
 {
-    auto it = std::find_if(FGridItems.begin(), FGridItems.end(),
-                           [&](const std::unique_ptr<TGridItem>& item) { return item->FIdx == realRow; });
-    if (it == FGridItems.end())
-        return;
-    std::unique_ptr<TGridItem> item = std::move(*it);
-    FGridItems.erase(it);
-    const int displRow = std::min(DisplRowIndex(realRow), RowCount());
-    TCustomGrid::InsertRow(displRow, 1);
-    FNormalRowCount = RowCount();
-    for (int c = 0; c < item->FTexts.size(); ++c)
-        SetCells(c, displRow, item->FTexts[c]);
-    for (size_t c = 0; c < item->FObjects.size(); ++c) {
-        SetObjects(static_cast<int>(c), displRow, item->FObjects[c]);
-        item->FObjects[c] = nullptr;
-    }
+    THiddenRowStore::TItems items;
+    if (auto item = FGridItems.Take(realRow))
+        items.push_back(std::move(item));
+    RestoreHiddenRows(std::move(items), false);
 }
 
 // ---------------------------------------------------------------------------

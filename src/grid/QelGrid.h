@@ -20,6 +20,8 @@
 #include "DateUtils.h"
 #include "QelGridLook.h"
 #include "EditorFilter.h"
+#include "GridSort.h"
+#include "HiddenRowStore.h"
 #include "QelNavigation.h"
 #include "QelObj.h"
 #include "TextHelpers.h"
@@ -30,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TQelGridUndoRedo;
@@ -76,7 +79,7 @@ public:
     int NumHiddenColumns() const { return FNumHidden; }
     int NumHiddenRows() const { return static_cast<int>(FGridItems.size()); }
     // Real columns in the store: ColCount + NumHiddenColumns.
-    int TotalColCount() const override { return ColCount() + FNumHidden; }
+    int TotalColCount() const override { return ColCount() + (FColsWidened ? 0 : FNumHidden); }
     int AllColCount() const { return TotalColCount(); }
     int TotalRowCount() const { return RowCount() + NumHiddenRows(); }
     int AllRowCount() const { return TotalRowCount(); }
@@ -87,6 +90,102 @@ public:
     int DisplRowIndex(int realRow) const;
     bool IsHiddenColumn(int realCol) const;
     bool IsHiddenRow(int realRow) const;
+
+    // ---- hidden rows and columns: operations (QelGridHide.cpp) ----
+    // Row arguments are real indices.  Hidden rows leave the store with their texts,
+    // property objects and heights and come back at their places; column hiding only
+    // moves widths.  HideRows / UnHideRows / UnHideRow raise OnCellsChanged, the
+    // filter-level primitives HideRowList / UnHideRowList move rows silently.
+    void HideRow(int Rowindex) { HideRows(Rowindex, Rowindex); }
+    void HideRows(int FromRow, int ToRow);
+    // As HideRows without recording heights; nothing when FromRow is hidden already.
+    void HideRowsEx(int FromRow, int ToRow);
+    // Hides the listed displayed rows (ascending) as one new filter level.
+    void HideRowList(const std::vector<int>& RowList);
+    void HideSelectedRows();
+    void HideUnSelectedRows();
+    void UnHideRow(int Rowindex);
+    // Shows the hidden rows of the range; nothing unless FromRow is hidden.
+    void UnHideRows(int FromRow, int ToRow);
+    void UnHideRowsAll();
+    // Shows the rows of the latest filter level (every hidden row at level 1 or
+    // below); the caller lowers the level.
+    void UnHideRowList();
+    // For loops: fills ListHidden with the hidden real rows on the first call.
+    bool IsHiddenRow(int Rowindex, std::optional<std::vector<int>>& ListHidden) const;
+    int RealRow() const { return RealRowIndex(Row()); }
+    int RealCol() const { return RealColIndex(Col()); }
+    void HideColumn(int ColIndex) { HideColumns(ColIndex, ColIndex); }
+    void UnHideColumn(int ColIndex) { UnHideColumns(ColIndex, ColIndex); }
+    // The last displayed column is never hidden.
+    void HideColumns(int FromCol, int ToCol);
+    void UnHideColumns(int FromCol, int ToCol);
+    void UnHideColumnsAll();
+    // The width a hidden column comes back with.
+    int HiddenColWidth(int realCol) const;
+    int FilterLevel() const { return FFilterLevel; }
+    void SetFilterLevel(int value) { FFilterLevel = value < 0 ? 0 : value; }
+    const THiddenRowStore& HiddenRows() const { return FGridItems; }
+
+    // Raises ColCount by the hidden columns for its lifetime, so that column loops
+    // reach every real column; restores the count and the last column's width.
+    class TWidenColumns {
+    public:
+        explicit TWidenColumns(TQelStringGrid& grid);
+        ~TWidenColumns();
+        TWidenColumns(const TWidenColumns&) = delete;
+        TWidenColumns& operator=(const TWidenColumns&) = delete;
+
+    private:
+        TQelStringGrid& FGrid;
+        int FAdded = 0;
+        int FLastWidth = 0;
+    };
+
+    // ---- sorting (QelGridSort.cpp) ----
+    TSortSettings& SortSettings() { return FSortSettings; }
+    const TSortSettings& SortSettings() const { return FSortSettings; }
+    TSortIndexList& SortIndexes() { return FSortIndexes; }
+    const TSortIndexList& SortIndexes() const { return FSortIndexes; }
+    std::vector<int>& IgnoreColumns() { return FIgnoreColumns; }
+    bool IsIgnoredColumn(int ACol) const;
+    // -1, 0 or +1: the cell of Row1 sorts before, with or after that of Row2 in
+    // ascending order (sort column Col, real; rows displayed).
+    int CompareCells(int Col, int Row1, TSortDirection Direction, int Row2);
+    virtual void QSort();
+    virtual void QSortIndexed();
+    void QUnSort();
+    void SortByColumn(int Col);
+    void Sort(int Column, TSortDirection Direction);
+    void QuickSort(int Col, int Left, int Right);
+    void QuickSortIndexed(int Left, int Right);
+    bool SortLine(int Col, int ARow1, int ARow2);
+    virtual void SortSwapRows(int ARow1, int ARow2);
+    int SortedRowIndex(int a) const;
+    int UnSortedRowIndex(int ARow) const;
+    void InitSortXRef();
+    const std::vector<int>& SortRowXRef() const { return FSortRowXRef; }
+    // A header click on the sort row (displayed column).
+    void ClickSort(int ACol, TShiftState Shift);
+    int SortDir() const { return FSortDir; }
+    uint32_t SortTime() const { return FSortTime; }
+    std::function<void(TObject* Sender, int ACol, TSortStyle& AStyle, QString& aPrefix, QString& aSuffix)> OnGetFormat;
+    std::function<void(TObject* Sender, const QString& str1, const QString& str2, int& Res)> OnCustomCompare;
+    std::function<void(TObject* Sender, int ACol, int Row1, int Row2, int& Res)> OnRawCompare;
+    std::function<void(TObject* Sender, int ACol, bool& DoSort)> OnCanSort;
+    std::function<void(TObject* Sender, int ACol)> OnClickSort;
+    std::function<void(TObject* Sender, int OldRow, int NewRow)> OnRowChanged;
+    // Rows FixedRows + i took the rows FixedRows + newToOld[i] held (displayed rows);
+    // called after every sort and unsort that moved whole rows.
+    virtual void RowsSorted(int first, const std::vector<int>& newToOld) { (void)first; (void)newToOld; }
+    // A displayed row is about to leave the store into `item` (its texts and objects
+    // are in the item already); derived grids keep what else they need in FExtra.
+    virtual void HidingRow(int displRow, TGridItem& item) { (void)displRow; (void)item; }
+    // Rows were hidden, shown again or sorted: displayed positions changed.
+    virtual void RowsRearranged() {}
+    // Rearranges rows first .. (every row moves whole unless SingleColumn), keeps the
+    // sort cross-reference in step and calls RowsSorted.
+    void ApplyRowOrder(int first, const std::vector<int>& newToOld);
 
     // ---- Settings of the cell store ----------------------------------------------------
     // Format of SetCellAsFloat and of the float-format step of the display.
@@ -631,6 +730,8 @@ public:
     void KeyPress(QChar& key) override;
     void CharTyped(QChar ch) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    // A click on a header cell of the sort row sorts (QelGridSort.cpp).
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void DblClick(TMouseButton button, TShiftState shift, int x, int y) override;
     bool EditorKeyDown(TKey& key, TShiftState shift, int selStart, int selLength, int textLength) override;
@@ -713,7 +814,8 @@ protected:
     // Enabled-rows mode: false for a disabled row.
     virtual bool RowEnabled(int /*ARow*/) { return true; }
     // The sort indicator of a header cell: 0 none, 1 ascending, 2 descending.
-    virtual int SortIndicator(int /*ACol*/, int /*ARow*/) { return 0; }
+    // 0: no glyph; 1: ascending; 2: descending (the sort row's header cells).
+    virtual int SortIndicator(int ACol, int ARow);
     // The header cell of the active cell (ActiveCellShow): the current row's cell in the
     // last fixed column, or the current column's cell in the last fixed row.
     bool IsActiveHeader(int ACol, int ARow) const;
@@ -849,7 +951,22 @@ protected:
     std::vector<uint8_t> FVisibleCol;       // by real column; indices past the end are visible
     std::vector<int32_t> FHiddenColWidths;  // saved widths by real column
     int32_t FNumHidden = 0;
-    std::vector<std::unique_ptr<TGridItem>> FGridItems;  // hidden rows, ascending FIdx
+    THiddenRowStore FGridItems;  // hidden rows, ascending real index
+    // ---- hidden rows and sorting: state ----
+    int32_t FFilterLevel = 0;
+    bool FColsWidened = false;       // a TWidenColumns is active
+    TSortSettings FSortSettings;
+    TSortIndexList FSortIndexes;
+    std::vector<int> FIgnoreColumns;
+    std::vector<int> FSortRowXRef;
+    std::vector<int> FUnSortRowXRef;
+    int32_t FSortDir = 1;
+    int32_t FSortRow = 0;
+    uint32_t FSortTime = 0;
+    // Takes displayed rows (ascending, valid) out into hidden-row records and puts
+    // records back at their places; both in one pass over the store.
+    void HideDisplayedRows(std::vector<int> rows, int level, bool recordHeights, bool notify);
+    void RestoreHiddenRows(THiddenRowStore::TItems items, bool notify);
     int32_t FMaxColCount = 0;
     int32_t FMaxRowCount = 0;
     bool FFixedColAlways = false;

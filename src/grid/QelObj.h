@@ -23,10 +23,14 @@ public:
     TGridItem(const TGridItem&) = delete;
     TGridItem& operator=(const TGridItem&) = delete;
 
-    int32_t FIdx = 0;
+    int32_t FIdx = 0;     // real row index
+    int32_t FHeight = -1; // row height when hidden; -1: not recorded
+    int32_t FLevel = 0;   // filter level that hid the row; 0 for every other hide
     QStringList FTexts;
     // Same length as FTexts or shorter; entries may be null.
     std::vector<TObject*> FObjects;
+    // What a derived grid keeps with the row while it is hidden (owned).
+    std::unique_ptr<TObject> FExtra;
 
     // The saved text of a column; grows the list with empty texts when the column
     // lies beyond it.

@@ -1041,3 +1041,34 @@ void TCustomGrid::ProcessPosted() {
         fn();
     }
 }
+
+// ---- row permutation ----
+
+namespace {
+
+// Applies newToOld to items first .. first + n - 1 of v (shorter vectors are grown with
+// fill only when a moved item lies within them).
+template <typename T>
+void permuteSpan(std::vector<T>& v, int first, const std::vector<int>& newToOld, const T& fill)
+{
+    const size_t n = newToOld.size();
+    if (n == 0 || size_t(first) >= v.size())
+        return;
+    if (v.size() < size_t(first) + n)
+        v.resize(size_t(first) + n, fill);
+    std::vector<T> moved(n);
+    for (size_t i = 0; i < n; ++i)
+        moved[i] = std::move(v[size_t(first) + size_t(newToOld[i])]);
+    for (size_t i = 0; i < n; ++i)
+        v[size_t(first) + i] = std::move(moved[i]);
+}
+
+}  // namespace
+
+void TCustomGrid::PermuteRows(int first, const std::vector<int>& newToOld)
+{
+    if (first < 0 || newToOld.empty())
+        return;
+    permuteSpan(FRowHeights, first, newToOld, int32_t(-1));
+    Invalidate();
+}

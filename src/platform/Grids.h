@@ -201,6 +201,12 @@ public:
     // ColumnMoved / RowMoved tell subclasses to move their data. Indices out of range are
     // ignored.
     void MoveColumn(int fromIndex, int toIndex);
+    // ---- row permutation ----
+    // Rearranges rows first .. first + newToOld.size() - 1 in one pass: new row
+    // first + i takes what row first + newToOld[i] held (heights and, in the string
+    // grid, slots).  newToOld must be a permutation of 0 .. size - 1.  The current
+    // cell and anchor stay where they are; no notification is raised.
+    virtual void PermuteRows(int first, const std::vector<int>& newToOld);
     void MoveRow(int fromIndex, int toIndex);
     // Insert empty lines before index (index = count appends) or delete lines; counts
     // change by count; sizes shift; the data hooks RowsInserted ... let subclasses follow.
@@ -582,6 +588,7 @@ protected:
     QString GetEditText(int col, int row) override;
     void SetEditText(int col, int row, const QString& value) override;
     void ColumnMoved(int fromIndex, int toIndex) override;
+    void PermuteRows(int first, const std::vector<int>& newToOld) override;
     void RowMoved(int fromIndex, int toIndex) override;
     void RowsInserted(int index, int count) override;
     void RowsDeleted(int index, int count) override;

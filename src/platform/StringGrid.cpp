@@ -494,3 +494,19 @@ void TStringGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState s
     if (DefaultDrawing()) Canvas().TextRect(rect, rect.Left + 2, rect.Top + 2, Cells(col, row));
     TCustomGrid::DrawCell(col, row, rect, state);
 }
+
+void TStringGrid::PermuteRows(int first, const std::vector<int>& newToOld)
+{
+    if (first < 0 || newToOld.empty())
+        return;
+    const size_t n = newToOld.size();
+    if (size_t(first) < FRows.size()) {
+        if (FRows.size() < size_t(first) + n)
+            FRows.resize(size_t(first) + n, nullptr);
+        std::vector<TRowSlots*> moved(n);
+        for (size_t i = 0; i < n; ++i)
+            moved[i] = FRows[size_t(first) + size_t(newToOld[i])];
+        std::copy(moved.begin(), moved.end(), FRows.begin() + first);
+    }
+    TCustomGrid::PermuteRows(first, newToOld);
+}

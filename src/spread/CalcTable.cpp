@@ -170,3 +170,45 @@ void TCalcTable::GetValue(const TCalcEntry& e, TFormulaValue& v) const
             v.Text.resize(0);
     }
 }
+
+// ---- structural edits ----
+
+void TCalcTable::ShiftLines(bool columns, int32_t at, int32_t count)
+{
+    if (count == 0 || FCount == 0)
+        return;
+    const int64_t end = int64_t(at) - count;  // removal: first line after the block
+    for (size_t k = 0; k < FEntries.size(); ++k) {
+        TCalcEntry& e = FEntries[k];
+        if (!e.Used())
+            continue;
+        int32_t& v = columns ? e.Col : e.Row;
+        if (v < at)
+            continue;
+        if (count < 0 && v < end) {
+            ReleaseText(e);
+            e = TCalcEntry();
+            FFreeEntries.push_back(uint32_t(k));
+            --FCount;
+            continue;
+        }
+        v = int32_t(std::clamp<int64_t>(int64_t(v) + count, INT32_MIN, INT32_MAX));
+    }
+    // The pages are laid out anew around the moved entries.
+    FPages.clear();
+    std::fill(FMap.begin(), FMap.end(), TMapSlot());
+    FLastKey = kNoKey;
+    FLastPage = kNoPage;
+    for (size_t k = 0; k < FEntries.size(); ++k) {
+        const TCalcEntry& e = FEntries[k];
+        if (!e.Used())
+            continue;
+        const uint64_t key = PageKey(e.Col, e.Row);
+        uint32_t page = FindPage(key);
+        if (page == kNoPage)
+            page = AddPage(key);
+        FPages[page].Slots[uint32_t(e.Row) & (kPageRows - 1)] = uint32_t(k) + 1;
+    }
+}
+
+// ---- end structural edits ----

@@ -68,6 +68,12 @@ public:
     void Clear();
     // Makes room for n entries at once.
     void Reserve(size_t n);
+    // ---- structural edits ----
+    // Lines of one axis inserted (count > 0, before line `at`) or removed
+    // (count < 0: lines at .. at - count - 1): entries move with their cells,
+    // those on removed lines are forgotten.
+    void ShiftLines(bool columns, int32_t at, int32_t count);
+    // ---- end structural edits ----
     // Clears the calculated flag and the error of every entry; values stay.
     void ClearStates();
     int Count() const { return static_cast<int>(FCount); }

@@ -1,5 +1,7 @@
 #include "DependencyIndex.h"
 
+#include "LineEdit.h"
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -112,6 +114,12 @@ public:
         count_ = 0;
     }
 
+    // Empties the map but keeps its room (a refill of as many keys follows).
+    void ClearKeepingRoom() {
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        count_ = 0;
+    }
+
     template <typename F>
     void ForEach(F&& f) const {
         for (const Slot& s : slots_)
@@ -202,6 +210,55 @@ public:
     }
 
     void ReserveSparse(size_t keys) { sparse_.Reserve(keys); }
+
+    // Lines inserted or removed (TLineEdit in grid coordinates): the heads
+    // move with their cells.  Cells on removed lines must hold no head.
+    void Shift(bool columns, const TLineEdit& edit) {
+        const int64_t at = edit.At, count = edit.Count;
+        if (columns) {
+            if (count > 0) {
+                if (at < int64_t(views_.size())) {
+                    views_.insert(views_.begin() + at, size_t(count), DenseView{});
+                    store_.insert(store_.begin() + at, size_t(count), std::vector<int32_t>{});
+                }
+            } else if (at < int64_t(views_.size())) {
+                const int64_t end = std::min<int64_t>(at - count, int64_t(views_.size()));
+                views_.erase(views_.begin() + at, views_.begin() + end);
+                store_.erase(store_.begin() + at, store_.begin() + end);
+            }
+        } else {
+            for (size_t c = 0; c < views_.size(); ++c) {
+                DenseView& v = views_[c];
+                if (v.Size == 0) continue;
+                std::vector<int32_t>& heads = store_[c];
+                const int64_t lo = v.Lo, hi = int64_t(v.Lo) + v.Size;  // rows lo .. hi-1
+                if (count > 0) {
+                    if (at <= lo) v.Lo = uint32_t(std::min<int64_t>(lo + count, INT32_MAX));
+                    else if (at < hi) heads.insert(heads.begin() + (at - lo), size_t(count), -1);
+                } else {
+                    const int64_t end = at - count;
+                    const int64_t from = std::max(at, lo), to = std::min(end, hi);
+                    if (from < to) heads.erase(heads.begin() + (from - lo), heads.begin() + (to - lo));
+                    if (end <= lo) v.Lo = uint32_t(lo + count);
+                    else if (at < lo) v.Lo = uint32_t(at);
+                }
+                v.Heads = heads.data();
+                v.Size = uint32_t(heads.size());
+            }
+        }
+        std::vector<std::pair<uint64_t, int32_t>> moved;
+        sparse_.ForEach([&](uint64_t key, int32_t head) { moved.emplace_back(key, head); });
+        if (moved.empty()) return;
+        sparse_.Clear();
+        sparse_.Reserve(moved.size());
+        for (auto [key, head] : moved) {
+            int64_t c = int32_t(key >> 32), r = int32_t(uint32_t(key));
+            int64_t& v = columns ? c : r;
+            if (!edit.MoveLine(v)) continue;
+            v = std::min<int64_t>(v, INT32_MAX);
+            sparse_.Upsert(cellKey(int32_t(c), int32_t(r)), -1) = head;
+        }
+    }
 
     void Clear() {
         views_.clear();
@@ -1077,6 +1134,105 @@ bool TDependencyIndex::HasDependents(int32_t col, int32_t row) const {
     }
     return false;
 }
+
+// ---- structural edits ----
+
+namespace {
+
+// The lines of a rect on one axis after an edit; false when none remains.
+bool shiftRect(TGridRect& r, bool columns, const TLineEdit& edit, bool& reshaped) {
+    int64_t lo = columns ? r.Left : r.Top;
+    int64_t hi = columns ? r.Right : r.Bottom;
+    if (!edit.MoveSpan(lo, hi, reshaped)) return false;
+    lo = std::clamp<int64_t>(lo, INT32_MIN, INT32_MAX);
+    hi = std::clamp<int64_t>(hi, INT32_MIN, INT32_MAX);
+    (columns ? r.Left : r.Top) = int32_t(lo);
+    (columns ? r.Right : r.Bottom) = int32_t(hi);
+    return true;
+}
+
+} // namespace
+
+void TDependencyIndex::ShiftLines(bool columns, int32_t at, int32_t count, std::vector<TFormulaNode>& reshaped) {
+    if (count == 0) return;
+    const TLineEdit edit{at, count};
+    // Formulas on removed lines go first, with their reverse entries (kept
+    // under the cells they read, which have not moved yet).
+    if (count < 0) {
+        for (size_t id = 0; id < nodes_.size(); ++id) {
+            const Node& n = nodes_[id];
+            int64_t v = columns ? n.Col : n.Row;
+            if (n.Alive && !edit.MoveLine(v)) RemoveFormula(n.Col, n.Row);
+        }
+    }
+    // Precedents that do not move whole lose their reverse entries now and
+    // get them back at their new cells afterwards.
+    struct Reshape {
+        TDependencyIndex* Reader;
+        int32_t Node;
+        uint32_t Prec;
+    };
+    std::vector<Reshape> changed;
+    std::vector<std::pair<TDependencyIndex*, int32_t>> changedNodes;
+    for (TDependencyIndex* reader : readers_) {
+        for (size_t id = 0; id < reader->nodes_.size(); ++id) {
+            const Node& n = reader->nodes_[id];
+            if (!n.Alive) continue;
+            bool any = false;
+            for (uint32_t k = n.PrecBegin; k < n.PrecBegin + n.PrecCount; ++k) {
+                TPrecedent& p = reader->precPool_[k];
+                if (p.Index != this) continue;
+                TGridRect r = p.Rect;
+                bool resh = false;
+                const bool keep = shiftRect(r, columns, edit, resh);
+                if (keep && !resh) {
+                    p.Rect = r;  // moved whole: its reverse entries move with the cells
+                    continue;
+                }
+                if (reverseBuilt_) removeReverse(p.Rect, reader, int32_t(id));
+                if (keep) {
+                    p.Rect = r;
+                    changed.push_back(Reshape{reader, int32_t(id), k});
+                } else {
+                    p.Index = nullptr;  // nothing of it remains
+                }
+                any = true;
+            }
+            if (any) changedNodes.emplace_back(reader, int32_t(id));
+        }
+    }
+    // This index's formulas move with their cells.
+    nodeMap_->ClearKeepingRoom();
+    nodeMap_->Reserve(size_t(liveNodes_));
+    for (size_t id = 0; id < nodes_.size(); ++id) {
+        Node& n = nodes_[id];
+        if (!n.Alive) continue;
+        int64_t v = columns ? n.Col : n.Row;
+        edit.MoveLine(v);
+        (columns ? n.Col : n.Row) = int32_t(std::min<int64_t>(v, INT32_MAX));
+        nodeMap_->Upsert(cellKey(n.Col, n.Row), -1) = int32_t(id);
+    }
+    columnViewValid_ = false;
+    if (reverseBuilt_) {
+        revHeads_->Shift(columns, edit);
+        for (BigRange& b : bigRanges_) {
+            if (b.DstNode < 0) continue;
+            bool resh = false;
+            shiftRect(b.Rect, columns, edit, resh);  // moves whole: reshaped ones were removed above
+        }
+        bigIndexValid_ = false;
+        for (const Reshape& c : changed) {
+            const TPrecedent& p = c.Reader->precPool_[c.Prec];
+            addReverse(p.Rect, c.Reader, c.Node);
+        }
+    }
+    for (auto [idx, id] : changedNodes) {
+        const Node& n = idx->nodes_[size_t(id)];
+        reshaped.push_back(TFormulaNode{idx, n.Col, n.Row});
+    }
+}
+
+// ---- end structural edits ----
 
 bool TDependencyIndex::CheckConsistency() const {
     // Every precedent of every live node must have exactly as many reverse

@@ -113,6 +113,19 @@ public:
     // Calls f for every formula cell of this index (in no particular order).
     void ForEachFormula(const std::function<void(int32_t col, int32_t row)>& f) const;
 
+    // ---- structural edits ----
+    // Lines of one axis of this index's grid were inserted (count > 0, before
+    // line `at`) or removed (count < 0: lines at .. at - count - 1), in grid
+    // coordinates.  Formulas of this index move with their cells; those on
+    // removed lines are forgotten.  Every precedent into this index, recorded
+    // in any index, follows TLineEdit's rule: its edges follow their lines, a
+    // range keeps the lines of it that remain, and a precedent of which no
+    // cell remains is dropped.  Formulas whose precedents changed other than by
+    // moving whole are appended to `reshaped` (at their new places): their
+    // values may change.  The reverse part, when built, is kept current.
+    void ShiftLines(bool columns, int32_t at, int32_t count, std::vector<TFormulaNode>& reshaped);
+    // ---- end structural edits ----
+
     // Consistency check for tests: reverse entries and forward lists agree.
     bool CheckConsistency() const;
 

@@ -7,6 +7,8 @@
 //   QelSprdCalc.cpp    formula cells: calculation state, display and save text,
 //                      dependency scan, recalculation and propagation
 //   QelSprdErrors.cpp  error messages and callbacks, editing hooks
+//   QelSprdStructure.cpp  clears, row and column insertion and removal, formula
+//                      relocation (structural edits, moves, pastes)
 //
 // Recalculation works on a dependency index (DependencyIndex.h) kept current
 // by edits, Cells writes, loads, clears and structural changes.  Recalc
@@ -239,6 +241,56 @@ public:
     void RemoveCols(int ColIndex, int CCount) override;
     void CalcFooter(int ACol) override;
 
+    // ---- structural edits and formula relocation ----
+    // Inserting and removing rows and columns (the overrides above) rewrites the
+    // references of every formula, here and in the grids of the Binder, so that
+    // they keep pointing at the same cells: every part, absolute or not, follows
+    // its line; a reference into removed lines becomes "#REF!" (error 4 when
+    // evaluated); a range keeps the lines of it that remain, grows when lines
+    // are inserted strictly inside it and shifts when they are inserted at its
+    // first line.  Cell names follow their cells; a name whose cell is removed
+    // is deleted and the formulas using it read "#REF!".  The dependency index
+    // and the calculation states move with the cells, and with AutoRecalc only
+    // the formulas whose ranges changed shape, and what depends on them, are
+    // evaluated again.
+
+    // A formula's references rewritten as for a copy or a move: relative parts
+    // at or after column ColFrom and row RowFrom (grid indices) move, single
+    // cells and first corners of ranges by LeftDelta and TopDelta, last corners
+    // by RightDelta and BottomDelta; absolute parts stay; a reference pushed
+    // before the first non-fixed cell becomes "#REF!".  A text that is no
+    // formula comes back unchanged; a wide-encoded formula comes back decoded.
+    QString RelocateFormula(const QString& Formula, int ColFrom, int RowFrom, int LeftDelta, int TopDelta,
+                            int RightDelta, int BottomDelta) const;
+    // The formula of a cell copied or moved by (dX, dY) cells, e.g. a row that a
+    // sort moves by dY rows: relative parts follow, absolute parts stay.
+    QString OffsetFormula(const QString& Formula, int dX, int dY) const;
+    // Writes the text of FromCell, relocated by the offset to ToCell, into
+    // ToCell (the Cells write); FromCell keeps its text.
+    void MoveFormula(TGridCoord FromCell, TGridCoord ToCell);
+    // After a paste into Target of the block copied (Cut false) or cut (Cut
+    // true) from this grid with its top-left cell at FromCell: the pasted
+    // formulas are relocated by the offset from FromCell to Target's top-left
+    // cell; after a cut, a name of a moved cell moves with it.  The dependency
+    // index is brought up to date and, with AutoRecalc, the pasted cells and
+    // what depends on them (and on the emptied cells of a cut) are evaluated.
+    // FromCell (-1, -1): the text came from elsewhere; Recalc.
+    void RelocatePastedCells(TGridCoord FromCell, const TGridRect& Target, bool Cut);
+    // ---- end structural edits and formula relocation ----
+
+    // ---- hidden rows and sorting ----
+    // A reference to a hidden row reads the row's own cells: a formula's value as it
+    // was when the row was hidden, any other cell's text.  Hiding, showing and
+    // sorting rows recalculate the sheet; a sort carries each moved row's formulas
+    // relocated like a copy of the row (relative parts follow, absolute parts stay),
+    // and cell names move with their rows.
+    int32_t HiddenRowCount() const override { return NumHiddenRows(); }
+    bool IsHiddenRealRow(int32_t realRow) const override { return TQelStringGrid::IsHiddenRow(realRow); }
+    bool ReadHiddenCell(int32_t col, int32_t realRow, TFormulaValue& value, QString& text) const override;
+    void HidingRow(int displRow, TGridItem& item) override;
+    void RowsSorted(int first, const std::vector<int>& newToOld) override;
+    void RowsRearranged() override;
+
     // ---- Access for tests and tools ------------------------------------------------------------------
     TGridFormula& GridFormula() { return *FGridFormula; }
     TDependencyIndex& DependencyIndex() { return FDeps; }
@@ -275,11 +327,28 @@ private:
     // Brings the index entry of one cell up to date with its text.
     void UpdateCellRefs(int ACol, int ARow);
     void ScanPrecedents(int ACol, int ARow, QStringView Formula, std::vector<TPrecedent>& out);
+    // The references of a formula as written (real rows); ScanPrecedents maps them
+    // onto displayed rows while rows are hidden.
+    void ScanReferences(int ACol, int ARow, QStringView Formula, std::vector<TPrecedent>& out);
     // The scan's quick road for plain formulas; false when the general one must read it.
     bool QuickPrecedents(QStringView text, std::vector<TPrecedent>& out);
     TQelSpreadGrid* TargetGrid(QStringView gridName);
     // After a clear or a structural change: states dropped, index rebuilt, Recalc.
     void StructureChanged();
+    // ---- structural edits ----
+    // After the store inserted (count > 0) or removed (count < 0) lines at
+    // `at`: names, calculation states, dependency index and formula texts
+    // follow; reshaped formulas are evaluated again.  oldCols/oldRows: the
+    // counts before the edit.
+    void LinesChanged(bool columns, int at, int count, int oldCols, int oldRows);
+    // Evaluates the given formula cells (of any bound grid) and everything that
+    // depends on them, each once and in order.
+    static void EvaluateChanged(std::vector<TFormulaNode>& cells);
+    // Whether a reference without prefix that lies outside the grid reads as a
+    // constant of the libraries or the built-ins (LN10, PI2).
+    bool IsConstantName(QStringView upperName) const;
+    bool FStructureEdit = false;  // the store is being changed: ClearRect only clears
+    // ---- end structural edits ----
     bool AnyNames() const;
 
     std::unique_ptr<TGridFormula> FGridFormula;

@@ -482,7 +482,7 @@ bool TQelSpreadGrid::QuickPrecedents(QStringView text, std::vector<TPrecedent>& 
     return true;
 }
 
-void TQelSpreadGrid::ScanPrecedents(int ACol, int ARow, QStringView Formula,
+void TQelSpreadGrid::ScanReferences(int ACol, int ARow, QStringView Formula,
                                     std::vector<TPrecedent>& out)
 {
     (void)ACol;
@@ -764,64 +764,4 @@ void TQelSpreadGrid::AfterFileLoad()
         FCalc.Clear();
         BuildCellRefs();
     }
-}
-
-// ---------------------------------------------------------------------------
-// Clears and structural changes
-
-void TQelSpreadGrid::StructureChanged()
-{
-    if (Destroying())
-        return;
-    FCalc.Clear();
-    if (FDeps.FormulaCount() == 0) {
-        BuildCellRefs();
-        if (FDeps.FormulaCount() == 0)
-            return;
-    } else {
-        BuildCellRefs();
-    }
-    if (FAutoRecalc)
-        Recalc();
-}
-
-void TQelSpreadGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
-{
-    TQelStringGrid::ClearRect(ACol1, ARow1, ACol2, ARow2);
-    StructureChanged();
-}
-
-void TQelSpreadGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControls)
-{
-    TQelStringGrid::InsertRows(RowIndex, RCount, UpdateCellControls);
-    AutoSpreadHeaders();
-    StructureChanged();
-}
-
-void TQelSpreadGrid::RemoveRows(int RowIndex, int RCount)
-{
-    TQelStringGrid::RemoveRows(RowIndex, RCount);
-    AutoSpreadHeaders();
-    StructureChanged();
-}
-
-void TQelSpreadGrid::DeleteRows(int ARow, int RCount)
-{
-    TQelStringGrid::DeleteRows(ARow, RCount);
-    AutoSpreadHeaders();
-    StructureChanged();
-}
-
-void TQelSpreadGrid::InsertCols(int ColIndex, int CCount)
-{
-    TQelStringGrid::InsertCols(ColIndex, CCount);
-    AutoSpreadHeaders();
-    StructureChanged();
-}
-
-void TQelSpreadGrid::RemoveCols(int ColIndex, int CCount)
-{
-    TQelStringGrid::RemoveCols(ColIndex, CCount);
-    AutoSpreadHeaders();
-    StructureChanged();
 }

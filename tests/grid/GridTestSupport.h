@@ -15,6 +15,7 @@ public:
     using TQelStringGrid::FHasCellProps;
     using TQelStringGrid::FNormalRowCount;
     using TQelStringGrid::HideColumnData;
+    using TQelStringGrid::SortIndicator;
     using TQelStringGrid::HideRowData;
     using TQelStringGrid::UnHideColumnData;
     using TQelStringGrid::UnHideRowData;

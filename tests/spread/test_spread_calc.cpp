@@ -223,13 +223,13 @@ TEST_F(SpreadCalc, ClearsAndStructuralChangesKeepValuesSound)
     g.ClearRect(1, 1, 1, 1);
     EXPECT_EQ(Value(g, "B1"), 1.0);
     g.InsertRows(1, 1);
-    // The formulas stay as written (no relocation); their values are current:
-    // B2 (=A1+1) and B3 (=A2+1) both read an empty cell now.
+    // The formulas follow their cells (B2 =A2+1 reads the cleared cell, B3
+    // =A3+1 the 2) and their values are current.
     EXPECT_EQ(Shown(g, "B2"), QStringLiteral("1.00"));
-    EXPECT_EQ(Shown(g, "B3"), QStringLiteral("1.00"));
+    EXPECT_EQ(Shown(g, "B3"), QStringLiteral("3.00"));
     const TGridCoord a2 = At(g, "A2");
     g.SetCells(a2.X, a2.Y, "5");
-    EXPECT_EQ(Shown(g, "B3"), QStringLiteral("6.00"));
+    EXPECT_EQ(Shown(g, "B2"), QStringLiteral("6.00"));
 }
 
 TEST_F(SpreadCalc, LongChainNeedsNoDeepRecursion)

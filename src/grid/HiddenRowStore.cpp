@@ -1,0 +1,153 @@
+#include "HiddenRowStore.h"
+
+#include <algorithm>
+
+namespace {
+
+bool LessIdx(const std::unique_ptr<TGridItem>& item, int r) { return item->FIdx < r; }
+
+}  // namespace
+
+TGridItem* THiddenRowStore::Find(int realRow) const
+{
+    auto it = std::lower_bound(FItems.begin(), FItems.end(), realRow, LessIdx);
+    return it != FItems.end() && (*it)->FIdx == realRow ? it->get() : nullptr;
+}
+
+int THiddenRowStore::CountBelow(int realRow) const
+{
+    return int(std::lower_bound(FItems.begin(), FItems.end(), realRow, LessIdx) - FItems.begin());
+}
+
+int THiddenRowStore::RealRowIndex(int displRow) const
+{
+    if (FItems.empty() || displRow < 0)
+        return displRow;
+    // Record k hides real row FIdx_k; FIdx_k - k is the displayed row in front of which
+    // it sits, a non-decreasing sequence.  Every record sitting at or before displRow
+    // pushes the real index one further.
+    size_t lo = 0, hi = FItems.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (FItems[mid]->FIdx - int(mid) <= displRow)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return displRow + int(lo);
+}
+
+std::vector<int> THiddenRowStore::Indices() const
+{
+    std::vector<int> out;
+    out.reserve(FItems.size());
+    for (const auto& item : FItems)
+        out.push_back(item->FIdx);
+    return out;
+}
+
+bool THiddenRowStore::Insert(std::unique_ptr<TGridItem> item)
+{
+    if (!item || item->FIdx < 0)
+        return false;
+    auto it = std::lower_bound(FItems.begin(), FItems.end(), item->FIdx, LessIdx);
+    if (it != FItems.end() && (*it)->FIdx == item->FIdx)
+        return false;
+    FItems.insert(it, std::move(item));
+    return true;
+}
+
+bool THiddenRowStore::InsertAll(TItems items)
+{
+    for (const auto& item : items)
+        if (!item || item->FIdx < 0)
+            return false;
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a->FIdx < b->FIdx; });
+    for (size_t i = 1; i < items.size(); ++i)
+        if (items[i]->FIdx == items[i - 1]->FIdx)
+            return false;
+    for (const auto& item : items)
+        if (Find(item->FIdx))
+            return false;
+    // One merge instead of one insertion per record.
+    TItems merged;
+    merged.reserve(FItems.size() + items.size());
+    std::merge(std::make_move_iterator(FItems.begin()), std::make_move_iterator(FItems.end()),
+               std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
+               std::back_inserter(merged), [](const auto& a, const auto& b) { return a->FIdx < b->FIdx; });
+    FItems = std::move(merged);
+    return true;
+}
+
+std::unique_ptr<TGridItem> THiddenRowStore::Take(int realRow)
+{
+    auto it = std::lower_bound(FItems.begin(), FItems.end(), realRow, LessIdx);
+    if (it == FItems.end() || (*it)->FIdx != realRow)
+        return nullptr;
+    std::unique_ptr<TGridItem> item = std::move(*it);
+    FItems.erase(it);
+    return item;
+}
+
+THiddenRowStore::TItems THiddenRowStore::TakeRange(int fromReal, int toReal)
+{
+    TItems out;
+    if (toReal < fromReal)
+        return out;
+    auto first = std::lower_bound(FItems.begin(), FItems.end(), fromReal, LessIdx);
+    auto last = first;
+    while (last != FItems.end() && (*last)->FIdx <= toReal)
+        ++last;
+    out.assign(std::make_move_iterator(first), std::make_move_iterator(last));
+    FItems.erase(first, last);
+    return out;
+}
+
+THiddenRowStore::TItems THiddenRowStore::TakeLevelsFrom(int level)
+{
+    TItems out, keep;
+    keep.reserve(FItems.size());
+    for (auto& item : FItems)
+        (item->FLevel >= level ? out : keep).push_back(std::move(item));
+    FItems = std::move(keep);
+    return out;
+}
+
+THiddenRowStore::TItems THiddenRowStore::TakeAll()
+{
+    TItems out = std::move(FItems);
+    FItems.clear();
+    return out;
+}
+
+void THiddenRowStore::ShiftFrom(int realRow, int delta)
+{
+    for (auto it = std::lower_bound(FItems.begin(), FItems.end(), realRow, LessIdx); it != FItems.end(); ++it)
+        (*it)->FIdx += delta;
+}
+
+int THiddenRowStore::HighestLevel() const
+{
+    int level = -1;
+    for (const auto& item : FItems)
+        level = std::max(level, item->FLevel);
+    return level;
+}
+
+QString THiddenRowStore::CheckConsistency() const
+{
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        const TGridItem* item = FItems[i].get();
+        if (!item)
+            return QStringLiteral("record %1 is missing").arg(i);
+        if (item->FIdx < 0)
+            return QStringLiteral("record %1 has the negative row %2").arg(i).arg(item->FIdx);
+        if (item->FLevel < 0)
+            return QStringLiteral("record of row %1 has the negative level %2").arg(item->FIdx).arg(item->FLevel);
+        if (i > 0 && FItems[i - 1]->FIdx >= item->FIdx)
+            return QStringLiteral("rows %1 and %2 are out of order").arg(FItems[i - 1]->FIdx).arg(item->FIdx);
+        if (item->FObjects.size() > size_t(item->FTexts.size()))
+            return QStringLiteral("record of row %1 has more objects than texts").arg(item->FIdx);
+    }
+    return QString();
+}

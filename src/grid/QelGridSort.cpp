@@ -1,0 +1,847 @@
+// Sorting the normal rows.  Every cell of the sort column is turned into a key once
+// (its class and number, its text or its collation key), the row order is found by a
+// stable merge sort over those keys, ties go to the next column (or sort index) only
+// for the rows that tie, and the store is rearranged in one pass at the end.
+#include "QelGrid.h"
+
+#include "FormatSettings.h"
+#include "SysUtils.h"
+
+#include <QCollator>
+#include <QElapsedTimer>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Key classes in their order under automatic styling: an empty cell, a number, a date
+// or time, a text, a check box.
+enum TKeyClass : uint8_t { kcBlank, kcNumber, kcDate, kcText, kcCheck };
+
+// How the keys of one column compare.
+enum TKeyMode : uint8_t { kmValue, kmText, kmCollate, kmCustom, kmRaw };
+
+struct TCellKey {
+    uint8_t Class = kcBlank;
+    bool Blank = true;      // the compared text is empty (for IgnoreBlanks)
+    double Num = 0;
+    QString Text;
+    std::optional<QCollatorSortKey> Coll;
+};
+
+int Sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+int CompareText(const QString& a, const QString& b)
+{
+    const int r = QStringView(a).compare(QStringView(b));
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+QString UpperAscii(QString s)
+{
+    for (QChar& ch : s)
+        if (ch >= u'a' && ch <= u'z')
+            ch = QChar(ch.unicode() - 32);
+    return s;
+}
+
+QCollator MakeCollator(Qt::CaseSensitivity cs, bool numeric)
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(cs);
+    collator.setNumericMode(numeric);
+    return collator;
+}
+
+// Bottom-up stable merge sort of v[a, b) by `less`.  Every loop is bounded by the
+// range, so a comparison that is not a strict weak order (a host's callback) gives
+// some order, never a fault.
+template <typename Less>
+void StableMergeSort(std::vector<int>& v, size_t a, size_t b, Less less)
+{
+    const size_t n = b - a;
+    if (n < 2)
+        return;
+    constexpr size_t kRun = 16;
+    for (size_t lo = a; lo < b; lo += kRun) {
+        const size_t hi = std::min(lo + kRun, b);
+        for (size_t i = lo + 1; i < hi; ++i) {
+            const int x = v[i];
+            size_t j = i;
+            while (j > lo && less(x, v[j - 1])) {
+                v[j] = v[j - 1];
+                --j;
+            }
+            v[j] = x;
+        }
+    }
+    std::vector<int> buf(n);
+    for (size_t width = kRun; width < n; width *= 2) {
+        for (size_t lo = a; lo < b; lo += 2 * width) {
+            const size_t mid = std::min(lo + width, b), hi = std::min(lo + 2 * width, b);
+            if (mid >= hi || !less(v[mid], v[mid - 1]))
+                continue;  // already in order
+            size_t i = lo, j = mid, k = 0;
+            while (i < mid && j < hi)
+                buf[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
+            while (i < mid)
+                buf[k++] = v[i++];
+            while (j < hi)
+                buf[k++] = v[j++];
+            std::copy(buf.begin(), buf.begin() + std::ptrdiff_t(k), v.begin() + std::ptrdiff_t(lo));
+        }
+    }
+}
+
+}  // namespace
+
+// One sort level: a column, its direction and how its cells turn into keys.
+class TSortLevel {
+public:
+    TSortLevel(TQelStringGrid& grid, int col, int dir) : FGrid(grid), FCol(col), FDir(dir)
+    {
+        const TSortSettings& s = grid.SortSettings();
+        FStyle = s.AutoFormat ? ssAutomatic : (s.IgnoreCase ? ssAlphaNoCase : s.DefaultFormat);
+        if (grid.OnGetFormat)
+            grid.OnGetFormat(&grid, col, FStyle, FPrefix, FSuffix);
+        FIgnored = grid.IsIgnoredColumn(col);
+        switch (FStyle) {
+        case ssAnsiAlphaCase:
+        case ssAnsiAlphaNoCase:
+        case ssNatural:
+            FMode = kmCollate;
+            FCollator.emplace(MakeCollator(FStyle == ssAnsiAlphaCase ? Qt::CaseSensitive : Qt::CaseInsensitive,
+                                           FStyle == ssNatural));
+            break;
+        case ssAlphabetic:
+        case ssAlphaCase:
+        case ssAlphaNoCase:
+        case ssHTML:
+            FMode = kmText;
+            break;
+        case ssCustom:
+            FMode = kmCustom;
+            break;
+        case ssRaw:
+            FMode = kmRaw;
+            break;
+        default:
+            FMode = kmValue;  // numbers, dates, check boxes, pictures; automatic mixes classes
+            break;
+        }
+    }
+
+    bool Ignored() const { return FIgnored; }
+    // Keys of this level may be numbers only (no texts, collation or callbacks).
+    bool ValueKeys() const { return FMode == kmValue; }
+
+    TCellKey Key(int row) const
+    {
+        TCellKey k;
+        const TSortSettings& s = FGrid.SortSettings();
+        if (FMode == kmRaw)
+            return k;
+        QString t = s.SortOnVirtualCells ? FGrid.ReadCellText(FCol, row) : FGrid.Cells(FCol, row);
+        k.Blank = t.isEmpty();
+        switch (FStyle) {
+        case ssAutomatic:
+        case ssAlphaNumeric:
+        case ssAlphaNumericNoCase:
+            AutoKey(k, row, t);
+            break;
+        case ssAlphabetic:
+        case ssAlphaCase:
+            k.Class = kcText;
+            k.Text = std::move(t);
+            break;
+        case ssAlphaNoCase:
+            k.Class = kcText;
+            k.Text = UpperAscii(std::move(t));
+            break;
+        case ssHTML:
+            k.Class = kcText;
+            k.Text = StripMarkup(FGrid.ReadCellText(FCol, row));
+            k.Blank = k.Text.isEmpty();
+            break;
+        case ssAnsiAlphaCase:
+        case ssAnsiAlphaNoCase:
+        case ssNatural:
+            k.Class = kcText;
+            k.Coll.emplace(FCollator->sortKey(t));
+            break;
+        case ssCustom:
+            k.Class = kcText;
+            k.Text = std::move(t);
+            break;
+        case ssNumeric:
+        case ssFinancial:
+            k.Class = kcNumber;
+            k.Num = NumberValue(t, FStyle == ssFinancial);
+            break;
+        case ssDate:
+        case ssDateTime: {
+            TDateTime v = 0;
+            k.Class = kcNumber;
+            k.Num = !t.isEmpty() && TryStrToDateTime(t, v) ? v : 0.0;
+            break;
+        }
+        case ssTime: {
+            TDateTime v = 0;
+            k.Class = kcNumber;
+            k.Num = TryStrToTime(t, v) ? v : 0.0;
+            break;
+        }
+        case ssShortDateEU:
+        case ssShortDateUS:
+            k.Class = kcNumber;
+            ShortDateSortValue(t, FStyle == ssShortDateEU, k.Num);
+            break;
+        case ssCheckBox:
+            k.Class = kcNumber;
+            k.Num = CheckState(row);
+            break;
+        case ssImages:
+            k.Class = kcNumber;
+            k.Num = PictureValue(row);
+            break;
+        case ssRaw:
+            break;
+        }
+        return k;
+    }
+
+    // Ascending comparison of two keys of rows r1 and r2.
+    int Compare(const TCellKey& a, int r1, const TCellKey& b, int r2) const
+    {
+        switch (FMode) {
+        case kmRaw: {
+            int res = 0;
+            if (FGrid.OnRawCompare)
+                FGrid.OnRawCompare(&FGrid, FCol, r1, r2, res);
+            return res < 0 ? -1 : (res > 0 ? 1 : 0);
+        }
+        case kmCustom: {
+            int res = 0;
+            if (FGrid.OnCustomCompare)
+                FGrid.OnCustomCompare(&FGrid, a.Text, b.Text, res);
+            return res < 0 ? -1 : (res > 0 ? 1 : 0);
+        }
+        case kmCollate: {
+            const int r = a.Coll->compare(*b.Coll);
+            return r < 0 ? -1 : (r > 0 ? 1 : 0);
+        }
+        case kmText:
+            return CompareText(a.Text, b.Text);
+        case kmValue:
+            if (a.Class != b.Class)
+                return a.Class < b.Class ? -1 : 1;
+            if (a.Class == kcText)
+                return CompareText(a.Text, b.Text);
+            return Sign(a.Num, b.Num);
+        }
+        return 0;
+    }
+
+    // The comparison in sort order: the direction applied, and with IgnoreBlanks the
+    // empty cells kept at their end in both directions.
+    int Ordered(const TCellKey& a, int r1, const TCellKey& b, int r2) const
+    {
+        const TSortSettings& s = FGrid.SortSettings();
+        if (s.IgnoreBlanks && a.Blank != b.Blank)
+            return (a.Blank == (s.BlankPos == blFirst)) ? -1 : 1;
+        return FDir * Compare(a, r1, b, r2);
+    }
+
+    int Dir() const { return FDir; }
+
+private:
+    void AutoKey(TCellKey& k, int row, QString& t) const
+    {
+        const TSortSettings& s = FGrid.SortSettings();
+        const bool noCase = FStyle == ssAlphaNumericNoCase || (FStyle == ssAutomatic && s.IgnoreCase);
+        if (FStyle == ssAutomatic && HasCheckBox(row)) {
+            k.Class = kcCheck;
+            k.Num = CheckState(row);
+            return;
+        }
+        if (t.isEmpty()) {
+            k.Class = kcBlank;
+            return;
+        }
+        if (IsNumericKind(ClassifyNumber(t))) {
+            double v = 0;
+            if (ParseNumber(t, v)) {
+                k.Class = kcNumber;
+                k.Num = v;
+                return;
+            }
+        }
+        if (FStyle == ssAutomatic) {
+            const TFormatSettings& fs = FormatSettings();
+            const auto digitsAround = [&](qsizetype pos) {
+                return pos >= 1 && pos + 1 < t.size() && t[pos - 1].isDigit() && t[pos + 1].isDigit();
+            };
+            const qsizetype d = t.indexOf(fs.DateSeparator);  // 0-based: positions 2 and 3 count from 1
+            TDateTime v = 0;
+            if (d >= 1 && d < 3 && digitsAround(d)) {
+                const bool withTime = t.contains(fs.TimeSeparator);
+                if (withTime ? TryStrToDateTime(t, v) : TryStrToDate(t, v)) {
+                    k.Class = kcDate;
+                    k.Num = v;
+                    return;
+                }
+            } else {
+                const qsizetype h = t.indexOf(fs.TimeSeparator);
+                if (h >= 1 && h < 3 && digitsAround(h) && TryStrToTime(t, v)) {
+                    k.Class = kcDate;
+                    k.Num = v;
+                    return;
+                }
+            }
+        }
+        k.Class = kcText;
+        k.Text = noCase ? UpperAscii(std::move(t)) : std::move(t);
+    }
+
+    static bool ParseNumber(const QString& t, double& v)
+    {
+        const TFormatSettings& fs = FormatSettings();
+        QString s = t;
+        if (s.contains(fs.ThousandSeparator) && fs.ThousandSeparator != fs.DecimalSeparator)
+            s.remove(fs.ThousandSeparator);
+        return TryStrToFloat(QStringView(s), v, fs.DecimalSeparator);
+    }
+
+    double NumberValue(QString t, bool financial) const
+    {
+        const TFormatSettings& fs = FormatSettings();
+        if (!FPrefix.isEmpty()) {
+            const qsizetype p = t.indexOf(FPrefix);
+            if (p >= 0)
+                t.remove(p, FPrefix.size());
+        }
+        if (!FSuffix.isEmpty()) {
+            const qsizetype p = t.indexOf(FSuffix);
+            if (p >= 0)
+                t.remove(p, FSuffix.size());
+        }
+        if (financial)
+            t.remove(fs.ThousandSeparator);
+        if (fs.DecimalSeparator != u'.') {
+            const qsizetype p = t.indexOf(fs.DecimalSeparator);
+            if (p >= 0)
+                t[p] = u'.';
+        }
+        double v = 0;
+        // A text that is no number counts as 0, like an empty cell.
+        return TryStrToFloat(QStringView(t.trimmed()), v, QChar(u'.')) ? v : 0.0;
+    }
+
+    const TCellGraphic* Graphic(int row) const
+    {
+        const auto* props = dynamic_cast<const TCellProperties*>(FGrid.Objects(FCol, row));
+        return props ? props->Graphic() : nullptr;
+    }
+
+    bool HasCheckBox(int row) const
+    {
+        const TCellGraphic* g = Graphic(row);
+        return g && (g->FCellType == ctCheckBox || g->FCellType == ctDataCheckBox ||
+                     g->FCellType == ctVirtCheckBox || g->FCellType == ctRowCheckBox);
+    }
+
+    double CheckState(int row) const
+    {
+        const TCellGraphic* g = Graphic(row);
+        return g && g->FCellBoolean ? 1.0 : 0.0;
+    }
+
+    double PictureValue(int row) const
+    {
+        const TCellGraphic* g = Graphic(row);
+        if (!g)
+            return -1;
+        if (g->FCellType == ctImageList || g->FCellType == ctDataImage)
+            return g->FCellIndex;
+        if (g->FCellBitmap)
+            return double(reinterpret_cast<uintptr_t>(g->FCellBitmap));
+        if (g->FCellIcon)
+            return double(reinterpret_cast<uintptr_t>(g->FCellIcon));
+        return -1;
+    }
+
+    TQelStringGrid& FGrid;
+    int FCol;
+    int FDir;
+    TSortStyle FStyle = ssAutomatic;
+    QString FPrefix, FSuffix;
+    bool FIgnored = false;
+    TKeyMode FMode = kmValue;
+    std::optional<QCollator> FCollator;
+};
+
+namespace {
+
+struct TSortRun {
+    size_t a, b, level;
+};
+
+// A run whose keys are all numbers (class and value): sorted as 16-byte records
+// instead of through the general keys.  False, with nothing changed, when a cell of
+// the run turns out to be a text.
+bool SortFlat(TQelStringGrid& grid, const TSortLevel& level, int first, std::vector<int>& order, size_t a,
+              size_t b, bool more, std::vector<TSortRun>& runs, size_t levelIndex)
+{
+    struct TFlat {
+        double Num;
+        int32_t Idx;
+        uint8_t Class;
+        bool Blank;
+    };
+    std::vector<TFlat> flat;
+    flat.reserve(b - a);
+    for (size_t i = a; i < b; ++i) {
+        const TCellKey k = level.Key(first + order[i]);
+        if (k.Class == kcText)
+            return false;
+        flat.push_back({std::isnan(k.Num) ? 0.0 : k.Num, order[i], k.Class, k.Blank});
+    }
+    const bool blanks = grid.SortSettings().IgnoreBlanks;
+    const bool blankFirst = grid.SortSettings().BlankPos == blFirst;
+    const int dir = level.Dir();
+    const auto cmp = [&](const TFlat& x, const TFlat& y) {
+        if (blanks && x.Blank != y.Blank)
+            return x.Blank == blankFirst ? -1 : 1;
+        const int c = x.Class != y.Class ? (x.Class < y.Class ? -1 : 1) : Sign(x.Num, y.Num);
+        return dir * c;
+    };
+    std::stable_sort(flat.begin(), flat.end(), [&](const TFlat& x, const TFlat& y) { return cmp(x, y) < 0; });
+    for (size_t i = a; i < b; ++i)
+        order[i] = flat[i - a].Idx;
+    if (more)
+        for (size_t i = 0; i < flat.size();) {
+            size_t j = i + 1;
+            while (j < flat.size() && cmp(flat[i], flat[j]) == 0)
+                ++j;
+            if (j - i > 1)
+                runs.push_back({a + i, a + j, levelIndex + 1});
+            i = j;
+        }
+    return true;
+}
+
+// The order of rows first .. last: newToOld relative to first.  Levels after the
+// first decide only among rows the earlier levels left tied.
+std::vector<int> SortPositions(TQelStringGrid& grid, const std::vector<std::pair<int, int>>& levels, bool full,
+                               int first, int last)
+{
+    const int n = last - first + 1;
+    std::vector<int> order(size_t(std::max(n, 0)));
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = i;
+    if (n < 2 || levels.empty())
+        return order;
+
+    std::vector<TSortRun> runs{{0, size_t(n), 0}};
+    std::vector<TCellKey> keys(static_cast<size_t>(n));
+    while (!runs.empty()) {
+        const TSortRun run = runs.back();
+        runs.pop_back();
+        const TSortLevel level(grid, levels[run.level].first, levels[run.level].second);
+        const bool more = full && run.level + 1 < levels.size();
+        if (level.Ignored()) {
+            if (more)
+                runs.push_back({run.a, run.b, run.level + 1});
+            continue;
+        }
+        if (level.ValueKeys() && SortFlat(grid, level, first, order, run.a, run.b, more, runs, run.level))
+            continue;
+        for (size_t i = run.a; i < run.b; ++i)
+            keys[size_t(order[i])] = level.Key(first + order[i]);
+        const auto cmp = [&](int x, int y) { return level.Ordered(keys[size_t(x)], first + x, keys[size_t(y)], first + y); };
+        StableMergeSort(order, run.a, run.b, [&](int x, int y) { return cmp(x, y) < 0; });
+        if (more) {
+            for (size_t i = run.a; i < run.b;) {
+                size_t j = i + 1;
+                while (j < run.b && cmp(order[i], order[j]) == 0)
+                    ++j;
+                if (j - i > 1)
+                    runs.push_back({i, j, run.level + 1});
+                i = j;
+            }
+        }
+        for (size_t i = run.a; i < run.b; ++i)
+            keys[size_t(order[i])] = TCellKey();
+    }
+    return order;
+}
+
+bool IsIdentity(const std::vector<int>& v)
+{
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i] != int(i))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+bool TQelStringGrid::IsIgnoredColumn(int ACol) const
+{
+    return std::find(FIgnoreColumns.begin(), FIgnoreColumns.end(), ACol) != FIgnoreColumns.end();
+}
+
+int TQelStringGrid::CompareCells(int Col, int Row1, TSortDirection Direction, int Row2)
+{
+    const TSortLevel level(*this, Col, 1);
+    const TCellKey a = level.Key(Row1), b = level.Key(Row2);
+    if (FSortSettings.IgnoreBlanks && a.Blank != b.Blank) {
+        const int r = (a.Blank == (FSortSettings.BlankPos == blFirst)) ? -1 : 1;
+        return Direction == sdDescending ? -r : r;
+    }
+    return level.Compare(a, Row1, b, Row2);
+}
+
+void TQelStringGrid::InitSortXRef()
+{
+    FSortRowXRef.resize(size_t(std::max(RowCount(), 0)));
+    for (size_t i = 0; i < FSortRowXRef.size(); ++i)
+        FSortRowXRef[i] = int(i);
+}
+
+int TQelStringGrid::SortedRowIndex(int a) const
+{
+    if (a >= 0 && a < int(FSortRowXRef.size()))
+        return RealRowIndex(FSortRowXRef[size_t(a)]);
+    return RealRowIndex(a);
+}
+
+int TQelStringGrid::UnSortedRowIndex(int ARow) const
+{
+    if (FSortRowXRef.empty())
+        return ARow;
+    for (size_t i = 0; i < FSortRowXRef.size(); ++i)
+        if (FSortRowXRef[i] == ARow)
+            return int(i);
+    return int(FSortRowXRef.size());
+}
+
+void TQelStringGrid::ApplyRowOrder(int first, const std::vector<int>& newToOld)
+{
+    if (newToOld.empty() || IsIdentity(newToOld))
+        return;
+    const int n = int(newToOld.size());
+    if (FSortSettings.SingleColumn) {
+        // Only the sort column's raw slots move; the rest of every row stays.
+        const int col = FSortSettings.Column;
+        if (col < 0)
+            return;
+        std::vector<QString> texts(static_cast<size_t>(n));
+        std::vector<TObject*> objects(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            texts[size_t(i)] = Cells(col, first + i);
+            objects[size_t(i)] = Objects(col, first + i);
+            SetObjects(col, first + i, nullptr);
+        }
+        for (int i = 0; i < n; ++i) {
+            const size_t from = size_t(newToOld[size_t(i)]);
+            SetCells(col, first + i, texts[from]);
+            SetObjects(col, first + i, objects[from]);
+        }
+        RowsRearranged();
+        return;
+    }
+    // Column 0 keeps its place with NormalCellsOnly.
+    const bool keepFirstCol = FSortSettings.NormalCellsOnly && FixedCols() > 0;
+    std::vector<QString> col0Texts;
+    std::vector<TObject*> col0Objects;
+    if (keepFirstCol) {
+        for (int i = 0; i < n; ++i) {
+            col0Texts.push_back(Cells(0, first + i));
+            col0Objects.push_back(Objects(0, first + i));
+            SetObjects(0, first + i, nullptr);
+        }
+    }
+    const int oldCurrent = Row();
+    PermuteRows(first, newToOld);
+    if (int(FSortRowXRef.size()) >= first + n) {
+        std::vector<int> moved(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            moved[size_t(i)] = FSortRowXRef[size_t(first + newToOld[size_t(i)])];
+        std::copy(moved.begin(), moved.end(), FSortRowXRef.begin() + first);
+    }
+    if (keepFirstCol) {
+        for (int i = 0; i < n; ++i) {
+            SetObjects(0, first + i, nullptr);
+            SetCells(0, first + i, col0Texts[size_t(i)]);
+            SetObjects(0, first + i, col0Objects[size_t(i)]);
+        }
+    }
+    // The current row's content moved: SortRow is where it went.
+    FSortRow = oldCurrent;
+    if (oldCurrent >= first && oldCurrent < first + n)
+        for (int i = 0; i < n; ++i)
+            if (newToOld[size_t(i)] == oldCurrent - first) {
+                FSortRow = first + i;
+                break;
+            }
+    RowsSorted(first, newToOld);
+    RowsRearranged();
+}
+
+// Sorts rows first .. last on the given levels and moves the store.
+static void RunSort(TQelStringGrid& grid, const std::vector<std::pair<int, int>>& levels, int first, int last)
+{
+    if (last <= first)
+        return;
+    const std::vector<int> order = SortPositions(grid, levels, grid.SortSettings().Full, first, last);
+    grid.ApplyRowOrder(first, order);
+}
+
+static std::vector<std::pair<int, int>> ColumnLevels(const TQelStringGrid& grid, int col, int dir)
+{
+    std::vector<std::pair<int, int>> levels;
+    const int total = grid.TotalColCount();
+    for (int c = col; c < std::max(total, col + 1); ++c)
+        levels.emplace_back(c, dir);
+    return levels;
+}
+
+static std::vector<std::pair<int, int>> IndexLevels(const TQelStringGrid& grid)
+{
+    std::vector<std::pair<int, int>> levels;
+    for (int32_t entry : grid.SortIndexes())
+        levels.emplace_back(TSortIndexList::Column(entry), TSortIndexList::Descending(entry) ? -1 : 1);
+    return levels;
+}
+
+void TQelStringGrid::QSort()
+{
+    if (FSortSettings.Column < 0)
+        return;
+    if (int(FSortRowXRef.size()) != RowCount())
+        InitSortXRef();
+    FSortIndexes.clear();
+    FSortDir = FSortSettings.Direction == sdDescending ? -1 : 1;
+    HideInplaceEdit();
+    const int savedTop = TopRow();
+    const int savedRow = Row();
+    BeginUpdate();
+    RunSort(*this, ColumnLevels(*this, FSortSettings.Column, FSortDir), FixedRows(),
+            RowCount() - FFixedFooters - 1);
+    if (Navigation().MoveRowOnSort() && FSortRow != savedRow && FSortRow < RowCount())
+        FocusCell(Col(), FSortRow, true, false);
+    else if (OnRowChanged && FSortRow != savedRow)
+        OnRowChanged(this, FSortRow, savedRow);
+    if (Navigation().KeepScrollOnSort())
+        SetTopRow(savedTop);
+    EndUpdate();
+    Invalidate();
+}
+
+void TQelStringGrid::QSortIndexed()
+{
+    if (FSortIndexes.empty())
+        throw EQelGridError(QStringLiteral("No indexes specified for indexed sort"));
+    if (int(FSortRowXRef.size()) != RowCount())
+        InitSortXRef();
+    FSortDir = 1;
+    HideInplaceEdit();
+    const int savedTop = TopRow();
+    const int savedRow = Row();
+    BeginUpdate();
+    RunSort(*this, IndexLevels(*this), FixedRows(), RowCount() - FFixedFooters - 1);
+    if (Navigation().MoveRowOnSort() && FSortRow != savedRow && FSortRow < RowCount())
+        FocusCell(Col(), FSortRow, true, false);
+    else if (OnRowChanged && FSortRow != savedRow)
+        OnRowChanged(this, FSortRow, savedRow);
+    if (Navigation().KeepScrollOnSort())
+        SetTopRow(savedTop);
+    EndUpdate();
+    Invalidate();
+}
+
+void TQelStringGrid::QUnSort()
+{
+    const int n = RowCount();
+    if (int(FSortRowXRef.size()) != n) {
+        InitSortXRef();
+        return;
+    }
+    FUnSortRowXRef = FSortRowXRef;
+    // Position i takes the row that was at i before the sorts.
+    std::vector<int> newToOld(size_t(n), -1);
+    for (int p = 0; p < n; ++p) {
+        const int orig = FUnSortRowXRef[size_t(p)];
+        if (orig < 0 || orig >= n || newToOld[size_t(orig)] != -1) {
+            InitSortXRef();  // not a permutation: nothing sound to restore
+            return;
+        }
+        newToOld[size_t(orig)] = p;
+    }
+    HideInplaceEdit();
+    BeginUpdate();
+    const bool single = FSortSettings.SingleColumn;
+    FSortSettings.SingleColumn = false;
+    ApplyRowOrder(0, newToOld);
+    FSortSettings.SingleColumn = single;
+    EndUpdate();
+    Invalidate();
+}
+
+void TQelStringGrid::SortByColumn(int Col)
+{
+    if (RowCount() <= 1)
+        return;
+    FSortSettings.Column = Col;
+    QSort();
+}
+
+void TQelStringGrid::Sort(int Column, TSortDirection Direction)
+{
+    FSortSettings.Column = Column;
+    FSortSettings.Direction = Direction;
+    QSort();
+}
+
+void TQelStringGrid::QuickSort(int Col, int Left, int Right)
+{
+    Left = std::max(Left, 0);
+    Right = std::min(Right, RowCount() - 1);
+    if (int(FSortRowXRef.size()) != RowCount())
+        InitSortXRef();
+    FSortDir = FSortSettings.Direction == sdDescending ? -1 : 1;
+    RunSort(*this, ColumnLevels(*this, Col, FSortDir), Left, Right);
+}
+
+void TQelStringGrid::QuickSortIndexed(int Left, int Right)
+{
+    if (FSortIndexes.empty())
+        throw EQelGridError(QStringLiteral("No indexes specified for indexed sort"));
+    Left = std::max(Left, 0);
+    Right = std::min(Right, RowCount() - 1);
+    if (int(FSortRowXRef.size()) != RowCount())
+        InitSortXRef();
+    RunSort(*this, IndexLevels(*this), Left, Right);
+}
+
+bool TQelStringGrid::SortLine(int Col, int ARow1, int ARow2)
+{
+    FSortDir = FSortSettings.Direction == sdDescending ? -1 : 1;
+    for (int c = Col; c < TotalColCount(); ++c) {
+        const int r = CompareCells(c, ARow1, FSortSettings.Direction, ARow2);
+        if (r == FSortDir) {
+            SortSwapRows(ARow1, ARow2);
+            return true;
+        }
+        if (r != 0)
+            return false;
+    }
+    return false;
+}
+
+void TQelStringGrid::SortSwapRows(int ARow1, int ARow2)
+{
+    if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount())
+        return;
+    const int lo = std::min(ARow1, ARow2), hi = std::max(ARow1, ARow2);
+    std::vector<int> perm(size_t(hi - lo + 1));
+    for (size_t i = 0; i < perm.size(); ++i)
+        perm[i] = int(i);
+    std::swap(perm.front(), perm.back());
+    const int savedSortRow = FSortRow;
+    ApplyRowOrder(lo, perm);
+    FSortRow = savedSortRow == ARow1 ? ARow2 : (savedSortRow == ARow2 ? ARow1 : savedSortRow);
+}
+
+// ---------------------------------------------------------------------------
+// Header clicks
+
+void TQelStringGrid::ClickSort(int ACol, TShiftState Shift)
+{
+    const int realCol = RealColIndex(ACol);
+    bool doSort = !IsIgnoredColumn(realCol);
+    if (OnCanSort)
+        OnCanSort(this, realCol, doSort);
+    if (!FSortSettings.Show || RowCount() <= 2 || !doSort)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    HideInplaceEdit();
+    if (int(FSortRowXRef.size()) != RowCount())
+        InitSortXRef();
+    if (FSortSettings.IndexShow) {
+        const bool key = FSortSettings.IndexSortKey == ikShift ? Shift.Contains(ssShift) : Shift.Contains(ssCtrl);
+        if (key) {
+            if (FSortIndexes.FindIndex(realCol) >= 0)
+                FSortIndexes.ToggleIndex(realCol);
+            else
+                FSortIndexes.AddIndex(realCol, FSortSettings.InitSortDirection == sdAscending);
+        } else if (FSortIndexes.size() == 1 && TSortIndexList::Column(FSortIndexes[0]) == realCol) {
+            FSortIndexes.ToggleIndex(realCol);
+        } else {
+            FSortIndexes.clear();
+            FSortIndexes.AddIndex(realCol, FSortSettings.InitSortDirection == sdAscending);
+        }
+        QSortIndexed();
+        FSortSettings.Column = FSortIndexes.empty() ? -1 : TSortIndexList::Column(FSortIndexes[0]);
+    } else {
+        bool unsort = false;
+        if (realCol == FSortSettings.Column) {
+            const bool wasOther = FSortSettings.Direction != FSortSettings.InitSortDirection;
+            FSortSettings.Direction = FSortSettings.Direction == sdAscending ? sdDescending : sdAscending;
+            unsort = FSortSettings.UndoSort && wasOther;
+        } else {
+            FSortSettings.Direction = FSortSettings.InitSortDirection;
+            FSortSettings.Column = realCol;
+        }
+        if (unsort) {
+            QUnSort();
+            FSortSettings.Column = -1;
+        } else {
+            QSort();
+        }
+    }
+    FSortTime = uint32_t(timer.elapsed());
+    CellControlsUpdate();
+    if (OnClickSort)
+        OnClickSort(this, FSortSettings.Column);
+}
+
+int TQelStringGrid::SortIndicator(int ACol, int ARow)
+{
+    if (!FSortSettings.Show || ARow != FSortSettings.Row || ARow >= FixedRows())
+        return 0;
+    const int realCol = RealColIndex(ACol);
+    if (FSortSettings.IndexShow && !FSortIndexes.empty()) {
+        const int k = FSortIndexes.FindIndex(realCol);
+        if (k < 0)
+            return 0;
+        return TSortIndexList::Descending(FSortIndexes[size_t(k)]) ? 2 : 1;
+    }
+    if (realCol != FSortSettings.Column)
+        return 0;
+    return FSortSettings.Direction == sdAscending ? 1 : 2;
+}
+
+void TQelStringGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    const TGridCoord down{PressedCol(), PressedRow()};
+    TBaseGrid::MouseUp(button, shift, x, y);
+    if (button != mbLeft || down.X < 0 || down.Y < 0 || FixedRows() == 0)
+        return;
+    const TGridCoord up = MouseCoord(x, y);
+    if (up.X != down.X || up.Y != down.Y || up.Y != FSortSettings.Row)
+        return;
+    if (up.X < FixedCols() && !FSortSettings.FixedCols)
+        return;
+    ClickSort(up.X, shift);
+}

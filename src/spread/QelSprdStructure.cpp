@@ -1,0 +1,500 @@
+// TQelSpreadGrid: clears, row and column insertion and removal, and the
+// relocation of formula references when cells move (structural edits, moved
+// formulas, pasted blocks).
+//
+// A structural edit never rebuilds what it can move: the calculation states
+// and the dependency index shift with the cells, formula texts are rewritten
+// in place, and only formulas whose ranges changed shape (or lost cells) are
+// evaluated again, with what depends on them.  Nothing is evaluated while the
+// texts are half rewritten, so no error is reported on the way.
+#include "QelSprd.h"
+
+#include "Builtins.h"
+#include "CellNames.h"
+#include "FormulaRelocate.h"
+#include "TextHelpers.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+uint64_t CellKey(int32_t col, int32_t row)
+{
+    return (uint64_t(uint32_t(col)) << 32) | uint64_t(uint32_t(row));
+}
+
+// Sets a flag for the lifetime of a scope.
+struct TFlagScope {
+    bool& Flag;
+    bool Saved;
+    explicit TFlagScope(bool& f) : Flag(f), Saved(f) { Flag = true; }
+    ~TFlagScope() { Flag = Saved; }
+};
+
+bool HasBang(QStringView text)
+{
+    return text.contains(u'!');
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Evaluation after an edit
+
+void TQelSpreadGrid::EvaluateChanged(std::vector<TFormulaNode>& cells)
+{
+    if (cells.empty())
+        return;
+    std::sort(cells.begin(), cells.end(), [](const TFormulaNode& a, const TFormulaNode& b) {
+        return std::tie(a.Index, a.Col, a.Row) < std::tie(b.Index, b.Col, b.Row);
+    });
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    const TEvalPlan plan = TDependencyIndex::PlanForChange(cells);
+    // A changed cell that depends on no other changed cell is not in the plan
+    // (unless on a cycle): it comes first.  The others come in plan order.
+    struct TNodeHash {
+        size_t operator()(const TFormulaNode& n) const
+        {
+            return std::hash<uint64_t>()(CellKey(n.Col, n.Row)) ^ std::hash<const void*>()(n.Index);
+        }
+    };
+    std::unordered_set<TFormulaNode, TNodeHash> planned(plan.Order.begin(), plan.Order.end());
+    for (const TFormulaNode& n : cells) {
+        if (planned.count(n))
+            continue;
+        auto* g = static_cast<TQelSpreadGrid*>(n.Index->Owner());
+        if (g->IsFormula(g->CellView(n.Col, n.Row)))
+            g->ReEvaluate(n.Col, n.Row);
+        else
+            g->FCalc.Remove(n.Col, n.Row);
+    }
+    if (!plan.Order.empty()) {
+        auto* first = static_cast<TQelSpreadGrid*>(plan.Order.front().Index->Owner());
+        first->RunPlan(plan);
+    }
+}
+
+bool TQelSpreadGrid::IsConstantName(QStringView upperName) const
+{
+    if (const TLibBinder* libs = Libs()) {
+        const QString name = upperName.toString();
+        const TLibBinderItems& items = libs->Libs();
+        for (int k = 0; k < items.Count(); ++k)
+            if (TMathLib* lib = items.Items(k)->MathLib())
+                if (lib->HandlesConstant(name))
+                    return true;
+    }
+    const TBuiltinEntry* e = FindBuiltin(upperName);
+    return e && e->Form == bfKeyword;
+}
+
+// ---------------------------------------------------------------------------
+// Clears and structural changes
+
+void TQelSpreadGrid::StructureChanged()
+{
+    if (Destroying())
+        return;
+    FCalc.Clear();
+    if (FDeps.FormulaCount() == 0) {
+        BuildCellRefs();
+        if (FDeps.FormulaCount() == 0)
+            return;
+    } else {
+        BuildCellRefs();
+    }
+    if (FAutoRecalc)
+        Recalc();
+}
+
+void TQelSpreadGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
+{
+    if (FStructureEdit || Destroying()) {
+        TQelStringGrid::ClearRect(ACol1, ARow1, ACol2, ARow2);
+        return;
+    }
+    // The cells that hold something now: they are what changes.
+    const int lastCol = std::min(ACol2, std::max(TotalColCount(), StoredColCount()) - 1);
+    const int lastRow = std::min(ARow2, std::min(RowCount(), StoredRowCount()) - 1);
+    std::vector<TFormulaNode> changed;
+    for (int c = std::max(ACol1, 0); c <= lastCol; ++c)
+        for (int r = std::max(ARow1, 0); r <= lastRow; ++r)
+            if (!CellView(c, r).isEmpty() || FDeps.HasFormula(c, r))
+                changed.push_back(TFormulaNode{&FDeps, c, r});
+    // A clear of most of a big sheet costs the same rebuilt from scratch.
+    const bool rebuild = changed.size() > 65536 && changed.size() > size_t(FDeps.FormulaCount()) / 2;
+    TQelStringGrid::ClearRect(ACol1, ARow1, ACol2, ARow2);
+    if (rebuild) {
+        StructureChanged();
+        return;
+    }
+    for (const TFormulaNode& n : changed) {
+        // Merged areas clear through their base cell: only truly emptied
+        // cells lose their formula.
+        if (IsFormula(CellView(n.Col, n.Row))) {
+            UpdateCellRefs(n.Col, n.Row);
+            continue;
+        }
+        FDeps.RemoveFormula(n.Col, n.Row);
+        FCalc.Remove(n.Col, n.Row);
+    }
+    if (FAutoRecalc)
+        EvaluateChanged(changed);
+}
+
+void TQelSpreadGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControls)
+{
+    (void)UpdateCellControls;  // cell controls always move with their rows
+    if (RCount <= 0 || Destroying()) {
+        TQelStringGrid::InsertRows(RowIndex, RCount, true);
+        return;
+    }
+    // Where the string grid puts the rows.
+    int at = std::clamp(RowIndex, 0, RowCount());
+    if (FloatingFooterVisible() && at >= RowCount())
+        at = RowCount() - 1;
+    const int oldCols = TotalColCount(), oldRows = RowCount();
+    {
+        TFlagScope guard(FStructureEdit);
+        TQelStringGrid::InsertRows(RowIndex, RCount, true);
+    }
+    LinesChanged(false, at, RowCount() - oldRows, oldCols, oldRows);
+}
+
+void TQelSpreadGrid::RemoveRows(int RowIndex, int RCount)
+{
+    if (RowIndex < 0 || RowIndex >= RowCount() || RCount <= 0 || Destroying()) {
+        TQelStringGrid::RemoveRows(RowIndex, RCount);
+        return;
+    }
+    const int oldCols = TotalColCount(), oldRows = RowCount();
+    {
+        TFlagScope guard(FStructureEdit);
+        TQelStringGrid::RemoveRows(RowIndex, RCount);
+    }
+    LinesChanged(false, RowIndex, RowCount() - oldRows, oldCols, oldRows);
+}
+
+void TQelSpreadGrid::DeleteRows(int ARow, int RCount)
+{
+    if (ARow < 0 || ARow >= RowCount() || RCount <= 0 || Destroying()) {
+        TQelStringGrid::DeleteRows(ARow, RCount);
+        return;
+    }
+    const int oldCols = TotalColCount(), oldRows = RowCount();
+    {
+        TFlagScope guard(FStructureEdit);
+        TQelStringGrid::DeleteRows(ARow, RCount);
+    }
+    LinesChanged(false, ARow, RowCount() - oldRows, oldCols, oldRows);
+}
+
+void TQelSpreadGrid::InsertCols(int ColIndex, int CCount)
+{
+    if (CCount <= 0 || Destroying()) {
+        TQelStringGrid::InsertCols(ColIndex, CCount);
+        return;
+    }
+    const int at = std::clamp(ColIndex, 0, TotalColCount());
+    const int oldCols = TotalColCount(), oldRows = RowCount();
+    {
+        TFlagScope guard(FStructureEdit);
+        TQelStringGrid::InsertCols(ColIndex, CCount);
+    }
+    LinesChanged(true, at, TotalColCount() - oldCols, oldCols, oldRows);
+}
+
+void TQelSpreadGrid::RemoveCols(int ColIndex, int CCount)
+{
+    if (ColIndex < 0 || CCount <= 0 || ColIndex >= TotalColCount() || Destroying()) {
+        TQelStringGrid::RemoveCols(ColIndex, CCount);
+        return;
+    }
+    const int oldCols = TotalColCount(), oldRows = RowCount();
+    {
+        TFlagScope guard(FStructureEdit);
+        TQelStringGrid::RemoveCols(ColIndex, CCount);
+    }
+    LinesChanged(true, ColIndex, TotalColCount() - oldCols, oldCols, oldRows);
+}
+
+void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, int oldRows)
+{
+    if (count == 0)
+        return;
+    TFlagScope guard(FStructureEdit);
+    const TLineEdit gridEdit{at, count};
+
+    // Names follow their cells; a name whose cell is gone is deleted, and the
+    // formulas that use it will read "#REF!".
+    TCellNameList& names = FGridFormula->CellNameList();
+    QStringList goneNames;
+    for (int k = names.Count() - 1; k >= 0; --k) {
+        const TGridCoord cell = names.Cell(k);
+        int64_t v = columns ? cell.X : cell.Y;
+        if (!gridEdit.MoveLine(v)) {
+            goneNames.append(names.Name(k));
+            names.Delete(k);
+            continue;
+        }
+        TGridCoord moved = cell;
+        (columns ? moved.X : moved.Y) = int32_t(std::min<int64_t>(v, INT32_MAX));
+        names.SetCell(k, moved);
+    }
+    if (!FNameIndex.empty() || names.Count() > 0) {
+        FNameIndex.clear();
+        for (int k = names.Count() - 1; k >= 0; --k)
+            FNameIndex[CellKey(names.Cell(k).X, names.Cell(k).Y)] = k + 1;
+    }
+
+    // Calculation states and dependencies move with the cells.
+    FCalc.ShiftLines(columns, at, count);
+    std::vector<TFormulaNode> reshaped;
+    FDeps.ShiftLines(columns, at, count, reshaped);
+
+    // The formula texts.  References count from the first non-fixed line.
+    const int32_t fixed = columns ? FixedCols() : FixedRows();
+    const TRelocation how = TRelocation::Lines(columns, int64_t(at) - fixed + 1, count);
+    auto nameGone = [&goneNames](QStringView name) {
+        for (const QString& g : goneNames)
+            if (g.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    std::vector<TFormulaNode> rescan;
+    // Cells of this grid in error (few): a rewritten text moves their error position.
+    std::unordered_set<uint64_t> errorCells;
+    bool calcInCol0 = false;
+    FCalc.ForEach([&](const TCalcEntry& e) {
+        if (e.ErrLen != 0)
+            errorCells.insert(CellKey(e.Col, e.Row));
+        calcInCol0 |= e.Col == 0;
+    });
+    auto inError = [&](TQelSpreadGrid* g, int c, int r) {
+        return g == this ? !errorCells.empty() && errorCells.count(CellKey(c, r)) > 0 : g->HasError(c, r);
+    };
+    std::vector<char16_t> buffer;
+    bool formulaInCol0 = false;
+    auto rewriteGrid = [&](TQelSpreadGrid* g, const TRelocateScope& scope, bool onlyPrefixed) {
+        // Row by row: the store keeps each row's cells together.
+        const int cols = std::max(g->TotalColCount(), g->StoredColCount());
+        const int rows = std::min(g->RowCount(), g->StoredRowCount());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const QStringView raw = g->CellView(c, r);
+                if (!IsFormula(raw) || (onlyPrefixed && !HasBang(raw)))
+                    continue;
+                formulaInCol0 |= c == 0 && g == this;
+                QString decoded;
+                QStringView text = raw;
+                if (raw[0] != u'=') {
+                    decoded = g->FormulaText(c, r);
+                    text = decoded;
+                }
+                QStringView view;
+                const TRelocateResult res = RelocateReferences(text, how, scope, buffer, view);
+                if (!res.Changed)
+                    continue;
+                g->SetCellsFromView(c, r, view);
+                // A changed shape changes the value; a changed text moves the
+                // position of a reported error.
+                if (res.Reshaped || inError(g, c, r))
+                    rescan.push_back(TFormulaNode{&g->FDeps, c, r});
+            }
+    };
+
+    TRelocateScope own;
+    own.Mode = FCellNameMode;
+    own.OwnGridEdited = true;
+    own.GridEdited = [this](QStringView gridName) { return TargetGrid(gridName) == this; };
+    own.ColCount = int64_t(oldCols) - FixedCols();
+    own.RowCount = int64_t(oldRows) - FixedRows();
+    own.IsConstant = [&](const TCellRefParts& ref, QStringView text) {
+        TGridCoord cell;
+        const bool inside = RefToCell(ref, FixedCols(), FixedRows(), cell) && cell.X >= 0 && cell.Y >= 0 &&
+                            cell.X < oldCols && cell.Y < oldRows;
+        return !inside && IsConstantName(text.toString().toUpper());
+    };
+    if (!goneNames.isEmpty())
+        own.NameGone = [&](QStringView gridName, QStringView name) {
+            return (gridName.isEmpty() || TargetGrid(gridName) == this) && nameGone(name);
+        };
+    rewriteGrid(this, own, false);
+
+    // Formulas of the bound grids that refer to this one by name.
+    if (const TGridBinder* b = FGridFormula->Binder()) {
+        for (int k = 0; k < b->Grids().Count(); ++k) {
+            auto* g = dynamic_cast<TQelSpreadGrid*>(b->Grids().Items(k)->CellSource());
+            if (!g || g == this)
+                continue;
+            TRelocateScope other;
+            other.Mode = g->FCellNameMode;
+            other.OwnGridEdited = false;
+            other.GridEdited = [g, this](QStringView gridName) { return g->TargetGrid(gridName) == this; };
+            if (!goneNames.isEmpty())
+                other.NameGone = [&, g](QStringView gridName, QStringView name) {
+                    return !gridName.isEmpty() && g->TargetGrid(gridName) == this && nameGone(name);
+                };
+            rewriteGrid(g, other, true);
+        }
+    }
+
+    // Reshaped formulas read again what they refer to (the index moved their
+    // ranges already; names and prefixes are read afresh), then they and
+    // their dependents are evaluated.
+    rescan.insert(rescan.end(), reshaped.begin(), reshaped.end());
+    for (const TFormulaNode& n : rescan) {
+        auto* g = static_cast<TQelSpreadGrid*>(n.Index->Owner());
+        if (g->FDeps.HasFormula(n.Col, n.Row))
+            g->UpdateCellRefs(n.Col, n.Row);
+    }
+    if (FAutoRecalc) {
+        if (!rescan.empty()) {
+            DoBeforeRecalc();
+            EvaluateChanged(rescan);
+            DoAfterRecalc();
+        }
+    } else {
+        for (const TFormulaNode& n : rescan)
+            static_cast<TQelSpreadGrid*>(n.Index->Owner())->ClearCalcState(n.Col, n.Row);
+    }
+    // Labels before the edited lines stay as they are.  Where the header
+    // column holds no formula (the usual case), a label that only readers
+    // could care about is stored as LabelRow would store it, without asking
+    // the index about each row.
+    if (FAutoHeaders && !columns && FixedCols() > 0 && at >= FixedRows()) {
+        BeginUpdate();
+        const bool plainHeader = !formulaInCol0 && !calcInCol0;
+        char16_t digits[12];
+        for (int r = at; r < RowCount(); ++r) {
+            if (!plainHeader) {
+                LabelRow(r);
+                continue;
+            }
+            int n = 0;
+            for (uint32_t v = uint32_t(r - FixedRows() + 1); n == 0 || v > 0; v /= 10)
+                digits[11 - n++] = char16_t(u'0' + v % 10);
+            const QStringView label(digits + 12 - n, n);
+            TObject* obj = nullptr;
+            if (CellView(0, r, obj) == label)
+                continue;
+            if (!obj && !(HideLastRow() && r == RowCount() - 1) && !HasDirtyRef(0, r))
+                SetCellsFromView(0, r, label);
+            else
+                LabelRow(r);
+        }
+        EndUpdate();
+    } else {
+        AutoSpreadHeaders();
+    }
+    if (Host())
+        Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Relocation of copied and moved formulas
+
+QString TQelSpreadGrid::RelocateFormula(const QString& Formula, int ColFrom, int RowFrom, int LeftDelta,
+                                        int TopDelta, int RightDelta, int BottomDelta) const
+{
+    if (!IsFormula(Formula))
+        return Formula;
+    const QString text = Formula[0] == u'=' ? Formula : DecodeWideText(Formula);
+    TRelocation how;
+    how.Kind = TRelocation::rkOffset;
+    how.ColFrom = int64_t(ColFrom) - FixedCols() + 1;
+    how.RowFrom = int64_t(RowFrom) - FixedRows() + 1;
+    how.LeftDelta = LeftDelta;
+    how.TopDelta = TopDelta;
+    how.RightDelta = RightDelta;
+    how.BottomDelta = BottomDelta;
+    TRelocateScope scope;
+    scope.Mode = FCellNameMode;
+    scope.ColCount = int64_t(ColCount()) - FixedCols();
+    scope.RowCount = int64_t(RowCount()) - FixedRows();
+    scope.IsConstant = [this](const TCellRefParts& ref, QStringView word) {
+        TGridCoord cell;
+        const bool inside = RefToCell(ref, FixedCols(), FixedRows(), cell) && cell.X >= 0 && cell.Y >= 0 &&
+                            cell.X < ColCount() && cell.Y < RowCount();
+        return !inside && IsConstantName(word.toString().toUpper());
+    };
+    QString out;
+    return RelocateReferences(text, how, scope, out).Changed ? out : text;
+}
+
+QString TQelSpreadGrid::OffsetFormula(const QString& Formula, int dX, int dY) const
+{
+    return RelocateFormula(Formula, 0, 0, dX, dY, dX, dY);
+}
+
+void TQelSpreadGrid::MoveFormula(TGridCoord FromCell, TGridCoord ToCell)
+{
+    const QString text = ReadCellText(FromCell.X, FromCell.Y);
+    SetCells(ToCell.X, ToCell.Y, OffsetFormula(text, ToCell.X - FromCell.X, ToCell.Y - FromCell.Y));
+}
+
+void TQelSpreadGrid::RelocatePastedCells(TGridCoord FromCell, const TGridRect& Target, bool Cut)
+{
+    if (FromCell.X == -1 && FromCell.Y == -1) {
+        Recalc();
+        return;
+    }
+    if (Target.Left > Target.Right || Target.Top > Target.Bottom)
+        return;
+    const int dX = Target.Left - FromCell.X;
+    const int dY = Target.Top - FromCell.Y;
+    // Only cells of the store are visited (a paste clips to the grid).
+    const int right = std::min(Target.Right, std::max(TotalColCount(), StoredColCount()) - 1);
+    const int bottom = std::min(Target.Bottom, RowCount() - 1);
+    std::vector<TFormulaNode> changed;
+    // The pasted text is the source's text as it was copied: relocating it
+    // serves after a cut too, whose source cells are empty by now.
+    for (int c = std::max(Target.Left, 0); c <= right; ++c)
+        for (int r = std::max(Target.Top, 0); r <= bottom; ++r) {
+            const QString text = ReadRawCellText(c, r);
+            if (IsFormula(text))
+                SetCellsFromView(c, r, OffsetFormula(text, dX, dY));
+            changed.push_back(TFormulaNode{&FDeps, c, r});
+        }
+    if (Cut) {
+        // A name goes with its cell.  Sources are read before any target is
+        // written, so overlapping blocks keep every name.
+        TCellNameList& names = FGridFormula->CellNameList();
+        std::vector<std::pair<int, TGridCoord>> moves;
+        for (int k = 0; k < names.Count(); ++k) {
+            const TGridCoord cell = names.Cell(k);
+            if (cell.X >= Target.Left - dX && cell.X <= right - dX && cell.Y >= Target.Top - dY &&
+                cell.Y <= bottom - dY)
+                moves.emplace_back(k, TGridCoord{cell.X + dX, cell.Y + dY});
+        }
+        for (const auto& [k, cell] : moves) {
+            FNameIndex.erase(CellKey(names.Cell(k).X, names.Cell(k).Y));
+            names.SetCell(k, cell);
+        }
+        for (const auto& [k, cell] : moves)
+            FNameIndex[CellKey(cell.X, cell.Y)] = k + 1;
+        // The emptied sources lose their formulas; what read them changes.
+        for (int c = std::max(Target.Left, 0) - dX; c <= right - dX; ++c)
+            for (int r = std::max(Target.Top, 0) - dY; r <= bottom - dY; ++r)
+                if (c >= 0 && r >= 0 && !(c >= Target.Left && c <= right && r >= Target.Top && r <= bottom))
+                    changed.push_back(TFormulaNode{&FDeps, c, r});
+        if (!moves.empty() && FDeps.FormulaCount() > 0)
+            BuildCellRefs();  // formulas that use the names read the new cells
+    }
+    for (const TFormulaNode& n : changed) {
+        if (IsFormula(CellView(n.Col, n.Row))) {
+            UpdateCellRefs(n.Col, n.Row);
+            ClearCalcState(n.Col, n.Row);
+        } else {
+            FDeps.RemoveFormula(n.Col, n.Row);
+            FCalc.Remove(n.Col, n.Row);
+        }
+    }
+    if (FAutoRecalc) {
+        DoBeforeRecalc();
+        EvaluateChanged(changed);
+        DoAfterRecalc();
+    }
+    NotifyCellsChanged(GridRect(Target.Left, Target.Top, right, bottom));
+}

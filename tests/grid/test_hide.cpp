@@ -1,0 +1,251 @@
+// Hidden rows and columns: rows leave the store with texts, property objects and
+// heights and come back at their places; the record store stays consistent through
+// any mix of hides, shows and filter levels.
+#include "GridTestSupport.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+class Hide : public GridTest {
+protected:
+    // A grid of `rows` rows and 4 columns; column 1 holds "r<real row>".
+    void Make(int rows)
+    {
+        grid->SetColCount(4);
+        grid->SetRowCount(rows);
+        grid->SetFixedRows(0);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < 4; ++c)
+                grid->SetCells(c, r, c == 1 ? QStringLiteral("r%1").arg(r) : QStringLiteral("%1/%2").arg(c).arg(r));
+    }
+    // Column 1 of the displayed rows, joined.
+    std::string Shown() const
+    {
+        QStringList out;
+        for (int r = 0; r < grid->RowCount(); ++r)
+            out << grid->Cells(1, r);
+        return out.join(u' ').toStdString();
+    }
+    void ExpectSound() { EXPECT_EQ(grid->HiddenRows().CheckConsistency(), QString()); }
+};
+
+TEST_F(Hide, RowsLeaveAndReturnWithTextsPropertiesAndHeights)
+{
+    Make(10);
+    for (int r = 3; r <= 5; ++r) {
+        grid->SetRowHeights(r, 30 + r);
+        grid->GetCellProperties(2, r)->FBrushColor = TColor(0x100 + r);
+    }
+    int notified = 0;
+    grid->OnCellsChanged = [&](TObject*, const TGridRect&) { ++notified; };
+    grid->HideRows(3, 5);
+    EXPECT_GT(notified, 0);
+    EXPECT_EQ(grid->RowCount(), 7);
+    EXPECT_EQ(grid->NumHiddenRows(), 3);
+    EXPECT_EQ(grid->TotalRowCount(), 10);
+    EXPECT_EQ(grid->RealRowIndex(3), 6);
+    EXPECT_EQ(grid->DisplRowIndex(6), 3);
+    EXPECT_TRUE(grid->IsHiddenRow(4));
+    EXPECT_FALSE(grid->IsHiddenRow(6));
+    EXPECT_EQ(Shown(), "r0 r1 r2 r6 r7 r8 r9");
+    EXPECT_EQ(grid->ReadRealCellText(1, 4), "r4");  // a hidden row reads its saved text
+    std::optional<std::vector<int>> list;
+    EXPECT_TRUE(grid->IsHiddenRow(5, list));
+    EXPECT_FALSE(grid->IsHiddenRow(6, list));
+    EXPECT_EQ(*list, (std::vector<int>{3, 4, 5}));
+    ExpectSound();
+
+    grid->UnHideRowsAll();
+    EXPECT_EQ(grid->RowCount(), 10);
+    EXPECT_EQ(grid->NumHiddenRows(), 0);
+    EXPECT_EQ(Shown(), "r0 r1 r2 r3 r4 r5 r6 r7 r8 r9");
+    for (int r = 3; r <= 5; ++r) {
+        EXPECT_EQ(grid->RowHeights(r), 30 + r);
+        EXPECT_EQ(grid->GetCellProperties(2, r)->FBrushColor, TColor(0x100 + r));
+        EXPECT_EQ(grid->Cells(3, r), QStringLiteral("3/%1").arg(r));
+    }
+}
+
+// Each case: rows hidden first, then a hide or show, and what is shown after.
+TEST_F(Hide, OverlappingHidesAndShowsAsATable)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> hides;
+        bool show;
+        int from, to;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"hide over a hidden row", {{4, 4}}, false, 3, 6, "r0 r1 r2 r7 r8 r9"},
+        {"hide what is hidden", {{3, 5}}, false, 4, 5, "r0 r1 r2 r6 r7 r8 r9"},
+        {"show needs the first row hidden", {{6, 6}}, true, 5, 9, "r0 r1 r2 r3 r4 r5 r7 r8 r9"},
+        {"show a range with gaps", {{2, 2}, {4, 5}, {8, 8}}, true, 2, 5, "r0 r1 r2 r3 r4 r5 r6 r7 r9"},
+        {"hide past the end", {}, false, 8, 50, "r0 r1 r2 r3 r4 r5 r6 r7"},
+        {"hide everything keeps a row", {}, false, 0, 9, "r9"},
+        {"show a row that is not hidden", {{1, 1}}, true, 3, 3, "r0 r2 r3 r4 r5 r6 r7 r8 r9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid = std::make_unique<TTestGrid>();
+        Make(10);
+        for (auto [a, b] : c.hides)
+            grid->HideRows(a, b);
+        if (c.show)
+            grid->UnHideRows(c.from, c.to);
+        else
+            grid->HideRows(c.from, c.to);
+        EXPECT_EQ(Shown(), c.shown);
+        ExpectSound();
+        grid->UnHideRowsAll();
+        EXPECT_EQ(Shown(), "r0 r1 r2 r3 r4 r5 r6 r7 r8 r9");
+    }
+}
+
+TEST_F(Hide, FilterLevelsRestoreRowsAtTheirPlaces)
+{
+    Make(10);
+    grid->HideRows(2, 2);                  // outside any filter
+    grid->HideRowList({1, 3});             // displayed 1 and 3: real 1 and 4
+    EXPECT_EQ(grid->FilterLevel(), 1);
+    EXPECT_EQ(Shown(), "r0 r3 r5 r6 r7 r8 r9");
+    grid->HideRowList({0, 4});             // real 0 and 7
+    EXPECT_EQ(Shown(), "r3 r5 r6 r8 r9");
+    ExpectSound();
+    grid->UnHideRowList();                 // the latest level only
+    grid->SetFilterLevel(grid->FilterLevel() - 1);
+    EXPECT_EQ(Shown(), "r0 r3 r5 r6 r7 r8 r9");
+    grid->UnHideRowList();                 // the lowest level: everything
+    grid->SetFilterLevel(grid->FilterLevel() - 1);
+    EXPECT_EQ(Shown(), "r0 r1 r2 r3 r4 r5 r6 r7 r8 r9");
+    EXPECT_EQ(grid->NumHiddenRows(), 0);
+}
+
+TEST_F(Hide, SelectedAndUnselectedRows)
+{
+    Make(8);
+    grid->SetFixedRows(1);
+    grid->SetSelection(GridRect(1, 2, 1, 4));
+    grid->HideSelectedRows();
+    EXPECT_EQ(Shown(), "r0 r1 r5 r6 r7");
+    grid->UnHideRowsAll();
+    grid->SetSelection(GridRect(1, 2, 1, 3));
+    grid->HideUnSelectedRows();
+    EXPECT_EQ(Shown(), "r0 r2 r3");  // the fixed row stays
+}
+
+// Random hides, shows and filter levels against a model of which rows are hidden.
+TEST_F(Hide, RandomOperationsAgreeWithAModel)
+{
+    QRandomGenerator rng(7);
+    const int N = 40;
+    Make(N);
+    std::map<int, int> hiddenLevel;  // real row -> level
+    for (int step = 0; step < 400; ++step) {
+        const int op = int(rng.bounded(5));
+        const int a = int(rng.bounded(N)), b = std::min(N - 1, a + int(rng.bounded(6)));
+        if (op == 0) {
+            grid->HideRows(a, b);
+            std::vector<int> shown;
+            for (int r = 0; r < N; ++r)
+                if (!hiddenLevel.count(r))
+                    shown.push_back(r);
+            for (int r = a; r <= b; ++r)
+                if (!hiddenLevel.count(r) && int(hiddenLevel.size()) < N - 1)
+                    hiddenLevel[r] = 0;
+        } else if (op == 1) {
+            if (hiddenLevel.count(a))
+                for (int r = a; r <= b; ++r)
+                    hiddenLevel.erase(r);
+            grid->UnHideRows(a, b);
+        } else if (op == 2) {
+            std::vector<int> list;
+            for (int d = 0; d < grid->RowCount() - 1; ++d)
+                if (rng.bounded(4) == 0)
+                    list.push_back(d);
+            const int level = grid->FilterLevel();
+            for (int d : list)
+                hiddenLevel[grid->RealRowIndex(d)] = level;
+            grid->HideRowList(list);
+        } else if (op == 3 && grid->FilterLevel() > 0) {
+            const int level = grid->FilterLevel();
+            for (auto it = hiddenLevel.begin(); it != hiddenLevel.end();)
+                it = (level < 2 || it->second >= level - 1) ? hiddenLevel.erase(it) : std::next(it);
+            grid->UnHideRowList();
+            grid->SetFilterLevel(level - 1);
+        } else if (op == 4) {
+            hiddenLevel.erase(a);
+            grid->UnHideRow(a);
+        }
+        ASSERT_EQ(grid->HiddenRows().CheckConsistency(), QString()) << step;
+        QStringList expected;
+        for (int r = 0; r < N; ++r)
+            if (!hiddenLevel.count(r))
+                expected << QStringLiteral("r%1").arg(r);
+        ASSERT_EQ(Shown(), expected.join(u' ').toStdString()) << "step " << step << " op " << op;
+        for (int d = 0; d < grid->RowCount(); ++d)
+            ASSERT_EQ(grid->Cells(1, d), QStringLiteral("r%1").arg(grid->RealRowIndex(d)));
+    }
+    grid->UnHideRowsAll();
+    EXPECT_EQ(grid->RowCount(), N);
+}
+
+TEST_F(Hide, ColumnsKeepWidthsAndTextsTravelWithRows)
+{
+    Make(6);
+    grid->SetColCount(700);  // more columns than a fixed table would hold
+    grid->SetColWidths(2, 120);
+    grid->SetColWidths(650, 40000);  // widths are not cut to 16 bits
+    grid->SetCells(650, 3, "far");
+    grid->HideColumns(2, 2);
+    grid->HideColumn(650);
+    EXPECT_EQ(grid->NumHiddenColumns(), 2);
+    EXPECT_EQ(grid->ColCount(), 698);
+    EXPECT_EQ(grid->RealColIndex(2), 3);
+    EXPECT_EQ(grid->HiddenColWidth(2), 120);
+    // Texts of hidden columns move with their rows.
+    grid->HideRows(1, 3);
+    grid->UnHideRowsAll();
+    EXPECT_EQ(grid->Cells(650, 3), "far");
+    EXPECT_EQ(grid->Cells(2, 3), "2/3");
+    grid->UnHideColumnsAll();
+    EXPECT_EQ(grid->NumHiddenColumns(), 0);
+    EXPECT_EQ(grid->ColWidths(2), 120);
+    EXPECT_EQ(grid->ColWidths(650), 40000);
+}
+
+TEST_F(Hide, HidingEveryColumnStopsAtOneAndTheCurrentColumnMovesLeft)
+{
+    Make(3);
+    grid->SetFixedCols(0);
+    grid->FocusCell(3, 1, true, false);
+    grid->HideColumn(3);
+    EXPECT_EQ(grid->Col(), 2);
+    grid->HideColumns(0, 10);
+    EXPECT_EQ(grid->ColCount(), 1);
+    EXPECT_EQ(grid->NumHiddenColumns(), 3);
+    grid->UnHideColumnsAll();
+    EXPECT_EQ(grid->ColCount(), 4);
+    EXPECT_EQ(grid->Cells(3, 0), "3/0");
+}
+
+TEST_F(Hide, WideningReachesHiddenColumnsForItsScope)
+{
+    Make(3);
+    grid->SetColWidths(3, 77);
+    grid->HideColumn(1);
+    {
+        TQelStringGrid::TWidenColumns widen(*grid);
+        EXPECT_EQ(grid->ColCount(), 4);
+        EXPECT_EQ(grid->TotalColCount(), 4);
+    }
+    EXPECT_EQ(grid->ColCount(), 3);
+    EXPECT_EQ(grid->TotalColCount(), 4);
+    EXPECT_EQ(grid->ColWidths(2), 77);
+}
+
+}  // namespace

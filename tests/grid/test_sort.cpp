@@ -1,0 +1,308 @@
+// Sorting: each style as a table of inputs and the order they sort to, cascades,
+// header clicks with undo, hidden columns and properties moving with their rows.
+#include "GridTestSupport.h"
+#include "SysUtils.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+
+class Sorting : public GridTest {
+protected:
+    // One fixed row ("h0".."h2"), then a row per value in column 1; column 0 numbers
+    // the rows, column 2 holds "x<original position>".
+    void Make(const QStringList& values)
+    {
+        grid->SetColCount(3);
+        grid->SetRowCount(int(values.size()) + 1);
+        grid->SetFixedRows(1);
+        grid->SetFixedCols(1);
+        for (int c = 0; c < 3; ++c)
+            grid->SetCells(c, 0, QStringLiteral("h%1").arg(c));
+        for (int i = 0; i < values.size(); ++i) {
+            grid->SetCells(0, i + 1, QString::number(i + 1));
+            grid->SetCells(1, i + 1, values[i]);
+            grid->SetCells(2, i + 1, QStringLiteral("x%1").arg(i));
+        }
+    }
+    QStringList Column(int c) const
+    {
+        QStringList out;
+        for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+            out << grid->Cells(c, r);
+        return out;
+    }
+    void SortWith(TSortStyle style, TSortDirection dir = sdAscending, const QString& prefix = QString())
+    {
+        grid->SortSettings().AutoFormat = false;
+        grid->OnGetFormat = [=](TObject*, int, TSortStyle& s, QString& p, QString&) {
+            s = style;
+            p = prefix;
+        };
+        grid->Sort(1, dir);
+    }
+};
+
+TEST_F(Sorting, StylesAsATable)
+{
+    struct Case {
+        const char* name;
+        TSortStyle style;
+        QStringList in, out;
+        QString prefix = QString();
+    };
+    const Case cases[] = {
+        {"automatic numbers", ssAutomatic, {"10", "9", "100"}, {"9", "10", "100"}},
+        {"alphabetic", ssAlphabetic, {"10", "9", "100"}, {"10", "100", "9"}},
+        {"automatic mixed", ssAutomatic, {"b", "12/01/2008", "", "3", "05/03/2009", "A"},
+         {"", "3", "12/01/2008", "05/03/2009", "A", "b"}},
+        {"automatic date separator late is text", ssAutomatic, {"2008/1/12", "1999/1/1"}, {"1999/1/1", "2008/1/12"}},
+        {"automatic times", ssAutomatic, {"13:05", "9:30", "10:00"}, {"9:30", "10:00", "13:05"}},
+        {"case", ssAlphaCase, {"b", "B", "a", "A"}, {"A", "B", "a", "b"}},
+        {"no case", ssAlphaNoCase, {"b", "B", "a", "A"}, {"a", "A", "b", "B"}},
+        {"locale aware", ssAnsiAlphaNoCase, {"zebra", "Äpfel", "apple", "Zoo"}, {"Äpfel", "apple", "zebra", "Zoo"}},
+        {"numeric with thousands", ssNumeric, {"2.5", "-1", "abc", "1e3"}, {"-1", "abc", "2.5", "1e3"}},
+        {"financial", ssFinancial, {"$1,200.00", "$950.00", "$5.00"}, {"$5.00", "$950.00", "$1,200.00"}, "$"},
+        {"short dates EU", ssShortDateEU, {"01.01.2001", "01.01.00", "31.12.99", "01.01.1990", "01.01.05"},
+         {"01.01.1990", "31.12.99", "01.01.00", "01.01.2001", "01.01.05"}},
+        {"short dates US", ssShortDateUS, {"12/31/99", "01/02/00", "02/01/00"}, {"12/31/99", "01/02/00", "02/01/00"}},
+        {"dates", ssDate, {"05/03/2009", "12/01/2008", "bad"}, {"bad", "12/01/2008", "05/03/2009"}},
+        {"times", ssTime, {"23:00", "07:15:30", "07:15"}, {"07:15", "07:15:30", "23:00"}},
+        {"html", ssHTML, {"<b>zed</b>", "<i>alpha</i>", "mid"}, {"<i>alpha</i>", "mid", "<b>zed</b>"}},
+        {"alphanumeric", ssAlphaNumeric, {"b", "10", "a", "9"}, {"9", "10", "a", "b"}},
+        {"natural", ssNatural, {"file10", "file2", "file1", "file20b", "file20a"},
+         {"file1", "file2", "file10", "file20a", "file20b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid = std::make_unique<TTestGrid>();
+        Make(c.in);
+        SortWith(c.style, sdAscending, c.prefix);
+        EXPECT_EQ(Column(1), c.out);
+        // Descending is the reverse wherever no two cells compare equal.
+        SortWith(c.style, sdDescending, c.prefix);
+        QStringList reversed = c.out;
+        std::reverse(reversed.begin(), reversed.end());
+        if (c.style != ssNumeric) {
+            EXPECT_EQ(Column(1), reversed);
+        }
+    }
+}
+
+// Natural order agrees with the system's version sort where both apply.
+TEST_F(Sorting, NaturalOrderAgreesWithVersionSort)
+{
+    const QString sortTool = QStandardPaths::findExecutable("sort");
+    if (sortTool.isEmpty())
+        GTEST_SKIP() << "no sort program";
+    const QStringList names = {"img12.png", "img10.png", "img2.png", "img1.png", "doc3", "doc21", "doc100",
+                               "v1.10", "v1.9", "v1.2"};
+    QProcess p;
+    p.start(sortTool, {"-V"});
+    p.write(names.join(u'\n').toUtf8() + "\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(5000));
+    const QStringList peer = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    Make(names);
+    SortWith(ssNatural);
+    EXPECT_EQ(Column(1), peer);
+}
+
+TEST_F(Sorting, CustomAndRawComparisons)
+{
+    Make({"ccc", "a", "bb"});
+    grid->SortSettings().AutoFormat = false;
+    grid->OnGetFormat = [](TObject*, int, TSortStyle& s, QString&, QString&) { s = ssCustom; };
+    grid->OnCustomCompare = [](TObject*, const QString& a, const QString& b, int& res) {
+        res = int(a.size()) - int(b.size());
+    };
+    grid->Sort(1, sdAscending);
+    EXPECT_EQ(Column(1), (QStringList{"a", "bb", "ccc"}));
+    // A comparison that is no order at all still leaves every row in the grid.
+    QStringList many;
+    for (int i = 0; i < 200; ++i)
+        many << QString::number(i);
+    Make(many);
+    int calls = 0;
+    grid->OnGetFormat = [](TObject*, int, TSortStyle& s, QString&, QString&) { s = ssRaw; };
+    grid->OnRawCompare = [&](TObject*, int, int, int, int& res) { res = (++calls % 3) - 1; };
+    grid->Sort(1, sdAscending);
+    QStringList after = Column(1);
+    std::sort(after.begin(), after.end());
+    std::sort(many.begin(), many.end());
+    EXPECT_EQ(after, many);
+    EXPECT_GT(calls, 0);
+}
+
+TEST_F(Sorting, BlanksStayAtTheirEndInBothDirections)
+{
+    for (TSortDirection dir : {sdAscending, sdDescending}) {
+        grid = std::make_unique<TTestGrid>();
+        Make({"b", "", "a", "", "c"});
+        grid->SortSettings().IgnoreBlanks = true;
+        grid->SortSettings().BlankPos = blLast;
+        grid->Sort(1, dir);
+        const QStringList col = Column(1);
+        EXPECT_EQ(col[3], "");
+        EXPECT_EQ(col[4], "");
+        EXPECT_EQ(col[0], dir == sdAscending ? "a" : "c");
+    }
+}
+
+TEST_F(Sorting, TiesGoToTheNextColumnsAndToIndexes)
+{
+    Make({"1", "0", "1", "0"});
+    grid->SetColCount(4);
+    const QStringList third = {"b", "z", "a", "y"};
+    for (int i = 0; i < 4; ++i)
+        grid->SetCells(3, i + 1, third[i]);
+    grid->SetCells(2, 1, "same");
+    grid->SetCells(2, 3, "same");
+    grid->SetCells(2, 2, "same");
+    grid->SetCells(2, 4, "same");
+    grid->Sort(1, sdAscending);
+    EXPECT_EQ(Column(3), (QStringList{"y", "z", "a", "b"}));
+    // Without Full, equal rows keep their order.
+    grid->SortSettings().Full = false;
+    grid->Sort(1, sdDescending);
+    EXPECT_EQ(Column(3), (QStringList{"a", "b", "y", "z"}));
+    grid->SortSettings().Full = true;
+    // Indexes: column 1 ascending, column 3 descending.
+    grid->SortIndexes().clear();
+    EXPECT_THROW(grid->QSortIndexed(), EQelGridError);
+    grid->SortIndexes().AddIndex(1, true);
+    grid->SortIndexes().AddIndex(3, false);
+    grid->QSortIndexed();
+    EXPECT_EQ(Column(3), (QStringList{"z", "y", "b", "a"}));
+    EXPECT_EQ(grid->SortIndexes().FindIndex(3), 1);
+    grid->SortIndexes().ToggleIndex(3);
+    grid->QSortIndexed();
+    EXPECT_EQ(Column(3), (QStringList{"y", "z", "a", "b"}));
+}
+
+TEST_F(Sorting, HeaderClicksSortFlipAndUndo)
+{
+    Make({"b", "c", "a"});
+    grid->SetClientSize(400, 300);
+    grid->SortSettings().Show = true;
+    grid->SortSettings().UndoSort = true;
+    int clicked = 0;
+    grid->OnClickSort = [&](TObject*, int) { ++clicked; };
+    const TRect cell = grid->CellRect(1, 0);
+    auto click = [&] {
+        const int x = (cell.Left + cell.Right) / 2, y = (cell.Top + cell.Bottom) / 2;
+        grid->MouseDown(mbLeft, TShiftState(), x, y);
+        grid->MouseUp(mbLeft, TShiftState(), x, y);
+    };
+    click();
+    EXPECT_EQ(Column(1), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(grid->SortIndicator(1, 0), 1);
+    click();
+    EXPECT_EQ(Column(1), (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(grid->SortIndicator(1, 0), 2);
+    click();
+    EXPECT_EQ(Column(1), (QStringList{"b", "c", "a"}));
+    EXPECT_EQ(grid->SortSettings().Column, -1);
+    EXPECT_EQ(grid->SortIndicator(1, 0), 0);
+    EXPECT_EQ(clicked, 3);
+    // A refused click does nothing.
+    grid->OnCanSort = [](TObject*, int, bool& doSort) { doSort = false; };
+    click();
+    EXPECT_EQ(Column(1), (QStringList{"b", "c", "a"}));
+}
+
+TEST_F(Sorting, IndexClicksBuildAMultiColumnSort)
+{
+    Make({"1", "0", "1", "0"});
+    grid->SetClientSize(400, 300);
+    grid->SortSettings().Show = true;
+    grid->SortSettings().IndexShow = true;
+    grid->ClickSort(1, TShiftState());
+    grid->ClickSort(2, TShiftState().Include(ssShift));
+    ASSERT_EQ(grid->SortIndexes().size(), 2u);
+    EXPECT_EQ(Column(2), (QStringList{"x1", "x3", "x0", "x2"}));
+    grid->ClickSort(2, TShiftState().Include(ssShift));  // flips column 2
+    EXPECT_EQ(Column(2), (QStringList{"x3", "x1", "x2", "x0"}));
+    EXPECT_EQ(grid->SortIndicator(2, 0), 2);
+}
+
+TEST_F(Sorting, UnsortRestoresTheOrderAndTheCrossReference)
+{
+    Make({"d", "b", "a", "c"});
+    grid->Sort(1, sdAscending);
+    grid->Sort(2, sdDescending);
+    grid->Sort(1, sdDescending);
+    EXPECT_EQ(Column(1), (QStringList{"d", "c", "b", "a"}));
+    EXPECT_EQ(grid->SortedRowIndex(2), 4);  // "c" came from row 4
+    EXPECT_EQ(grid->UnSortedRowIndex(4), 2);
+    grid->QUnSort();
+    EXPECT_EQ(Column(1), (QStringList{"d", "b", "a", "c"}));
+    for (int r = 0; r < grid->RowCount(); ++r)
+        EXPECT_EQ(grid->UnSortedRowIndex(r), r);
+}
+
+TEST_F(Sorting, NormalCellsOnlyAndSingleColumn)
+{
+    Make({"c", "a", "b"});
+    grid->SortSettings().NormalCellsOnly = true;
+    grid->Sort(1, sdAscending);
+    EXPECT_EQ(Column(0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(Column(2), (QStringList{"x1", "x2", "x0"}));
+
+    grid = std::make_unique<TTestGrid>();
+    Make({"c", "a", "b"});
+    grid->GetCellProperties(1, 1)->FBrushColor = TColor(0x123);
+    // The raw slots move, not the texts as shown.
+    grid->OnGetDisplText = [](TObject*, int, int, QString& v) { v = v.toUpper(); };
+    grid->SortSettings().SingleColumn = true;
+    grid->Sort(1, sdAscending);
+    EXPECT_EQ(Column(1), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(Column(2), (QStringList{"x0", "x1", "x2"}));
+    EXPECT_EQ(grid->GetCellProperties(1, 3)->FBrushColor, TColor(0x123));
+}
+
+TEST_F(Sorting, HiddenColumnsHeightsAndPropertiesMoveWithTheirRows)
+{
+    Make({"c", "a", "b"});
+    grid->SetColCount(5);
+    for (int r = 1; r <= 3; ++r)
+        grid->SetCells(4, r, QStringLiteral("far%1").arg(r));
+    grid->SetRowHeights(1, 50);
+    grid->GetCellProperties(2, 1)->FBrushColor = TColor(0x321);
+    grid->HideColumn(4);
+    grid->Sort(1, sdAscending);
+    EXPECT_EQ(grid->Cells(4, 3), "far1");
+    EXPECT_EQ(grid->RowHeights(3), 50);
+    EXPECT_EQ(grid->GetCellProperties(2, 3)->FBrushColor, TColor(0x321));
+    grid->UnHideColumnsAll();
+    EXPECT_EQ(grid->Cells(4, 1), "far2");
+}
+
+TEST_F(Sorting, CurrentRowFollowsWithMoveRowOnSort)
+{
+    Make({"c", "a", "b"});
+    grid->FocusCell(1, 1, true, false);  // "c"
+    grid->Navigation().SetMoveRowOnSort(true);
+    grid->Sort(1, sdAscending);
+    EXPECT_EQ(grid->Row(), 3);
+    grid->Navigation().SetMoveRowOnSort(false);
+    grid->Sort(1, sdDescending);
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_EQ(grid->Cells(1, 3), "a");
+}
+
+TEST_F(Sorting, SortLineAndSwapRows)
+{
+    Make({"b", "a"});
+    grid->SortSettings().Direction = sdAscending;
+    EXPECT_TRUE(grid->SortLine(1, 1, 2));
+    EXPECT_EQ(Column(1), (QStringList{"a", "b"}));
+    EXPECT_FALSE(grid->SortLine(1, 1, 2));
+    grid->SortSwapRows(1, 2);
+    EXPECT_EQ(Column(2), (QStringList{"x0", "x1"}));
+}
+
+}  // namespace
