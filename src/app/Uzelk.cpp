@@ -165,7 +165,7 @@ QWidget* TForm1::buildMainPage()
     Panel1 = makePanel(page, 41);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* bar = new QHBoxLayout(Panel1);
-    bar->setContentsMargins(4, 2, 4, 2);
+    bar->setContentsMargins(2, 2, 2, 2);
     bar->setSpacing(2);
     ClearButton = makeToolButton(Panel1, QStringLiteral("ClearButton"), QStringLiteral("New"), TWorkbenchGlyph::New);
     SpeedButton2 = makeToolButton(Panel1, QStringLiteral("SpeedButton2"), QStringLiteral("Open"), TWorkbenchGlyph::Open);
@@ -177,10 +177,10 @@ QWidget* TForm1::buildMainPage()
                                TWorkbenchGlyph::InsertSum);
     for (QToolButton* b : {ClearButton, SpeedButton2, SpeedButton3, SpeedButton4})
         bar->addWidget(b);
-    bar->addSpacing(8);
+    bar->addSpacing(4);
     bar->addWidget(SetCellName);
     bar->addWidget(SumButton);
-    bar->addSpacing(10);
+    bar->addSpacing(6);
 
     ShowForm = new QCheckBox(QStringLiteral("Show formulas"), Panel1);
     ShowForm->setObjectName(QStringLiteral("ShowForm"));
@@ -197,12 +197,12 @@ QWidget* TForm1::buildMainPage()
     RangeDemo = new QPushButton(QStringLiteral("Range demo"), Panel1);
     RangeDemo->setObjectName(QStringLiteral("RangeDemo"));
     bar->addWidget(ShowForm);
-    bar->addSpacing(6);
+    bar->addSpacing(2);
     bar->addWidget(NameMode);
-    bar->addSpacing(6);
+    bar->addSpacing(2);
     bar->addWidget(Label1);
     bar->addWidget(Fmt);
-    bar->addSpacing(10);
+    bar->addSpacing(4);
     bar->addWidget(NameDemo);
     bar->addWidget(RangeDemo);
     bar->addStretch(1);
