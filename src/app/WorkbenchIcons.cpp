@@ -133,7 +133,7 @@ QPixmap drawGlyph(TWorkbenchGlyph glyph, bool grey)
         p.setBrush(c(Qt::white));
         for (int i = 0; i < 3; ++i)
             p.drawRect(QRectF(15.5, 3.5 + i * 5, 6, 5));
-        p.setBrush(c(QColor(244, 183, 121)));
+        p.setBrush(c(QColor(236, 160, 90)));
         p.drawRect(QRectF(15.5, 18.5, 6, 4));
         QPen pen(c(QColor(30, 110, 50)), 2.2);
         pen.setJoinStyle(Qt::MiterJoin);

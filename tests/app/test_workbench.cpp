@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -670,6 +672,45 @@ TEST_F(WorkbenchTest, PaintedSheetHighlightsTheCurrentCellsHeaders)
     // The status bar names the cell on screen.
     EXPECT_EQ(form->StatusText(0), QStringLiteral("C4"));
     EXPECT_TRUE(form->StatusPanel0->isVisible());
+}
+
+// Collects the regions painted on a widget.
+class TPaintSpy : public QObject {
+public:
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+TEST_F(WorkbenchTest, MovingTheCurrentCellRepaintsBothPairsOfHeaders)
+{
+    start();
+    show();
+    QWidget* vp = form->QelSpreadGrid1View->viewport();
+    sheet().FocusCell(2, 2, true);
+    QTest::qWait(50);
+    TPaintSpy spy;
+    vp->installEventFilter(&spy);
+    const QRect whole = vp->rect();
+    sheet().FocusCell(5, 7, true);
+    for (int i = 0; i < 20 && spy.Painted.isEmpty(); ++i)
+        QTest::qWait(10);
+    vp->removeEventFilter(&spy);
+    auto centre = [&](int col, int row) {
+        const TRect r = sheet().CellRect(col, row);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    ASSERT_FALSE(spy.Painted.isEmpty());
+    EXPECT_NE(spy.Painted.boundingRect(), whole);  // a partial repaint
+    for (const QPoint p : {centre(2, 0), centre(0, 2), centre(5, 0), centre(0, 7)})
+        EXPECT_TRUE(spy.Painted.contains(p)) << p.x() << "," << p.y();
+    EXPECT_FALSE(spy.Painted.contains(centre(3, 0)));
 }
 
 TEST_F(WorkbenchTest, FirstPaintIsReported)
