@@ -475,13 +475,15 @@ void TForm1::SpeedButton2Click()
             return;
         }
     }
+    // While the sheet is replaced it is not shown: its window lets go of it, so that the
+    // clear, the load and the recalculation repaint nothing cell by cell and a half-read
+    // sheet is never painted. The status bar shows the progress.
+    QelSpreadGrid1View->setUpdatesEnabled(false);
+    QelSpreadGrid1View->SetGrid(nullptr);
     sheet.ClearNormalCells();
     sheet.SetAutoRecalc(false);
     sheet.SetSaveFixedCells(false);
     QString failure;
-    // While the file is read the sheet is not painted (it is half loaded); the status
-    // bar shows the progress.
-    QelSpreadGrid1View->setUpdatesEnabled(false);
     FLoading = true;
     try {
         sheet.LoadFromCSV(fileName, -1);
@@ -498,6 +500,7 @@ void TForm1::SpeedButton2Click()
         if (failure.isEmpty())
             failure = failureText(e);
     }
+    QelSpreadGrid1View->SetGrid(&sheet);
     QelSpreadGrid1View->setUpdatesEnabled(true);
     QelSpreadGrid1View->viewport()->update();
     SetStatusText(1, failure);
