@@ -306,6 +306,18 @@ void TForm1::configureGrids()
     main.SetOptions(lines + goRangeSelect + goColSizing + goEditing);
     main.SetEditHint(false);
     main.SetShowHint(true);
+    // The main sheet's look: texts on one line, its fonts, the system's selection colours.
+    main.SetWordWrap(false);
+    main.Font().SetName(QStringLiteral("Tahoma"));
+    main.Font().SetHeight(-11);
+    main.FixedFont().SetName(QStringLiteral("MS Sans Serif"));
+    main.FixedFont().SetHeight(-11);
+    main.FixedFont().SetStyle(TFontStyles{});
+    main.ActiveCellFont().SetName(QStringLiteral("MS Sans Serif"));
+    main.ActiveCellFont().SetHeight(-11);
+    main.SetSelectionColor(clHighlight);
+    main.SetSelectionTextColor(clHighlightText);
+    main.SetURLColor(clBlack);
     main.Navigation().SetAllowInsertRow(true);
     main.Navigation().SetAllowDeleteRow(true);
     main.Navigation().SetAllowClipboardShortCuts(true);

@@ -326,6 +326,13 @@ TEST_F(WorkbenchTest, GridsAreConfiguredAsLaidOut)
     EXPECT_TRUE(main.Navigation().AllowDeleteRow());
     EXPECT_TRUE(main.Navigation().AllowClipboardShortCuts());
     EXPECT_TRUE(main.Navigation().AllowSmartClipboard());
+    EXPECT_FALSE(main.WordWrap());
+    EXPECT_EQ(main.Font().Name(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(main.FixedFont().Name(), QStringLiteral("MS Sans Serif"));
+    EXPECT_FALSE(main.FixedFont().Style().Contains(fsBold));
+    EXPECT_EQ(main.ActiveCellFont().Name(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(main.SelectionColor(), clHighlight);
+    EXPECT_EQ(main.SelectionTextColor(), clHighlightText);
     EXPECT_TRUE(form->StringGrid->Multilinecells());
     EXPECT_FALSE(form->LibGrid->Multilinecells());
 }
