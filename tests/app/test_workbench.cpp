@@ -3,6 +3,7 @@
 // file commands with their failures, and the painted picture.
 #include "FormatSettings.h"
 #include "QelGridWidget.h"
+#include "QelInplaceEdit.h"
 #include "QelSprd.h"
 #include "SysUtils.h"
 #include "Uzelk.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -439,6 +441,24 @@ TEST_F(WorkbenchTest, FormulaCellsHintTheirFormula)
     form->QelSpreadGrid1GridHint(form->QelSpreadGrid1.get(), 2, 1, hint);
     EXPECT_EQ(hint, QStringLiteral("unchanged"));
     EXPECT_TRUE(static_cast<bool>(sheet().OnGridHint));
+}
+
+TEST_F(WorkbenchTest, FormulaHintShowsOverTheCellAndGoesWhenTheMouseLeaves)
+{
+    start();
+    show();
+    QWidget* vp = form->QelSpreadGrid1View->viewport();
+    const TRect r = sheet().CellRect(6, 9);  // F9, =SUM(F2:F7)
+    const QPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    QHelpEvent help(QEvent::ToolTip, p, vp->mapToGlobal(p));
+    QApplication::sendEvent(vp, &help);
+    THintWindow* hint = form->QelSpreadGrid1View->HintWindow();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->Text(), QStringLiteral("=SUM(F2:F7)"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(vp, &leave);
+    EXPECT_FALSE(hint->isVisible());
 }
 
 TEST_F(WorkbenchTest, ColumnGShowsResultsAsDates)
