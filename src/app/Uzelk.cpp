@@ -353,7 +353,13 @@ void TForm1::configureGrids()
         common(*g, 10, 25, 96);
         g->SetColWidths(0, 32);
         g->SetOptions(lines + goEditing);
+        // ---- formula hints wiring ----
+        // Parameter hints while a formula is typed: the grid's own DoEditHint and
+        // FunctionHint show them (and its cell selector takes clicks into the formula);
+        // the window only switches them on. The main sheet and the two inter-grid sheets
+        // keep them off.
         g->SetEditHint(true);
+        // ---- end of formula hints wiring ----
         g->Bands().SetActive(true);
         g->OnGetCellColor = [this](TObject* Sender, int ARow, int ACol, TGridDrawState AState, TBrush& ABrush,
                                    TFont& AFont) { LibGridGetCellColor(Sender, ARow, ACol, AState, ABrush, AFont); };
