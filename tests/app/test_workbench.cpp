@@ -506,7 +506,7 @@ TEST_F(WorkbenchTest, HostFunctionsBfsAndSelect)
     EXPECT_FALSE(match);  // the test is case-sensitive
 }
 
-TEST_F(WorkbenchTest, InsertKeyKeepsTheRowLabelsInOrder)
+TEST_F(WorkbenchTest, InsertAndDeleteKeysKeepTheRowLabelsInOrder)
 {
     start();
     show();
@@ -518,6 +518,13 @@ TEST_F(WorkbenchTest, InsertKeyKeepsTheRowLabelsInOrder)
     for (int r = 1; r < sheet().RowCount(); ++r)
         ASSERT_EQ(sheet().Cells(0, r), QString::number(r)) << r;
     EXPECT_EQ(sheet().Cells(1, 4), QStringLiteral("Notebooks"));
+    // Delete takes the empty row out again.
+    QTest::keyClick(form->QelSpreadGrid1View, Qt::Key_Delete);
+    ASSERT_EQ(sheet().RowCount(), rows);
+    for (int r = 1; r < sheet().RowCount(); ++r)
+        ASSERT_EQ(sheet().Cells(0, r), QString::number(r)) << r;
+    EXPECT_EQ(sheet().Cells(1, 3), QStringLiteral("Notebooks"));
+    EXPECT_EQ(shown(4, 3), QStringLiteral("14.00"));
 }
 
 // ---------------------------------------------------------------------------
