@@ -103,14 +103,22 @@ void BM_WorkbenchOpenW1(benchmark::State& state)
     TBenchFolder folder;
     TBenchDialogs dialogs;
     dialogs.File = folder.W1File();
-    TForm1 form(&dialogs);
-    form.show();
-    QApplication::processEvents();
+    int rows = 0;
     for (auto _ : state) {
-        form.SpeedButton2Click();
-        form.QelSpreadGrid1View->viewport()->repaint();
+        // Each time in a window just started with the shipped sheet.
+        state.PauseTiming();
+        auto form = std::make_unique<TForm1>(&dialogs);
+        form->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        form->SpeedButton2Click();
+        form->QelSpreadGrid1View->viewport()->repaint();
+        state.PauseTiming();
+        rows = form->QelSpreadGrid1->RowCount();
+        form.reset();
+        state.ResumeTiming();
     }
-    state.counters["rows"] = form.QelSpreadGrid1->RowCount();
+    state.counters["rows"] = rows;
 }
 BENCHMARK(BM_WorkbenchOpenW1)->Unit(benchmark::kMillisecond)->Iterations(3);
 

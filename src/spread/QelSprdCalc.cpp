@@ -638,8 +638,18 @@ void TQelSpreadGrid::ReEvaluate(int ACol, int ARow)
 {
     ClearCalcState(ACol, ARow);
     TFormulaValue v;
-    if (EvaluateCell(ACol, ARow, v) && (OnCellFormat || OnGetFloatFormat))
-        FormatValue(ACol, ARow, v, true);  // the format callbacks of a fresh value
+    if (EvaluateCell(ACol, ARow, v) && (OnCellFormat || OnGetFloatFormat)) {
+        // The format callbacks of a fresh value, as FormatValue raises them; the text
+        // itself is made when the cell is shown, so it is not formatted here.
+        QString format = FCellFormat;
+        bool dateType = false;
+        if (OnCellFormat)
+            OnCellFormat(this, ACol, ARow, format, dateType);
+        if (OnGetFloatFormat) {
+            bool isFloat = true;
+            OnGetFloatFormat(this, ACol, ARow, isFloat, format);
+        }
+    }
     if (Host())
         InvalidateCell(ACol, ARow);
 }
