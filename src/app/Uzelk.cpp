@@ -2,6 +2,7 @@
 #include "Uzelk.h"
 
 #include "FormatSettings.h"
+#include "QelGridUndo.h"
 #include "QelGridWidget.h"
 #include "QelSprd.h"
 #include "SysUtils.h"
@@ -117,6 +118,7 @@ TForm1::TForm1(IWorkbenchDialogs* dialogs, QWidget* parent) : QMainWindow(parent
     setStatusBar(status);
 
     connectControls();
+    setupUndo();
 
     // The client area (pages and status bar) is 774 x 486; the menu bar comes on top.
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -475,7 +477,26 @@ void TForm1::FormCreate()
 
 void TForm1::ClearButtonClick()
 {
-    QelSpreadGrid1->ClearNormalCells();
+    TQelSpreadGrid& sheet = *QelSpreadGrid1;
+    // ---- undo and redo ----
+    // The cleared texts are one step of the sheet's undo list.
+    if (TQelGridUndoRedo* list = sheet.UndoRedo()) {
+        bool started = false;
+        for (int r = sheet.FixedRows(); r < sheet.RowCount(); ++r)
+            for (int c = sheet.FixedCols(); c < sheet.ColCount(); ++c) {
+                const QString text = sheet.Cells(c, r);
+                if (text.isEmpty())
+                    continue;
+                if (!started)
+                    list->StartSequence();
+                started = true;
+                list->RegisterChange(c, r, text, QString());
+            }
+        if (started)
+            list->StopSequence();
+    }
+    // ---- end of undo and redo ----
+    sheet.ClearNormalCells();
 }
 
 void TForm1::SpeedButton2Click()
@@ -518,6 +539,12 @@ void TForm1::SpeedButton2Click()
         if (failure.isEmpty())
             failure = failureText(e);
     }
+    // ---- undo and redo ----
+    // The steps before the Open were taken on another sheet.
+    if (TQelGridUndoRedo* list = sheet.UndoRedo())
+        list->Reset();
+    UpdateUndoActions();
+    // ---- end of undo and redo ----
     QelSpreadGrid1View->SetGrid(&sheet);
     QelSpreadGrid1View->setUpdatesEnabled(true);
     QelSpreadGrid1View->viewport()->update();

@@ -36,6 +36,7 @@ class QTabWidget;
 class QToolButton;
 class TBrush;
 class TFont;
+class TQelGridUndoRedo;
 class TQelGridWidget;
 class TQelSpreadGrid;
 
@@ -158,6 +159,21 @@ public:
 
     IWorkbenchDialogs& Dialogs() const { return *FDialogs; }
 
+    // ---- undo and redo ----
+    // Every grid has its own undo list; the Edit menu's Undo and Redo (Ctrl+Z, Ctrl+Y and
+    // Ctrl+Shift+Z) work on the grid of the page shown. A typed edit and a New are one
+    // step each; the formulas that read the restored cells are recalculated.
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    void Undo1Click();
+    void Redo1Click();
+    // The grid Undo and Redo work on: the one on the page shown.
+    TQelSpreadGrid* ActiveGrid() const;
+    TQelGridUndoRedo* UndoList(TQelSpreadGrid* grid) const;
+    // Enables Undo and Redo as the active grid's list allows.
+    void UpdateUndoActions();
+    // ---- end of undo and redo ----
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -171,6 +187,11 @@ private:
     void connectControls();
     void centreOnScreen();
 
+    // ---- undo and redo ----
+    void setupUndo();
+    void undoRedo(bool redo);
+    std::unique_ptr<TQelGridUndoRedo> FUndoLists[5];  // by grid, in the order of ActiveGrid's pages
+    // ---- end of undo and redo ----
     IWorkbenchDialogs* FDialogs = nullptr;
     std::unique_ptr<TQtWorkbenchDialogs> FOwnDialogs;
     bool FPainted = false;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -269,7 +270,10 @@ TEST_F(WorkbenchTest, MenusWithTheirMnemonics)
         return t;
     };
     EXPECT_EQ(texts(form->File1), (QStringList{"&New", "&Open", "&Save", "-", "E&xit"}));
-    EXPECT_EQ(texts(form->Edit1), (QStringList{"Cu&t", "&Copy", "&Paste"}));
+    EXPECT_EQ(texts(form->Edit1), (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste"}));
+    EXPECT_EQ(form->Undo1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_EQ(form->Redo1->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
     EXPECT_EQ(texts(form->Help1), (QStringList{"Functions", "&About"}));
 }
 
@@ -667,6 +671,114 @@ TEST_F(WorkbenchTest, ExitClosesTheWindow)
     ASSERT_TRUE(form->isVisible());
     form->Exit1->trigger();
     EXPECT_FALSE(form->isVisible());
+}
+
+// ---------------------------------------------------------------------------
+// Undo and redo
+
+class WorkbenchUndoTest : public WorkbenchTest {
+protected:
+    // Types a text into a cell of a grid through its window and commits it with Enter.
+    void type(TQelGridWidget* view, TQelSpreadGrid& grid, int col, int row, const QString& text)
+    {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        view->setFocus();
+        grid.FocusCell(col, row, true);
+        // The first character opens the editor; the rest go to the editor itself.
+        QTest::keyClicks(view, text.left(1));
+        QApplication::processEvents();
+        QWidget* editor = view->ActiveEditor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    void keys(QKeyCombination k) { QTest::keyClick(QApplication::focusWidget(), k.key(), k.keyboardModifiers()); }
+};
+
+TEST_F(WorkbenchUndoTest, TypedEditIsOneStepAndFormulasFollow)
+{
+    start();
+    show();
+    EXPECT_FALSE(form->Undo1->isEnabled());
+    EXPECT_FALSE(form->Redo1->isEnabled());
+    type(form->QelSpreadGrid1View, sheet(), 2, 2, QStringLiteral("20"));  // B2: 12 -> 20
+    EXPECT_EQ(sheet().Cells(2, 2), QStringLiteral("20"));
+    EXPECT_EQ(shown(4, 2), QStringLiteral("9.00"));
+    EXPECT_TRUE(form->Undo1->isEnabled());
+    EXPECT_FALSE(form->Redo1->isEnabled());
+
+    keys(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(sheet().Cells(2, 2), QStringLiteral("12"));
+    EXPECT_EQ(shown(4, 2), QStringLiteral("5.40"));   // =B2*C2
+    EXPECT_EQ(shown(2, 9), QStringLiteral("33.00"));  // =SUM(B2:B7)
+    EXPECT_FALSE(form->Undo1->isEnabled());
+    EXPECT_TRUE(form->Redo1->isEnabled());
+
+    keys(Qt::CTRL | Qt::Key_Y);
+    EXPECT_EQ(shown(4, 2), QStringLiteral("9.00"));
+    EXPECT_EQ(shown(2, 9), QStringLiteral("41.00"));
+    keys(Qt::CTRL | Qt::Key_Z);
+    keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    EXPECT_EQ(sheet().Cells(2, 2), QStringLiteral("20"));
+
+    // A formula typed over a number and undone: the number is back, and so are the
+    // results that read it.
+    type(form->QelSpreadGrid1View, sheet(), 3, 2, QStringLiteral("=B2/10"));  // C2
+    EXPECT_EQ(shown(4, 2), QStringLiteral("40.00"));
+    form->Undo1->trigger();
+    EXPECT_EQ(sheet().Cells(3, 2), QStringLiteral("0.45"));
+    EXPECT_EQ(shown(4, 2), QStringLiteral("9.00"));
+}
+
+TEST_F(WorkbenchUndoTest, NewIsOneStep)
+{
+    start();
+    show();
+    form->ClearButtonClick();
+    EXPECT_EQ(sheet().Cells(1, 1), QString());
+    ASSERT_TRUE(form->Undo1->isEnabled());
+    form->Undo1->trigger();
+    EXPECT_EQ(sheet().Cells(1, 1), QStringLiteral("Item"));
+    EXPECT_EQ(shown(6, 9), QStringLiteral("187.65"));
+    EXPECT_EQ(shown(2, 13), QStringLiteral("33 pieces"));
+    EXPECT_EQ(shown(7, 2), QStringLiteral("Tue 01/12/2026"));
+    EXPECT_FALSE(form->Undo1->isEnabled());
+    form->Redo1->trigger();
+    EXPECT_EQ(sheet().Cells(1, 1), QString());
+    EXPECT_EQ(shown(6, 9), QString());
+    // Nothing to clear: no step.
+    form->ClearButtonClick();
+    form->Undo1->trigger();
+    EXPECT_EQ(sheet().Cells(1, 1), QStringLiteral("Item"));
+}
+
+TEST_F(WorkbenchUndoTest, EachGridHasItsOwnListAndOpenStartsAfresh)
+{
+    start();
+    show();
+    type(form->QelSpreadGrid1View, sheet(), 1, 8, QStringLiteral("main"));
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    EXPECT_FALSE(form->Undo1->isEnabled());  // Sheet1 has nothing to undo
+    type(form->SpreadSheet1View, *form->SpreadSheet1, 1, 1, QStringLiteral("7"));
+    type(form->SpreadSheet1View, *form->SpreadSheet1, 2, 1, QStringLiteral("=A1*3"));
+    EXPECT_EQ(form->SpreadSheet1->GetShownText(2, 1), QStringLiteral("21.00"));
+    form->TabSet1->setCurrentIndex(1);
+    EXPECT_FALSE(form->Undo1->isEnabled());  // nor has Sheet2
+    form->TabSet1->setCurrentIndex(0);
+    form->Undo1->trigger();
+    EXPECT_EQ(form->SpreadSheet1->Cells(2, 1), QString());
+    form->Undo1->trigger();
+    EXPECT_EQ(form->SpreadSheet1->Cells(1, 1), QString());
+    EXPECT_EQ(sheet().Cells(1, 8), QStringLiteral("main"));  // the main sheet's edit stays
+    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    EXPECT_TRUE(form->Undo1->isEnabled());
+
+    dialogs.OpenAnswers << writeFile(QStringLiteral("one.csv"), "1,2\r\n");
+    form->SpeedButton2Click();
+    EXPECT_FALSE(form->Undo1->isEnabled());
+    EXPECT_FALSE(form->Redo1->isEnabled());
 }
 
 // ---------------------------------------------------------------------------
