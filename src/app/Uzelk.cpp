@@ -475,8 +475,17 @@ void TForm1::FormCreate()
 // ---------------------------------------------------------------------------
 // Files
 
+void TForm1::commitEdit()
+{
+    // The tool buttons and menu items leave the sheet's editor open; what was typed there
+    // is committed before a command reads or replaces the cells.
+    if (QelSpreadGrid1->EditMode())
+        QelSpreadGrid1->HideInplaceEdit();
+}
+
 void TForm1::ClearButtonClick()
 {
+    commitEdit();
     TQelSpreadGrid& sheet = *QelSpreadGrid1;
     // ---- undo and redo ----
     // The cleared texts are one step of the sheet's undo list.
@@ -504,6 +513,7 @@ void TForm1::SpeedButton2Click()
     if (!FDialogs->ExecuteOpen(this, OpenDialog1))
         return;
     const QString fileName = OpenDialog1.FileName;
+    commitEdit();
     TQelSpreadGrid& sheet = *QelSpreadGrid1;
     {
         // A file that cannot be read is found before the sheet is cleared, so the sheet
@@ -566,6 +576,7 @@ void TForm1::SpeedButton3Click()
 {
     if (!FDialogs->ExecuteSave(this, SaveDialog1))
         return;
+    commitEdit();
     try {
         // Written to a temporary file that replaces the old one only when complete.
         QelSpreadGrid1->SaveToCSV(SaveDialog1.FileName, true);

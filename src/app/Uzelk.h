@@ -186,6 +186,7 @@ private:
     void configureGrids();
     void connectControls();
     void centreOnScreen();
+    void commitEdit();
 
     // ---- undo and redo ----
     void setupUndo();

@@ -664,6 +664,38 @@ TEST_F(WorkbenchTest, FailedSaveKeepsTheOldFileAndSaysSo)
     EXPECT_TRUE(form->StatusText(1).contains(QStringLiteral("x.csv"))) << form->StatusText(1).toStdString();
 }
 
+TEST_F(WorkbenchTest, FileCommandsCommitAnOpenEditFirst)
+{
+    start();
+    show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TQelGridWidget* view = form->QelSpreadGrid1View;
+    view->setFocus();
+    sheet().FocusCell(1, 8, true);
+    QTest::keyClicks(view, QStringLiteral("="));
+    QApplication::processEvents();
+    ASSERT_NE(view->ActiveEditor(), nullptr);
+    QTest::keyClicks(view->ActiveEditor(), QStringLiteral("BFS(4)"));
+    // Saved while the editor is open: the file holds the typed formula.
+    const QString target = dir.filePath(QStringLiteral("typed.csv"));
+    dialogs.SaveAnswers << target;
+    form->SpeedButton3Click();
+    EXPECT_FALSE(sheet().EditMode());
+    EXPECT_EQ(shown(1, 8), QStringLiteral("8.00"));
+    EXPECT_TRUE(QString::fromUtf8(readFile(target)).contains(QStringLiteral("\r\n=BFS(4),")));
+    // Opened while the editor is open: the edit ends, the file's cells come in.
+    QTest::keyClicks(view, QStringLiteral("x"));
+    QApplication::processEvents();
+    ASSERT_TRUE(sheet().EditMode());
+    dialogs.OpenAnswers << writeFile(QStringLiteral("small.csv"), "1,2\r\n");
+    form->SpeedButton2Click();
+    EXPECT_FALSE(sheet().EditMode());
+    EXPECT_EQ(view->ActiveEditor(), nullptr);
+    EXPECT_EQ(sheet().Cells(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(sheet().Cells(1, 8), QString());
+}
+
 TEST_F(WorkbenchTest, ExitClosesTheWindow)
 {
     start();
