@@ -130,10 +130,17 @@ TForm1::TForm1(IWorkbenchDialogs* dialogs, QWidget* parent) : QMainWindow(parent
 
 TForm1::~TForm1()
 {
-    // The widgets let go of their grids before the grids go.
+    // The widgets let go of their grids before the grids go, and the grids call back
+    // into the window no more while they are taken apart.
     for (TQelGridWidget* w : {QelSpreadGrid1View, SpreadSheet1View, SpreadSheet2View, LibGridView, StringGridView})
         if (w)
             w->SetGrid(nullptr);
+    for (TQelSpreadGrid* g : {QelSpreadGrid1.get(), SpreadSheet1.get(), SpreadSheet2.get(), LibGrid.get(), StringGrid.get()}) {
+        g->OnCellsChanged = nullptr;
+        g->OnSelectCell = nullptr;
+        g->OnFormulaError = nullptr;
+        g->OnFileProgress = nullptr;
+    }
 }
 
 // ---------------------------------------------------------------------------
