@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xdotool xclip xauth
+  imagemagick  # import: window screenshots in the workbench's X11 end-to-end test
 )
 
 missing=()

@@ -1178,7 +1178,9 @@ void TGridFormula::CallFunction(double& number)
         QString func = name;
         bool match = false;
         IsCustomFunction(this, func, match);
-        if (match) {
+        // A host that renames the name it claims no longer names this identifier: the
+        // identifier goes on to the built-ins (and is unknown there).
+        if (match && func == name) {
             i = nameEnd;
             if (!OpenParen())
                 return;

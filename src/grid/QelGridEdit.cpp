@@ -389,6 +389,20 @@ bool TQelStringGrid::SelectCell(int col, int row)
 void TQelStringGrid::SelectionMoved(const TGridRect& oldSel)
 {
     TBaseGrid::SelectionMoved(oldSel);
+    // ---- active-cell headers ----
+    // With ActiveCellShow the headers of the current cell are highlighted: those of the old
+    // and of the new selection are painted again (the base repaints only the cells).
+    if (FActiveCellShow && !(oldSel == Selection())) {
+        for (const TGridRect& r : {oldSel, Selection()}) {
+            if (r.Left < 0)
+                continue;
+            if (FixedCols() > 0)
+                InvalidateGridRect(TGridRect{FixedCols() - 1, r.Top, FixedCols() - 1, r.Bottom});
+            if (FixedRows() > 0)
+                InvalidateGridRect(TGridRect{r.Left, FixedRows() - 1, r.Right, FixedRows() - 1});
+        }
+    }
+    // ---- end of active-cell headers ----
     if (FRowUpdate.X >= 0 && FRowUpdate.Y == Row()) {
         const TGridCoord u = FRowUpdate;
         FRowUpdate = TGridCoord{-1, -1};

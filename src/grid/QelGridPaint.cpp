@@ -233,6 +233,15 @@ void TQelStringGrid::MouseLeave()
     TBaseGrid::MouseLeave();
     if (FHoverRowIdx >= 0)
         SetHoverRowIdx(-1);
+    // ---- cell hints ----
+    // A cell's hint goes when the mouse leaves the grid (or the grid is hidden under it),
+    // as it goes when the mouse moves to another cell.
+    if (FLastHintPos.X >= 0) {
+        FLastHintPos = TGridCoord{-1, -1};
+        if (Host())
+            Host()->HideHint();
+    }
+    // ---- end of cell hints ----
 }
 
 // ---------------------------------------------------------------------------

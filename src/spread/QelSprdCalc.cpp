@@ -243,7 +243,9 @@ bool TQelSpreadGrid::EvaluateCell(int ACol, int ARow, TFormulaValue& value)
 QString TQelSpreadGrid::FormatNumber(double v, const QString& format) const
 {
     QString out;
-    if (&format == &FCellFormat ? FCellFormatOk : FormatTakesOneFloat(format))
+    // The grid's own format (also as a copy handed through a format callback) was checked
+    // when it was set.
+    if (&format == &FCellFormat || format == FCellFormat ? FCellFormatOk : FormatTakesOneFloat(format))
         if (TryFormat(out, format, {v}))
             return out;
     // A format that does not take exactly one number shows the plain value.
@@ -587,16 +589,22 @@ void TQelSpreadGrid::BuildCellRefs()
     const int cols = std::max(TotalColCount(), StoredColCount());
     const int rows = std::min(RowCount(), StoredRowCount());
     // Count first, so that the index is sized once instead of growing in steps
-    // (growth would briefly hold the old and the new arrays at once).
+    // (growth would briefly hold the old and the new arrays at once). The count
+    // reads the store row by row (each row's texts lie together) and notes the
+    // columns that hold formulas, so that the column-ordered pass below reads
+    // only those: a wide sheet with a few formula columns is not read twice.
     size_t formulas = 0;
-    for (int c = 0; c < cols; ++c)
-        for (int r = 0; r < rows; ++r)
-            if (IsFormula(CellView(c, r)))
+    std::vector<uint8_t> formulaCols(size_t(std::max(cols, 0)), 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (IsFormula(CellView(c, r))) {
                 ++formulas;
+                formulaCols[size_t(c)] = 1;
+            }
     // The reverse part is built on first use (an edit), not here.
     FDeps.Reserve(formulas, formulas * 2, 0);
     for (int c = 0; c < cols; ++c)
-        for (int r = 0; r < rows; ++r) {
+        for (int r = 0; r < rows && formulaCols[size_t(c)]; ++r) {
             const QStringView raw = CellView(c, r);
             if (!IsFormula(raw))
                 continue;
@@ -630,8 +638,18 @@ void TQelSpreadGrid::ReEvaluate(int ACol, int ARow)
 {
     ClearCalcState(ACol, ARow);
     TFormulaValue v;
-    if (EvaluateCell(ACol, ARow, v) && (OnCellFormat || OnGetFloatFormat))
-        FormatValue(ACol, ARow, v, true);  // the format callbacks of a fresh value
+    if (EvaluateCell(ACol, ARow, v) && (OnCellFormat || OnGetFloatFormat)) {
+        // The format callbacks of a fresh value, as FormatValue raises them; the text
+        // itself is made when the cell is shown, so it is not formatted here.
+        QString format = FCellFormat;
+        bool dateType = false;
+        if (OnCellFormat)
+            OnCellFormat(this, ACol, ARow, format, dateType);
+        if (OnGetFloatFormat) {
+            bool isFloat = true;
+            OnGetFloatFormat(this, ACol, ARow, isFloat, format);
+        }
+    }
     if (Host())
         InvalidateCell(ACol, ARow);
 }

@@ -180,6 +180,20 @@ TEST_F(LibraryTest, CustomFunctionArguments)
     const EvalResult noParen = Eval(QStringLiteral("F+1"));
     EXPECT_EQ(noParen.Code(), 9);
     EXPECT_EQ(noParen.Pos(), 2);
+    // A host that claims a name and renames it: the identifier is unknown (error 13 at
+    // its start) and the function is not called.
+    F.IsCustomFunction = [](TGridFormula*, QString& f, bool& m) {
+        if (f.startsWith(u"F")) {
+            m = true;
+            f = QStringLiteral("F");
+        }
+    };
+    seen.clear();
+    const EvalResult renamed = Eval(QStringLiteral("1+FX(2)"));
+    EXPECT_EQ(renamed.Code(), 13);
+    EXPECT_EQ(renamed.Pos(), 3);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("F(4)")), 5);
     // Only one callback set: custom functions are not consulted.
     F.CalcCustomFunction = nullptr;
     EXPECT_EQ(Eval(QStringLiteral("F(2)")).Code(), 13);

@@ -1,0 +1,200 @@
+// TForm1: the workbench's main window.
+//
+// Five spreadsheet grids on four pages (the main sheet with its toolbar, two sheets that
+// refer to each other, a library page and a string page), a menu, and a status bar whose
+// panel 0 names the current cell and panel 1 shows the last error or message. The window
+// builds its widgets and wires them to the handlers below; the handlers call the grids.
+//
+// Construction builds everything and then runs FormCreate, which loads "spread.csv" from
+// the current folder. Questions to the user (file names, input) go through the
+// IWorkbenchDialogs given at construction.
+//
+//   Uzelk.cpp          layout, grid settings, start-up, the file and view commands
+//   UzelkCommands.cpp  the commands and demonstrations that change cells (Edit menu,
+//                      cell name, insert sum, the demonstration buttons)
+#pragma once
+
+#include "Grids.h"
+#include "WorkbenchDialogs.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabBar;
+class QTabWidget;
+class QToolButton;
+class TBrush;
+class TFont;
+class TQelGridUndoRedo;
+class TQelGridWidget;
+class TQelSpreadGrid;
+
+class TForm1 : public QMainWindow {
+public:
+    // dialogs: not owned, must outlive the window; null uses Qt's dialogs.
+    explicit TForm1(IWorkbenchDialogs* dialogs = nullptr, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The size of the area below the menu bar (pages and status bar).
+    static constexpr int kClientWidth = 774;
+    static constexpr int kClientHeight = 486;
+
+    // ---- Components (names as in the window description) ----------------------------
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QFrame* Panel4 = nullptr;
+
+    QToolButton* ClearButton = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SetCellName = nullptr;
+    QToolButton* SumButton = nullptr;
+    QCheckBox* ShowForm = nullptr;
+    QCheckBox* NameMode = nullptr;
+    QLabel* Label1 = nullptr;
+    QSpinBox* Fmt = nullptr;
+    QPushButton* NameDemo = nullptr;
+    QPushButton* RangeDemo = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+
+    QStackedWidget* Notebook1 = nullptr;
+    QTabBar* TabSet1 = nullptr;
+
+    // The grids (owned by the window) and the widgets that show them.
+    std::unique_ptr<TQelSpreadGrid> QelSpreadGrid1;
+    std::unique_ptr<TQelSpreadGrid> SpreadSheet1;
+    std::unique_ptr<TQelSpreadGrid> SpreadSheet2;
+    std::unique_ptr<TQelSpreadGrid> LibGrid;
+    std::unique_ptr<TQelSpreadGrid> StringGrid;
+    TQelGridWidget* QelSpreadGrid1View = nullptr;
+    TQelGridWidget* SpreadSheet1View = nullptr;
+    TQelGridWidget* SpreadSheet2View = nullptr;
+    TQelGridWidget* LibGridView = nullptr;
+    TQelGridWidget* StringGridView = nullptr;
+
+    QLabel* StatusPanel0 = nullptr;  // StatusBar1.Panels[0]: the current cell's name
+    QLabel* StatusPanel1 = nullptr;  // StatusBar1.Panels[1]: the last error or message
+
+    QMenu* File1 = nullptr;
+    QMenu* Edit1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* New1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* Cut1 = nullptr;
+    QAction* Copy1 = nullptr;
+    QAction* Paste1 = nullptr;
+    QAction* Functions1 = nullptr;
+    QAction* About2 = nullptr;
+
+    TFileDialog OpenDialog1;
+    TFileDialog SaveDialog1;
+
+    // The text of status panel 0 or 1.
+    QString StatusText(int panel) const;
+    void SetStatusText(int panel, const QString& text);
+
+    // Called once, when the main sheet is painted for the first time (start-up timing).
+    std::function<void()> OnFirstPaint;
+
+    // ---- Handlers: start-up, files, view ------------------------------------------------
+    void FormCreate();
+    void ClearButtonClick();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void Exit1Click();
+    void ShowFormClick();
+    void NameModeClick();
+    void FmtChange();
+    void TabSet1Change(int NewTab, bool& AllowChange);
+    void QelSpreadGrid1SelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
+    void UpdateStatusBar(int acol, int arow);
+    void QelSpreadGrid1GridHint(TObject* Sender, int Arow, int Acol, QString& hintstr);
+    void QelSpreadGrid1CellFormat(TObject* Sender, int ACol, int Arow, QString& format, bool& datetype);
+    void QelSpreadGrid1IsCustomFunction(QString& func, bool& match);
+    void QelSpreadGrid1CalcCustomFunction(QString& func, double& param);
+    void QelSpreadGrid1AutoInsertRow(TObject* Sender, int ARow);
+    void QelSpreadGrid1AutoDeleteRow(TObject* Sender, int ARow);
+    void QelSpreadGrid1FileProgress(TObject* Sender, int Progress);
+
+    // ---- Handlers: commands and demonstrations (UzelkCommands.cpp) ----------------------
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void SpeedButton4Click();
+    void About2Click();
+    void SetCellNameClick();
+    void SumButtonClick();
+    void SpeedButton5Click();
+    void RangeDemoClick();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void QelSpreadGrid1FormulaError(TObject* Sender, int aCol, int aRow, const QString& S);
+    void LibGridGetCellColor(TObject* Sender, int ARow, int ACol, TGridDrawState AState,
+                             TBrush& ABrush, TFont& AFont);
+    void LibGridCellValidate(TObject* Sender, int Col, int Row, QString& Value, bool& Valid);
+    void StringGridCanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
+
+    IWorkbenchDialogs& Dialogs() const { return *FDialogs; }
+
+    // ---- undo and redo ----
+    // Every grid has its own undo list; the Edit menu's Undo and Redo (Ctrl+Z, Ctrl+Y and
+    // Ctrl+Shift+Z) work on the grid of the page shown. A typed edit and a New are one
+    // step each; the formulas that read the restored cells are recalculated.
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    void Undo1Click();
+    void Redo1Click();
+    // The grid Undo and Redo work on: the one on the page shown.
+    TQelSpreadGrid* ActiveGrid() const;
+    TQelGridUndoRedo* UndoList(TQelSpreadGrid* grid) const;
+    // Enables Undo and Redo as the active grid's list allows.
+    void UpdateUndoActions();
+    // ---- end of undo and redo ----
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildMenu();
+    QWidget* buildMainPage();
+    QWidget* buildInterGridPage();
+    QWidget* buildButtonPage(QFrame*& panel, QPushButton*& button, const QString& caption,
+                             TQelGridWidget*& view, TQelSpreadGrid* grid);
+    void configureGrids();
+    void connectControls();
+    void centreOnScreen();
+    void commitEdit();
+
+    // ---- undo and redo ----
+    void setupUndo();
+    void undoRedo(bool redo);
+    std::unique_ptr<TQelGridUndoRedo> FUndoLists[5];  // by grid, in the order of ActiveGrid's pages
+    // ---- end of undo and redo ----
+    IWorkbenchDialogs* FDialogs = nullptr;
+    std::unique_ptr<TQtWorkbenchDialogs> FOwnDialogs;
+    bool FPainted = false;
+    bool FLoading = false;  // an Open is reading its file (progress in the status bar)
+};

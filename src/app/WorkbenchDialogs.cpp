@@ -1,0 +1,56 @@
+#include "WorkbenchDialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+bool runFileDialog(QWidget* parent, TFileDialog& dialog, bool save)
+{
+    QFileDialog fd(parent, dialog.Title);
+    // The same dialog on every desktop (and one that X11 tests can drive).
+    fd.setOption(QFileDialog::DontUseNativeDialog, true);
+    fd.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    fd.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!dialog.Filter.isEmpty())
+        fd.setNameFilter(dialog.Filter);
+    if (save && !dialog.DefaultExt.isEmpty())
+        fd.setDefaultSuffix(dialog.DefaultExt);
+    const QString dir = dialog.InitialDir.isEmpty() ? QStringLiteral(".") : dialog.InitialDir;
+    fd.setDirectory(QDir(dir).absolutePath());
+    if (!dialog.FileName.isEmpty())
+        fd.selectFile(dialog.FileName);
+    if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())
+        return false;
+    dialog.FileName = fd.selectedFiles().constFirst();
+    return !dialog.FileName.isEmpty();
+}
+
+}  // namespace
+
+bool TQtWorkbenchDialogs::ExecuteOpen(QWidget* parent, TFileDialog& dialog)
+{
+    return runFileDialog(parent, dialog, false);
+}
+
+bool TQtWorkbenchDialogs::ExecuteSave(QWidget* parent, TFileDialog& dialog)
+{
+    return runFileDialog(parent, dialog, true);
+}
+
+bool TQtWorkbenchDialogs::InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                                     QString& value)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = text;
+    return ok;
+}
+
+void TQtWorkbenchDialogs::ShowMessage(QWidget* parent, const QString& text)
+{
+    QMessageBox::information(parent, QString(), text);
+}

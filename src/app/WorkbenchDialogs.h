@@ -1,0 +1,41 @@
+// The questions the workbench asks the user: which file to open or save, a line of text,
+// and messages. Everything goes through IWorkbenchDialogs so that tests answer instead of a
+// person and no test ever blocks on a modal window. TQtWorkbenchDialogs is the real one.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// A file dialog's settings and its answer (FileName after a confirmed Execute).
+struct TFileDialog {
+    QString Title;
+    QString Filter;      // Qt notation: "CSV files (*.csv)"
+    QString InitialDir;  // "" or "." : the current folder
+    QString DefaultExt;  // added to a typed name without one (save only), without the dot
+    QString FileName;
+};
+
+class IWorkbenchDialogs {
+public:
+    virtual ~IWorkbenchDialogs() = default;
+    // True when the user confirmed a file; dialog.FileName then holds it.
+    virtual bool ExecuteOpen(QWidget* parent, TFileDialog& dialog) = 0;
+    virtual bool ExecuteSave(QWidget* parent, TFileDialog& dialog) = 0;
+    // A single-line input: true when confirmed, value then holds the entered text.
+    virtual bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                            QString& value) = 0;
+    // A message the user acknowledges.
+    virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+};
+
+// Qt's own dialogs (QFileDialog without the desktop's native one, QInputDialog,
+// QMessageBox).
+class TQtWorkbenchDialogs : public IWorkbenchDialogs {
+public:
+    bool ExecuteOpen(QWidget* parent, TFileDialog& dialog) override;
+    bool ExecuteSave(QWidget* parent, TFileDialog& dialog) override;
+    bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                    QString& value) override;
+    void ShowMessage(QWidget* parent, const QString& text) override;
+};

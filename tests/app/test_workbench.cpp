@@ -1,0 +1,918 @@
+// The workbench's main window on the offscreen platform: start-up with and without
+// "spread.csv", the layout and settings of its grids, every handler of the main sheet, the
+// file commands with their failures, and the painted picture.
+#include "FormatSettings.h"
+#include "QelGridWidget.h"
+#include "QelInplaceEdit.h"
+#include "QelSprd.h"
+#include "SysUtils.h"
+#include "Uzelk.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHelpEvent>
+#include <QImage>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Answers the window's questions from queues; an empty answer is a cancel.
+class TFakeDialogs : public IWorkbenchDialogs {
+public:
+    QStringList OpenAnswers;
+    QStringList SaveAnswers;
+    TFileDialog LastOpen;
+    TFileDialog LastSave;
+    int Messages = 0;
+
+    bool ExecuteOpen(QWidget*, TFileDialog& d) override { return answer(OpenAnswers, d, LastOpen); }
+    bool ExecuteSave(QWidget*, TFileDialog& d) override { return answer(SaveAnswers, d, LastSave); }
+    bool InputQuery(QWidget*, const QString&, const QString&, QString&) override { return false; }
+    void ShowMessage(QWidget*, const QString&) override { ++Messages; }
+
+private:
+    static bool answer(QStringList& queue, TFileDialog& d, TFileDialog& last)
+    {
+        last = d;
+        if (queue.isEmpty())
+            return false;
+        const QString a = queue.takeFirst();
+        if (a.isEmpty())
+            return false;
+        d.FileName = a;
+        return true;
+    }
+};
+
+QString shippedSheet()
+{
+    return QStringLiteral(ZELK_APP_DIR "/spread.csv");
+}
+
+class WorkbenchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetFormatSettings();
+        ASSERT_TRUE(dir.isValid());
+        saved = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        QDir::setCurrent(saved);
+        ResetFormatSettings();
+    }
+    // Starts the window in the temporary folder, with the shipped sheet there or not.
+    void start(bool withSheet = true)
+    {
+        if (withSheet) {
+            ASSERT_TRUE(QFile::copy(shippedSheet(), dir.filePath(QStringLiteral("spread.csv"))));
+        }
+        form = std::make_unique<TForm1>(&dialogs);
+    }
+    void show()
+    {
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    TQelSpreadGrid& sheet() { return *form->QelSpreadGrid1; }
+    QString shown(int col, int row) { return sheet().GetShownText(col, row); }
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    static QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    QString saved;
+    TFakeDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+};
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+TEST_F(WorkbenchTest, StartUpLoadsTheShippedSheetAndShowsResults)
+{
+    start();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("TQelSpreadGrid 2..3 demo"));
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
+    EXPECT_EQ(form->StatusText(1), QString());
+    // Texts, results of formulas reading up and down, header labels.
+    EXPECT_EQ(sheet().Cells(1, 1), QStringLiteral("Item"));
+    EXPECT_EQ(shown(1, 6), QStringLiteral("Paper, A4"));
+    EXPECT_EQ(shown(4, 2), QStringLiteral("5.40"));    // =B2*C2
+    EXPECT_EQ(shown(5, 2), QStringLiteral("1.13"));    // =D2*$C$12, the rate further down
+    EXPECT_EQ(shown(2, 9), QStringLiteral("33.00"));   // =SUM(B2:B7)
+    EXPECT_EQ(shown(6, 9), QStringLiteral("187.65"));  // =SUM(F2:F7)
+    EXPECT_EQ(shown(2, 13), QStringLiteral("33 pieces"));
+    EXPECT_EQ(shown(7, 2), QStringLiteral("Tue 01/12/2026"));  // the date column
+    EXPECT_EQ(sheet().Cells(1, 0), QStringLiteral("A"));
+    EXPECT_EQ(sheet().Cells(7, 0), QStringLiteral("G"));
+    EXPECT_EQ(sheet().Cells(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(sheet().Cells(0, 14), QStringLiteral("14"));
+    EXPECT_FALSE(sheet().SaveFixedCells());
+    EXPECT_EQ(form->Notebook1->currentIndex(), 0);
+    EXPECT_EQ(dialogs.Messages, 0);
+}
+
+TEST_F(WorkbenchTest, SeparatorsAreSetBeforeTheSheetIsRead)
+{
+    // A user whose decimal separator is the comma: the sheet's "0.45" still reads as a
+    // number and the results are formatted with the point.
+    FormatSettings().DecimalSeparator = u',';
+    FormatSettings().ThousandSeparator = u'.';
+    start();
+    EXPECT_EQ(FormatSettings().DecimalSeparator, QChar(u'.'));
+    EXPECT_EQ(FormatSettings().ThousandSeparator, QChar(u','));
+    EXPECT_EQ(shown(4, 2), QStringLiteral("5.40"));
+    EXPECT_EQ(shown(3, 10), QStringLiteral("10.48"));  // =AVERAGE(C2:C7)
+}
+
+TEST_F(WorkbenchTest, MissingStartUpFileGivesAnEmptySheetAndAStatusMessage)
+{
+    FormatSettings().DecimalSeparator = u',';
+    start(false);
+    show();
+    EXPECT_EQ(dialogs.Messages, 0);  // no box holds up the start
+    EXPECT_TRUE(form->StatusText(1).contains(QStringLiteral("spread.csv"))) << form->StatusText(1).toStdString();
+    EXPECT_EQ(sheet().RowCount(), 1000);
+    EXPECT_EQ(sheet().Cells(1, 1), QString());
+    EXPECT_EQ(sheet().Cells(1, 0), QStringLiteral("A"));
+    EXPECT_EQ(FormatSettings().DecimalSeparator, QChar(u'.'));
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
+    // The window works: a formula typed in gives its result.
+    sheet().SetCells(1, 1, QStringLiteral("=1/4"));
+    EXPECT_EQ(shown(1, 1), QStringLiteral("0.25"));
+}
+
+TEST_F(WorkbenchTest, UnreadableStartUpFileIsReportedLikeAMissingOne)
+{
+    // A folder in the place of the file cannot be read as one.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("spread.csv")));
+    start(false);
+    EXPECT_FALSE(form->StatusText(1).isEmpty());
+    EXPECT_EQ(sheet().Cells(1, 1), QString());
+    EXPECT_EQ(dialogs.Messages, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+TEST_F(WorkbenchTest, WindowPagesAndStatusBar)
+{
+    start();
+    show();
+    // The area below the menu bar: pages and status bar.
+    EXPECT_EQ(form->centralWidget()->width(), TForm1::kClientWidth);
+    EXPECT_EQ(form->centralWidget()->height() + form->statusBar()->height(), TForm1::kClientHeight);
+    EXPECT_GE(form->statusBar()->geometry().top(), form->centralWidget()->geometry().bottom());
+
+    const QStringList pages{QStringLiteral("Main demo"), QStringLiteral("Inter grid demo"),
+                            QStringLiteral("Zuv & Misc. Library demo"), QStringLiteral("String demo")};
+    ASSERT_EQ(form->PageControl1->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        // The tab shows one ampersand for the doubled one.
+        QString text = form->PageControl1->tabText(i);
+        text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        EXPECT_EQ(text, pages[i]);
+    }
+    EXPECT_EQ(form->Panel1->height(), 41);
+    EXPECT_EQ(form->StatusPanel0->minimumWidth(), 75);
+    EXPECT_EQ(form->StatusPanel1->minimumWidth(), 50);
+    EXPECT_LT(form->StatusPanel0->x(), form->StatusPanel1->x());
+
+    // The inter-grid page: the notebook follows the tab set at its foot.
+    EXPECT_EQ(form->TabSet1->shape(), QTabBar::RoundedSouth);
+    ASSERT_EQ(form->TabSet1->count(), 2);
+    EXPECT_EQ(form->TabSet1->tabText(0), QStringLiteral("Sheet1"));
+    EXPECT_EQ(form->TabSet1->tabText(1), QStringLiteral("Sheet2"));
+    form->TabSet1->setCurrentIndex(1);
+    EXPECT_EQ(form->Notebook1->currentWidget(), form->SpreadSheet2View);
+    bool allow = false;
+    form->TabSet1Change(0, allow);
+    EXPECT_TRUE(allow);
+    EXPECT_EQ(form->Notebook1->currentWidget(), form->SpreadSheet1View);
+}
+
+TEST_F(WorkbenchTest, ToolbarControls)
+{
+    start();
+    struct Tool {
+        QToolButton* button;
+        const char* hint;
+    };
+    for (const Tool& t : {Tool{form->ClearButton, "New"}, Tool{form->SpeedButton2, "Open"},
+                          Tool{form->SpeedButton3, "Save"}, Tool{form->SpeedButton4, "Help"},
+                          Tool{form->SetCellName, "Cell name"}, Tool{form->SumButton, "Insert sum"}}) {
+        EXPECT_EQ(t.button->toolTip(), QString::fromUtf8(t.hint));
+        EXPECT_TRUE(t.button->autoRaise()) << t.hint;
+        EXPECT_FALSE(t.button->icon().isNull()) << t.hint;
+        EXPECT_EQ(t.button->parentWidget(), form->Panel1);
+    }
+    EXPECT_EQ(form->ShowForm->text(), QStringLiteral("Show formulas"));
+    EXPECT_EQ(form->NameMode->text(), QStringLiteral("RC cell references"));
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("Precision : "));
+    EXPECT_EQ(form->Fmt->minimum(), 0);
+    EXPECT_EQ(form->Fmt->maximum(), 10);
+    EXPECT_EQ(form->Fmt->value(), 2);
+    EXPECT_EQ(form->NameDemo->text(), QStringLiteral("Name demo"));
+    EXPECT_EQ(form->RangeDemo->text(), QStringLiteral("Range demo"));
+    EXPECT_EQ(form->Button3->text(), QStringLiteral("Inter grid demo"));
+    EXPECT_EQ(form->Button1->text(), QStringLiteral("Library demo"));
+    EXPECT_EQ(form->Button2->text(), QStringLiteral("String demo"));
+}
+
+TEST_F(WorkbenchTest, MenusWithTheirMnemonics)
+{
+    start();
+    const QList<QAction*> menus = form->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 3);
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Edit"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("&Help"));
+    auto texts = [](QMenu* m) {
+        QStringList t;
+        for (QAction* a : m->actions())
+            t << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return t;
+    };
+    EXPECT_EQ(texts(form->File1), (QStringList{"&New", "&Open", "&Save", "-", "E&xit"}));
+    EXPECT_EQ(texts(form->Edit1), (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste"}));
+    EXPECT_EQ(form->Undo1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_EQ(form->Redo1->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+    EXPECT_EQ(texts(form->Help1), (QStringList{"Functions", "&About"}));
+}
+
+TEST_F(WorkbenchTest, GridsAreConfiguredAsLaidOut)
+{
+    start();
+    struct Row {
+        TQelSpreadGrid* grid;
+        int cols, rows, colWidth, fixedWidth;
+        const char* format;
+        bool editHint, rangeSelect, colSizing, bands;
+    };
+    const Row rows[] = {
+        {form->QelSpreadGrid1.get(), 80, 1000, 64, 64, "%.2f", false, true, true, false},
+        {form->SpreadSheet1.get(), 5, 8, 96, 32, "%.2f", false, true, true, true},
+        {form->SpreadSheet2.get(), 5, 8, 96, 32, "%.2f", false, true, true, true},
+        {form->LibGrid.get(), 10, 25, 96, 32, "%.2f", true, false, false, true},
+        {form->StringGrid.get(), 10, 25, 96, 32, "%g", true, false, false, true},
+    };
+    for (const Row& r : rows) {
+        TQelSpreadGrid& g = *r.grid;
+        SCOPED_TRACE(r.cols * 10000 + r.rows);
+        if (&g != form->QelSpreadGrid1.get()) {  // the main sheet was sized by its file
+            EXPECT_EQ(g.ColCount(), r.cols);
+            EXPECT_EQ(g.RowCount(), r.rows);
+        }
+        EXPECT_EQ(g.FixedCols(), 1);
+        EXPECT_EQ(g.FixedRows(), 1);
+        EXPECT_EQ(g.DefaultColWidth(), r.colWidth);
+        EXPECT_EQ(g.ColWidths(0), r.fixedWidth);
+        EXPECT_EQ(g.DefaultRowHeight(), 21);
+        EXPECT_EQ(g.FloatFormat(), QString::fromUtf8(r.format));
+        EXPECT_EQ(g.CellFormat(), QString::fromUtf8(r.format));
+        EXPECT_EQ(g.EditHint(), r.editHint);
+        EXPECT_EQ(g.Options().Contains(goRangeSelect), r.rangeSelect);
+        EXPECT_EQ(g.Options().Contains(goColSizing), r.colSizing);
+        EXPECT_TRUE(g.EditingEnabled());
+        EXPECT_EQ(g.Bands().Active(), r.bands);
+        EXPECT_TRUE(g.AutoRecalc());
+        EXPECT_FALSE(g.ShowFormula());
+        EXPECT_EQ(g.ErrorDisplay(), edFormula);
+        EXPECT_EQ(g.ErrorText(), QStringLiteral("Error"));
+        EXPECT_EQ(g.CellNameMode(), nmA1);
+        EXPECT_TRUE(g.AutoHeaders());
+        EXPECT_TRUE(g.ActiveCellShow());
+        EXPECT_EQ(g.ActiveCellColor(), RGBColor(244, 183, 121));
+        EXPECT_EQ(g.ActiveCellFont().Color(), clRed);
+        EXPECT_TRUE(g.ActiveCellFont().Style().Contains(fsBold));
+        EXPECT_TRUE(static_cast<bool>(g.OnSelectCell));
+        EXPECT_EQ(g.Libs(), nullptr);
+        EXPECT_EQ(g.Binder(), nullptr);
+    }
+    TQelSpreadGrid& main = sheet();
+    EXPECT_TRUE(main.ShowHint());
+    EXPECT_TRUE(main.Navigation().AllowInsertRow());
+    EXPECT_TRUE(main.Navigation().AllowDeleteRow());
+    EXPECT_TRUE(main.Navigation().AllowClipboardShortCuts());
+    EXPECT_TRUE(main.Navigation().AllowSmartClipboard());
+    EXPECT_FALSE(main.WordWrap());
+    EXPECT_EQ(main.Font().Name(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(main.FixedFont().Name(), QStringLiteral("MS Sans Serif"));
+    EXPECT_FALSE(main.FixedFont().Style().Contains(fsBold));
+    EXPECT_EQ(main.ActiveCellFont().Name(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(main.SelectionColor(), clHighlight);
+    EXPECT_EQ(main.SelectionTextColor(), clHighlightText);
+    EXPECT_TRUE(form->StringGrid->Multilinecells());
+    EXPECT_FALSE(form->LibGrid->Multilinecells());
+}
+
+// ---------------------------------------------------------------------------
+// Handlers of the main sheet
+
+TEST_F(WorkbenchTest, NewClearsTheNormalCellsOnly)
+{
+    start();
+    form->New1->trigger();
+    EXPECT_EQ(sheet().Cells(1, 1), QString());
+    EXPECT_EQ(shown(4, 2), QString());
+    EXPECT_EQ(sheet().Cells(1, 0), QStringLiteral("A"));
+    EXPECT_EQ(sheet().Cells(0, 3), QStringLiteral("3"));
+    sheet().SetCells(1, 1, QStringLiteral("x"));
+    form->ClearButton->click();
+    EXPECT_EQ(sheet().Cells(1, 1), QString());
+}
+
+TEST_F(WorkbenchTest, ShowFormulasShowsTheFormulaTexts)
+{
+    start();
+    form->ShowForm->setChecked(true);
+    EXPECT_TRUE(sheet().ShowFormula());
+    EXPECT_EQ(shown(4, 2), QStringLiteral("=B2*C2"));
+    form->ShowForm->setChecked(false);
+    EXPECT_EQ(shown(4, 2), QStringLiteral("5.40"));
+}
+
+TEST_F(WorkbenchTest, RcReferencesRelabelHeadersAndNames)
+{
+    start();
+    form->NameMode->setChecked(true);
+    EXPECT_EQ(sheet().CellNameMode(), nmRC);
+    EXPECT_EQ(sheet().Cells(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(sheet().Cells(7, 0), QStringLiteral("7"));
+    form->UpdateStatusBar(2, 3);
+    EXPECT_EQ(form->StatusText(0), QStringLiteral("R3C2"));
+    // Formulas keep their results; new ones are read in RC form.
+    EXPECT_EQ(shown(6, 9), QStringLiteral("187.65"));
+    sheet().SetCells(8, 2, QStringLiteral("=R2C4*2"));
+    EXPECT_EQ(shown(8, 2), QStringLiteral("10.80"));
+    form->NameMode->setChecked(false);
+    EXPECT_EQ(sheet().CellNameMode(), nmA1);
+    EXPECT_EQ(sheet().Cells(7, 0), QStringLiteral("G"));
+    form->UpdateStatusBar(2, 3);
+    EXPECT_EQ(form->StatusText(0), QStringLiteral("B3"));
+}
+
+TEST_F(WorkbenchTest, PrecisionSetsTheCellFormat)
+{
+    start();
+    sheet().SetCells(8, 1, QStringLiteral("=1/3"));
+    struct Case {
+        int digits;
+        const char* format;
+        const char* third;
+        const char* total;
+    };
+    for (const Case& c : {Case{3, "%.3f", "0.333", "187.647"}, Case{0, "%.0f", "0", "188"},
+                          Case{10, "%.10f", "0.3333333333", "187.6468000000"},
+                          Case{2, "%.2f", "0.33", "187.65"}}) {
+        form->Fmt->setValue(c.digits);
+        EXPECT_EQ(sheet().CellFormat(), QString::fromUtf8(c.format));
+        EXPECT_EQ(shown(8, 1), QString::fromUtf8(c.third)) << c.digits;
+        EXPECT_EQ(shown(6, 9), QString::fromUtf8(c.total)) << c.digits;
+    }
+    // The spin box keeps to its range.
+    form->Fmt->setValue(11);
+    EXPECT_EQ(sheet().CellFormat(), QStringLiteral("%.10f"));
+}
+
+TEST_F(WorkbenchTest, StatusBarNamesTheMainSheetsCell)
+{
+    start();
+    show();
+    sheet().FocusCell(2, 3, true);
+    EXPECT_EQ(form->StatusText(0), QStringLiteral("B3"));
+    ASSERT_TRUE(sheet().SetCellName(2, 1, QStringLiteral("PRICE")));
+    sheet().FocusCell(2, 1, true);
+    EXPECT_EQ(form->StatusText(0), QStringLiteral("B1 [PRICE]"));
+    // A move in another grid names the main sheet's cell at that place.
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    form->SpreadSheet1->FocusCell(3, 4, true);
+    EXPECT_EQ(form->StatusText(0), QStringLiteral("C4"));
+    form->SpreadSheet1->FocusCell(2, 1, true);
+    EXPECT_EQ(form->StatusText(0), QStringLiteral("B1 [PRICE]"));
+    // A click on a cell of the sheet.
+    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    const TRect r = sheet().CellRect(4, 5);
+    QTest::mouseClick(form->QelSpreadGrid1View->viewport(), Qt::LeftButton, {},
+                      QPoint(r.Left + 5, r.Top + 5));
+    EXPECT_EQ(form->StatusText(0), QStringLiteral("D5"));
+}
+
+TEST_F(WorkbenchTest, FormulaCellsHintTheirFormula)
+{
+    start();
+    QString hint = QStringLiteral("unchanged");
+    form->QelSpreadGrid1GridHint(form->QelSpreadGrid1.get(), 2, 4, hint);
+    EXPECT_EQ(hint, QStringLiteral("=B2*C2"));
+    hint = QStringLiteral("unchanged");
+    form->QelSpreadGrid1GridHint(form->QelSpreadGrid1.get(), 2, 1, hint);
+    EXPECT_EQ(hint, QStringLiteral("unchanged"));
+    EXPECT_TRUE(static_cast<bool>(sheet().OnGridHint));
+}
+
+TEST_F(WorkbenchTest, FormulaHintShowsOverTheCellAndGoesWhenTheMouseLeaves)
+{
+    start();
+    show();
+    QWidget* vp = form->QelSpreadGrid1View->viewport();
+    const TRect r = sheet().CellRect(6, 9);  // F9, =SUM(F2:F7)
+    const QPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    QHelpEvent help(QEvent::ToolTip, p, vp->mapToGlobal(p));
+    QApplication::sendEvent(vp, &help);
+    THintWindow* hint = form->QelSpreadGrid1View->HintWindow();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->Text(), QStringLiteral("=SUM(F2:F7)"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(vp, &leave);
+    EXPECT_FALSE(hint->isVisible());
+}
+
+TEST_F(WorkbenchTest, ColumnGShowsResultsAsDates)
+{
+    start();
+    sheet().SetCells(7, 8, QStringLiteral("=40000"));
+    EXPECT_EQ(shown(7, 8), QStringLiteral("Mon 06/07/2009"));
+    sheet().SetCells(6, 8, QStringLiteral("=40000"));
+    EXPECT_EQ(shown(6, 8), QStringLiteral("40000.00"));
+    // The running dates of the shipped sheet, a week apart, and their maximum.
+    EXPECT_EQ(shown(7, 3), QStringLiteral("Tue 08/12/2026"));
+    EXPECT_EQ(shown(7, 9), QStringLiteral("Tue 05/01/2027"));
+}
+
+TEST_F(WorkbenchTest, HostFunctionsBfsAndSelect)
+{
+    start();
+    struct Case {
+        const char* formula;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"=BFS(21)", "42.00"}, Case{"=SELECT(1)", "125.00"}, Case{"=BFS(B2)+1", "25.00"},
+                          Case{"=SELECT(99)*2", "250.00"}}) {
+        sheet().SetCells(8, 1, QString::fromUtf8(c.formula));
+        EXPECT_EQ(shown(8, 1), QString::fromUtf8(c.shown)) << c.formula;
+    }
+    // A name that only begins with BFS is claimed, renamed, and then unknown.
+    form->SetStatusText(1, QString());
+    sheet().SetCells(8, 2, QStringLiteral("=BFSX(1)"));
+    EXPECT_TRUE(sheet().HasError(8, 2));
+    EXPECT_EQ(shown(8, 2), QStringLiteral("=BFSX(1)"));
+    EXPECT_EQ(form->StatusText(1), QStringLiteral("Invalid qualifier"));
+    // Only the main sheet knows the host functions.
+    form->SpreadSheet1->SetCells(2, 2, QStringLiteral("=BFS(21)"));
+    EXPECT_TRUE(form->SpreadSheet1->HasError(2, 2));
+    EXPECT_EQ(form->SpreadSheet1->GetShownText(2, 2), QStringLiteral("=BFS(21)"));
+
+    QString func = QStringLiteral("SELECTION");
+    bool match = false;
+    form->QelSpreadGrid1IsCustomFunction(func, match);
+    EXPECT_TRUE(match);
+    EXPECT_EQ(func, QStringLiteral("SELECT"));
+    func = QStringLiteral("bfs");
+    form->QelSpreadGrid1IsCustomFunction(func, match);
+    EXPECT_FALSE(match);  // the test is case-sensitive
+}
+
+TEST_F(WorkbenchTest, InsertAndDeleteKeysKeepTheRowLabelsInOrder)
+{
+    start();
+    show();
+    form->QelSpreadGrid1View->setFocus();
+    sheet().FocusCell(1, 3, true);
+    const int rows = sheet().RowCount();
+    QTest::keyClick(form->QelSpreadGrid1View, Qt::Key_Insert);
+    ASSERT_EQ(sheet().RowCount(), rows + 1);
+    for (int r = 1; r < sheet().RowCount(); ++r)
+        ASSERT_EQ(sheet().Cells(0, r), QString::number(r)) << r;
+    EXPECT_EQ(sheet().Cells(1, 4), QStringLiteral("Notebooks"));
+    // Delete takes the empty row out again.
+    QTest::keyClick(form->QelSpreadGrid1View, Qt::Key_Delete);
+    ASSERT_EQ(sheet().RowCount(), rows);
+    for (int r = 1; r < sheet().RowCount(); ++r)
+        ASSERT_EQ(sheet().Cells(0, r), QString::number(r)) << r;
+    EXPECT_EQ(sheet().Cells(1, 3), QStringLiteral("Notebooks"));
+    EXPECT_EQ(shown(4, 3), QStringLiteral("14.00"));
+}
+
+// ---------------------------------------------------------------------------
+// Open and Save
+
+TEST_F(WorkbenchTest, OpenLoadsTheFileAndRecalculatesOnce)
+{
+    start();
+    const QString file = writeFile(QStringLiteral("chain.csv"), "=B1+1,=C1*2,5\r\n");
+    dialogs.OpenAnswers << file;
+    form->Open1->trigger();
+    EXPECT_EQ(dialogs.LastOpen.Filter, QStringLiteral("CSV files (*.csv)"));
+    EXPECT_EQ(dialogs.LastOpen.InitialDir, QStringLiteral("."));
+    EXPECT_EQ(shown(1, 1), QStringLiteral("11.00"));
+    EXPECT_EQ(shown(2, 1), QStringLiteral("10.00"));
+    EXPECT_EQ(shown(3, 1), QStringLiteral("5"));
+    // The old contents are gone, automatic recalculation is back.
+    EXPECT_EQ(sheet().Cells(1, 2), QString());
+    EXPECT_TRUE(sheet().AutoRecalc());
+    EXPECT_FALSE(sheet().SaveFixedCells());
+    EXPECT_EQ(form->StatusText(1), QString());
+    sheet().SetCells(3, 1, QStringLiteral("6"));
+    EXPECT_EQ(shown(1, 1), QStringLiteral("13.00"));
+}
+
+TEST_F(WorkbenchTest, CancelledDialogsChangeNothing)
+{
+    start();
+    dialogs.OpenAnswers << QString();
+    form->SpeedButton2Click();
+    dialogs.SaveAnswers << QString();
+    form->SpeedButton3Click();
+    EXPECT_EQ(sheet().Cells(1, 1), QStringLiteral("Item"));
+    EXPECT_EQ(shown(4, 2), QStringLiteral("5.40"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("spread.csv")});
+}
+
+TEST_F(WorkbenchTest, OpenOfAMissingFileKeepsTheSheet)
+{
+    start();
+    dialogs.OpenAnswers << dir.filePath(QStringLiteral("nowhere.csv"));
+    form->SpeedButton2Click();
+    EXPECT_TRUE(form->StatusText(1).contains(QStringLiteral("nowhere.csv"))) << form->StatusText(1).toStdString();
+    EXPECT_EQ(sheet().Cells(1, 1), QStringLiteral("Item"));
+    EXPECT_TRUE(sheet().AutoRecalc());
+    EXPECT_EQ(dialogs.Messages, 0);
+}
+
+TEST_F(WorkbenchTest, OpenThatFailsWhileReadingRestoresRecalculation)
+{
+    start();
+    const QString file = writeFile(QStringLiteral("bad.csv"), "1,2,3\r\n=A1+B1,4,5\r\n");
+    // A cell handler that gives up half-way stands for a read error.
+    sheet().OnLoadCell = [](TObject*, int, int ARow, QString&) {
+        if (ARow == 2)
+            throw EReadError();
+    };
+    dialogs.OpenAnswers << file;
+    form->SpeedButton2Click();
+    EXPECT_EQ(form->StatusText(1), QStringLiteral("Stream read error"));
+    EXPECT_TRUE(sheet().AutoRecalc());
+    sheet().OnLoadCell = nullptr;
+    // What was read is calculated, and the sheet recalculates again.
+    sheet().SetCells(1, 3, QStringLiteral("=A1*10"));
+    EXPECT_EQ(shown(1, 3), QStringLiteral("10.00"));
+}
+
+TEST_F(WorkbenchTest, OpenReportsProgressAndKeepsTheWindowServed)
+{
+    start();
+    show();
+    QByteArray big;
+    for (int r = 1; r <= 3000; ++r)
+        big += QByteArray::number(r) + ",=A" + QByteArray::number(r) + "*2\r\n";
+    dialogs.OpenAnswers << writeFile(QStringLiteral("big.csv"), big);
+    // A timer due at once runs while the file is read, and sees the progress.
+    QString seen;
+    QTimer::singleShot(0, form.get(), [&] { seen = form->StatusText(1); });
+    form->SpeedButton2Click();
+    EXPECT_TRUE(seen.startsWith(QStringLiteral("Loading "))) << seen.toStdString();
+    EXPECT_EQ(form->StatusText(1), QString());
+    EXPECT_EQ(shown(2, 3000), QStringLiteral("6000.00"));
+    EXPECT_TRUE(form->QelSpreadGrid1View->updatesEnabled());
+}
+
+TEST_F(WorkbenchTest, SaveWritesUtf8WithMarkAndFormulaTexts)
+{
+    start();
+    sheet().SetCells(1, 8, QStringLiteral("Grüße"));
+    const QString target = dir.filePath(QStringLiteral("out.csv"));
+    dialogs.SaveAnswers << target;
+    form->Save1->trigger();
+    EXPECT_EQ(dialogs.LastSave.Filter, QStringLiteral("CSV files (*.csv)"));
+    const QByteArray bytes = readFile(target);
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(20).toStdString();
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_GT(lines.size(), 13);
+    // No fixed cells: the first line is the first row of the sheet.
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Item,Quantity,Unit price,Amount,VAT,Total,Delivery")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Pencils,12,0.45,=B2*C2,=D2*$C$12,=D2+E2,=46357")));
+    EXPECT_TRUE(lines[7].startsWith(QStringLiteral("Grüße,")));
+    EXPECT_TRUE(lines[12].startsWith(QStringLiteral("Pieces,\"=CONCATENATE(B9;\"\" pieces\"\")\"")) ||
+                lines[12].startsWith(QStringLiteral("Pieces,=CONCATENATE(B9;\"\" pieces\"\")")))
+        << lines[12].toStdString();
+    EXPECT_EQ(form->StatusText(1), QString());
+
+    // Read back by Open: the same results.
+    dialogs.OpenAnswers << target;
+    form->SpeedButton2Click();
+    EXPECT_EQ(shown(6, 9), QStringLiteral("187.65"));
+    EXPECT_EQ(sheet().Cells(1, 8), QStringLiteral("Grüße"));
+}
+
+TEST_F(WorkbenchTest, FailedSaveKeepsTheOldFileAndSaysSo)
+{
+    start();
+    const QString target = writeFile(QStringLiteral("keep.csv"), "old,contents\r\n");
+    // The writer stops half-way through the sheet.
+    sheet().OnFileProgress = [](TObject*, int progress) {
+        if (progress >= 50)
+            throw EWriteError();
+    };
+    dialogs.SaveAnswers << target;
+    form->SpeedButton3Click();
+    EXPECT_EQ(readFile(target), QByteArray("old,contents\r\n"));
+    EXPECT_EQ(form->StatusText(1), QStringLiteral("Stream write error"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // no temporary left behind
+    sheet().OnFileProgress = nullptr;
+
+    // A folder that does not exist.
+    dialogs.SaveAnswers << dir.filePath(QStringLiteral("no/such/folder/x.csv"));
+    form->SpeedButton3Click();
+    EXPECT_TRUE(form->StatusText(1).contains(QStringLiteral("x.csv"))) << form->StatusText(1).toStdString();
+}
+
+TEST_F(WorkbenchTest, FileCommandsCommitAnOpenEditFirst)
+{
+    start();
+    show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TQelGridWidget* view = form->QelSpreadGrid1View;
+    view->setFocus();
+    sheet().FocusCell(1, 8, true);
+    QTest::keyClicks(view, QStringLiteral("="));
+    QApplication::processEvents();
+    ASSERT_NE(view->ActiveEditor(), nullptr);
+    QTest::keyClicks(view->ActiveEditor(), QStringLiteral("BFS(4)"));
+    // Saved while the editor is open: the file holds the typed formula.
+    const QString target = dir.filePath(QStringLiteral("typed.csv"));
+    dialogs.SaveAnswers << target;
+    form->SpeedButton3Click();
+    EXPECT_FALSE(sheet().EditMode());
+    EXPECT_EQ(shown(1, 8), QStringLiteral("8.00"));
+    EXPECT_TRUE(QString::fromUtf8(readFile(target)).contains(QStringLiteral("\r\n=BFS(4),")));
+    // Opened while the editor is open: the edit ends, the file's cells come in.
+    QTest::keyClicks(view, QStringLiteral("x"));
+    QApplication::processEvents();
+    ASSERT_TRUE(sheet().EditMode());
+    dialogs.OpenAnswers << writeFile(QStringLiteral("small.csv"), "1,2\r\n");
+    form->SpeedButton2Click();
+    EXPECT_FALSE(sheet().EditMode());
+    EXPECT_EQ(view->ActiveEditor(), nullptr);
+    EXPECT_EQ(sheet().Cells(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(sheet().Cells(1, 8), QString());
+}
+
+TEST_F(WorkbenchTest, ExitClosesTheWindow)
+{
+    start();
+    show();
+    ASSERT_TRUE(form->isVisible());
+    form->Exit1->trigger();
+    EXPECT_FALSE(form->isVisible());
+}
+
+// ---------------------------------------------------------------------------
+// Undo and redo
+
+class WorkbenchUndoTest : public WorkbenchTest {
+protected:
+    // Types a text into a cell of a grid through its window and commits it with Enter.
+    void type(TQelGridWidget* view, TQelSpreadGrid& grid, int col, int row, const QString& text)
+    {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        view->setFocus();
+        grid.FocusCell(col, row, true);
+        // The first character opens the editor; the rest go to the editor itself.
+        QTest::keyClicks(view, text.left(1));
+        QApplication::processEvents();
+        QWidget* editor = view->ActiveEditor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    void keys(QKeyCombination k) { QTest::keyClick(QApplication::focusWidget(), k.key(), k.keyboardModifiers()); }
+};
+
+TEST_F(WorkbenchUndoTest, TypedEditIsOneStepAndFormulasFollow)
+{
+    start();
+    show();
+    EXPECT_FALSE(form->Undo1->isEnabled());
+    EXPECT_FALSE(form->Redo1->isEnabled());
+    type(form->QelSpreadGrid1View, sheet(), 2, 2, QStringLiteral("20"));  // B2: 12 -> 20
+    EXPECT_EQ(sheet().Cells(2, 2), QStringLiteral("20"));
+    EXPECT_EQ(shown(4, 2), QStringLiteral("9.00"));
+    EXPECT_TRUE(form->Undo1->isEnabled());
+    EXPECT_FALSE(form->Redo1->isEnabled());
+
+    keys(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(sheet().Cells(2, 2), QStringLiteral("12"));
+    EXPECT_EQ(shown(4, 2), QStringLiteral("5.40"));   // =B2*C2
+    EXPECT_EQ(shown(2, 9), QStringLiteral("33.00"));  // =SUM(B2:B7)
+    EXPECT_FALSE(form->Undo1->isEnabled());
+    EXPECT_TRUE(form->Redo1->isEnabled());
+
+    keys(Qt::CTRL | Qt::Key_Y);
+    EXPECT_EQ(shown(4, 2), QStringLiteral("9.00"));
+    EXPECT_EQ(shown(2, 9), QStringLiteral("41.00"));
+    keys(Qt::CTRL | Qt::Key_Z);
+    keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    EXPECT_EQ(sheet().Cells(2, 2), QStringLiteral("20"));
+
+    // A formula typed over a number and undone: the number is back, and so are the
+    // results that read it.
+    type(form->QelSpreadGrid1View, sheet(), 3, 2, QStringLiteral("=B2/10"));  // C2
+    EXPECT_EQ(shown(4, 2), QStringLiteral("40.00"));
+    form->Undo1->trigger();
+    EXPECT_EQ(sheet().Cells(3, 2), QStringLiteral("0.45"));
+    EXPECT_EQ(shown(4, 2), QStringLiteral("9.00"));
+}
+
+TEST_F(WorkbenchUndoTest, NewIsOneStep)
+{
+    start();
+    show();
+    form->ClearButtonClick();
+    EXPECT_EQ(sheet().Cells(1, 1), QString());
+    ASSERT_TRUE(form->Undo1->isEnabled());
+    form->Undo1->trigger();
+    EXPECT_EQ(sheet().Cells(1, 1), QStringLiteral("Item"));
+    EXPECT_EQ(shown(6, 9), QStringLiteral("187.65"));
+    EXPECT_EQ(shown(2, 13), QStringLiteral("33 pieces"));
+    EXPECT_EQ(shown(7, 2), QStringLiteral("Tue 01/12/2026"));
+    EXPECT_FALSE(form->Undo1->isEnabled());
+    form->Redo1->trigger();
+    EXPECT_EQ(sheet().Cells(1, 1), QString());
+    EXPECT_EQ(shown(6, 9), QString());
+    // Nothing to clear: no step.
+    form->ClearButtonClick();
+    form->Undo1->trigger();
+    EXPECT_EQ(sheet().Cells(1, 1), QStringLiteral("Item"));
+}
+
+TEST_F(WorkbenchUndoTest, EachGridHasItsOwnListAndOpenStartsAfresh)
+{
+    start();
+    show();
+    type(form->QelSpreadGrid1View, sheet(), 1, 8, QStringLiteral("main"));
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    EXPECT_FALSE(form->Undo1->isEnabled());  // Sheet1 has nothing to undo
+    type(form->SpreadSheet1View, *form->SpreadSheet1, 1, 1, QStringLiteral("7"));
+    type(form->SpreadSheet1View, *form->SpreadSheet1, 2, 1, QStringLiteral("=A1*3"));
+    EXPECT_EQ(form->SpreadSheet1->GetShownText(2, 1), QStringLiteral("21.00"));
+    form->TabSet1->setCurrentIndex(1);
+    EXPECT_FALSE(form->Undo1->isEnabled());  // nor has Sheet2
+    form->TabSet1->setCurrentIndex(0);
+    form->Undo1->trigger();
+    EXPECT_EQ(form->SpreadSheet1->Cells(2, 1), QString());
+    form->Undo1->trigger();
+    EXPECT_EQ(form->SpreadSheet1->Cells(1, 1), QString());
+    EXPECT_EQ(sheet().Cells(1, 8), QStringLiteral("main"));  // the main sheet's edit stays
+    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    EXPECT_TRUE(form->Undo1->isEnabled());
+
+    dialogs.OpenAnswers << writeFile(QStringLiteral("one.csv"), "1,2\r\n");
+    form->SpeedButton2Click();
+    EXPECT_FALSE(form->Undo1->isEnabled());
+    EXPECT_FALSE(form->Redo1->isEnabled());
+}
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+TEST_F(WorkbenchTest, PaintedSheetHighlightsTheCurrentCellsHeaders)
+{
+    start();
+    show();
+    sheet().FocusCell(3, 4, true);
+    QTest::qWait(20);
+    const QImage img = form->grab().toImage();
+    QWidget* vp = form->QelSpreadGrid1View->viewport();
+    // The share of a cell's pixels in a colour.
+    auto share = [&](int col, int row, const QColor& colour) {
+        const TRect r = sheet().CellRect(col, row);
+        int n = 0, all = 0;
+        for (int x = r.Left; x < r.Right; ++x)
+            for (int y = r.Top; y < r.Bottom; ++y, ++all)
+                n += img.pixelColor(vp->mapTo(form.get(), QPoint(x, y))) == colour;
+        return all ? double(n) / all : 0.0;
+    };
+    const QColor highlight(244, 183, 121);
+    EXPECT_GT(share(3, 0, highlight), 0.5);  // column C's header
+    EXPECT_GT(share(0, 4, highlight), 0.5);  // row 4's header
+    EXPECT_EQ(share(2, 0, highlight), 0.0);
+    EXPECT_EQ(share(0, 3, highlight), 0.0);
+    // The header text of the current column is red.
+    const TRect h = sheet().CellRect(3, 0);
+    bool red = false;
+    for (int x = h.Left; x < h.Right && !red; ++x)
+        for (int y = h.Top; y < h.Bottom && !red; ++y) {
+            const QColor c = img.pixelColor(vp->mapTo(form.get(), QPoint(x, y)));
+            red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_TRUE(red);
+    // The status bar names the cell on screen.
+    EXPECT_EQ(form->StatusText(0), QStringLiteral("C4"));
+    EXPECT_TRUE(form->StatusPanel0->isVisible());
+}
+
+// Collects the regions painted on a widget.
+class TPaintSpy : public QObject {
+public:
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+TEST_F(WorkbenchTest, MovingTheCurrentCellRepaintsBothPairsOfHeaders)
+{
+    start();
+    show();
+    QWidget* vp = form->QelSpreadGrid1View->viewport();
+    sheet().FocusCell(2, 2, true);
+    QTest::qWait(50);
+    TPaintSpy spy;
+    vp->installEventFilter(&spy);
+    const QRect whole = vp->rect();
+    sheet().FocusCell(5, 7, true);
+    for (int i = 0; i < 20 && spy.Painted.isEmpty(); ++i)
+        QTest::qWait(10);
+    vp->removeEventFilter(&spy);
+    auto centre = [&](int col, int row) {
+        const TRect r = sheet().CellRect(col, row);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    ASSERT_FALSE(spy.Painted.isEmpty());
+    EXPECT_NE(spy.Painted.boundingRect(), whole);  // a partial repaint
+    for (const QPoint p : {centre(2, 0), centre(0, 2), centre(5, 0), centre(0, 7)})
+        EXPECT_TRUE(spy.Painted.contains(p)) << p.x() << "," << p.y();
+    EXPECT_FALSE(spy.Painted.contains(centre(3, 0)));
+}
+
+TEST_F(WorkbenchTest, FirstPaintIsReported)
+{
+    start();
+    int calls = 0;
+    form->OnFirstPaint = [&] { ++calls; };
+    show();
+    for (int i = 0; i < 100 && calls == 0; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(calls, 1);
+    form->QelSpreadGrid1View->viewport()->repaint();
+    QTest::qWait(20);
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

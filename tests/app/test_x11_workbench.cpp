@@ -1,0 +1,239 @@
+// End to end on the real X11 platform: zelkdemo starts on a private Xvfb display in a
+// folder holding the shipped spread.csv; a screenshot of its window shows the main sheet
+// with the current cell's headers highlighted; xdotool types a formula into a cell and
+// presses Enter, saves through the File menu and the save dialog, and exits through the
+// menu; the saved file holds the formula. Skipped when Xvfb, xdotool or import is missing.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs a helper program to its end; its standard output, or a null string on failure.
+QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(15000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+class XvfbDisplay {
+public:
+    ~XvfbDisplay() { Stop(); }
+    // Starts Xvfb on the first display number that is free; false when none started.
+    bool Start(const QString& xvfb)
+    {
+        for (int n = 171; n < 240; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            FProcess.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                                  QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!FProcess.waitForStarted(5000))
+                return false;
+            for (int i = 0; i < 100; ++i) {
+                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+                    FDisplay = QStringLiteral(":%1").arg(n);
+                    return true;
+                }
+                if (FProcess.waitForFinished(50))
+                    break;
+            }
+            Stop();
+        }
+        return false;
+    }
+    void Stop()
+    {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.terminate();
+            if (!FProcess.waitForFinished(5000))
+                FProcess.kill();
+            FProcess.waitForFinished(2000);
+        }
+    }
+    const QString& Display() const { return FDisplay; }
+
+private:
+    QProcess FProcess;
+    QString FDisplay;
+};
+
+// The first visible window whose name matches, waiting up to ten seconds.
+QString findWindow(const QString& xdotool, const QString& pattern, const QProcessEnvironment& env)
+{
+    for (int i = 0; i < 100; ++i) {
+        const QString id =
+            run(xdotool, {"search", "--onlyvisible", "--name", pattern}, env).section(u'\n', 0, 0).trimmed();
+        if (!id.isEmpty())
+            return id;
+        QThread::msleep(100);
+    }
+    return QString();
+}
+
+// Where the highlighted headers of the current cell are: the centre of the column header
+// (the topmost highlighted pixels) and of the row header (the leftmost ones).
+struct HeaderSpots {
+    int count = 0;
+    QPoint colHeader;
+    QPoint rowHeader;
+};
+
+HeaderSpots findHighlightedHeaders(const QImage& img)
+{
+    const QRgb highlight = qRgb(244, 183, 121);
+    HeaderSpots s;
+    int minX = img.width(), minY = img.height();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (highlight & 0xFFFFFF)) {
+                ++s.count;
+                minX = std::min(minX, x);
+                minY = std::min(minY, y);
+            }
+    if (s.count == 0)
+        return s;
+    long cx = 0, cy = 0, nc = 0, rx = 0, ry = 0, nr = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (highlight & 0xFFFFFF)) {
+                if (y < minY + 12) {
+                    cx += x, cy += y, ++nc;
+                } else if (x < minX + 12) {
+                    rx += x, ry += y, ++nr;
+                }
+            }
+    if (nc)
+        s.colHeader = QPoint(int(cx / nc), int(cy / nc));
+    if (nr)
+        s.rowHeader = QPoint(int(rx / nr), int(ry / nr));
+    return s;
+}
+
+TEST(X11Workbench, StartsShowsTheSheetTakesAFormulaAndSavesIt)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    if (xvfb.isEmpty() || xdotool.isEmpty() || import.isEmpty())
+        GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
+    XvfbDisplay display;
+    ASSERT_TRUE(display.Start(xvfb)) << "no Xvfb display could be started";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"), dir.filePath(QStringLiteral("spread.csv"))));
+    const QString saved = dir.filePath(QStringLiteral("saved.csv"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display.Display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+    QProcess demo;
+    demo.setProcessEnvironment(env);
+    demo.setWorkingDirectory(dir.path());
+    demo.setProcessChannelMode(QProcess::MergedChannels);
+    demo.start(QStringLiteral(ZELKDEMO_PATH), {});
+    ASSERT_TRUE(demo.waitForStarted(10000));
+    auto stopDemo = [&demo] {
+        if (demo.state() != QProcess::NotRunning) {
+            demo.kill();
+            demo.waitForFinished(2000);
+        }
+    };
+
+    const QString window = findWindow(xdotool, QStringLiteral("^TQelSpreadGrid 2\\.\\.3 demo$"), env);
+    if (window.isEmpty()) {
+        stopDemo();
+        FAIL() << "no main window: " << demo.readAll().toStdString();
+    }
+    QThread::msleep(500);
+
+    // The screenshot: the sheet is there with the current cell's headers highlighted.
+    const QString shot = dir.filePath(QStringLiteral("main.png"));
+    ASSERT_FALSE(run(import, {"-window", window, shot}, env).isNull());
+    QImage img(shot);
+    ASSERT_FALSE(img.isNull());
+    const HeaderSpots spots = findHighlightedHeaders(img);
+    EXPECT_GT(spots.count, 400) << "highlighted header pixels";
+    ASSERT_GT(spots.colHeader.x(), spots.rowHeader.x());
+    ASSERT_GT(spots.rowHeader.y(), spots.colHeader.y());
+    // Dark text in the sheet below the headers (the loaded cells).
+    int dark = 0;
+    for (int y = spots.rowHeader.y(); y < std::min(img.height(), spots.rowHeader.y() + 120); ++y)
+        for (int x = spots.colHeader.x() - 30; x < std::min(img.width(), spots.colHeader.x() + 300); ++x)
+            dark += qGray(img.pixel(x, y)) < 80;
+    EXPECT_GT(dark, 100) << "no text in the sheet";
+
+    // Cell A8 (the empty row of the shipped sheet): rows are 21 pixels and a line apart.
+    const int x = spots.colHeader.x();
+    const int y = spots.rowHeader.y() + 7 * 22;
+    ASSERT_FALSE(run(xdotool, {"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"},
+                     env).isNull());
+    QThread::msleep(300);
+    ASSERT_FALSE(run(xdotool, {"type", "--delay", "40", "=BFS(21)"}, env).isNull());
+    ASSERT_FALSE(run(xdotool, {"key", "Return"}, env).isNull());
+    QThread::msleep(300);
+
+    // File, Save: the save dialog takes the file's name. (Without a window manager the
+    // keyboard focus is given to the window by hand.)
+    run(xdotool, {"windowfocus", "--sync", window}, env);
+    ASSERT_FALSE(run(xdotool, {"key", "alt+f"}, env).isNull());
+    QThread::msleep(300);
+    ASSERT_FALSE(run(xdotool, {"key", "s"}, env).isNull());
+    const QString dialog = findWindow(xdotool, QStringLiteral("^Save$"), env);
+    if (dialog.isEmpty()) {
+        stopDemo();
+        FAIL() << "no save dialog: " << demo.readAll().toStdString();
+    }
+    QThread::msleep(500);
+    ASSERT_FALSE(run(xdotool, {"type", "--delay", "20", saved}, env).isNull());
+    ASSERT_FALSE(run(xdotool, {"key", "Return"}, env).isNull());
+    for (int i = 0; i < 50 && !QFile::exists(saved); ++i)
+        QThread::msleep(100);
+
+    // File, Exit.
+    QThread::msleep(300);
+    run(xdotool, {"windowfocus", "--sync", window}, env);
+    QThread::msleep(200);
+    ASSERT_FALSE(run(xdotool, {"key", "alt+f"}, env).isNull());
+    QThread::msleep(300);
+    ASSERT_FALSE(run(xdotool, {"key", "x"}, env).isNull());
+    if (!demo.waitForFinished(15000)) {
+        stopDemo();
+        FAIL() << "zelkdemo did not close: " << demo.readAll().toStdString();
+    }
+    EXPECT_EQ(demo.exitCode(), 0) << demo.readAll().toStdString();
+
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "nothing saved";
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_GT(lines.size(), 8);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Item,Quantity,"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[7].startsWith(QStringLiteral("=BFS(21),"))) << lines[7].toStdString();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
