@@ -1,0 +1,189 @@
+#include "PrintCanvas.h"
+
+#include "Colors.h"
+
+#include <QPainter>
+#include <QTextOption>
+
+#include <cmath>
+
+TRect TPrintCanvas::UnitsToDevice(const TRect& r) const
+{
+    auto dx = [&](int x) { return int(std::lround(x * DpiX() / 254.0)); };
+    auto dy = [&](int y) { return int(std::lround(-y * DpiY() / 254.0)); };
+    return TRect{dx(r.Left), dy(r.Top), dx(r.Right), dy(r.Bottom)};
+}
+
+TQtPrintCanvas::TQtPrintCanvas(double dpi) : FDpiX(dpi), FDpiY(dpi) {}
+
+TQtPrintCanvas::TQtPrintCanvas(QPainter* painter, double dpiX, double dpiY, QPointF origin,
+                               QRectF clip)
+    : FPainter(painter), FDpiX(dpiX), FDpiY(dpiY), FOrigin(origin), FClip(clip)
+{
+    if (FPainter) {
+        FPainter->save();
+        applyUnits();
+        FPainter->setRenderHint(QPainter::TextAntialiasing, true);
+    }
+}
+
+TQtPrintCanvas::~TQtPrintCanvas()
+{
+    if (FPainter)
+        FPainter->restore();
+}
+
+void TQtPrintCanvas::applyUnits()
+{
+    // One unit is 0.1 mm; drawing calls pass -y, so the page's y grows downwards on the
+    // device while the layout counts it negative.
+    QTransform t;
+    t.translate(FOrigin.x(), FOrigin.y());
+    t.scale(FDpiX / 254.0, FDpiY / 254.0);
+    FPainter->setWorldTransform(t);
+}
+
+TRect TQtPrintCanvas::ClipRect() const
+{
+    const int w = int(std::lround(FClip.width() * 254.0 / FDpiX));
+    const int h = int(std::lround(FClip.height() * 254.0 / FDpiY));
+    return TRect{0, 0, w, -h};
+}
+
+void TQtPrintCanvas::SetFont(const TFont& font)
+{
+    if (FFontSet && font.SameAs(FFont))
+        return;
+    FFont.Assign(font);
+    FQFont = FFont.ToQFont();
+    // The font is sized in units: its pixel size is the unit height.
+    FQFont.setPixelSize(std::max(1, std::abs(FFont.Height())));
+    FQFont.setHintingPreference(QFont::PreferNoHinting);
+    FMetrics.emplace(FQFont);
+    FFontSet = true;
+    FFontOnPainter = false;
+}
+
+int TQtPrintCanvas::TextWidth(const QString& text)
+{
+    if (!FFontSet)
+        SetFont(TFont());
+    return int(std::ceil(FMetrics->horizontalAdvance(text)));
+}
+
+int TQtPrintCanvas::TextHeight(const QString&)
+{
+    if (!FFontSet)
+        SetFont(TFont());
+    return int(std::ceil(FMetrics->height()));
+}
+
+int TQtPrintCanvas::WrappedTextHeight(const QString& text, int width)
+{
+    if (!FFontSet)
+        SetFont(TFont());
+    const QRectF r = FMetrics->boundingRect(QRectF(0, 0, std::max(1, width), 1e7),
+                                            Qt::TextWordWrap | Qt::TextExpandTabs, text);
+    return int(std::ceil(std::max(r.height(), FMetrics->height())));
+}
+
+void TQtPrintCanvas::TextOut(int x, int y, const QString& text)
+{
+    if (!FPainter || text.isEmpty())
+        return;
+    if (!FFontOnPainter) {
+        FPainter->setFont(FQFont);
+        FFontOnPainter = true;
+    }
+    FPainter->setPen(ColorToQColor(FFont.Color()));
+    FPainter->drawText(QPointF(x, -y + FMetrics->ascent()), text);
+}
+
+void TQtPrintCanvas::DrawText(const QString& text, const TRect& r, uint32_t flags)
+{
+    if (!FPainter || text.isEmpty())
+        return;
+    if (!FFontOnPainter) {
+        FPainter->setFont(FQFont);
+        FFontOnPainter = true;
+    }
+    FPainter->setPen(ColorToQColor(FFont.Color()));
+    int qf = 0;
+    qf |= (flags & DT_RIGHT) ? Qt::AlignRight : (flags & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
+    if (flags & DT_SINGLELINE)
+        qf |= (flags & DT_BOTTOM) ? Qt::AlignBottom : (flags & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
+    else
+        qf |= Qt::AlignTop;
+    if (flags & DT_WORDBREAK)
+        qf |= Qt::TextWordWrap;
+    if (flags & DT_EXPANDTABS)
+        qf |= Qt::TextExpandTabs;
+    if (flags & DT_SINGLELINE)
+        qf |= Qt::TextSingleLine;
+    const QRectF qr(r.Left, -r.Top, r.Right - r.Left, r.Top - r.Bottom);
+    FPainter->save();
+    if (!(flags & DT_NOCLIP))
+        FPainter->setClipRect(qr, Qt::IntersectClip);
+    FPainter->drawText(qr, qf, text);
+    FPainter->restore();
+}
+
+void TQtPrintCanvas::FillRect(const TRect& r, TColor color)
+{
+    if (!FPainter || color == clNone)
+        return;
+    FPainter->fillRect(QRectF(r.Left, -r.Top, r.Right - r.Left, r.Top - r.Bottom),
+                       ColorToQColor(color));
+}
+
+void TQtPrintCanvas::applyPen(const TPen& pen)
+{
+    Qt::PenStyle st = Qt::SolidLine;
+    switch (pen.Style()) {
+    case psDash: st = Qt::DashLine; break;
+    case psDot: st = Qt::DotLine; break;
+    case psDashDot: st = Qt::DashDotLine; break;
+    case psDashDotDot: st = Qt::DashDotDotLine; break;
+    case psClear: st = Qt::NoPen; break;
+    default: break;
+    }
+    QPen p(ColorToQColor(pen.Color()));
+    p.setStyle(st);
+    p.setWidthF(pen.Width());
+    p.setCapStyle(Qt::SquareCap);
+    FPainter->setPen(p);
+    FPainter->setBrush(Qt::NoBrush);
+}
+
+void TQtPrintCanvas::Line(int x1, int y1, int x2, int y2, const TPen& pen)
+{
+    if (!FPainter || pen.Color() == clNone)
+        return;
+    applyPen(pen);
+    FPainter->drawLine(QPointF(x1, -y1), QPointF(x2, -y2));
+}
+
+void TQtPrintCanvas::FrameRect(const TRect& r, const TPen& pen)
+{
+    if (!FPainter || pen.Color() == clNone)
+        return;
+    applyPen(pen);
+    FPainter->drawRect(QRectF(r.Left, -r.Top, r.Right - r.Left, r.Top - r.Bottom));
+}
+
+void TQtPrintCanvas::WithDeviceCanvas(const std::function<void(TCanvas&)>& f)
+{
+    if (!FPainter)
+        return;
+    FPainter->save();
+    FPainter->resetTransform();
+    FPainter->translate(FOrigin);
+    {
+        TCanvas device(FPainter);
+        f(device);
+    }
+    FPainter->restore();
+    FFontOnPainter = false;
+}
+
+TRect TQtPrintCanvas::UnitsToDevice(const TRect& r) const { return TPrintCanvas::UnitsToDevice(r); }
