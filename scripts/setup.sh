@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xdotool xclip xauth
+  poppler-utils  # printing tests read the PDFs back (pdfinfo, pdftotext, pdftoppm)
 )
 
 missing=()

@@ -1,4 +1,7 @@
 #include "CalcApp.h"
+// ---- printing ----
+#include "CalcPrint.h"
+// ---- end of printing ----
 
 #include "FormatSettings.h"
 #include "MiscMathLib.h"
@@ -43,6 +46,10 @@ struct TOptions {
     bool Stats = false;
     QString File;
     bool Help = false;
+    // ---- printing ----
+    QString PdfFile;
+    QString PrintSettingsFile;
+    // ---- end of printing ----
 };
 
 struct TUsageError {
@@ -85,6 +92,12 @@ TOptions ParseArgs(const QStringList& args)
             o.OutFile = value(i);
         } else if (!filesOnly && a == u"--stats") {
             o.Stats = true;
+        // ---- printing ----
+        } else if (!filesOnly && a == u"--pdf") {
+            o.PdfFile = value(i);
+        } else if (!filesOnly && a == u"--print-settings") {
+            o.PrintSettingsFile = value(i);
+        // ---- end of printing ----
         } else if (!filesOnly && (a == u"--help" || a == u"-h")) {
             o.Help = true;
             return o;
@@ -98,6 +111,10 @@ TOptions ParseArgs(const QStringList& args)
     }
     if (o.File.isEmpty())
         throw TUsageError{QStringLiteral("no sheet given")};
+    // ---- printing ----
+    if (!o.PrintSettingsFile.isEmpty() && o.PdfFile.isEmpty())
+        throw TUsageError{QStringLiteral("--print-settings needs --pdf")};
+    // ---- end of printing ----
     return o;
 }
 
@@ -134,6 +151,10 @@ QByteArray ZelkCalcUsage()
         "  --libs             bind the function libraries\n"
         "  -o FILE            write to FILE instead of standard output\n"
         "  --stats            timings and counts on standard error\n"
+        // ---- printing ----
+        "  --pdf FILE         also print the sheet to FILE (PDF, A4)\n"
+        "  --print-settings F print settings from F (initialisation file, section [Print])\n"
+        // ---- end of printing ----
         "  -h, --help         this text\n");
 }
 
@@ -234,6 +255,19 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
             g.DoCellEdited(c.X, c.Y);
         }
         const qint64 setNs = timer.nsecsElapsed() - setStart;
+
+        // ---- printing ----
+        if (!o.PdfFile.isEmpty()) {
+            QByteArray printStats;
+            const QString e = ZelkCalcPrintPdf(g, o.PdfFile, o.PrintSettingsFile, &printStats);
+            if (!e.isEmpty()) {
+                err += "zelkcalc: " + e.toUtf8() + "\n";
+                return 2;
+            }
+            if (o.Stats)
+                err += printStats;
+        }
+        // ---- end of printing ----
 
         const qint64 saveStart = timer.nsecsElapsed();
         QByteArray result;

@@ -648,9 +648,10 @@ struct TQelGridPrint::TPass {
                 rect.Right = std::min(rect.Right, stripEnd);
             TPen lp = pen;
             lp.SetWidth(penW);
-            const int xl = c == a ? rect.Left : rect.Left - penW;
+            // The left side lies on the neighbour's right side, so shared edges are as thin
+            // as outer ones.
             if (sides.Contains(cbLeft))
-                C.Line(xl, rect.Top, xl, rect.Bottom, lp);
+                C.Line(rect.Left, rect.Top, rect.Left, rect.Bottom, lp);
             if (sides.Contains(cbRight))
                 C.Line(rect.Right, rect.Top, rect.Right, rect.Bottom, lp);
             if (sides.Contains(cbTop))
