@@ -7,6 +7,7 @@
 #include "TextHelpers.h"
 
 #include <algorithm>
+#include <map>
 #include <climits>
 #include <cmath>
 
@@ -116,6 +117,61 @@ struct TQelGridPrint::TPass {
     int Q = 0, Sband = 0;
     int R = 0;
     int cachedRow = -1, cachedHeight = 0;
+    std::vector<int> knownHeights;  // by row of the range; -1: not measured
+
+    // Cell sides of a page, collected and joined: neighbouring cells share their edges, so
+    // a page gets one line per row edge and column edge instead of four per cell, and the
+    // lines lie on top of every cell background.
+    struct TLineKey {
+        bool Horizontal;
+        int At;
+        TColor Color;
+        int Width;
+        int Style;
+        auto operator<=>(const TLineKey&) const = default;
+    };
+    std::map<TLineKey, std::vector<std::pair<int, int>>> lines;
+    void addLine(bool horizontal, int at, int from, int to, const TPen& pen)
+    {
+        if (from > to)
+            std::swap(from, to);
+        auto& v = lines[TLineKey{horizontal, at, pen.Color(), pen.Width(), int(pen.Style())}];
+        for (auto it = v.rbegin(); it != v.rend() && it - v.rbegin() < 4; ++it) {
+            if (from <= it->second && to >= it->first) {
+                it->first = std::min(it->first, from);
+                it->second = std::max(it->second, to);
+                return;
+            }
+        }
+        v.emplace_back(from, to);
+    }
+    void flushLines()
+    {
+        for (auto& [key, segments] : lines) {
+            TPen pen;
+            pen.SetColor(key.Color);
+            pen.SetWidth(key.Width);
+            pen.SetStyle(TPenStyle(key.Style));
+            std::sort(segments.begin(), segments.end());
+            std::pair<int, int> cur = segments.front();
+            auto drawSeg = [&](const std::pair<int, int>& seg) {
+                if (key.Horizontal)
+                    C.Line(seg.first, key.At, seg.second, key.At, pen);
+                else
+                    C.Line(key.At, seg.first, key.At, seg.second, pen);
+            };
+            for (size_t i = 1; i < segments.size(); ++i) {
+                if (segments[i].first <= cur.second) {
+                    cur.second = std::max(cur.second, segments[i].second);
+                } else {
+                    drawSeg(cur);
+                    cur = segments[i];
+                }
+            }
+            drawSeg(cur);
+        }
+        lines.clear();
+    }
 
     TPass(TQelGridPrint& p, TPrintCanvas& c, TPrintPassMode m, bool selOnly, int64_t total,
           TPrintTarget* printer)
@@ -229,6 +285,13 @@ struct TQelGridPrint::TPass {
             h = roundEven(G.RowHeights(r) * s) - 4;
         } else if (S.UseFixedHeight) {
             h = S.FixedHeight;
+        } else if (f == 1.0 && r >= range.Top && size_t(r - range.Top) < knownHeights.size() &&
+                   knownHeights[size_t(r - range.Top)] >= 0) {
+            // Measured already while the column widths were found, at the same font scale.
+            h = knownHeights[size_t(r - range.Top)];
+            h += h / 8;
+            if (P.OnPrintSetRowHeight)
+                P.OnPrintSetRowHeight(&G, r, h);
         } else {
             P.Fontscalefactor = f;
             bool any = false;
@@ -318,20 +381,41 @@ struct TQelGridPrint::TPass {
                 if (measured(c))
                     P.MaxWidths[size_t(c)] = roundEven(G.ColWidths(c) * s);
         } else {
+            // Each cell is measured once per pass: the heights found here give the row
+            // heights too when every column of the range is measured and nothing is scaled.
+            const bool keepHeights = !S.UseFixedWidth && !Sel && !S.NoAutoSizeRow && !S.UseFixedHeight;
+            if (keepHeights)
+                knownHeights.assign(size_t(std::max(0, range.Bottom - range.Top + 1)), -1);
             const int firstRow = S.RepeatFixedRows ? 0 : range.Top;
             for (int r = std::max(0, firstRow); r <= range.Bottom; ++r) {
                 if (r < range.Top && !(S.RepeatFixedRows && r < G.FixedRows()))
                     continue;
+                bool any = false;
+                int h = 0, last = 0;
                 for (int c = 0; c <= lastCol; ++c) {
                     if (!measured(c) || (c < range.Left && !(fixedRepeats && c < G.FixedCols())))
                         continue;
                     const int rc = G.RealColIndex(c);
                     const TMerge m = merge(rc, r);
+                    if (S.UseFixedWidth) {
+                        if (!(m.Merged && m.SpanX > 0))
+                            P.MaxWidths[size_t(c)] = std::max(P.MaxWidths[size_t(c)], S.FixedWidth);
+                        continue;
+                    }
+                    const TSize sz = measure(rc, c, r);
+                    if (c >= range.Left) {
+                        last = sz.cy;
+                        if (!(m.Merged && m.SpanY > 0)) {
+                            h = any ? std::max(h, sz.cy) : sz.cy;
+                            any = true;
+                        }
+                    }
                     if (m.Merged && m.SpanX > 0)
                         continue;
-                    const int w = S.UseFixedWidth ? S.FixedWidth : measure(rc, c, r).cx;
-                    P.MaxWidths[size_t(c)] = std::max(P.MaxWidths[size_t(c)], w);
+                    P.MaxWidths[size_t(c)] = std::max(P.MaxWidths[size_t(c)], sz.cx);
                 }
+                if (keepHeights && r >= range.Top)
+                    knownHeights[size_t(r - range.Top)] = any ? h : last;
             }
         }
         if (S.FitToPage != fpNever) {
@@ -450,6 +534,7 @@ struct TQelGridPrint::TPass {
     // ---- page lines ----
     void finishPage()
     {
+        flushLines();
         if (!drawsPage())
             return;
         const int x0 = repeatFixed ? fixedIndents[0] : P.Indents[size_t(j)];
@@ -651,13 +736,13 @@ struct TQelGridPrint::TPass {
             // The left side lies on the neighbour's right side, so shared edges are as thin
             // as outer ones.
             if (sides.Contains(cbLeft))
-                C.Line(rect.Left, rect.Top, rect.Left, rect.Bottom, lp);
+                addLine(false, rect.Left, rect.Top, rect.Bottom, lp);
             if (sides.Contains(cbRight))
-                C.Line(rect.Right, rect.Top, rect.Right, rect.Bottom, lp);
+                addLine(false, rect.Right, rect.Top, rect.Bottom, lp);
             if (sides.Contains(cbTop))
-                C.Line(rect.Left, rect.Top, rect.Right, rect.Top, lp);
+                addLine(true, rect.Top, rect.Left, rect.Right, lp);
             if (sides.Contains(cbBottom))
-                C.Line(rect.Left, rect.Bottom, rect.Right, rect.Bottom, lp);
+                addLine(true, rect.Bottom, rect.Left, rect.Right, lp);
         }
         P.Fontscalefactor = 1.0;
         return rp;

@@ -60,6 +60,11 @@ void TQtPrintCanvas::SetFont(const TFont& font)
     FQFont.setPixelSize(std::max(1, std::abs(FFont.Height())));
     FQFont.setHintingPreference(QFont::PreferNoHinting);
     FMetrics.emplace(FQFont);
+    const QString key = FFont.Name() + u'/' + QString::number(FFont.Height()) + u'/' +
+                        QString::number(FFont.Style().Bits());
+    if (FWidthCaches.size() > 64)
+        FWidthCaches.clear();
+    FWidths = &FWidthCaches[key];
     FFontSet = true;
     FFontOnPainter = false;
 }
@@ -68,7 +73,15 @@ int TQtPrintCanvas::TextWidth(const QString& text)
 {
     if (!FFontSet)
         SetFont(TFont());
-    return int(std::ceil(FMetrics->horizontalAdvance(text)));
+    // Shaping a text costs microseconds and sheets repeat their texts: widths are kept per
+    // font (a bounded number of them).
+    if (auto it = FWidths->constFind(text); it != FWidths->constEnd())
+        return *it;
+    const int w = int(std::ceil(FMetrics->horizontalAdvance(text)));
+    if (FWidths->size() > 50000)
+        FWidths->clear();
+    FWidths->insert(text, w);
+    return w;
 }
 
 int TQtPrintCanvas::TextHeight(const QString&)
@@ -95,7 +108,7 @@ void TQtPrintCanvas::TextOut(int x, int y, const QString& text)
         FPainter->setFont(FQFont);
         FFontOnPainter = true;
     }
-    FPainter->setPen(ColorToQColor(FFont.Color()));
+    setTextPen();
     FPainter->drawText(QPointF(x, -y + FMetrics->ascent()), text);
 }
 
@@ -107,37 +120,75 @@ void TQtPrintCanvas::DrawText(const QString& text, const TRect& r, uint32_t flag
         FPainter->setFont(FQFont);
         FFontOnPainter = true;
     }
-    FPainter->setPen(ColorToQColor(FFont.Color()));
+    setTextPen();
+    const QRectF qr(r.Left, -r.Top, r.Right - r.Left, r.Top - r.Bottom);
+    if (!(flags & DT_WORDBREAK) && !text.contains(u'\n') && !text.contains(u'\t')) {
+        // One line: placed here from the measured width, which is much cheaper than the
+        // painter's text layout; clipped only when it does not fit.
+        const double w = FMetrics->horizontalAdvance(text);
+        double x = qr.left();
+        if (flags & DT_RIGHT)
+            x = qr.right() - w;
+        else if (flags & DT_CENTER)
+            x = qr.left() + (qr.width() - w) / 2;
+        double top = qr.top();
+        const double h = FMetrics->height();
+        if (flags & DT_BOTTOM)
+            top = qr.bottom() - h;
+        else if (flags & DT_VCENTER)
+            top = qr.top() + (qr.height() - h) / 2;
+        const bool fits = (flags & DT_NOCLIP) ||
+                          (x >= qr.left() - 0.01 && x + w <= qr.right() + 0.01 && top >= qr.top() - 0.01 &&
+                           top + h <= qr.bottom() + 0.01);
+        if (!fits) {
+            FPainter->save();
+            FPainter->setClipRect(qr, Qt::IntersectClip);
+        }
+        FPainter->drawText(QPointF(x, top + FMetrics->ascent()), text);
+        if (!fits)
+            FPainter->restore();
+        return;
+    }
     int qf = 0;
     qf |= (flags & DT_RIGHT) ? Qt::AlignRight : (flags & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
-    if (flags & DT_SINGLELINE)
-        qf |= (flags & DT_BOTTOM) ? Qt::AlignBottom : (flags & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
-    else
-        qf |= Qt::AlignTop;
+    qf |= Qt::AlignTop;
     if (flags & DT_WORDBREAK)
         qf |= Qt::TextWordWrap;
     if (flags & DT_EXPANDTABS)
         qf |= Qt::TextExpandTabs;
-    if (flags & DT_SINGLELINE)
-        qf |= Qt::TextSingleLine;
-    const QRectF qr(r.Left, -r.Top, r.Right - r.Left, r.Top - r.Bottom);
     FPainter->save();
     if (!(flags & DT_NOCLIP))
         FPainter->setClipRect(qr, Qt::IntersectClip);
     FPainter->drawText(qr, qf, text);
     FPainter->restore();
+    FPenKey = {};
 }
 
 void TQtPrintCanvas::FillRect(const TRect& r, TColor color)
 {
     if (!FPainter || color == clNone)
         return;
+    FPenKey = {};
     FPainter->fillRect(QRectF(r.Left, -r.Top, r.Right - r.Left, r.Top - r.Bottom),
                        ColorToQColor(color));
 }
 
+void TQtPrintCanvas::setTextPen()
+{
+    const TPenKey key{FFont.Color(), -1, 0};
+    if (key == FPenKey)
+        return;
+    FPainter->setPen(ColorToQColor(FFont.Color()));
+    FPenKey = key;
+}
+
 void TQtPrintCanvas::applyPen(const TPen& pen)
 {
+    // Pens repeat cell after cell: the painter is told only about changes.
+    const TPenKey key{pen.Color(), pen.Width(), int(pen.Style())};
+    if (key == FPenKey)
+        return;
+    FPenKey = key;
     Qt::PenStyle st = Qt::SolidLine;
     switch (pen.Style()) {
     case psDash: st = Qt::DashLine; break;
@@ -184,6 +235,7 @@ void TQtPrintCanvas::WithDeviceCanvas(const std::function<void(TCanvas&)>& f)
     }
     FPainter->restore();
     FFontOnPainter = false;
+    FPenKey = {};
 }
 
 TRect TQtPrintCanvas::UnitsToDevice(const TRect& r) const { return TPrintCanvas::UnitsToDevice(r); }

@@ -15,6 +15,7 @@
 #include "Types.h"
 
 #include <QFont>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QString>
 
@@ -86,6 +87,7 @@ public:
 private:
     void applyUnits();
     void applyPen(const TPen& pen);
+    void setTextPen();
 
     QPainter* FPainter = nullptr;
     double FDpiX, FDpiY;
@@ -96,4 +98,15 @@ private:
     std::optional<QFontMetricsF> FMetrics;
     bool FFontSet = false;
     bool FFontOnPainter = false;
+    // Widths of texts by font.
+    QHash<QString, QHash<QString, int>> FWidthCaches;
+    QHash<QString, int>* FWidths = nullptr;
+    // The pen last given to the painter (colour, width, style; width -1 for text).
+    struct TPenKey {
+        TColor Color = clNone;
+        int Width = -2;
+        int Style = -1;
+        bool operator==(const TPenKey&) const = default;
+    };
+    TPenKey FPenKey;
 };
