@@ -276,10 +276,31 @@ struct TQelGridPrint::TPass {
     }
 
     // ---- rows ----
+    TMeasured* reuse = nullptr;   // measurements of the counting pass to draw with
+    TMeasured* record = nullptr;  // the counting pass keeps its measurements here
+
     int rowHeight(int r)
     {
         if (r == cachedRow)
             return cachedHeight;
+        if (reuse && r >= 0 && size_t(r) < reuse->RowHeights.size() && reuse->RowHeights[size_t(r)] >= 0) {
+            cachedRow = r;
+            cachedHeight = reuse->RowHeights[size_t(r)];
+            return cachedHeight;
+        }
+        const int h = measureRowHeight(r);
+        if (record && r >= 0) {
+            if (record->RowHeights.size() <= size_t(r))
+                record->RowHeights.resize(size_t(r) + 1, -1);
+            record->RowHeights[size_t(r)] = h;
+        }
+        cachedRow = r;
+        cachedHeight = h;
+        return h;
+    }
+
+    int measureRowHeight(int r)
+    {
         int h = 0;
         if (S.NoAutoSizeRow) {
             h = roundEven(G.RowHeights(r) * s) - 4;
@@ -313,8 +334,6 @@ struct TQelGridPrint::TPass {
             if (P.OnPrintSetRowHeight)
                 P.OnPrintSetRowHeight(&G, r, h);
         }
-        cachedRow = r;
-        cachedHeight = h;
         return h;
     }
     int pitch(int r) { return 2 * sp + rowHeight(r) + S.RowSpacing; }
@@ -821,7 +840,23 @@ struct TQelGridPrint::TPass {
         setup();
         if (range.Left > range.Right)
             return 0;
-        columnWidths();
+        if (reuse && reuse->Valid && reuse->Width == width && reuse->Range == range &&
+            reuse->SelectedOnly == Sel && reuse->MaxWidths.size() == P.MaxWidths.size()) {
+            P.MaxWidths = reuse->MaxWidths;
+            f = reuse->Fit;
+        } else {
+            reuse = nullptr;
+            columnWidths();
+        }
+        if (record) {
+            record->Valid = true;
+            record->Range = range;
+            record->SelectedOnly = Sel;
+            record->Width = width;
+            record->Fit = f;
+            record->MaxWidths = P.MaxWidths;
+            record->RowHeights.clear();
+        }
         const bool anyTop = IsTopPosition(S.Time) || IsTopPosition(S.Date) ||
                             IsTopPosition(S.PageNr) || IsTopPosition(S.Title);
         const bool anyBottom = IsBottomPosition(S.Time) || IsBottomPosition(S.Date) ||
@@ -932,6 +967,12 @@ int64_t TQelGridPrint::PrintPages(TPrintCanvas& Canvas, TPrintPassMode Mode, boo
     r.Bottom = std::min(r.Bottom, FGrid.RowCount() - 1);
     pass.range = r;
     pass.sel = FGrid.Selection();
+    if (FRecordMeasures && Mode == pmCountPrint) {
+        FMeasured = TMeasured{};
+        pass.record = &FMeasured;
+    } else if (FRecordMeasures && Mode == pmPrint && FMeasured.Valid) {
+        pass.reuse = &FMeasured;
+    }
     struct TScaleReset {
         double& F;
         ~TScaleReset() { F = 1.0; }
@@ -955,6 +996,16 @@ void TQelGridPrint::runJob(TPrintTarget& printer, const TGridRect& range, bool s
     const TRect page = printer.PageUnits();
     PrevRect = TRect{0, 0, page.Width(), page.Height()};
     printer.SetJobTitle(FPrintSettings.JobName);
+    struct TForget {
+        TQelGridPrint& P;
+        ~TForget()
+        {
+            P.FRecordMeasures = false;
+            P.FMeasured = TMeasured{};
+        }
+    } forget{*this};
+    FMeasured = TMeasured{};
+    FRecordMeasures = true;
     int64_t n;
     if (!FastPrint) {
         n = PrintPages(printer.MeasureCanvas(), pmCountPrint, selectedOnly, -1);

@@ -133,4 +133,19 @@ private:
 
     TQelStringGrid& FGrid;
     TPrintSettings FPrintSettings;
+
+    // What the counting pass of a print job measured (column widths, fit factor, row
+    // heights), reused by its drawing pass on the same page width: each cell of a job is
+    // measured once, and both passes lay out the same pages.
+    struct TMeasured {
+        bool Valid = false;
+        TGridRect Range{0, 0, 0, 0};
+        bool SelectedOnly = false;
+        int Width = 0;
+        double Fit = 1.0;
+        std::vector<int> MaxWidths;
+        std::vector<int> RowHeights;  // by row from 0; -1: not measured
+    };
+    TMeasured FMeasured;
+    bool FRecordMeasures = false;
 };

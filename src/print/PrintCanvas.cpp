@@ -59,12 +59,18 @@ void TQtPrintCanvas::SetFont(const TFont& font)
     // The font is sized in units: its pixel size is the unit height.
     FQFont.setPixelSize(std::max(1, std::abs(FFont.Height())));
     FQFont.setHintingPreference(QFont::PreferNoHinting);
+    // No kerning or ligatures: simple texts then skip the shaper when measured and drawn.
+    FQFont.setKerning(false);
+    FQFont.setStyleStrategy(QFont::PreferNoShaping);
     FMetrics.emplace(FQFont);
     const QString key = FFont.Name() + u'/' + QString::number(FFont.Height()) + u'/' +
                         QString::number(FFont.Style().Bits());
-    if (FWidthCaches.size() > 64)
-        FWidthCaches.clear();
-    FWidths = &FWidthCaches[key];
+    if (FAdvanceTables.size() > 64)
+        FAdvanceTables.clear();
+    auto& table = FAdvanceTables[key];
+    if (!table)
+        table = std::make_shared<TAdvanceTable>();
+    FAdvances = table.get();
     FFontSet = true;
     FFontOnPainter = false;
 }
@@ -73,15 +79,23 @@ int TQtPrintCanvas::TextWidth(const QString& text)
 {
     if (!FFontSet)
         SetFont(TFont());
-    // Shaping a text costs microseconds and sheets repeat their texts: widths are kept per
-    // font (a bounded number of them).
-    if (auto it = FWidths->constFind(text); it != FWidths->constEnd())
-        return *it;
-    const int w = int(std::ceil(FMetrics->horizontalAdvance(text)));
-    if (FWidths->size() > 50000)
-        FWidths->clear();
-    FWidths->insert(text, w);
-    return w;
+    // Shaping a text costs microseconds, and a print job measures every cell. Texts of
+    // Latin letters, digits and punctuation are measured as the sum of their characters'
+    // advances (print fonts use no kerning or ligatures, so this is the drawn width); other
+    // texts are shaped.
+    double w = 0;
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < 0x20 || c >= TAdvanceTable::Size)
+            return int(std::ceil(FMetrics->horizontalAdvance(text)));
+        float& a = FAdvances->Advance[c];
+        if (a < 0)
+            a = float(FMetrics->horizontalAdvance(QChar(c)));
+        w += a;
+    }
+    return int(std::ceil(w - 1e-6));
 }
 
 int TQtPrintCanvas::TextHeight(const QString&)
@@ -125,7 +139,7 @@ void TQtPrintCanvas::DrawText(const QString& text, const TRect& r, uint32_t flag
     if (!(flags & DT_WORDBREAK) && !text.contains(u'\n') && !text.contains(u'\t')) {
         // One line: placed here from the measured width, which is much cheaper than the
         // painter's text layout; clipped only when it does not fit.
-        const double w = FMetrics->horizontalAdvance(text);
+        const double w = TextWidth(text);
         double x = qr.left();
         if (flags & DT_RIGHT)
             x = qr.right() - w;

@@ -19,7 +19,9 @@
 #include <QFontMetricsF>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -98,9 +100,14 @@ private:
     std::optional<QFontMetricsF> FMetrics;
     bool FFontSet = false;
     bool FFontOnPainter = false;
-    // Widths of texts by font.
-    QHash<QString, QHash<QString, int>> FWidthCaches;
-    QHash<QString, int>* FWidths = nullptr;
+    // Advances of the characters below U+0250 by font (-1: not asked yet).
+    struct TAdvanceTable {
+        static constexpr char16_t Size = 0x250;
+        TAdvanceTable() { std::fill(std::begin(Advance), std::end(Advance), -1.0f); }
+        float Advance[Size];
+    };
+    QHash<QString, std::shared_ptr<TAdvanceTable>> FAdvanceTables;
+    TAdvanceTable* FAdvances = nullptr;
     // The pen last given to the painter (colour, width, style; width -1 for text).
     struct TPenKey {
         TColor Color = clNone;

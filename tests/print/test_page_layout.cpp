@@ -295,19 +295,19 @@ TEST(PageLayout, Borders)
 {
     struct TCase {
         TPrintBorders borders;
-        size_t cellLines;  // per page: 2 columns x 3 rows, and the page's closing line
+        size_t lines;  // 2 columns x 3 rows: 4 row edges, 3 column edges, a closing line
         size_t frames;
     };
     const TCase cases[] = {
-        {pbNoborder, 0, 0}, {pbSingle, 24, 0}, {pbAround, 0, 1},
-        {pbHorizontal, 13, 0}, {pbVertical, 12, 0}, {pbDouble, 25, 0},
+        {pbNoborder, 0, 0}, {pbSingle, 7, 0}, {pbAround, 0, 1},
+        {pbHorizontal, 5, 0}, {pbVertical, 3, 0}, {pbDouble, 8, 0},
     };
     for (const TCase& c : cases) {
         TLayoutFixture f(2, 3);
         f.gp.PrintSettings().Borders = c.borders;
         TRecordingPrinter printer(2000, 2800);
         f.gp.Print(printer);
-        EXPECT_EQ(printer.Sheet.Of('L').size(), c.cellLines) << int(c.borders);
+        EXPECT_EQ(printer.Sheet.Of('L').size(), c.lines) << int(c.borders);
         EXPECT_EQ(printer.Sheet.Of('R').size(), c.frames) << int(c.borders);
     }
 }
@@ -376,4 +376,28 @@ TEST(PageLayout, MapFontHeightAndSize)
     EXPECT_EQ(gp.MapFontSize(-35), -9);
     gp.Fontscalefactor = 2.0;
     EXPECT_EQ(gp.MapFontHeight(10), -70);
+}
+
+TEST(PrintCanvas, QuickWidthsMatchShapedWidths)
+{
+    TQtPrintCanvas canvas(1200);
+    TFont font;
+    font.SetName(QStringLiteral("DejaVu Sans"));
+    for (int height : {-28, -35, -58}) {
+        font.SetHeight(height);
+        for (TFontStyles style : {TFontStyles{}, TFontStyles{fsBold}}) {
+            font.SetStyle(style);
+            canvas.SetFont(font);
+            QFont qf = font.ToQFont();
+            qf.setPixelSize(-height);
+            qf.setKerning(false);
+            qf.setStyleStrategy(QFont::PreferNoShaping);
+            const QFontMetricsF m(qf);
+            for (const QString& t : {QStringLiteral("Apples"), QStringLiteral("office fiflffi"),
+                                     QStringLiteral("12,345.67"), QStringLiteral("AVATAR Tÿpé"),
+                                     QStringLiteral("WAVE To"), QStringLiteral("Ωμέγα ∑")}) {
+                EXPECT_NEAR(canvas.TextWidth(t), m.horizontalAdvance(t), 1.0) << t.toStdString();
+            }
+        }
+    }
 }
