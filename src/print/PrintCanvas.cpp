@@ -52,32 +52,39 @@ TRect TQtPrintCanvas::ClipRect() const
 
 void TQtPrintCanvas::SetFont(const TFont& font)
 {
-    if (FFontSet && font.SameAs(FFont))
+    if (FCurrent && font.SameAs(FCurrent->Font))
         return;
-    FFont.Assign(font);
-    FQFont = FFont.ToQFont();
+    // Cells switch between a few fonts (fixed and normal cells): each keeps its Qt font,
+    // metrics and advances.
+    for (auto& e : FFonts) {
+        if (e->Font.SameAs(font)) {
+            FCurrent = e.get();
+            FFontOnPainter = false;
+            FPenKey = {};
+            return;
+        }
+    }
+    if (FFonts.size() >= 32)
+        FFonts.erase(FFonts.begin());
+    auto e = std::make_unique<TFontEntry>();
+    e->Font.Assign(font);
+    e->QtFont = e->Font.ToQFont();
     // The font is sized in units: its pixel size is the unit height.
-    FQFont.setPixelSize(std::max(1, std::abs(FFont.Height())));
-    FQFont.setHintingPreference(QFont::PreferNoHinting);
+    e->QtFont.setPixelSize(std::max(1, std::abs(font.Height())));
+    e->QtFont.setHintingPreference(QFont::PreferNoHinting);
     // No kerning or ligatures: simple texts then skip the shaper when measured and drawn.
-    FQFont.setKerning(false);
-    FQFont.setStyleStrategy(QFont::PreferNoShaping);
-    FMetrics.emplace(FQFont);
-    const QString key = FFont.Name() + u'/' + QString::number(FFont.Height()) + u'/' +
-                        QString::number(FFont.Style().Bits());
-    if (FAdvanceTables.size() > 64)
-        FAdvanceTables.clear();
-    auto& table = FAdvanceTables[key];
-    if (!table)
-        table = std::make_shared<TAdvanceTable>();
-    FAdvances = table.get();
-    FFontSet = true;
+    e->QtFont.setKerning(false);
+    e->QtFont.setStyleStrategy(QFont::PreferNoShaping);
+    e->Metrics.emplace(e->QtFont);
+    FCurrent = e.get();
+    FFonts.push_back(std::move(e));
     FFontOnPainter = false;
+    FPenKey = {};
 }
 
 int TQtPrintCanvas::TextWidth(const QString& text)
 {
-    if (!FFontSet)
+    if (!FCurrent)
         SetFont(TFont());
     // Shaping a text costs microseconds, and a print job measures every cell. Texts of
     // Latin letters, digits and punctuation are measured as the sum of their characters'
@@ -88,11 +95,11 @@ int TQtPrintCanvas::TextWidth(const QString& text)
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = p[i].unicode();
-        if (c < 0x20 || c >= TAdvanceTable::Size)
-            return int(std::ceil(FMetrics->horizontalAdvance(text)));
-        float& a = FAdvances->Advance[c];
+        if (c < 0x20 || c >= TFontEntry::AdvanceSize)
+            return int(std::ceil(FCurrent->Metrics->horizontalAdvance(text)));
+        float& a = FCurrent->Advance[c];
         if (a < 0)
-            a = float(FMetrics->horizontalAdvance(QChar(c)));
+            a = float(FCurrent->Metrics->horizontalAdvance(QChar(c)));
         w += a;
     }
     return int(std::ceil(w - 1e-6));
@@ -100,18 +107,18 @@ int TQtPrintCanvas::TextWidth(const QString& text)
 
 int TQtPrintCanvas::TextHeight(const QString&)
 {
-    if (!FFontSet)
+    if (!FCurrent)
         SetFont(TFont());
-    return int(std::ceil(FMetrics->height()));
+    return int(std::ceil(FCurrent->Metrics->height()));
 }
 
 int TQtPrintCanvas::WrappedTextHeight(const QString& text, int width)
 {
-    if (!FFontSet)
+    if (!FCurrent)
         SetFont(TFont());
-    const QRectF r = FMetrics->boundingRect(QRectF(0, 0, std::max(1, width), 1e7),
+    const QRectF r = FCurrent->Metrics->boundingRect(QRectF(0, 0, std::max(1, width), 1e7),
                                             Qt::TextWordWrap | Qt::TextExpandTabs, text);
-    return int(std::ceil(std::max(r.height(), FMetrics->height())));
+    return int(std::ceil(std::max(r.height(), FCurrent->Metrics->height())));
 }
 
 void TQtPrintCanvas::TextOut(int x, int y, const QString& text)
@@ -119,11 +126,11 @@ void TQtPrintCanvas::TextOut(int x, int y, const QString& text)
     if (!FPainter || text.isEmpty())
         return;
     if (!FFontOnPainter) {
-        FPainter->setFont(FQFont);
+        FPainter->setFont(FCurrent->QtFont);
         FFontOnPainter = true;
     }
     setTextPen();
-    FPainter->drawText(QPointF(x, -y + FMetrics->ascent()), text);
+    FPainter->drawText(QPointF(x, -y + FCurrent->Metrics->ascent()), text);
 }
 
 void TQtPrintCanvas::DrawText(const QString& text, const TRect& r, uint32_t flags)
@@ -131,7 +138,7 @@ void TQtPrintCanvas::DrawText(const QString& text, const TRect& r, uint32_t flag
     if (!FPainter || text.isEmpty())
         return;
     if (!FFontOnPainter) {
-        FPainter->setFont(FQFont);
+        FPainter->setFont(FCurrent->QtFont);
         FFontOnPainter = true;
     }
     setTextPen();
@@ -146,7 +153,7 @@ void TQtPrintCanvas::DrawText(const QString& text, const TRect& r, uint32_t flag
         else if (flags & DT_CENTER)
             x = qr.left() + (qr.width() - w) / 2;
         double top = qr.top();
-        const double h = FMetrics->height();
+        const double h = FCurrent->Metrics->height();
         if (flags & DT_BOTTOM)
             top = qr.bottom() - h;
         else if (flags & DT_VCENTER)
@@ -158,7 +165,7 @@ void TQtPrintCanvas::DrawText(const QString& text, const TRect& r, uint32_t flag
             FPainter->save();
             FPainter->setClipRect(qr, Qt::IntersectClip);
         }
-        FPainter->drawText(QPointF(x, top + FMetrics->ascent()), text);
+        FPainter->drawText(QPointF(x, top + FCurrent->Metrics->ascent()), text);
         if (!fits)
             FPainter->restore();
         return;
@@ -189,10 +196,10 @@ void TQtPrintCanvas::FillRect(const TRect& r, TColor color)
 
 void TQtPrintCanvas::setTextPen()
 {
-    const TPenKey key{FFont.Color(), -1, 0};
+    const TPenKey key{FCurrent->Font.Color(), -1, 0};
     if (key == FPenKey)
         return;
-    FPainter->setPen(ColorToQColor(FFont.Color()));
+    FPainter->setPen(ColorToQColor(FCurrent->Font.Color()));
     FPenKey = key;
 }
 

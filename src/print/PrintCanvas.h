@@ -24,6 +24,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -95,19 +96,17 @@ private:
     double FDpiX, FDpiY;
     QPointF FOrigin;
     QRectF FClip;
-    TFont FFont;
-    QFont FQFont;
-    std::optional<QFontMetricsF> FMetrics;
-    bool FFontSet = false;
-    bool FFontOnPainter = false;
-    // Advances of the characters below U+0250 by font (-1: not asked yet).
-    struct TAdvanceTable {
-        static constexpr char16_t Size = 0x250;
-        TAdvanceTable() { std::fill(std::begin(Advance), std::end(Advance), -1.0f); }
-        float Advance[Size];
+    struct TFontEntry {
+        static constexpr char16_t AdvanceSize = 0x250;
+        TFontEntry() { std::fill(std::begin(Advance), std::end(Advance), -1.0f); }
+        TFont Font;
+        QFont QtFont;
+        std::optional<QFontMetricsF> Metrics;
+        float Advance[AdvanceSize];  // of the characters below U+0250; -1: not asked yet
     };
-    QHash<QString, std::shared_ptr<TAdvanceTable>> FAdvanceTables;
-    TAdvanceTable* FAdvances = nullptr;
+    std::vector<std::unique_ptr<TFontEntry>> FFonts;
+    TFontEntry* FCurrent = nullptr;
+    bool FFontOnPainter = false;
     // The pen last given to the painter (colour, width, style; width -1 for text).
     struct TPenKey {
         TColor Color = clNone;
