@@ -401,3 +401,139 @@ TEST(PrintCanvas, QuickWidthsMatchShapedWidths)
         }
     }
 }
+
+namespace {
+
+// A grid whose export notifications are recorded.
+class TNotifyGrid : public TQelStringGrid {
+public:
+    std::vector<std::pair<int, int>> Notes;
+    void ExportNotification(TGridExportState s, int row) override { Notes.emplace_back(int(s), row); }
+};
+
+}  // namespace
+
+TEST(PageLayout, CellCallbacks)
+{
+    TNotifyGrid g;
+    FillGrid(g, 3, 4);
+    TQelGridPrint gp(g);
+    PlainSettings(gp.PrintSettings());
+    gp.PrintSettings().PageNr = ppTopLeft;
+    // Print colours: through the grid's visual properties, row before column.
+    g.OnGetCellPrintColor = [](TObject*, int row, int col, TGridDrawState, TBrush& brush, TFont& font) {
+        if (row == 2 && col == 1) {
+            brush.SetColor(RGBColor(255, 0, 0));
+            font.SetColor(RGBColor(0, 0, 255));
+        }
+    };
+    // Borders: only the bottom of row 1.
+    gp.OnGetCellPrintBorder = [](TObject*, int row, int, TPen& pen, TCellBorders& b) {
+        b = row == 1 ? TCellBorders{cbBottom} : TCellBorders{};
+        pen.SetColor(RGBColor(0, 128, 0));
+    };
+    gp.OnPrintGetPageNum = [](TObject*, int64_t page, int strip, QString& text) {
+        text = QStringLiteral("p%1s%2").arg(page).arg(strip);
+    };
+    // Sizes: column 2 is measured 500 wide, row 3 gets 300 high.
+    gp.OnCustomCellSize = [](TObject*, TPrintCanvas&, int col, int, TSize& size, bool printing) {
+        if (col == 2 && printing)
+            size.cx = 500;
+    };
+    gp.OnPrintSetRowHeight = [](TObject*, int row, int& h) {
+        if (row == 3)
+            h = 300;
+    };
+    int customDraws = 0;
+    g.OnCustomCellDraw = [&](TObject*, TCanvas&, int, int, TGridDrawState, const TRect&, bool printing) {
+        customDraws += printing;
+    };
+    TRecordingPrinter printer(2000, 2800);
+    gp.Print(printer);
+    const TRecordingCanvas& c = printer.Sheet;
+    // The red background and the blue text of (1, 2).
+    bool red = false;
+    for (const auto& o : c.Of('F'))
+        red = red || o.Color == RGBColor(255, 0, 0);
+    EXPECT_TRUE(red);
+    for (const auto& o : c.Of('D'))
+        EXPECT_EQ(o.Color == RGBColor(0, 0, 255), o.Text == QStringLiteral("c1r2")) << o.Text.toStdString();
+    // One joined line: the bottom of row 1, in the callback's pen.
+    const auto lines = c.Of('L');
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Y1, lines[0].Y2);
+    EXPECT_EQ(lines[0].Color, RGBColor(0, 128, 0));
+    EXPECT_EQ(c.Of('T').at(0).Text.trimmed(), QStringLiteral("p1s1"));
+    EXPECT_EQ(gp.MaxWidths[2], 500);
+    // Row 3: pitch 2 x 4 + 300.
+    const auto cells = c.Of('D');
+    int top3 = 0, top2 = 0;
+    for (const auto& o : cells) {
+        if (o.Text == QStringLiteral("c0r3"))
+            top3 = o.Y1;
+        if (o.Text == QStringLiteral("c0r2"))
+            top2 = o.Y1;
+    }
+    EXPECT_EQ(top2 - top3, 2 * 4 + 35 + 35 / 8);
+    EXPECT_EQ(customDraws, 0);  // a recording canvas has no device canvas
+    // Progress: start, each row, done.
+    ASSERT_FALSE(g.Notes.empty());
+    EXPECT_EQ(g.Notes.front(), std::make_pair(int(TQelStringGrid::esExportStart), -1));
+    EXPECT_EQ(g.Notes.back(), std::make_pair(int(TQelStringGrid::esExportDone), -1));
+    EXPECT_EQ(std::count(g.Notes.begin(), g.Notes.end(), std::make_pair(int(TQelStringGrid::esExportNewRow), 3)), 2);
+}
+
+TEST(PageLayout, MergedCellsSpanTheirColumnsAndRows)
+{
+    TLayoutFixture f(4, 4);
+    f.g.MergeCells(1, 1, 2, 2);  // columns 1-2, rows 1-2
+    f.gp.PrintSettings().Borders = pbSingle;
+    TRecordingPrinter printer(2000, 2800);
+    f.gp.Print(printer);
+    const auto cells = printer.Sheet.Of('D');
+    int merged = 0;
+    for (const auto& o : cells) {
+        EXPECT_NE(o.Text, QStringLiteral("c2r1"));
+        EXPECT_NE(o.Text, QStringLiteral("c1r2"));
+        if (o.Text == QStringLiteral("c1r1")) {
+            ++merged;
+            EXPECT_EQ(o.X2 - o.X1, 2 * 200 - 17 / 2);  // two columns less the left text margin
+        }
+    }
+    EXPECT_EQ(merged, 1);
+    // No line runs through the merged area's middle: the column edge between 1 and 2 stops
+    // at row 1's top and starts again at row 3.
+    const int xMid = f.gp.Indents[2];
+    for (const auto& o : printer.Sheet.Of('L')) {
+        const int hi = std::max(o.Y1, o.Y2), lo = std::min(o.Y1, o.Y2);
+        if (o.X1 == xMid && o.X2 == xMid && lo < -108 && hi > -324) {
+            ADD_FAILURE() << "vertical line through the merged area from " << o.Y1 << " to " << o.Y2;
+        }
+    }
+}
+
+TEST(PageLayout, PrintFontsStandInForTheGridFontsDuringThePass)
+{
+    TLayoutFixture f(2, 2);
+    f.g.Font().SetName(QStringLiteral("DejaVu Serif"));
+    f.g.Font().SetSize(20);
+    f.gp.PrintSettings().Font.SetSize(12);
+    TRecordingPrinter printer(2000, 2800);
+    f.gp.Print(printer);
+    for (const auto& o : printer.Sheet.Of('D')) {
+        if (o.Text == QStringLiteral("c1r1")) {
+            EXPECT_EQ(o.FontHeight, 42);  // 12 points
+        }
+    }
+    EXPECT_EQ(f.g.Font().Name(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(f.g.Font().Size(), 20);
+    // With the display fonts: the grid's own.
+    f.gp.PrintSettings().UseDisplayFont = true;
+    TRecordingPrinter again(2000, 2800);
+    f.gp.Print(again);
+    for (const auto& o : again.Sheet.Of('D')) {
+        if (o.Text == QStringLiteral("c1r1")) {
+            EXPECT_EQ(o.FontHeight, 70);  // 20 points
+        }
+    }
+}
