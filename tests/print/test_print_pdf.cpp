@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -323,4 +324,60 @@ TEST(PrintPreviewWindow, OpensWithThePageCount)
     QApplication::processEvents();
     EXPECT_EQ(preview->pageCount(), 3);
     dlg->close();
+}
+
+TEST(PrintPreviewCanvas, DrawsThePreviewPageOnAPicture)
+{
+    TQelStringGrid g;
+    FillGrid(g, 4, 60);
+    TQelGridPrint gp(g);
+    PlainSettings(gp.PrintSettings());
+    TPrintSettings& s = gp.PrintSettings();
+    s.LeftSize = s.RightSize = s.HeaderSize = s.FooterSize = 100;
+    s.PageNr = ppBottomCenter;
+    s.Title = ppTopLeft;
+    s.TitleText = QStringLiteral("Preview");
+    g.OnGetCellPrintColor = [](TObject*, int row, int col, TGridDrawState, TBrush& brush, TFont&) {
+        if (row == 2 && col == 2)
+            brush.SetColor(RGBColor(255, 0, 0));
+    };
+    int customDraws = 0;
+    g.OnCustomCellDraw = [&](TObject*, TCanvas& c, int col, int row, TGridDrawState, const TRect& r, bool printing) {
+        if (printing && col == 1 && row == 1) {
+            ++customDraws;
+            c.Brush().SetColor(RGBColor(0, 0, 255));
+            c.FillRect(TRect{r.Left + 2, r.Top + 2, r.Left + 6, r.Top + 6});
+        }
+    };
+    // An A4 page at 96 dots per inch.
+    QImage image(794, 1123, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        TQtPrintCanvas canvas(&painter, 96, 96, QPointF(0, 0), QRectF(0, 0, 794, 1123));
+        gp.SetPreviewPage(1);
+        gp.PrintPreview(canvas, TRect{0, 0, 794, 1123});
+    }
+    if (!qEnvironmentVariableIsEmpty("ZELK_KEEP_PICTURES"))
+        image.save(qEnvironmentVariable("ZELK_KEEP_PICTURES") + QStringLiteral("/print_preview.png"));
+    EXPECT_GE(gp.FPrintPageNum, 2);
+    EXPECT_EQ(customDraws, 1);
+    // The red cell and the blue mark of the custom drawing are on the picture.
+    int red = 0, blue = 0, dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c == QColor(255, 0, 0);
+            blue += c == QColor(0, 0, 255);
+            dark += qGray(c.rgb()) < 100;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(blue, 16);
+    EXPECT_GT(dark, 1000);
+    // Nothing lies in the left margin of 10 mm (38 dots).
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < 37; ++x)
+            ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
 }
