@@ -3,6 +3,9 @@
 // forced breaks, fitting, borders, fast printing and the preview page.
 #include "PrintTestSupport.h"
 
+#include <QDate>
+#include <QRegularExpression>
+
 #include <climits>
 
 namespace {
@@ -536,4 +539,62 @@ TEST(PageLayout, PrintFontsStandInForTheGridFontsDuringThePass)
             EXPECT_EQ(o.FontHeight, 70);  // 20 points
         }
     }
+}
+
+TEST(PageLayout, HeaderAndFooterItems)
+{
+    TLayoutFixture f(2, 3);
+    TPrintSettings& s = f.gp.PrintSettings();
+    s.Time = ppTopRight;
+    s.Date = ppBottomLeft;
+    s.DateFormat = QStringLiteral("yyyy");
+    s.Title = ppTopCenter;
+    s.TitleLines = QStringList{QStringLiteral("First line"), QStringLiteral("Second"), QStringLiteral("Third")};
+    s.HeaderSize = 50;
+    s.LeftSize = 30;
+    TRecordingPrinter printer(2000, 2800);
+    f.gp.Print(printer);
+    const auto texts = printer.Sheet.Of('T');
+    ASSERT_EQ(texts.size(), 5u);
+    // Top right: the time; top centre: the first title line, the others beneath it.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ \\d\\d:\\d\\d$")).match(texts[0].Text).hasMatch())
+        << texts[0].Text.toStdString();
+    EXPECT_EQ(texts[0].Y1, -50);
+    EXPECT_EQ(texts[1].Text, QStringLiteral("First line"));
+    EXPECT_EQ(texts[1].Y1, -50);
+    EXPECT_NEAR((texts[1].X1 + texts[1].X2) / 2, 1000, 1);
+    EXPECT_EQ(texts[2].Text, QStringLiteral("Second"));
+    EXPECT_EQ(texts[2].Y1, -50 - 35);
+    EXPECT_EQ(texts[3].Text, QStringLiteral("Third"));
+    EXPECT_EQ(texts[3].Y1, -50 - 2 * 35);
+    // Bottom left: the date.
+    EXPECT_EQ(texts[4].Text, QString::number(QDate::currentDate().year()) + u' ');
+    EXPECT_EQ(texts[4].X1, 30);
+    // The first row lies below the header band: sp + hh + HeaderSize + two more lines.
+    const auto cells = printer.Sheet.Of('D');
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells[0].Y1, -(4 + 35 + 50 + 2 * 35) - 4);
+}
+
+TEST(PageLayout, SelectedRowsAndColumnsOnly)
+{
+    TLayoutFixture f(5, 10);
+    f.g.SetSelection(TGridRect{2, 3, 3, 5});
+    TRecordingPrinter printer(2000, 2800);
+    f.gp.PrintSelectedRows(printer);
+    QStringList texts = printer.Sheet.Texts();
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("c2r3"), QStringLiteral("c2r4"), QStringLiteral("c2r5"),
+                                  QStringLiteral("c3r3"), QStringLiteral("c3r4"), QStringLiteral("c3r5")}));
+    // With the fixed cells always.
+    f.gp.PrintSettings().FixedCellsAlways = true;
+    TRecordingPrinter fixed(2000, 2800);
+    f.gp.PrintSelectedCols(fixed);
+    EXPECT_EQ(fixed.Sheet.Texts().size(), 12);
+    EXPECT_TRUE(fixed.Sheet.Texts().contains(QStringLiteral("c0r0")));
+    // PrintSelection: the selection as the range.
+    TRecordingPrinter sel(2000, 2800);
+    f.gp.PrintSelection(sel);
+    EXPECT_EQ(sel.Sheet.Texts().size(), 6);
+    EXPECT_EQ(f.gp.FPrintRect, (TGridRect{2, 3, 3, 5}));
 }
