@@ -172,11 +172,18 @@ void TQtPrintCanvas::DrawText(const QString& text, const TRect& r, uint32_t flag
     }
     int qf = 0;
     qf |= (flags & DT_RIGHT) ? Qt::AlignRight : (flags & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
-    qf |= Qt::AlignTop;
+    if ((flags & DT_SINGLELINE) && (flags & DT_BOTTOM))
+        qf |= Qt::AlignBottom;
+    else if ((flags & DT_SINGLELINE) && (flags & DT_VCENTER))
+        qf |= Qt::AlignVCenter;
+    else
+        qf |= Qt::AlignTop;
     if (flags & DT_WORDBREAK)
         qf |= Qt::TextWordWrap;
     if (flags & DT_EXPANDTABS)
         qf |= Qt::TextExpandTabs;
+    if (flags & DT_SINGLELINE)
+        qf |= Qt::TextSingleLine;
     FPainter->save();
     if (!(flags & DT_NOCLIP))
         FPainter->setClipRect(qr, Qt::IntersectClip);
