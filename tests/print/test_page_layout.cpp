@@ -598,3 +598,29 @@ TEST(PageLayout, SelectedRowsAndColumnsOnly)
     EXPECT_EQ(sel.Sheet.Texts().size(), 6);
     EXPECT_EQ(f.gp.FPrintRect, (TGridRect{2, 3, 3, 5}));
 }
+
+TEST(PageLayout, ScreenSizesAndWordWrap)
+{
+    TLayoutFixture f(2, 3);
+    TPrintSettings& s = f.gp.PrintSettings();
+    s.UseFixedHeight = false;
+    s.UseFixedWidth = false;
+    s.NoAutoSize = true;  // widths from the screen: 96 pixels are 254 units
+    f.g.SetColWidths(1, 96);
+    f.g.SetWordWrap(true);
+    f.g.SetCells(1, 1, QStringLiteral("a long text that wraps onto several lines"));
+    TRecordingPrinter printer(2000, 2800);
+    f.gp.Print(printer);
+    EXPECT_EQ(f.gp.MaxWidths[1], 254);
+    // Wrapped into 254 units of 17-unit characters: 14 per line, 3 lines of 35.
+    const auto cells = printer.Sheet.Of('D');
+    int top1 = 0, top2 = 0;
+    for (const auto& o : cells) {
+        if (o.Text == QStringLiteral("c0r1"))
+            top1 = o.Y1;
+        if (o.Text == QStringLiteral("c0r2"))
+            top2 = o.Y1;
+    }
+    const int h = 3 * 35;
+    EXPECT_EQ(top1 - top2, 2 * 4 + h + h / 8);
+}
