@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool xclip xauth
   imagemagick  # import: window screenshots in the workbench's X11 end-to-end test
+  poppler-utils  # printing tests read the PDFs back (pdfinfo, pdftotext, pdftoppm)
 )
 
 missing=()

@@ -1,4 +1,7 @@
 #include "CalcApp.h"
+// ---- printing ----
+#include "CalcPrint.h"
+// ---- end of printing ----
 
 #include "FormatSettings.h"
 #include "MiscMathLib.h"
@@ -50,6 +53,10 @@ struct TOptions {
     QString PngFile;
     QString Range;
     // ---- end of sheet pictures ----
+    // ---- printing ----
+    QString PdfFile;
+    QString PrintSettingsFile;
+    // ---- end of printing ----
 };
 
 struct TUsageError {
@@ -98,6 +105,12 @@ TOptions ParseArgs(const QStringList& args)
         } else if (!filesOnly && a == u"--range") {
             o.Range = value(i);
         // ---- end of sheet pictures ----
+        // ---- printing ----
+        } else if (!filesOnly && a == u"--pdf") {
+            o.PdfFile = value(i);
+        } else if (!filesOnly && a == u"--print-settings") {
+            o.PrintSettingsFile = value(i);
+        // ---- end of printing ----
         } else if (!filesOnly && (a == u"--help" || a == u"-h")) {
             o.Help = true;
             return o;
@@ -113,6 +126,10 @@ TOptions ParseArgs(const QStringList& args)
         throw TUsageError{QStringLiteral("no sheet given")};
     if (!o.Range.isEmpty() && o.PngFile.isEmpty())
         throw TUsageError{QStringLiteral("--range goes with --png")};
+    // ---- printing ----
+    if (!o.PrintSettingsFile.isEmpty() && o.PdfFile.isEmpty())
+        throw TUsageError{QStringLiteral("--print-settings needs --pdf")};
+    // ---- end of printing ----
     return o;
 }
 
@@ -201,6 +218,10 @@ QByteArray ZelkCalcUsage()
         "  --stats            timings and counts on standard error\n"
         "  --png FILE         draw the sheet (fixed row and column included) into a PNG picture\n"
         "  --range A1:H40     the cells --png draws (default: the whole sheet)\n"
+        // ---- printing ----
+        "  --pdf FILE         also print the sheet to FILE (PDF, A4)\n"
+        "  --print-settings F print settings from F (initialisation file, section [Print])\n"
+        // ---- end of printing ----
         "  -h, --help         this text\n");
 }
 
@@ -301,6 +322,19 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
             g.DoCellEdited(c.X, c.Y);
         }
         const qint64 setNs = timer.nsecsElapsed() - setStart;
+
+        // ---- printing ----
+        if (!o.PdfFile.isEmpty()) {
+            QByteArray printStats;
+            const QString e = ZelkCalcPrintPdf(g, o.PdfFile, o.PrintSettingsFile, &printStats);
+            if (!e.isEmpty()) {
+                err += "zelkcalc: " + e.toUtf8() + "\n";
+                return 2;
+            }
+            if (o.Stats)
+                err += printStats;
+        }
+        // ---- end of printing ----
 
         const qint64 saveStart = timer.nsecsElapsed();
         QByteArray result;

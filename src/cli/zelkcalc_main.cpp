@@ -1,5 +1,8 @@
 // zelkcalc: the headless calculator (see CalcApp.h).
 #include "CalcApp.h"
+// ---- printing ----
+#include "CalcPrint.h"
+// ---- end of printing ----
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -21,6 +24,13 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
 #endif
+    // ---- printing ----
+    // Printing needs fonts, so such runs get a QGuiApplication.
+    if (ZelkCalcNeedsGui(argc, argv)) {
+        ZelkCalcKeepSheetAtExit(true);
+        return RunZelkCalcWithGui(argc, argv);
+    }
+    // ---- end of printing ----
     // ---- sheet pictures ----
     // Drawing needs fonts, so --png runs a graphical application; on the offscreen
     // platform unless the caller chose one, so that no display is needed.

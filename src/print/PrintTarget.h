@@ -1,0 +1,60 @@
+// TPrintTarget: the printer a print job runs on (orientation, page size, job title, begin,
+// new sheet, end, and the canvas of the sheets); TQtPrinterTarget puts it on a QPrinter,
+// which prints to the system's printers, to PDF files and to the print preview.
+#pragma once
+
+#include "PrintCanvas.h"
+#include "PrintSettings.h"
+
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+class TPrintTarget {
+public:
+    virtual ~TPrintTarget() = default;
+    virtual void SetOrientation(TPrinterOrientation orientation) = 0;
+    virtual void SetJobTitle(const QString& title) = 0;
+    // The printable area in units: (0, 0, width, height), both positive.
+    virtual TRect PageUnits() const = 0;
+    // A canvas that measures like the printer's, usable before the document begins.
+    virtual TPrintCanvas& MeasureCanvas() = 0;
+    // Begins the document; raises Exception when the printer cannot be opened.
+    virtual void BeginDoc() = 0;
+    // The canvas of the current sheet (between BeginDoc and EndDoc).
+    virtual TPrintCanvas& Canvas() = 0;
+    virtual void NewPage() = 0;
+    virtual void EndDoc() = 0;
+};
+
+class TQtPrinterTarget : public TPrintTarget {
+public:
+    explicit TQtPrinterTarget(QPrinter& printer);
+    ~TQtPrinterTarget() override;
+
+    void SetOrientation(TPrinterOrientation orientation) override;
+    void SetJobTitle(const QString& title) override;
+    TRect PageUnits() const override;
+    TPrintCanvas& MeasureCanvas() override;
+    void BeginDoc() override;
+    TPrintCanvas& Canvas() override;
+    void NewPage() override;
+    void EndDoc() override;
+
+    // Pages begun in the current or last document.
+    int PagesPrinted() const { return FPages; }
+
+private:
+    QPrinter& FPrinter;
+    std::unique_ptr<QPainter> FPainter;
+    std::unique_ptr<TQtPrintCanvas> FCanvas;
+    TQtPrintCanvas FMeasure;
+    int FPages = 0;
+};
+
+// A QPrinter set up for a PDF file: high resolution, A4, no printer margins (the print
+// settings' sizes are the margins).
+void SetupPdfPrinter(QPrinter& printer, const QString& fileName);
