@@ -432,7 +432,13 @@ TEST(SpreadStructure, RandomEditsMatchAFreshSheet)
             const int count = pick(1, 3);
             switch (op) {
             case 0: g.InsertRows(pick(1, g.RowCount()), count); break;
-            case 1: if (g.RowCount() > 6) g.RemoveRows(pick(1, g.RowCount() - 2), count); break;
+            case 1:
+                // The row-removal hook (deleting selected rows) relocates as RemoveRows does.
+                if (g.RowCount() > 6 && step % 2 == 0)
+                    g.RemoveRows(pick(1, g.RowCount() - 2), count);
+                else if (g.RowCount() > 6)
+                    g.DeleteRows(pick(1, g.RowCount() - 2), count);
+                break;
             case 2: g.InsertCols(pick(1, g.ColCount()), count); break;
             default: if (g.ColCount() > 5) g.RemoveCols(pick(1, g.ColCount() - 2), count); break;
             }
