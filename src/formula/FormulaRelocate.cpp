@@ -68,18 +68,34 @@ public:
             // without dividing.
             const char16_t* old = reinterpret_cast<const char16_t*>(FText.data()) + pos;
             const int64_t diff = v - was;
-            if (diff > 0 && diff < 10 && old[0] != u'0') {
+            if (diff != 0 && diff > -10 && diff < 10 && old[0] != u'0') {
                 for (qsizetype k = 0; k < len; ++k)
                     digits[24 - len + k] = old[k];
                 d = 24 - int(len);
-                int carry = int(diff);
-                for (int k = 23; k >= d && carry; --k) {
-                    const int x = (digits[k] - u'0') + carry;
-                    digits[k] = char16_t(u'0' + x % 10);
-                    carry = x / 10;
+                if (diff > 0) {
+                    int carry = int(diff);
+                    for (int k = 23; k >= d && carry; --k) {
+                        const int x = (digits[k] - u'0') + carry;
+                        digits[k] = char16_t(u'0' + x % 10);
+                        carry = x / 10;
+                    }
+                    if (carry)
+                        digits[--d] = char16_t(u'0' + carry);
+                } else {
+                    // v > 0: the borrow ends inside the digits.
+                    int borrow = int(-diff);
+                    for (int k = 23; k >= d && borrow; --k) {
+                        int x = (digits[k] - u'0') - borrow;
+                        borrow = 0;
+                        while (x < 0) {
+                            x += 10;
+                            ++borrow;
+                        }
+                        digits[k] = char16_t(u'0' + x);
+                    }
+                    while (d < 23 && digits[d] == u'0')
+                        ++d;
                 }
-                if (carry)
-                    digits[--d] = char16_t(u'0' + carry);
                 Put(digits + d, size_t(24 - d));
                 FCopied = pos + len;
                 return;

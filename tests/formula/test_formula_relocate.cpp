@@ -70,7 +70,9 @@ TEST(RelocateLines, RemoveRowsInvalidatesAndShrinks)
              {{"=SUM(A3:A9)", "=SUM(A2:A6)", true},
               {"=SUM(A1:A3)", "=SUM(A1:A1)", true},
               {"=SUM(B2:C4)", "=SUM(#REF!)", true},
-              {"=A5+A4", "=A2+#REF!", true}});
+              {"=A5+A4", "=A2+#REF!", true},
+              {"=A100+A12+B1000003", "=A97+A9+B1000000", false}});
+    RunCases(TRelocation::Lines(false, 2, -1), {{"=A1000+A10+A2000", "=A999+A9+A1999", false}});
 }
 
 TEST(RelocateLines, ColumnsAndRcNotation)
