@@ -13,9 +13,14 @@
 
 namespace {
 
+// ZELK_W1_ROWS=n makes a smaller sheet (for instruction counts under a
+// simulator, which scale with the rows).
 const QByteArray& W1()
 {
-    static const QByteArray text = MakeW1Text(100000);
+    static const QByteArray text = [] {
+        const long rows = qEnvironmentVariableIntValue("ZELK_W1_ROWS");
+        return MakeW1Text(rows > 0 ? rows : 100000);
+    }();
     return text;
 }
 

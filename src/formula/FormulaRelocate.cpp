@@ -51,28 +51,72 @@ public:
         for (int k = 1; k < n; ++k)
             for (int j = k; j > 0 && edits[j].Pos < edits[j - 1].Pos; --j)
                 std::swap(edits[j], edits[j - 1]);
-        for (int k = 0; k < n; ++k) {
-            CopyTo(edits[k].Pos);
-            char16_t digits[24];
-            int d = 24;
-            int64_t v = edits[k].Value;
-            if (edits[k].Letters) {
-                const char16_t base = edits[k].Lower ? u'a' : u'A';
-                while (v > 0 && d > 0) {
-                    --v;  // bijective base 26: no zero digit
-                    digits[--d] = char16_t(base + v % 26);
-                    v /= 26;
+        for (int k = 0; k < n; ++k)
+            Number(edits[k].Pos, edits[k].Len, edits[k].Value, edits[k].Letters, edits[k].Lower);
+    }
+    // The characters [pos, pos + len) give way to a number, as column letters
+    // or as digits.
+    // `was` is the number written there now, when known (0: not known).
+    void Number(qsizetype pos, qsizetype len, int64_t v, bool letters, bool lower, int64_t was = 0)
+    {
+        CopyTo(pos);
+        char16_t digits[24];
+        int d = 24;
+        if (!letters && was > 0 && len < 18) {
+            // Rows mostly move down by a line or a few: the new digits are the
+            // old ones plus a small difference, carried from the right,
+            // without dividing.
+            const char16_t* old = reinterpret_cast<const char16_t*>(FText.data()) + pos;
+            const int64_t diff = v - was;
+            if (diff != 0 && diff > -10 && diff < 10 && old[0] != u'0') {
+                for (qsizetype k = 0; k < len; ++k)
+                    digits[24 - len + k] = old[k];
+                d = 24 - int(len);
+                if (diff > 0) {
+                    int carry = int(diff);
+                    for (int k = 23; k >= d && carry; --k) {
+                        const int x = (digits[k] - u'0') + carry;
+                        digits[k] = char16_t(u'0' + x % 10);
+                        carry = x / 10;
+                    }
+                    if (carry)
+                        digits[--d] = char16_t(u'0' + carry);
+                } else {
+                    // v > 0: the borrow ends inside the digits.
+                    int borrow = int(-diff);
+                    for (int k = 23; k >= d && borrow; --k) {
+                        int x = (digits[k] - u'0') - borrow;
+                        borrow = 0;
+                        while (x < 0) {
+                            x += 10;
+                            ++borrow;
+                        }
+                        digits[k] = char16_t(u'0' + x);
+                    }
+                    while (d < 23 && digits[d] == u'0')
+                        ++d;
                 }
-            } else {
-                uint64_t u = uint64_t(v < 0 ? 0 : v);
-                do {
-                    digits[--d] = char16_t(u'0' + u % 10);
-                    u /= 10;
-                } while (u > 0);
+                Put(digits + d, size_t(24 - d));
+                FCopied = pos + len;
+                return;
             }
-            Put(digits + d, size_t(24 - d));
-            FCopied = edits[k].Pos + edits[k].Len;
         }
+        if (letters) {
+            const char16_t base = lower ? u'a' : u'A';
+            while (v > 0 && d > 0) {
+                --v;  // bijective base 26: no zero digit
+                digits[--d] = char16_t(base + v % 26);
+                v /= 26;
+            }
+        } else {
+            uint64_t u = uint64_t(v < 0 ? 0 : v);
+            do {
+                digits[--d] = char16_t(u'0' + u % 10);
+                u /= 10;
+            } while (u > 0);
+        }
+        Put(digits + d, size_t(24 - d));
+        FCopied = pos + len;
     }
     // The rewritten text, or an empty view when nothing changed.
     bool Finish(QStringView& view)
@@ -87,24 +131,41 @@ public:
 private:
     void Put(const char16_t* s, size_t n)
     {
-        if (FLen + n > FBuf.size())
+        if (FLen + n > FCap) {
             FBuf.resize(std::max(FBuf.size() * 2, FLen + n + 64));
-        std::copy(s, s + n, FBuf.data() + FLen);
+            FCap = FBuf.size();
+        }
+        char16_t* out = FBuf.data() + FLen;
+        // Mostly a few characters: no call for them.
+        for (size_t k = 0; k < n; ++k)
+            out[k] = s[k];
         FLen += n;
     }
 
     QStringView FText;
     std::vector<char16_t>& FBuf;
+    size_t FCap = FBuf.size();
     size_t FLen = 0;
     qsizetype FCopied = 0;
     bool FStarted = false;
 };
 
+// One reference of a plain formula: one cell, or a range of two.
+struct TPlainRef {
+    qsizetype Start = 0, Length = 0;
+    bool Range = false;
+    struct TEnd {
+        int64_t Col = 0, Row = 0;
+        qsizetype ColPos = 0, ColLen = 0, RowPos = 0, RowLen = 0;
+    } First, Last;
+};
+
 // The plainest formulas ("=A5*B5+C5", "=SUM(A5:E5)", "=LOG10(B2)"): letters
 // then digits, ranges of two such, numbers, operators and function names.
-// Calls visit for each reference exactly as the reference lexer would, and
-// returns false as soon as the text holds anything else (texts, "$", grid
-// prefixes, names, long words): the lexer must read it then.
+// Calls visit for each reference exactly as the reference lexer would see
+// it, and returns false as soon as the text holds anything else (texts, "$",
+// grid prefixes, names, long words), or visit does: the lexer must read it
+// then.
 template <typename Visit>
 bool ScanPlainReferences(QStringView formula, Visit&& visit)
 {
@@ -123,6 +184,19 @@ bool ScanPlainReferences(QStringView formula, Visit&& visit)
         return p;
     };
     auto glued = [end](const char16_t* p) { return p < end && (ClassOf(*p) & (kWord | kSpecial | kColon)); };
+    auto endOf = [begin](const char16_t* s, const char16_t* e, int64_t col, int64_t row) {
+        TPlainRef::TEnd r;
+        r.Col = col;
+        r.Row = row;
+        r.ColPos = s - begin;
+        const char16_t* d = s;
+        while (ClassOf(*d) & kLetter)
+            ++d;
+        r.ColLen = d - s;
+        r.RowPos = d - begin;
+        r.RowLen = e - d;
+        return r;
+    };
     const char16_t* p = begin;
     while (p < end) {
         const uint8_t k = ClassOf(*p);
@@ -138,7 +212,7 @@ bool ScanPlainReferences(QStringView formula, Visit&& visit)
             ++p;
             continue;
         }
-        int64_t c1, r1, c2, r2;
+        int64_t c1, r1, c2 = 0, r2 = 0;
         const char16_t* e1 = PlainCellRef(p, end, c1, r1);
         if (!e1) {
             const char16_t* w = wordEnd(p);
@@ -163,27 +237,15 @@ bool ScanPlainReferences(QStringView formula, Visit&& visit)
             p = e2;  // a function name such as LOG10
             continue;
         }
-        auto parts = [begin](const char16_t* s, const char16_t* e, int64_t col, int64_t row) {
-            TCellRefParts r;
-            r.Start = s - begin;
-            r.Length = e - s;
-            r.Col = col;
-            r.Row = row;
-            r.ColPos = r.Start;
-            qsizetype letters = 0;
-            while (ClassOf(s[letters]) & kLetter)
-                ++letters;
-            r.ColLen = letters;
-            r.RowPos = r.Start + letters;
-            r.RowLen = r.Length - letters;
-            return r;
-        };
-        TRangeRefParts ref;
+        TPlainRef ref;
         ref.Start = p - begin;
         ref.Length = e2 - p;
-        ref.First = parts(p, e1, c1, r1);
-        ref.Last = range ? parts(e1 + 1, e2, c2, r2) : ref.First;
-        visit(ref);
+        ref.Range = range;
+        ref.First = endOf(p, e1, c1, r1);
+        if (range)
+            ref.Last = endOf(e1 + 1, e2, c2, r2);
+        if (!visit(ref))
+            return false;
         p = e2;
     }
     return true;
@@ -305,18 +367,55 @@ TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
         w.Replace(start, length, kInvalidRefText);
     };
 
-    // Most sheet formulas are plain: read them in one quick pass; anything
-    // else, or a plain formula with a reference that may be a constant, is
-    // read by the lexer from the start.
-    bool plain = scope.Mode == nmA1 && !scope.NameGone;
+    // Most sheet formulas are plain, and structural edits rewrite them all:
+    // they are read in one quick pass.  Anything else, or a plain formula
+    // with a reference that may be a constant, is read by the lexer from the
+    // start.
+    bool plain = lines && scope.Mode == nmA1 && !scope.NameGone;
+    if (plain && !scope.OwnGridEdited) {
+        // Plain formulas have no grid prefixes: nothing of them moves.
+        if (ScanPlainReferences(formula, [](const TPlainRef&) { return true; }))
+            return result;
+        plain = false;
+    }
     if (plain) {
-        plain = ScanPlainReferences(formula, [&](const TRangeRefParts& range) {
-            if (plain && scope.IsConstant && range.Length == range.First.Length &&
-                (range.First.Col > scope.ColCount || range.First.Row > scope.RowCount))
-                plain = false;
-            if (plain)
-                visitRef(range);
-        }) && plain;
+        const bool cols = how.Columns;
+        const TLineEdit& edit = how.Edit;
+        plain = ScanPlainReferences(formula, [&](const TPlainRef& ref) {
+            if (scope.IsConstant && !ref.Range &&
+                (ref.First.Col > scope.ColCount || ref.First.Row > scope.RowCount))
+                return false;
+            const int64_t v1 = cols ? ref.First.Col : ref.First.Row;
+            auto write = [&](const TPlainRef::TEnd& e, int64_t v) {
+                if (cols)
+                    w.Number(e.ColPos, e.ColLen, v, true, formula[e.ColPos].unicode() >= u'a');
+                else
+                    w.Number(e.RowPos, e.RowLen, v, false, false, e.Row);
+            };
+            if (!ref.Range) {
+                int64_t v = v1;
+                if (!edit.MoveLine(v)) {
+                    result.Reshaped = true;
+                    w.Replace(ref.Start, ref.Length, kInvalidRefText);
+                } else if (v != v1) {
+                    write(ref.First, v);
+                }
+                return true;
+            }
+            const int64_t v2 = cols ? ref.Last.Col : ref.Last.Row;
+            int64_t lo = std::min(v1, v2), hi = std::max(v1, v2);
+            if (!edit.MoveSpan(lo, hi, result.Reshaped)) {
+                w.Replace(ref.Start, ref.Length, kInvalidRefText);
+                return true;
+            }
+            const int64_t n1 = v1 <= v2 ? lo : hi;
+            const int64_t n2 = v1 <= v2 ? hi : lo;
+            if (n1 != v1)
+                write(ref.First, n1);
+            if (n2 != v2)
+                write(ref.Last, n2);
+            return true;
+        });
         if (!plain) {
             w.Reset();
             result = TRelocateResult();

@@ -75,7 +75,15 @@ void TStringGrid::TCellText::Set(QStringView text) {
         if (n > 0) std::memcpy(FUnits, text.utf16(), size_t(n) * sizeof(char16_t));
         FUnits[kInline] = char16_t(n);
     } else if (boxed()) {
-        *box() = text.toString();
+        // A box of its own with room enough takes the text in place (a
+        // formula rewritten to a text of about the same length, cell by cell).
+        QString* b = box();
+        if (b->isDetached() && b->capacity() >= n) {
+            b->resize(n);
+            std::memcpy(static_cast<void*>(b->data()), text.utf16(), size_t(n) * sizeof(char16_t));
+        } else {
+            *b = text.toString();
+        }
     } else {
         setBox(new QString(text.toString()));
     }

@@ -114,10 +114,25 @@ public:
         count_ = 0;
     }
 
-    // Empties the map but keeps its room (a refill of as many keys follows).
-    void ClearKeepingRoom() {
+    // Empties the map, keeping its room, and fills it with n keys that are
+    // all distinct: key(i) -> value(i).  The slot of a key a few steps ahead
+    // is fetched early, so the cache misses of the refill overlap.
+    template <typename Key, typename Value>
+    void Refill(size_t n, Key&& key, Value&& value) {
         std::fill(slots_.begin(), slots_.end(), Slot{});
         count_ = 0;
+        Reserve(n);
+        const size_t mask = slots_.size() - 1;
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) __builtin_prefetch(&slots_[hash(key(i + kAhead)) & mask], 1);
+            const uint64_t k = key(i);
+            size_t j = hash(k) & mask;
+            while (slots_[j].Key() != kEmpty) j = (j + 1) & mask;
+            slots_[j].SetKey(k);
+            slots_[j].Value = value(i);
+            ++count_;
+        }
     }
 
     template <typename F>
@@ -1174,14 +1189,28 @@ void TDependencyIndex::ShiftLines(bool columns, int32_t at, int32_t count, std::
     };
     std::vector<Reshape> changed;
     std::vector<std::pair<TDependencyIndex*, int32_t>> changedNodes;
+    // Most precedents lie wholly before the edited lines or wholly after them:
+    // those are settled by two comparisons.
+    const int32_t blockEnd = count > 0 ? at : int32_t(std::min<int64_t>(int64_t(at) - count, INT32_MAX));
     for (TDependencyIndex* reader : readers_) {
-        for (size_t id = 0; id < reader->nodes_.size(); ++id) {
-            const Node& n = reader->nodes_[id];
+        const size_t nodeCount = reader->nodes_.size();
+        const Node* nodes = reader->nodes_.data();
+        TPrecedent* pool = reader->precPool_.data();
+        for (size_t id = 0; id < nodeCount; ++id) {
+            const Node& n = nodes[id];
             if (!n.Alive) continue;
             bool any = false;
-            for (uint32_t k = n.PrecBegin; k < n.PrecBegin + n.PrecCount; ++k) {
-                TPrecedent& p = reader->precPool_[k];
+            for (uint32_t k = n.PrecBegin, kEnd = n.PrecBegin + n.PrecCount; k < kEnd; ++k) {
+                TPrecedent& p = pool[k];
                 if (p.Index != this) continue;
+                int32_t& lo = columns ? p.Rect.Left : p.Rect.Top;
+                int32_t& hi = columns ? p.Rect.Right : p.Rect.Bottom;
+                if (hi < at) continue;  // before the edit
+                if (lo >= blockEnd && int64_t(hi) + count <= INT32_MAX) {
+                    lo += count;  // after it: moves whole
+                    hi += count;
+                    continue;
+                }
                 TGridRect r = p.Rect;
                 bool resh = false;
                 const bool keep = shiftRect(r, columns, edit, resh);
@@ -1202,16 +1231,23 @@ void TDependencyIndex::ShiftLines(bool columns, int32_t at, int32_t count, std::
         }
     }
     // This index's formulas move with their cells.
-    nodeMap_->ClearKeepingRoom();
-    nodeMap_->Reserve(size_t(liveNodes_));
+    std::vector<int32_t> live;
+    live.reserve(size_t(liveNodes_));
     for (size_t id = 0; id < nodes_.size(); ++id) {
         Node& n = nodes_[id];
         if (!n.Alive) continue;
         int64_t v = columns ? n.Col : n.Row;
         edit.MoveLine(v);
         (columns ? n.Col : n.Row) = int32_t(std::min<int64_t>(v, INT32_MAX));
-        nodeMap_->Upsert(cellKey(n.Col, n.Row), -1) = int32_t(id);
+        live.push_back(int32_t(id));
     }
+    nodeMap_->Refill(
+        live.size(),
+        [&](size_t i) {
+            const Node& n = nodes_[size_t(live[i])];
+            return cellKey(n.Col, n.Row);
+        },
+        [&](size_t i) { return live[i]; });
     columnViewValid_ = false;
     if (reverseBuilt_) {
         revHeads_->Shift(columns, edit);

@@ -277,6 +277,12 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
     std::vector<char16_t> buffer;
     bool formulaInCol0 = false;
     auto rewriteGrid = [&](TQelSpreadGrid* g, const TRelocateScope& scope, bool onlyPrefixed) {
+        // One repaint for the whole rewrite, not one per cell.
+        g->BeginUpdate();
+        struct TUpdateEnd {
+            TQelSpreadGrid* G;
+            ~TUpdateEnd() { G->EndUpdate(); }
+        } updateEnd{g};
         // Row by row: the store keeps each row's cells together.
         const int cols = std::max(g->TotalColCount(), g->StoredColCount());
         const int rows = std::min(g->RowCount(), g->StoredRowCount());

@@ -44,7 +44,11 @@ TEST(RelocateLines, InsertRowsMovesEveryPartAtOrBelow)
               {"=$A2+$A$1", "=$A3+$A$1", false},
               {"=SUM($B$1:$B$9)*b7", "=SUM($B$1:$B$10)*b8", true},
               {"=SUM(A5:A1)", "=SUM(A6:A1)", true},   // a reversed range keeps its order
-              {"=A100000*B99999", "=A100001*B100000", false}});
+              {"=A100000*B99999", "=A100001*B100000", false},
+              {"=A9+A99+a1999", "=A10+A100+a2000", false}});
+    // Several rows: carried over several digits.
+    RunCases(TRelocation::Lines(false, 5, 3),
+             {{"=B98+B5+B4", "=B101+B8+B4", false}, {"=SUM(C4:C997)", "=SUM(C4:C1000)", true}});
 }
 
 TEST(RelocateLines, RemoveRowsInvalidatesAndShrinks)
@@ -66,7 +70,9 @@ TEST(RelocateLines, RemoveRowsInvalidatesAndShrinks)
              {{"=SUM(A3:A9)", "=SUM(A2:A6)", true},
               {"=SUM(A1:A3)", "=SUM(A1:A1)", true},
               {"=SUM(B2:C4)", "=SUM(#REF!)", true},
-              {"=A5+A4", "=A2+#REF!", true}});
+              {"=A5+A4", "=A2+#REF!", true},
+              {"=A100+A12+B1000003", "=A97+A9+B1000000", false}});
+    RunCases(TRelocation::Lines(false, 2, -1), {{"=A1000+A10+A2000", "=A999+A9+A1999", false}});
 }
 
 TEST(RelocateLines, ColumnsAndRcNotation)

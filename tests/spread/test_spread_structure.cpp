@@ -5,6 +5,8 @@
 // values after each edit equal those of the same sheet built afresh.
 #include "SpreadTestSupport.h"
 
+#include "TextHelpers.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -432,7 +434,13 @@ TEST(SpreadStructure, RandomEditsMatchAFreshSheet)
             const int count = pick(1, 3);
             switch (op) {
             case 0: g.InsertRows(pick(1, g.RowCount()), count); break;
-            case 1: if (g.RowCount() > 6) g.RemoveRows(pick(1, g.RowCount() - 2), count); break;
+            case 1:
+                // The row-removal hook (deleting selected rows) relocates as RemoveRows does.
+                if (g.RowCount() > 6 && step % 2 == 0)
+                    g.RemoveRows(pick(1, g.RowCount() - 2), count);
+                else if (g.RowCount() > 6)
+                    g.DeleteRows(pick(1, g.RowCount() - 2), count);
+                break;
             case 2: g.InsertCols(pick(1, g.ColCount()), count); break;
             default: if (g.ColCount() > 5) g.RemoveCols(pick(1, g.ColCount() - 2), count); break;
             }
@@ -448,4 +456,47 @@ TEST(SpreadStructure, RandomEditsMatchAFreshSheet)
                 return;
         }
     }
+}
+
+// A running total down a column, as in the W1 workload: removing its first
+// row breaks the chain's first link and re-evaluates everything after it.
+TEST(SpreadStructure, RunningTotalAfterRemovingItsFirstRow)
+{
+    TQelSpreadGrid g;
+    SetupSheet(g, 4, 22);
+    TErrorLog log;
+    log.Attach(g);
+    g.SetAutoRecalc(false);
+    for (int r = 1; r <= 20; ++r) {
+        g.WriteCellText(1, r, QString::number(r));
+        g.WriteCellText(2, r, r == 1 ? QStringLiteral("=A1") : QStringLiteral("=B%1+A%2").arg(r - 1).arg(r));
+    }
+    g.WriteCellText(3, 21, QStringLiteral("=SUM(B1:B20)"));
+    g.SetAutoRecalc(true);
+    g.Recalc();
+    EXPECT_EQ(g.GetCalcValue(2, 20).Number, 210.0);
+    log.Items.clear();
+    g.RemoveRows(1, 1);
+    EXPECT_EQ(g.Cells(2, 1), QStringLiteral("=#REF!+A1"));
+    EXPECT_EQ(g.Cells(3, 20), QStringLiteral("=SUM(B1:B19)"));
+    EXPECT_EQ(log.Count(feInvalidCellRef), 1);
+    ExpectSameAsFresh(g);
+    // Mended by hand, the chain is whole again.
+    g.SetCells(2, 1, QStringLiteral("=A1"));
+    EXPECT_EQ(g.GetCalcValue(2, 19).Number, 209.0);
+    ExpectSameAsFresh(g);
+}
+
+// Wide-encoded formulas are relocated like any other and stored decoded.
+TEST(SpreadStructure, WideEncodedFormulaIsRelocated)
+{
+    TQelSpreadGrid g;
+    SetupSheet(g);
+    g.WriteCellText(1, 2, QStringLiteral("4"));
+    g.WriteRawCellText(2, 2, EncodeWideText(QStringLiteral("=A2*2")));
+    g.Recalc();
+    EXPECT_EQ(g.GetCalcValue(2, 2).Number, 8.0);
+    g.InsertRows(1, 1);
+    EXPECT_EQ(g.Cells(2, 3), QStringLiteral("=A3*2"));
+    EXPECT_EQ(g.GetCalcValue(2, 3).Number, 8.0);
 }
