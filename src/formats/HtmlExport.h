@@ -1,0 +1,129 @@
+// Pieces of the HTML table export: the settings, the text conversions, the
+// style classes, the table and cell lines, and the clipboard envelope.
+//
+// A document is, in order: with XHTML the prolog (XML declaration, the
+// XHTML 1.0 Strict document type, the root element and a head); the header
+// text and prefix tag; the style block (".c0 {...}" per class); the table
+// lines; the suffix tag and footer text; with XHTML the closing body and
+// root.  Every line ends in CR LF.
+//
+// In XHTML mode everything written is well-formed XML: attribute values are
+// quoted, empty elements closed ("<br />", "<img ... />"), and character
+// entities other than the five of XML become numeric references.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QHash>
+
+#include <cstdint>
+
+using TIntList = QList<int32_t>;
+
+class THTMLSettings {
+public:
+    int BorderSize = 1;
+    int CellSpacing = 0;
+    int CellPadding = 0;
+    int Width = 100;
+    QString TableStyle;
+    QString Summary;
+    QString HeaderText, FooterText;
+    QString PrefixTag, SuffixTag;
+    QString HeaderFile, FooterFile;
+    bool SaveColor = true;
+    bool SaveFonts = true;
+    bool ConvertSpecialChars = false;
+    bool NonBreakingText = false;
+    bool ExportImages = true;
+    bool XHTML = false;
+    bool AutoPreview = false;
+
+    // Optional widths of the columns (read only: the list itself is owned here).
+    TIntList& ColWidths() { return FColWidths; }
+    const TIntList& ColWidths() const { return FColWidths; }
+
+    // Copies every setting except ExportImages and ColWidths.
+    void Assign(const THTMLSettings& source);
+
+private:
+    TIntList FColWidths;
+};
+
+// The entity conversion of data cells: "&" (and the marker "*amp;"), the
+// double quote, "<" and ">" become entities, then 51 accented letters and
+// signs their named entities (numeric references with xhtml).  Other
+// characters, the tilde letters among them, stay.
+QString HtmlConvertSpecialChars(QStringView text, bool xhtml = false);
+// Escapes "&", "<", ">" and the double quote.
+QString HtmlEscape(QStringView text);
+// Every space becomes a non-breaking space entity.
+QString HtmlNonBreaking(QStringView text, bool xhtml = false);
+// The entity for an empty cell: "&nbsp;" ("&#160;" with xhtml).
+QString HtmlEmptyCell(bool xhtml);
+// Each CR becomes "<br>" ("<br />" with xhtml); line feeds stay.
+QString HtmlLineBreaks(QStringView text, bool xhtml);
+
+// The address step: a text holding "://" (or "mailto:") and no "</" becomes
+// a link to itself, showing the whole text (full) or what follows the
+// scheme (at most 255 characters).  The address is escaped in the href, which
+// is quoted when it needs to be (always with xhtml).  `shown` is the text as
+// it goes into the cell (already escaped or converted by the caller).
+QString HtmlAddressStep(const QString& address, const QString& shown, bool full, bool xhtml);
+
+// An RGB value (0xRRGGBB) as six upper-case hexadecimal digits.
+QString HtmlColorHex(uint32_t rgb);
+
+// What a cell's style class is made of.
+struct THtmlCellStyle {
+    bool HasBackground = false;
+    uint32_t Background = 0;  // 0xRRGGBB
+    bool HasColor = false;
+    uint32_t Color = 0;
+    int SizePt = 0;
+    bool Italic = false;
+    bool Bold = false;
+    QString Family;
+    int HAlign = 0;  // 0 left, 1 right, 2 centre
+    int VAlign = 0;  // 0 top, 1 middle, 2 bottom
+};
+QString HtmlStyleClassText(const THtmlCellStyle& style);
+
+// Style classes in order of first use; equal texts share a class.
+class THtmlStyleClasses {
+public:
+    int IndexOf(const QString& classText);
+    int Count() const { return int(FTexts.size()); }
+    // "<style>", ".c0 {...}" per class and "</style>", each line ending in CR LF.
+    QString StyleBlock() const;
+
+private:
+    QStringList FTexts;
+    QHash<QString, int> FIndex;
+};
+
+// The table's opening tag (without line break).
+QString HtmlTableOpenTag(const THTMLSettings& settings);
+
+struct THtmlCellLine {
+    int ClassIndex = 0;
+    int ColSpan = 0;   // cells the range reaches to the right (0: none)
+    int RowSpan = 0;   // cells it reaches downwards
+    bool WordWrap = true;
+    int Width = -1;    // -1: no width attribute
+    QString Content;
+    bool UpperEndTag = false;  // "</TD>" (an image-list cell without its picture)
+};
+QString HtmlCellLine(const THtmlCellLine& cell, bool xhtml);
+
+// The XHTML prolog up to and including the opening body tag, and its end.
+QString XhtmlProlog();
+QString XhtmlEpilog();
+
+// The HTML clipboard envelope of a document: the header with the offsets of
+// the page and the fragment, the page around the fragment, all as UTF-8 (the
+// page's meta element declares utf-8).
+QByteArray HtmlClipboardEnvelope(const QString& document);
