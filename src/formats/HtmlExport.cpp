@@ -198,11 +198,12 @@ int THtmlStyleClasses::IndexOf(const QString& classText)
     return index;
 }
 
-QString THtmlStyleClasses::StyleBlock() const
+QString THtmlStyleClasses::StyleBlock(bool xhtml) const
 {
-    QString s = QStringLiteral("<style>\r\n");
+    QString s = xhtml ? QStringLiteral("<style type=\"text/css\">\r\n") : QStringLiteral("<style>\r\n");
     for (qsizetype i = 0; i < FTexts.size(); ++i)
-        s += QStringLiteral(".c%1 {%2}\r\n").arg(i).arg(FTexts[i]);
+        s += QStringLiteral(".c") + QString::number(i) + QStringLiteral(" {") +
+             (xhtml ? HtmlEscape(FTexts[i]) : FTexts[i]) + QStringLiteral("}\r\n");
     s += QStringLiteral("</style>\r\n");
     return s;
 }
@@ -239,10 +240,10 @@ QString HtmlCellLine(const THtmlCellLine& cell, bool xhtml)
     return s;
 }
 
-QString XhtmlProlog()
+QString XhtmlProlog(const QString& encoding)
 {
-    return QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"") + encoding + QStringLiteral("\"?>\r\n") +
+        QStringLiteral(
         "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"\r\n"
         "  \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n"
         "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\" lang=\"en\">\r\n");

@@ -97,8 +97,9 @@ class THtmlStyleClasses {
 public:
     int IndexOf(const QString& classText);
     int Count() const { return int(FTexts.size()); }
-    // "<style>", ".c0 {...}" per class and "</style>", each line ending in CR LF.
-    QString StyleBlock() const;
+    // "<style>", ".c0 {...}" per class and "</style>", each line ending in CR LF;
+    // with xhtml the element carries its type and the class texts are escaped.
+    QString StyleBlock(bool xhtml = false) const;
 
 private:
     QStringList FTexts;
@@ -119,8 +120,9 @@ struct THtmlCellLine {
 };
 QString HtmlCellLine(const THtmlCellLine& cell, bool xhtml);
 
-// The XHTML prolog up to and including the opening body tag, and its end.
-QString XhtmlProlog();
+// The XHTML prolog (XML declaration naming `encoding`, document type, root
+// element), and the end of body and root.
+QString XhtmlProlog(const QString& encoding = QStringLiteral("utf-8"));
 QString XhtmlEpilog();
 
 // The HTML clipboard envelope of a document: the header with the offsets of
