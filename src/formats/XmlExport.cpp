@@ -78,10 +78,18 @@ TXmlExportWriter::TXmlExportWriter(const TXmlExportOptions& options) : FOptions(
 {
     if (!XmlEncodingFromName(FOptions.Encoding, FEncoding))
         throw Exception(QStringLiteral("Unsupported XML encoding \"%1\"").arg(FOptions.Encoding));
+    // Names cannot hold references: a character the encoding lacks becomes "_".
+    auto name = [this](const QString& text) {
+        QString n = XmlName(text);
+        for (QChar& c : n)
+            if (!canEncode(c.unicode()))
+                c = u'_';
+        return n;
+    };
     for (const QString& f : FOptions.FieldDescr)
-        FNames.append(XmlName(f));
-    FListName = XmlName(FOptions.ListDescr);
-    FRecordName = XmlName(FOptions.RecordDescr);
+        FNames.append(name(f));
+    FListName = name(FOptions.ListDescr);
+    FRecordName = name(FOptions.RecordDescr);
     // The declaration is written as the format has it (with a space before
     // "?>"); the writer continues the same text.
     FText = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\" ?>\r\n")
