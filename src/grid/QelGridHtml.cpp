@@ -43,9 +43,38 @@ bool IsBlank(QStringView s)
 
 }  // namespace
 
+namespace {
+
+// Every "<" of the text opens a complete tag ("<b>", "</i>", "<br/>", "<!-- -->"),
+// so the text can go into a page as it stands; "a<b" or "1 < 2" cannot.
+bool IsCompleteMarkup(QStringView s)
+{
+    bool anyTag = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'>')
+            return false;  // a ">" outside any tag
+        if (s[i] != u'<')
+            continue;
+        qsizetype j = i + 1;
+        if (j < s.size() && (s[j] == u'/' || s[j] == u'!'))
+            ++j;
+        if (j >= s.size() || !(s[j].isLetter() || s[j] == u'-'))
+            return false;
+        while (j < s.size() && s[j] != u'>' && s[j] != u'<')
+            ++j;
+        if (j >= s.size() || s[j] != u'>')
+            return false;
+        anyTag = true;
+        i = j;
+    }
+    return anyTag;
+}
+
+}  // namespace
+
 bool TQelStringGrid::IsHTMLMarkupCell(int /*ACol*/, int /*ARow*/, const QString& Text)
 {
-    return FEnableHTML && GetTextKind(Text, true) == ckHTML;
+    return FEnableHTML && GetTextKind(Text, true) == ckHTML && IsCompleteMarkup(Text);
 }
 
 bool TQelStringGrid::SaveCellPictureAsJPEG(TObject* /*Picture*/, const QString& /*FileName*/)

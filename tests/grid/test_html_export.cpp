@@ -126,7 +126,8 @@ TEST(HtmlGridExport, HeaderRowAndColumnWidths)
     QStringList tds = TdLines(g.SaveToHTMLString());
     ASSERT_EQ(tds.size(), 6);
     // Header cells carry the widths (by displayed column), data cells none.
-    EXPECT_TRUE(tds[0].endsWith(u" width=50>a<b</td>"_s)) << tds[0].toStdString();
+    // Conversion flags leave the header alone, but a text that is no mark-up is escaped.
+    EXPECT_TRUE(tds[0].endsWith(u" width=50>a&lt;b</td>"_s)) << tds[0].toStdString();
     EXPECT_TRUE(tds[1].endsWith(u" width=80>&nbsp;</td>"_s));
     EXPECT_TRUE(tds[2].endsWith(u"\">a&lt;b</td>"_s)) << tds[2].toStdString();
     EXPECT_TRUE(tds[3].endsWith(u"\">x &amp; y</td>"_s));
@@ -146,14 +147,17 @@ TEST(HtmlGridExport, HeaderRowAndColumnWidths)
 TEST(HtmlGridExport, TextIsEscapedUnlessItIsMarkup)
 {
     TQelStringGrid g;
-    Shape(g, 4, 1);
+    Shape(g, 5, 1);
+    g.WriteRawCellText(4, 0, u"a<b"_s);
     g.WriteRawCellText(0, 0, u"x < y & \"z\""_s);
     g.WriteRawCellText(1, 0, u"<b>bold</b>"_s);
     g.WriteRawCellText(2, 0, u"abc://def"_s);
     g.WriteRawCellText(3, 0, u"http://h/?a=<1>&b"_s);
+    g.WriteRawCellText(2, 0, u"abc://def"_s);
     QStringList tds = TdLines(g.SaveToHTMLString());
     EXPECT_TRUE(tds[0].endsWith(u">x &lt; y &amp; &quot;z&quot;</td>"_s)) << tds[0].toStdString();
     EXPECT_TRUE(tds[1].endsWith(u"><b>bold</b></td>"_s));
+    EXPECT_TRUE(tds[4].endsWith(u">a&lt;b</td>"_s)) << tds[4].toStdString();
     g.SetEnableHTML(false);
     EXPECT_TRUE(TdLines(g.SaveToHTMLString())[1].endsWith(u">&lt;b&gt;bold&lt;/b&gt;</td>"_s));
     g.SetURLShow(true);
