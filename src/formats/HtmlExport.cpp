@@ -198,6 +198,25 @@ int THtmlStyleClasses::IndexOf(const QString& classText)
     return index;
 }
 
+int THtmlStyleClasses::IndexOf(const THtmlCellStyle& st)
+{
+    // A compact key of the style: the fields in a fixed layout, then the family.
+    QByteArray key;
+    key.reserve(40 + st.Family.size() * 2);
+    auto put = [&key](uint32_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(st.HasBackground ? st.Background : 0xFF000000u);
+    put(st.HasColor ? st.Color : 0xFF000000u);
+    put(uint32_t(st.SizePt));
+    put(uint32_t(st.Italic) | uint32_t(st.Bold) << 1 | uint32_t(st.HAlign) << 2 | uint32_t(st.VAlign) << 8);
+    key.append(reinterpret_cast<const char*>(st.Family.utf16()), st.Family.size() * 2);
+    const auto it = FStyleIndex.constFind(key);
+    if (it != FStyleIndex.constEnd())
+        return it.value();
+    const int index = IndexOf(HtmlStyleClassText(st));
+    FStyleIndex.insert(key, index);
+    return index;
+}
+
 QString THtmlStyleClasses::StyleBlock(bool xhtml) const
 {
     QString s = xhtml ? QStringLiteral("<style type=\"text/css\">\r\n") : QStringLiteral("<style>\r\n");
@@ -225,7 +244,11 @@ QString HtmlTableOpenTag(const THTMLSettings& st)
 
 QString HtmlCellLine(const THtmlCellLine& cell, bool xhtml)
 {
-    QString s = QStringLiteral("<td class=\"c%1\"").arg(cell.ClassIndex);
+    QString s;
+    s.reserve(40 + cell.Content.size());
+    s += QLatin1StringView("<td class=\"c");
+    s += QString::number(cell.ClassIndex);
+    s += u'"';
     if (cell.ColSpan > 0)
         s += QStringLiteral(" colspan=\"%1\"").arg(cell.ColSpan + 1);
     if (cell.RowSpan > 0)

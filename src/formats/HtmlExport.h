@@ -96,6 +96,8 @@ QString HtmlStyleClassText(const THtmlCellStyle& style);
 class THtmlStyleClasses {
 public:
     int IndexOf(const QString& classText);
+    // The same for a style, whose text is made only the first time it is seen.
+    int IndexOf(const THtmlCellStyle& style);
     int Count() const { return int(FTexts.size()); }
     // "<style>", ".c0 {...}" per class and "</style>", each line ending in CR LF;
     // with xhtml the element carries its type and the class texts are escaped.
@@ -104,6 +106,7 @@ public:
 private:
     QStringList FTexts;
     QHash<QString, int> FIndex;
+    QHash<QByteArray, int> FStyleIndex;
 };
 
 // The table's opening tag (without line break).

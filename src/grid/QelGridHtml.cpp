@@ -17,6 +17,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1StringView kCrLf("\r\n");
@@ -91,6 +93,8 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
     const bool xhtml = st.XHTML;
     THtmlStyleClasses classes;
     QString table = HtmlTableOpenTag(st) + kCrLf;
+    // About forty characters a cell.
+    table.reserve(qsizetype(std::min<qint64>(qint64(RowCount()) * ColCount() * 40, qint64(1) << 28)));
 
     const int firstCol = FSaveFixedCells || FSaveFixedCols ? 0 : FixedCols();
     const int firstRow = FSaveFixedCells || FSaveFixedRows ? 0 : FixedRows();
@@ -147,7 +151,7 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
         style.VAlign = va == vtaCenter ? 1 : va == vtaBottom ? 2 : 0;
 
         THtmlCellLine line;
-        line.ClassIndex = classes.IndexOf(HtmlStyleClassText(style));
+        line.ClassIndex = classes.IndexOf(style);
         const TPoint span = IsBaseCell(realCol, r) ? CellSpan(realCol, r) : TPoint{0, 0};
         line.ColSpan = span.X;
         line.RowSpan = span.Y;
@@ -177,7 +181,8 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
                 break;
             }
         }
-        table += HtmlCellLine(line, xhtml) + kCrLf;
+        table += HtmlCellLine(line, xhtml);
+        table += kCrLf;
     };
 
     auto convertedText = [&](int realCol, int r, bool dataRow) {
