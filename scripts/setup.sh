@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xdotool xclip xauth
+  libxml2-utils python3  # exchange-format tests: xmllint checks XML, python3 -m json.tool checks JSON
 )
 
 missing=()
