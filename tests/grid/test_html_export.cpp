@@ -254,6 +254,17 @@ TEST(HtmlGridExport, PicturesAreFilesBesideThePage)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains(">pic<img src= \"images/img1.jpg\"></td>"));
 
+    // A string for a page in the current folder refers to its pictures
+    // relatively; one for a folder given by its path, by a file address.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString here = g.SaveToHTMLString();
+    QDir::setCurrent(cwd);
+    EXPECT_TRUE(here.contains(u"<img src= \"images/img1.jpg\">"_s)) << here.toStdString();
+    const QString there = g.SaveToHTMLString(dir.path() + u"/"_s);
+    EXPECT_TRUE(there.contains(u"<img src= \"file://"_s + dir.path() + u"/images/img1.jpg\">"_s))
+        << there.toStdString();
+
     // The folder cannot be made: a file of that name is in the way.
     QTemporaryDir dir2;
     QFile blocker(dir2.filePath(u"images"_s));
