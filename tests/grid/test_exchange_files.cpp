@@ -286,3 +286,46 @@ TEST_F(ExchangeFiles, FixedWidthLoadPositionsAndLimits)
     }
     EXPECT_EQ(Contents(grid), (Cells{{u"keep"_s}}));
 }
+
+// ---------------------------------------------------------------------------
+// Hidden columns: left out, or taken by their real index with SaveHiddenCells.
+
+namespace {
+
+class THidingGrid : public TQelStringGrid {
+public:
+    using TQelStringGrid::HideColumnData;
+};
+
+}  // namespace
+
+TEST_F(ExchangeFiles, HiddenColumnsInEveryFormat)
+{
+    THidingGrid g;
+    Fill(g, {{u"a"_s, u"b"_s, u"c"_s}});
+    g.HideColumnData(1);
+    ASSERT_EQ(g.ColCount(), 2);
+    auto fieldsOf = [&](const QByteArray& doc) {
+        QStringList out;
+        for (const QByteArray& line : doc.split('\n'))
+            if (line.startsWith("<FIELD"))
+                out.append(QString::fromUtf8(line.mid(line.indexOf('>') + 1, line.indexOf("</") - line.indexOf('>') - 1)));
+        return out;
+    };
+    g.SaveToXML(Path("h.xml"), u"l"_s, u"r"_s);
+    EXPECT_EQ(fieldsOf(FileBytes(Path("h.xml"))), (QStringList{u"a"_s, u"c"_s}));
+    g.SaveToJSON(Path("h.json"), QString());
+    EXPECT_EQ(FileBytes(Path("h.json")), "{\"grid\":[[\"a\",\"c\"]\r\n]}\r\n");
+    g.SaveToASCII(Path("h.txt"));
+    EXPECT_EQ(FileBytes(Path("h.txt")), "a c \r\n");
+    EXPECT_FALSE(g.SaveToHTMLString().contains(u">b</td>"_s));
+
+    g.SetSaveHiddenCells(true);
+    g.SaveToXML(Path("h.xml"), u"l"_s, u"r"_s);
+    EXPECT_EQ(fieldsOf(FileBytes(Path("h.xml"))), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+    g.SaveToASCII(Path("h.txt"));
+    EXPECT_EQ(FileBytes(Path("h.txt")), "a b c \r\n");
+    TIntList widths;
+    g.SaveToFixed(Path("h.fix"), widths);
+    EXPECT_EQ(FileBytes(Path("h.fix")), "a b c \r\n");
+}
