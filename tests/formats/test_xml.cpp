@@ -228,3 +228,35 @@ TEST(XmlImport, MalformedDocumentsRaiseWithLineAndReportNothing)
         EXPECT_TRUE(r.Cells.empty());
     }
 }
+
+// Mutated documents: every one is either read or refused, never a crash.
+TEST(XmlImport, MutatedDocumentsAreReadOrRefused)
+{
+    const QByteArray seed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<l a=\"1\"><r x=\"&amp;\"><f>t&#13;</f>"
+                            "<g><![CDATA[c]]></g><h/></r><r>\xc3\xa9</r></l>\n";
+    uint32_t state = 7;
+    auto next = [&state] { return state = state * 1103515245u + 12345u; };
+    int refused = 0;
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray doc = seed;
+        for (int k = int(next() % 4) + 1; k > 0; --k) {
+            const int at = int(next() % uint32_t(doc.size()));
+            switch (next() % 3) {
+            case 0: doc[at] = char(next() >> 16); break;
+            case 1: doc.remove(at, int(next() % 8) + 1); break;
+            default: doc.insert(at, doc.mid(int(next() % uint32_t(doc.size())), 6)); break;
+            }
+            if (doc.isEmpty())
+                doc = "<";
+        }
+        TRecorder r;
+        try {
+            TXmlRecordReader::Read(doc, {}, r);
+        } catch (const TXmlImportError& e) {
+            ++refused;
+            EXPECT_TRUE(r.Cells.empty());
+            EXPECT_FALSE(e.Reason.isEmpty());
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
