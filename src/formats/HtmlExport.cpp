@@ -4,24 +4,24 @@
 
 void THTMLSettings::Assign(const THTMLSettings& source)
 {
-    BorderSize = source.BorderSize;
-    CellSpacing = source.CellSpacing;
-    CellPadding = source.CellPadding;
-    Width = source.Width;
-    TableStyle = source.TableStyle;
-    Summary = source.Summary;
-    HeaderText = source.HeaderText;
-    FooterText = source.FooterText;
-    PrefixTag = source.PrefixTag;
-    SuffixTag = source.SuffixTag;
-    HeaderFile = source.HeaderFile;
-    FooterFile = source.FooterFile;
-    SaveColor = source.SaveColor;
-    SaveFonts = source.SaveFonts;
-    ConvertSpecialChars = source.ConvertSpecialChars;
-    NonBreakingText = source.NonBreakingText;
-    XHTML = source.XHTML;
-    AutoPreview = source.AutoPreview;
+    FBorderSize = source.FBorderSize;
+    FCellSpacing = source.FCellSpacing;
+    FCellPadding = source.FCellPadding;
+    FWidth = source.FWidth;
+    FTableStyle = source.FTableStyle;
+    FSummary = source.FSummary;
+    FHeaderText = source.FHeaderText;
+    FFooterText = source.FFooterText;
+    FPrefixTag = source.FPrefixTag;
+    FSuffixTag = source.FSuffixTag;
+    FHeaderFile = source.FHeaderFile;
+    FFooterFile = source.FFooterFile;
+    FSaveColor = source.FSaveColor;
+    FSaveFonts = source.FSaveFonts;
+    FConvertSpecialChars = source.FConvertSpecialChars;
+    FNonBreakingText = source.FNonBreakingText;
+    FXHTML = source.FXHTML;
+    FAutoPreview = source.FAutoPreview;
 }
 
 namespace {
@@ -230,16 +230,16 @@ QString THtmlStyleClasses::StyleBlock(bool xhtml) const
 QString HtmlTableOpenTag(const THTMLSettings& st)
 {
     QString summary, style;
-    if (!st.Summary.isEmpty())
-        summary = QStringLiteral("summary=\"%1\" ").arg(HtmlEscape(st.Summary));
-    if (!st.TableStyle.isEmpty())
-        style = u' ' + st.TableStyle + u' ';
+    if (!st.Summary().isEmpty())
+        summary = QStringLiteral("summary=\"%1\" ").arg(HtmlEscape(st.Summary()));
+    if (!st.TableStyle().isEmpty())
+        style = u' ' + st.TableStyle() + u' ';
     // Concatenated rather than filled in with arg(), so that a "%" in the
     // summary or style cannot be taken for a place holder.
-    return QStringLiteral("<table border=\"") + QString::number(st.BorderSize) +
-           QStringLiteral("\" cellspacing=\"") + QString::number(st.CellSpacing) +
-           QStringLiteral("\" cellpadding=\"") + QString::number(st.CellPadding) + QStringLiteral("\" ") +
-           summary + style + QStringLiteral(" width=\"") + QString::number(st.Width) + QStringLiteral("%\">");
+    return QStringLiteral("<table border=\"") + QString::number(st.BorderSize()) +
+           QStringLiteral("\" cellspacing=\"") + QString::number(st.CellSpacing()) +
+           QStringLiteral("\" cellpadding=\"") + QString::number(st.CellPadding()) + QStringLiteral("\" ") +
+           summary + style + QStringLiteral(" width=\"") + QString::number(st.Width()) + QStringLiteral("%\">");
 }
 
 QString HtmlCellLine(const THtmlCellLine& cell, bool xhtml)

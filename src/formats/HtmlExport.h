@@ -23,25 +23,37 @@
 
 using TIntList = QList<int32_t>;
 
-class THTMLSettings {
-public:
-    int BorderSize = 1;
-    int CellSpacing = 0;
-    int CellPadding = 0;
-    int Width = 100;
-    QString TableStyle;
-    QString Summary;
-    QString HeaderText, FooterText;
-    QString PrefixTag, SuffixTag;
-    QString HeaderFile, FooterFile;
-    bool SaveColor = true;
-    bool SaveFonts = true;
-    bool ConvertSpecialChars = false;
-    bool NonBreakingText = false;
-    bool ExportImages = true;
-    bool XHTML = false;
-    bool AutoPreview = false;
+// One setting: the getter Name(), the setter SetName(value) and the field FName.
+#define ZELK_HTML_SETTING(Type, Name, Default)                                                     \
+public:                                                                                           \
+    Type Name() const { return F##Name; }                                                         \
+    void Set##Name(Type value) { F##Name = value; }                                               \
+                                                                                                  \
+private:                                                                                          \
+    Type F##Name = Default;
 
+class THTMLSettings {
+    ZELK_HTML_SETTING(int, BorderSize, 1)
+    ZELK_HTML_SETTING(int, CellSpacing, 0)
+    ZELK_HTML_SETTING(int, CellPadding, 0)
+    ZELK_HTML_SETTING(int, Width, 100)
+    ZELK_HTML_SETTING(QString, TableStyle, QString())
+    ZELK_HTML_SETTING(QString, Summary, QString())
+    ZELK_HTML_SETTING(QString, HeaderText, QString())
+    ZELK_HTML_SETTING(QString, FooterText, QString())
+    ZELK_HTML_SETTING(QString, PrefixTag, QString())
+    ZELK_HTML_SETTING(QString, SuffixTag, QString())
+    ZELK_HTML_SETTING(QString, HeaderFile, QString())
+    ZELK_HTML_SETTING(QString, FooterFile, QString())
+    ZELK_HTML_SETTING(bool, SaveColor, true)
+    ZELK_HTML_SETTING(bool, SaveFonts, true)
+    ZELK_HTML_SETTING(bool, ConvertSpecialChars, false)
+    ZELK_HTML_SETTING(bool, NonBreakingText, false)
+    ZELK_HTML_SETTING(bool, ExportImages, true)
+    ZELK_HTML_SETTING(bool, XHTML, false)
+    ZELK_HTML_SETTING(bool, AutoPreview, false)
+
+public:
     // Optional widths of the columns (read only: the list itself is owned here).
     TIntList& ColWidths() { return FColWidths; }
     const TIntList& ColWidths() const { return FColWidths; }
@@ -52,6 +64,8 @@ public:
 private:
     TIntList FColWidths;
 };
+
+#undef ZELK_HTML_SETTING
 
 // The entity conversion of data cells: "&" (and the marker "*amp;"), the
 // double quote, "<" and ">" become entities, then 51 accented letters and

@@ -90,7 +90,7 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
                                           const QString& xmlEncoding)
 {
     const THTMLSettings& st = *FHTMLSettings;
-    const bool xhtml = st.XHTML;
+    const bool xhtml = st.XHTML();
     THtmlStyleClasses classes;
     QString table = HtmlTableOpenTag(st) + kCrLf;
     // About forty characters a cell.
@@ -137,10 +137,10 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
             cellColor = FixedColor();
 
         THtmlCellStyle style;
-        style.HasBackground = st.SaveColor && ExportedColor(cellColor);
+        style.HasBackground = st.SaveColor() && ExportedColor(cellColor);
         if (style.HasBackground)
             style.Background = ResolvedRgb(cellColor);
-        style.HasColor = st.SaveColor && ExportedColor(font.Color());
+        style.HasColor = st.SaveColor() && ExportedColor(font.Color());
         if (style.HasColor)
             style.Color = ResolvedRgb(font.Color());
         style.SizePt = font.Size();
@@ -159,7 +159,7 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
         line.Width = width;
         line.Content = content;
 
-        const TCellGraphic* g = st.ExportImages ? dynamic_cast<TCellGraphic*>(CellGraphic(realCol, r)) : nullptr;
+        const TCellGraphic* g = st.ExportImages() ? dynamic_cast<TCellGraphic*>(CellGraphic(realCol, r)) : nullptr;
         if (g) {
             switch (g->FCellType) {
             case ctBitmap:
@@ -189,11 +189,11 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
         const QString raw = SaveCellText(realCol, r);
         const bool markup = IsHTMLMarkupCell(realCol, r, raw);
         QString t;
-        if (dataRow && st.ConvertSpecialChars)
+        if (dataRow && st.ConvertSpecialChars())
             t = HtmlConvertSpecialChars(raw, xhtml);
         else
             t = markup ? raw : HtmlEscape(raw);
-        if (dataRow && st.NonBreakingText && !markup)
+        if (dataRow && st.NonBreakingText() && !markup)
             t = HtmlNonBreaking(t, xhtml);
         t = HtmlLineBreaks(t, xhtml);
         if (FURLShow)
@@ -233,20 +233,20 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
         table += QStringLiteral("</tr>") + kCrLf;
     }
     table += QStringLiteral("</table>") + kCrLf;
-    if (!st.SuffixTag.isEmpty())
-        table += st.SuffixTag + kCrLf;
-    if (!st.FooterText.isEmpty())
-        table += st.FooterText + kCrLf;
+    if (!st.SuffixTag().isEmpty())
+        table += st.SuffixTag() + kCrLf;
+    if (!st.FooterText().isEmpty())
+        table += st.FooterText() + kCrLf;
     ExportNotification(esExportDone, -1);
 
     QString doc;
     if (xhtml) {
         // The style block belongs in the head; the header text opens the body.
-        doc = XhtmlProlog(xmlEncoding) + QStringLiteral("<head>\r\n<title>") + HtmlEscape(st.Summary) +
+        doc = XhtmlProlog(xmlEncoding) + QStringLiteral("<head>\r\n<title>") + HtmlEscape(st.Summary()) +
               QStringLiteral("</title>\r\n") + classes.StyleBlock(true) + QStringLiteral("</head>\r\n<body>\r\n") +
-              st.HeaderText + st.PrefixTag + table + XhtmlEpilog();
+              st.HeaderText() + st.PrefixTag() + table + XhtmlEpilog();
     } else {
-        doc = st.HeaderText + st.PrefixTag + classes.StyleBlock(false) + table;
+        doc = st.HeaderText() + st.PrefixTag() + classes.StyleBlock(false) + table;
     }
     return doc;
 }
@@ -298,10 +298,10 @@ void TQelStringGrid::WriteHTMLFile(const QString& FileName, const QStringList& e
     const THTMLSettings& st = *FHTMLSettings;
     // Header and footer files are read first: when one is missing nothing is written.
     QStringList header, footer;
-    if (!st.HeaderFile.isEmpty())
-        header = ReadLinesOrThrow(st.HeaderFile);
-    if (!st.FooterFile.isEmpty())
-        footer = ReadLinesOrThrow(st.FooterFile);
+    if (!st.HeaderFile().isEmpty())
+        header = ReadLinesOrThrow(st.HeaderFile());
+    if (!st.FooterFile().isEmpty())
+        footer = ReadLinesOrThrow(st.FooterFile());
 
     QString folder = QFileInfo(FileName).path();
     folder.replace(u'\\', u'/');
@@ -333,7 +333,7 @@ void TQelStringGrid::WriteHTMLFile(const QString& FileName, const QStringList& e
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EFCreateError::ForFile(FileName, file.errorString());
-    if (Show || st.AutoPreview) {
+    if (Show || st.AutoPreview()) {
         if (OnOpenExportedFile)
             OnOpenExportedFile(FileName);
         else

@@ -11,10 +11,10 @@ TEST(HtmlExport, TableOpeningTag)
 {
     THTMLSettings st;
     EXPECT_EQ(HtmlTableOpenTag(st), u"<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\"  width=\"100%\">"_s);
-    st.Summary = u"Sum %1 \"q\""_s;
-    st.TableStyle = u"style=\"x\""_s;
-    st.BorderSize = 2;
-    st.Width = 50;
+    st.SetSummary(u"Sum %1 \"q\""_s);
+    st.SetTableStyle(u"style=\"x\""_s);
+    st.SetBorderSize(2);
+    st.SetWidth(50);
     EXPECT_EQ(HtmlTableOpenTag(st),
               u"<table border=\"2\" cellspacing=\"0\" cellpadding=\"0\" summary=\"Sum %1 &quot;q&quot;\"  style=\"x\"  width=\"50%\">"_s);
 }
@@ -22,16 +22,16 @@ TEST(HtmlExport, TableOpeningTag)
 TEST(HtmlExport, SettingsAssignKeepsImagesAndWidths)
 {
     THTMLSettings a, b;
-    a.BorderSize = 3;
-    a.XHTML = true;
-    a.ExportImages = false;
+    a.SetBorderSize(3);
+    a.SetXHTML(true);
+    a.SetExportImages(false);
     a.ColWidths() << 10;
-    a.HeaderText = u"h"_s;
+    a.SetHeaderText(u"h"_s);
     b.Assign(a);
-    EXPECT_EQ(b.BorderSize, 3);
-    EXPECT_TRUE(b.XHTML);
-    EXPECT_EQ(b.HeaderText, u"h"_s);
-    EXPECT_TRUE(b.ExportImages);
+    EXPECT_EQ(b.BorderSize(), 3);
+    EXPECT_TRUE(b.XHTML());
+    EXPECT_EQ(b.HeaderText(), u"h"_s);
+    EXPECT_TRUE(b.ExportImages());
     EXPECT_TRUE(b.ColWidths().isEmpty());
 }
 

@@ -93,7 +93,7 @@ TEST(HtmlGridExport, DocumentLinesAndSharedClasses)
     g.GetCellProperties(0, 0)->FBrushColor = 0x0000FF;  // red (0x00BBGGRR)
     g.GetCellProperties(0, 0)->FFontColor = 0xFF0000;   // blue
     EXPECT_TRUE(g.SaveToHTMLString().contains(u"{background-color: #FF0000;color: #0000FF;"_s));
-    g.HTMLSettings().SaveColor = false;
+    g.HTMLSettings().SetSaveColor(false);
     EXPECT_FALSE(g.SaveToHTMLString().contains(u"color"_s));
 }
 
@@ -122,7 +122,7 @@ TEST(HtmlGridExport, HeaderRowAndColumnWidths)
     g.WriteRawCellText(0, 1, u"a<b"_s);
     g.WriteRawCellText(1, 1, u"x & y"_s);
     g.WriteRawCellText(1, 2, u"   "_s);
-    g.HTMLSettings().ConvertSpecialChars = true;
+    g.HTMLSettings().SetConvertSpecialChars(true);
     QStringList tds = TdLines(g.SaveToHTMLString());
     ASSERT_EQ(tds.size(), 6);
     // Header cells carry the widths (by displayed column), data cells none.
@@ -132,7 +132,7 @@ TEST(HtmlGridExport, HeaderRowAndColumnWidths)
     EXPECT_TRUE(tds[2].endsWith(u"\">a&lt;b</td>"_s)) << tds[2].toStdString();
     EXPECT_TRUE(tds[3].endsWith(u"\">x &amp; y</td>"_s));
     EXPECT_TRUE(tds[5].endsWith(u"\">&nbsp;</td>"_s));
-    g.HTMLSettings().NonBreakingText = true;
+    g.HTMLSettings().SetNonBreakingText(true);
     tds = TdLines(g.SaveToHTMLString());
     EXPECT_TRUE(tds[5].endsWith(u"\">&nbsp;&nbsp;&nbsp;</td>"_s));
 
@@ -181,12 +181,12 @@ TEST(HtmlGridExport, XhtmlIsWellFormed)
     g.WriteRawCellText(2, 2, u"mailto:a@b.c"_s);
     g.MergeCells(1, 1, 2, 1);
     g.SetURLShow(true);
-    g.HTMLSettings().XHTML = true;
+    g.HTMLSettings().SetXHTML(true);
     g.HTMLSettings().ColWidths() << 40;
-    g.HTMLSettings().Summary = u"S & T"_s;
+    g.HTMLSettings().SetSummary(u"S & T"_s);
     for (bool convert : {false, true}) {
-        g.HTMLSettings().ConvertSpecialChars = convert;
-        g.HTMLSettings().NonBreakingText = convert;
+        g.HTMLSettings().SetConvertSpecialChars(convert);
+        g.HTMLSettings().SetNonBreakingText(convert);
         const QString doc = g.SaveToHTMLString();
         EXPECT_TRUE(doc.startsWith(u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!DOCTYPE html PUBLIC"_s));
         EXPECT_TRUE(doc.contains(u"<head>"_s) && doc.contains(u"<body>"_s));
@@ -209,7 +209,7 @@ TEST(HtmlGridExport, FilesEncodingsAndHeaderFiles)
     QByteArray bytes = f.readAll();
     f.close();
     EXPECT_TRUE(bytes.contains(">?t? ?</td>")) << bytes.constData();
-    g.HTMLSettings().ConvertSpecialChars = true;
+    g.HTMLSettings().SetConvertSpecialChars(true);
     g.SaveToHTML(page);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     bytes = f.readAll();
@@ -222,13 +222,13 @@ TEST(HtmlGridExport, FilesEncodingsAndHeaderFiles)
     bytes = f.readAll();
     f.close();
     EXPECT_EQ(bytes.count("<table"), 2);
-    g.HTMLSettings().HeaderFile = dir.filePath(u"missing.txt"_s);
+    g.HTMLSettings().SetHeaderFile(dir.filePath(u"missing.txt"_s));
     const QString other = dir.filePath(u"q.html"_s);
     EXPECT_THROW(g.SaveToHTML(other), EFOpenError);
     EXPECT_FALSE(QFile::exists(other));
 
     bool opened = false;
-    g.HTMLSettings().HeaderFile.clear();
+    g.HTMLSettings().SetHeaderFile(QString());
     g.OnOpenExportedFile = [&](const QString& name) { opened = name == other; };
     g.SaveToHTML(other, true);
     EXPECT_TRUE(opened);
