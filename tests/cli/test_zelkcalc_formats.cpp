@@ -1,4 +1,5 @@
 // zelkcalc with the exchange formats: output by the file's extension, XML input.
+#include "../formats/ExternalCheck.h"
 #include "CalcApp.h"
 
 #include <QFile>
@@ -51,6 +52,8 @@ TEST_F(ZelkCalcFormats, WritesByExtension)
         ASSERT_EQ(Run({"--format", "%g", "-o", dir.filePath(c.file), sheet}), 0) << err.constData();
         EXPECT_EQ(Read(c.file), c.expected) << c.file;
     }
+    EXPECT_VALID_JSON(Read("o.json"));
+    EXPECT_WELL_FORMED_XML(Read("o.xml"));
     ASSERT_EQ(Run({"--format", "%g", "-o", dir.filePath("o.html"), sheet}), 0) << err.constData();
     const QByteArray html = Read("o.html");
     EXPECT_TRUE(html.startsWith("\xef\xbb\xbf<style>"));

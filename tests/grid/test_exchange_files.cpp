@@ -95,6 +95,14 @@ TEST_F(ExchangeFiles, XmlExportOfTheSaveArea)
               "<r>\r\n<A>x</A>\r\n<C>z</C>\r\n</r>\r\n"
               "<r>\r\n<A>p</A>\r\n<C>q</C>\r\n</r>\r\n</l>\r\n");
     EXPECT_EQ(progress, (std::vector<int>{0, 100}));
+    EXPECT_WELL_FORMED_XML(FileBytes(Path("out.xml")));
+    // A file that cannot be created.
+    try {
+        grid.SaveToXML(Path("no/such/folder/x.xml"), u"l"_s, u"r"_s);
+        ADD_FAILURE();
+    } catch (const EQelGridError& e) {
+        EXPECT_TRUE(e.Message().startsWith(u"Cannot Create file "_s + Path("no/such/folder/x.xml")));
+    }
 }
 
 TEST_F(ExchangeFiles, XmlRoundTripKeepsEveryText)
@@ -179,9 +187,11 @@ TEST_F(ExchangeFiles, JsonExport)
     Fill(grid, {{u"1"_s, u"2"_s}, {u"3"_s, u"4"_s}});
     grid.SaveToJSON(Path("a.json"), QString());
     EXPECT_EQ(FileBytes(Path("a.json")), "{\"grid\":[[\"1\",\"2\"]\r\n,[\"3\",\"4\"]\r\n]}\r\n");
+    EXPECT_VALID_JSON(FileBytes(Path("a.json")));
     grid.SaveToJSON(Path("b.json"), u"r"_s, {u"A"_s, u"B"_s});
     EXPECT_EQ(FileBytes(Path("b.json")),
               "{\"grid\":[{\"r\":[{\"A\":\"1\"},{\"B\":\"2\"}]}\r\n,{\"r\":[{\"A\":\"3\"},{\"B\":\"4\"}]}\r\n]}\r\n");
+    EXPECT_VALID_JSON(FileBytes(Path("b.json")));
 
     // Any text, valid JSON, read back the same.
     QString nasty = u"q\"b\\s\r\n\t"_s;
