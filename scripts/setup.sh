@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool xclip xauth
   imagemagick  # import: window screenshots in the workbench's X11 end-to-end test
   poppler-utils  # printing tests read the PDFs back (pdfinfo, pdftotext, pdftoppm)
+  libxml2-utils python3  # exchange-format tests: xmllint checks XML, python3 -m json.tool checks JSON
 )
 
 missing=()

@@ -199,6 +199,30 @@ struct TErrorRecord {
     QString Message;
 };
 
+// ---- exchange formats by extension (XML, JSON, HTML, aligned text) ----
+// A sheet given as .xml is read as records of fields; an output file ending
+// in .xml, .json, .html (.htm) or .txt is written in that format.
+bool IsXmlSheet(const QString& file) { return file.endsWith(u".xml", Qt::CaseInsensitive); }
+
+bool SaveExchangeFormat(TQelSpreadGrid& g, const QString& file)
+{
+    const QString ext = QFileInfo(file).suffix().toLower();
+    if (ext == u"xml") {
+        g.SetXMLEncoding(QStringLiteral("UTF-8"));
+        g.SaveToXML(file, QStringLiteral("sheet"), QStringLiteral("row"));
+    } else if (ext == u"json") {
+        g.SaveToJSON(file, QString());
+    } else if (ext == u"html" || ext == u"htm") {
+        g.SaveToHTML(file, false, true);
+    } else if (ext == u"txt") {
+        g.SaveToASCII(file);
+    } else {
+        return false;
+    }
+    return true;
+}
+// ---- end of exchange formats by extension ----
+
 }  // namespace
 
 void ZelkCalcKeepSheetAtExit(bool keep) { gKeepSheet = keep; }
@@ -215,6 +239,7 @@ QByteArray ZelkCalcUsage()
         "  --error-text TEXT  show cells in error as TEXT\n"
         "  --libs             bind the function libraries\n"
         "  -o FILE            write to FILE instead of standard output\n"
+        "                     (.xml .json .html .txt: in that format; a FILE.xml sheet is read as XML)\n"
         "  --stats            timings and counts on standard error\n"
         "  --png FILE         draw the sheet (fixed row and column included) into a PNG picture\n"
         "  --range A1:H40     the cells --png draws (default: the whole sheet)\n"
@@ -300,6 +325,11 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
         }
         timer.start();
         try {
+            // ---- exchange formats: XML input ----
+            if (IsXmlSheet(o.File))
+                g.LoadFromXML(o.File);
+            else
+            // ---- end of exchange formats: XML input ----
             g.LoadFromCSV(o.File);
         } catch (const Exception& e) {
             err += "zelkcalc: cannot read " + o.File.toUtf8() + ": " + e.Message().toUtf8() + "\n";
@@ -355,6 +385,10 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
         }
         if (!o.OutFile.isEmpty()) {
             try {
+                // ---- exchange formats: output by extension ----
+                if (o.Gets.isEmpty() && SaveExchangeFormat(g, o.OutFile)) {
+                } else
+                // ---- end of exchange formats: output by extension ----
                 if (o.Gets.isEmpty()) {
                     g.SaveToCSV(o.OutFile);
                 } else {

@@ -12,6 +12,8 @@
 //     --error-text TEXT  show cells in error as TEXT instead of their formula
 //     --libs             bind the function libraries (misc, finance, maths, string)
 //     -o FILE            write to FILE instead of standard output
+//                        (.xml, .json, .html, .txt: XML, JSON, HTML or an aligned listing;
+//                        a sheet FILE.xml is read as XML records)
 //     --stats            timings and counts on standard error
 //     --png FILE         draw the sheet into a PNG picture (fixed row and column
 //                        included, the workbench main sheet's look), no display needed

@@ -341,6 +341,14 @@ void TBaseGrid::MergeCells(int c, int r, int spanx, int spany)
     if (c < 0 || r < 0 || spanx < 1 || spany < 1 || c + spanx > TotalColCount() ||
         r + spany > RowCount())
         return;
+    // Ranges that overlap the new one are split first, so that no cell is left
+    // pointing at a base cell that no longer holds its range.
+    for (int col = c; col < c + spanx; ++col)
+        for (int row = r; row < r + spany; ++row)
+            if (HasCellProperties(col, row))
+                if (auto* p = dynamic_cast<TCellProperties*>(Objects(col, row));
+                    p && (p->FCellSpanX > 0 || p->FCellSpanY > 0 || !p->FIsBaseCell))
+                    SplitCells(col, row);
     for (int col = c; col < c + spanx; ++col) {
         for (int row = r; row < r + spany; ++row) {
             TCellProperties* p = GetCellProperties(col, row);

@@ -253,6 +253,26 @@ public:
     void SplitCells(int c, int r);
     int32_t MergeCount() const { return FMergeCount; }
 
+    // ---- Merged-range queries (QelGridMerge.cpp) ----
+    // The spans of the cell's base cell; (0, 0) for a cell that is not merged.
+    TPoint CellSpan(int ACol, int ARow) const;
+    // How far the cell's range reaches beyond this cell; (0, 0) when not merged.
+    TPoint CellExt(int ACol, int ARow) const;
+    // The range holding the cell (a one-cell rectangle when not merged).
+    TGridRect FullCell(int ACol, int ARow) const;
+    // Width and height in pixels of the cell or of its whole range, from the
+    // column widths and row heights (also for cells off screen).
+    TPoint CellSize(int c, int r) const;
+    bool IsMergedCell(int ACol, int ARow) const;
+    bool IsMergedNonBaseCell(int ACol, int ARow) const;
+    bool IsXMergedCell(int ACol, int ARow) const;
+    bool IsYMergedCell(int ACol, int ARow) const;
+    int MinRowSpan(int ARow) const;
+    int MaxRowSpan(int ARow) const;
+    bool RowSpanIdentical(int ARow, int ARow2) const;
+    bool ColSpanIdentical(int ACol, int ACol2) const;
+    // ---- end of merged-range queries ----
+
     // Real columns of the store: ColCount here; hidden columns add to it below.
     virtual int TotalColCount() const { return ColCount(); }
     // The grid's named cells (none for a plain grid).

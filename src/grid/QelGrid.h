@@ -22,6 +22,7 @@
 #include "EditorFilter.h"
 #include "GridSort.h"
 #include "HiddenRowStore.h"
+#include "HtmlExport.h"
 #include "QelNavigation.h"
 #include "QelObj.h"
 #include "TextHelpers.h"
@@ -398,6 +399,77 @@ public:
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetCheckTrue;
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetCheckFalse;
     // --- end of comma-separated files ---
+
+    // ---- XML, JSON, aligned and fixed-width text, HTML export, bulk merging ----
+    // (QelGridXml.cpp, QelGridText.cpp, QelGridHtml.cpp, QelGridMerge.cpp)
+    // The encoding named in the XML declaration, and the one the export is written in.
+    const QString& XMLEncoding() const { return FXMLEncoding; }
+    void SetXMLEncoding(const QString& value) { FXMLEncoding = value; }
+    // Writes the save area as a list of records of fields (field names from
+    // FieldDescr, else FIELDn).  EQelGridError "Cannot Create file ..." when the
+    // file cannot be written, or for an encoding the writer does not know.
+    void SaveToXML(const QString& FileName, const QString& ListDescr, const QString& RecordDescr,
+                   const QStringList& FieldDescr = QStringList(), bool ExportEmptyCells = false);
+    // Writes the save area as JSON rows (names when FieldDescr covers every column).
+    void SaveToJSON(const QString& FileName, const QString& RecordDescr,
+                    const QStringList& FieldDescr = QStringList());
+    // Reads the records of an XML document into rows; a missing or malformed file
+    // raises EQelGridError and leaves the grid as it was.
+    void LoadFromXML(const QString& FileName, bool LevelToRow = false, bool LoadFieldDescr = false);
+    // The aligned text listing (a new file, or after the lines of an existing one).
+    void SaveToASCII(const QString& FileName, bool Unicode = false);
+    void AppendToASCII(const QString& FileName, bool Unicode = false);
+    // Fixed-width file: positions holds field widths and is extended by the grid.
+    void SaveToFixed(const QString& FileName, TIntList& positions);
+    // Reads fields starting at 1-based positions (sorted by the grid); the last
+    // field runs to the end of the line.  MaxRows -1 (or 0): every line.
+    void LoadFromFixed(const QString& FileName, TIntList& positions, bool DoTrim = true,
+                       int MaxRows = -1);
+    // The aligned listing's lines (SaveToASCII without the file).
+    QStringList BuildASCIILines();
+
+    THTMLSettings& HTMLSettings() { return *FHTMLSettings; }
+    const THTMLSettings& HTMLSettings() const { return *FHTMLSettings; }
+    // The HTML document; dir is the folder prefix for picture files ("/" separators,
+    // ending in "/", or empty for the current folder).
+    QString SaveToHTMLString(const QString& dir = QString());
+    void SaveToHTML(const QString& FileName, bool Show = false, bool Unicode = false);
+    void AppendToHTML(const QString& FileName, bool Show = false, bool Unicode = false);
+    // Puts the document on the clipboard as text/html (and the HTML clipboard
+    // envelope in its own format); Exception when there is no clipboard.
+    void CopyToClipBoardAsHTML();
+    // Opens an exported page (Show, AutoPreview); unset: the desktop's handler.
+    std::function<void(const QString& FileName)> OnOpenExportedFile;
+    // Whether a cell's text is mark-up that goes into HTML as it stands
+    // (EnableHTML and a mark-up text); any other text is escaped.
+    virtual bool IsHTMLMarkupCell(int ACol, int ARow, const QString& Text);
+
+    // Bulk merging (ColIndex, RowIndex: real indices).
+    void MergeColumnCells(int ColIndex, bool MainMerge);
+    void MergeRowCells(int RowIndex, bool MainMerge);
+    void SplitColumnCells(int ACol);
+    void SplitRowCells(int ARow);
+    void SplitAllCells();
+    // Joins column ColIndex2 into ColIndex1 (trimmed text1 + Separator + text2) and
+    // removes ColIndex2; EQelGridError for equal or missing columns.
+    void MergeCols(int ColIndex1, int ColIndex2, const QString& Separator);
+
+protected:
+    QString FXMLEncoding = QStringLiteral("ISO-8859-1");
+    std::unique_ptr<THTMLSettings> FHTMLSettings = std::make_unique<THTMLSettings>();
+    // Writes a picture of a cell graphic for the HTML export to FileName as JPEG;
+    // false when the object holds no picture this grid can draw.
+    virtual bool SaveCellPictureAsJPEG(TObject* Picture, const QString& FileName);
+    // The document with picture files written to pictureDir + "images/" and
+    // referenced as refPrefix + "images/imgN.jpg"; xmlEncoding names the
+    // encoding in the XHTML declaration.
+    QString BuildHTMLDocument(const QString& pictureDir, const QString& refPrefix,
+                              const QString& xmlEncoding);
+    // Writes `existing` lines, the header file, the document and the footer file.
+    void WriteHTMLFile(const QString& FileName, const QStringList& existing, bool Show, bool Unicode);
+
+public:
+    // ---- end of XML, JSON, aligned and fixed-width text, HTML export, bulk merging ----
 
     // ---- Cell painting (QelGridPaint.cpp) ----------------------------------------------
     // The look of one cell as GetVisualProperties computes it.

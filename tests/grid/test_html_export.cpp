@@ -1,0 +1,293 @@
+// The grid's HTML export: the document's lines from the grid's looks, spans,
+// widths, text conversions, XHTML, files, pictures and the clipboard.
+#include "../formats/ExternalCheck.h"
+#include "QelGrid.h"
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A grid of 3 x 3 cells, no fixed rows or columns, plain colours.
+void Shape(TQelStringGrid& g, int cols = 3, int rows = 3)
+{
+    g.SetFixedCols(0);
+    g.SetFixedRows(0);
+    g.SetColCount(cols);
+    g.SetRowCount(rows);
+}
+
+QStringList TdLines(const QString& doc)
+{
+    QStringList out;
+    for (const QString& l : doc.split(u"\r\n"_s))
+        if (l.startsWith(u"<td"_s))
+            out.append(l);
+    return out;
+}
+
+QStringList Classes(const QString& doc)
+{
+    QStringList out;
+    for (const QString& l : doc.split(u"\r\n"_s))
+        if (l.startsWith(u".c"_s))
+            out.append(l);
+    return out;
+}
+
+// A grid whose picture cells hold images.
+class TPictureGrid : public TQelStringGrid {
+public:
+    struct TImageObject : TObject {
+        QImage Image;
+    };
+    bool SaveCellPictureAsJPEG(TObject* Picture, const QString& FileName) override
+    {
+        auto* img = dynamic_cast<TImageObject*>(Picture);
+        return img && img->Image.save(FileName, "JPG");
+    }
+};
+
+}  // namespace
+
+TEST(HtmlGridExport, DocumentLinesAndSharedClasses)
+{
+    TQelStringGrid g;
+    Shape(g, 3, 1);
+    g.WriteRawCellText(0, 0, u"a"_s);
+    g.WriteRawCellText(1, 0, u"b"_s);
+    g.WriteRawCellText(2, 0, u"c"_s);
+    g.GetCellProperties(2, 0)->FFontStyle = TFontStyles{fsBold};
+    const QString doc = g.SaveToHTMLString();
+    const QStringList lines = doc.split(u"\r\n"_s);
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_EQ(lines[0], u"<style>"_s);
+    EXPECT_EQ(lines[3], u"</style>"_s);
+    EXPECT_EQ(lines[4], u"<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\"  width=\"100%\">"_s);
+    EXPECT_EQ(lines[5], u"<tr>"_s);
+    EXPECT_EQ(TdLines(doc), (QStringList{u"<td class=\"c0\">a</td>"_s, u"<td class=\"c0\">b</td>"_s,
+                                         u"<td class=\"c1\">c</td>"_s}));
+    const QStringList classes = Classes(doc);
+    ASSERT_EQ(classes.size(), 2);
+    // Window colour, window text, 8 points, Tahoma, top.
+    EXPECT_TRUE(QRegularExpression(u"^\\.c0 \\{background-color: #[0-9A-F]{6};color: #[0-9A-F]{6};"
+                                   u"font-size:8pt;font-family: Tahoma;vertical-align: top\\}$"_s)
+                    .match(classes[0])
+                    .hasMatch())
+        << classes[0].toStdString();
+    EXPECT_TRUE(classes[1].contains(u"font-size:8pt;font-weight: bold;font-family: Tahoma"_s));
+    EXPECT_EQ(lines[lines.size() - 2], u"</table>"_s);
+
+    // Colours by the cell, without them when SaveColor is off.
+    g.GetCellProperties(0, 0)->FBrushColor = 0x0000FF;  // red (0x00BBGGRR)
+    g.GetCellProperties(0, 0)->FFontColor = 0xFF0000;   // blue
+    EXPECT_TRUE(g.SaveToHTMLString().contains(u"{background-color: #FF0000;color: #0000FF;"_s));
+    g.HTMLSettings().SetSaveColor(false);
+    EXPECT_FALSE(g.SaveToHTMLString().contains(u"color"_s));
+}
+
+TEST(HtmlGridExport, MergedRangesBecomeSpans)
+{
+    TQelStringGrid g;
+    Shape(g, 3, 3);
+    g.WriteRawCellText(0, 0, u"base"_s);
+    g.MergeCells(0, 0, 2, 3);
+    const QStringList tds = TdLines(g.SaveToHTMLString());
+    ASSERT_EQ(tds.size(), 4);
+    EXPECT_EQ(tds[0], u"<td class=\"c0\" colspan=\"2\" rowspan=\"3\">base</td>"_s);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(tds[i], u"<td class=\"c0\">&nbsp;</td>"_s);
+}
+
+TEST(HtmlGridExport, HeaderRowAndColumnWidths)
+{
+    TQelStringGrid g;
+    Shape(g, 2, 3);
+    g.SetFixedRows(1);
+    g.SetSaveFixedCells(false);
+    g.SetSaveFixedRows(true);
+    g.HTMLSettings().ColWidths() << 50 << 80;
+    g.WriteRawCellText(0, 0, u"a<b"_s);
+    g.WriteRawCellText(0, 1, u"a<b"_s);
+    g.WriteRawCellText(1, 1, u"x & y"_s);
+    g.WriteRawCellText(1, 2, u"   "_s);
+    g.HTMLSettings().SetConvertSpecialChars(true);
+    QStringList tds = TdLines(g.SaveToHTMLString());
+    ASSERT_EQ(tds.size(), 6);
+    // Header cells carry the widths (by displayed column), data cells none.
+    // Conversion flags leave the header alone, but a text that is no mark-up is escaped.
+    EXPECT_TRUE(tds[0].endsWith(u" width=50>a&lt;b</td>"_s)) << tds[0].toStdString();
+    EXPECT_TRUE(tds[1].endsWith(u" width=80>&nbsp;</td>"_s));
+    EXPECT_TRUE(tds[2].endsWith(u"\">a&lt;b</td>"_s)) << tds[2].toStdString();
+    EXPECT_TRUE(tds[3].endsWith(u"\">x &amp; y</td>"_s));
+    EXPECT_TRUE(tds[5].endsWith(u"\">&nbsp;</td>"_s));
+    g.HTMLSettings().SetNonBreakingText(true);
+    tds = TdLines(g.SaveToHTMLString());
+    EXPECT_TRUE(tds[5].endsWith(u"\">&nbsp;&nbsp;&nbsp;</td>"_s));
+
+    // Without a header row the data rows carry the widths from the first column.
+    g.SetSaveFixedRows(false);
+    tds = TdLines(g.SaveToHTMLString());
+    ASSERT_EQ(tds.size(), 4);
+    EXPECT_TRUE(tds[0].contains(u" width=50>"_s));
+    EXPECT_TRUE(tds[3].contains(u" width=80>"_s));
+}
+
+TEST(HtmlGridExport, TextIsEscapedUnlessItIsMarkup)
+{
+    TQelStringGrid g;
+    Shape(g, 5, 1);
+    g.WriteRawCellText(4, 0, u"a<b"_s);
+    g.WriteRawCellText(0, 0, u"x < y & \"z\""_s);
+    g.WriteRawCellText(1, 0, u"<b>bold</b>"_s);
+    g.WriteRawCellText(2, 0, u"abc://def"_s);
+    g.WriteRawCellText(3, 0, u"http://h/?a=<1>&b"_s);
+    g.WriteRawCellText(2, 0, u"abc://def"_s);
+    QStringList tds = TdLines(g.SaveToHTMLString());
+    EXPECT_TRUE(tds[0].endsWith(u">x &lt; y &amp; &quot;z&quot;</td>"_s)) << tds[0].toStdString();
+    EXPECT_TRUE(tds[1].endsWith(u"><b>bold</b></td>"_s));
+    EXPECT_TRUE(tds[4].endsWith(u">a&lt;b</td>"_s)) << tds[4].toStdString();
+    g.SetEnableHTML(false);
+    EXPECT_TRUE(TdLines(g.SaveToHTMLString())[1].endsWith(u">&lt;b&gt;bold&lt;/b&gt;</td>"_s));
+    g.SetURLShow(true);
+    tds = TdLines(g.SaveToHTMLString());
+    EXPECT_TRUE(tds[2].endsWith(u"><a href=abc://def>def</a></td>"_s)) << tds[2].toStdString();
+    EXPECT_TRUE(tds[3].endsWith(u"><a href=\"http://h/?a=&lt;1&gt;&amp;b\">h/?a=&lt;1&gt;&amp;b</a></td>"_s))
+        << tds[3].toStdString();
+    g.SetURLFull(true);
+    EXPECT_TRUE(TdLines(g.SaveToHTMLString())[2].endsWith(u"><a href=abc://def>abc://def</a></td>"_s));
+}
+
+TEST(HtmlGridExport, XhtmlIsWellFormed)
+{
+    TQelStringGrid g;
+    Shape(g, 3, 3);
+    g.SetFixedRows(1);
+    g.SetSaveFixedRows(true);
+    g.WriteRawCellText(0, 0, u"Head & <more>"_s);
+    g.WriteRawCellText(0, 1, u"line\r\nbreak \u00e9\u20ac"_s);
+    g.WriteRawCellText(1, 1, u"<b>bold</b>"_s);
+    g.WriteRawCellText(2, 2, u"mailto:a@b.c"_s);
+    g.MergeCells(1, 1, 2, 1);
+    g.SetURLShow(true);
+    g.HTMLSettings().SetXHTML(true);
+    g.HTMLSettings().ColWidths() << 40;
+    g.HTMLSettings().SetSummary(u"S & T"_s);
+    for (bool convert : {false, true}) {
+        g.HTMLSettings().SetConvertSpecialChars(convert);
+        g.HTMLSettings().SetNonBreakingText(convert);
+        const QString doc = g.SaveToHTMLString();
+        EXPECT_TRUE(doc.startsWith(u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!DOCTYPE html PUBLIC"_s));
+        EXPECT_TRUE(doc.contains(u"<head>"_s) && doc.contains(u"<body>"_s));
+        EXPECT_TRUE(doc.endsWith(u"</body>\r\n</html>\r\n"_s));
+        EXPECT_TRUE(doc.contains(u"<br />"_s));
+        EXPECT_WELL_FORMED_XML(doc.toUtf8());
+    }
+}
+
+TEST(HtmlGridExport, FilesEncodingsAndHeaderFiles)
+{
+    QTemporaryDir dir;
+    TQelStringGrid g;
+    Shape(g, 1, 1);
+    g.WriteRawCellText(0, 0, u"\u00e9t\u00e9 \u00e3"_s);
+    const QString page = dir.filePath(u"p.html"_s);
+    g.SaveToHTML(page);
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    EXPECT_TRUE(bytes.contains(">?t? ?</td>")) << bytes.constData();
+    g.HTMLSettings().SetConvertSpecialChars(true);
+    g.SaveToHTML(page);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    bytes = f.readAll();
+    f.close();
+    EXPECT_TRUE(bytes.contains(">&eacute;t&eacute; ?</td>"));
+
+    // Appending keeps what was there; a missing header file writes nothing.
+    g.AppendToHTML(page, false, true);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    bytes = f.readAll();
+    f.close();
+    EXPECT_EQ(bytes.count("<table"), 2);
+    g.HTMLSettings().SetHeaderFile(dir.filePath(u"missing.txt"_s));
+    const QString other = dir.filePath(u"q.html"_s);
+    EXPECT_THROW(g.SaveToHTML(other), EFOpenError);
+    EXPECT_FALSE(QFile::exists(other));
+
+    bool opened = false;
+    g.HTMLSettings().SetHeaderFile(QString());
+    g.OnOpenExportedFile = [&](const QString& name) { opened = name == other; };
+    g.SaveToHTML(other, true);
+    EXPECT_TRUE(opened);
+}
+
+TEST(HtmlGridExport, PicturesAreFilesBesideThePage)
+{
+    QTemporaryDir dir;
+    TPictureGrid g;
+    Shape(g, 2, 1);
+    auto* graphic = new TCellGraphic;
+    graphic->FCellType = ctBitmap;
+    auto* image = new TPictureGrid::TImageObject;
+    image->Image = QImage(4, 4, QImage::Format_RGB32);
+    image->Image.fill(Qt::red);
+    graphic->FCellBitmap = image;
+    graphic->FCellCreated = true;  // the graphic owns the picture
+    g.GetCellProperties(0, 0)->FGraphicObject = graphic;
+    g.WriteRawCellText(0, 0, u"pic"_s);
+    g.SaveToHTML(dir.filePath(u"p.html"_s));
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"images/img1.jpg"_s)));
+    QFile f(dir.filePath(u"p.html"_s));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(">pic<img src= \"images/img1.jpg\"></td>"));
+
+    // A string for a page in the current folder refers to its pictures
+    // relatively; one for a folder given by its path, by a file address.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString here = g.SaveToHTMLString();
+    QDir::setCurrent(cwd);
+    EXPECT_TRUE(here.contains(u"<img src= \"images/img1.jpg\">"_s)) << here.toStdString();
+    const QString there = g.SaveToHTMLString(dir.path() + u"/"_s);
+    EXPECT_TRUE(there.contains(u"<img src= \"file://"_s + dir.path() + u"/images/img1.jpg\">"_s))
+        << there.toStdString();
+
+    // The folder cannot be made: a file of that name is in the way.
+    QTemporaryDir dir2;
+    QFile blocker(dir2.filePath(u"images"_s));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    try {
+        g.SaveToHTML(dir2.filePath(u"p.html"_s));
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(u"Cannot create "_s)) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir2.filePath(u"p.html"_s)));
+}
+
+TEST(HtmlGridExport, ClipboardGetsTheDocument)
+{
+    TQelStringGrid g;
+    Shape(g, 1, 1);
+    g.WriteRawCellText(0, 0, u"clip"_s);
+    g.CopyToClipBoardAsHTML();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    if (!data->hasHtml())
+        GTEST_SKIP() << "this platform's clipboard keeps no HTML";
+    EXPECT_TRUE(data->html().contains(u"<td class=\"c0\">clip</td>"_s));
+}
