@@ -833,6 +833,16 @@ protected:
     // Per-row lists (modified rows, enabled rows, disjunct row selection).
     virtual void InsertRowListEntries(int /*RowIndex*/, int /*RCount*/) {}
     virtual void DeleteRowListEntries(int /*RowIndex*/, int /*RCount*/, bool /*AllLists*/) {}
+    // ---- editing: row states and filters around edits ----
+    // An accepted or refused edit changed a row's text (grids with fixed columns): the
+    // row-state list marks it modified and repaints its marker cell.
+    virtual void MarkRowModified(int /*ARow*/) {}
+    // Row filters around the Insert key: SuspendFilter switches an active filter off and
+    // says whether it did; RestoreFilter switches it on again, keeping the (displayed) row
+    // KeepRow shown, so the new empty row is not filtered away at once. Called in pairs only.
+    virtual bool SuspendFilter() { return false; }
+    virtual void RestoreFilter(int /*KeepRow*/) {}
+    // ---- end of editing hooks ----
     // Disjunct selection: true when active, with the selected rows (columns).
     virtual bool DisjunctRowSelection(std::vector<int>& /*Rows*/) { return false; }
     virtual bool DisjunctColSelection(std::vector<int>& /*Cols*/) { return false; }
@@ -974,6 +984,7 @@ private:
     bool FExitingEditor = false;        // the editor lost the focus: a refusal closes it
     bool FEditorWordWrap = false;       // the open editor is the multi-line one
     TGridCoord FRowUpdate{-1, -1};      // (old row, new row) of a move for OnRowUpdate
+    bool FReopenEditor = false;         // AlwaysEdit: the editor was open when the cell moved
     bool FEditorSpecWordWrap() const { return FEditorWordWrap; }
     void setCellEditing(bool on);
     bool hasClickableControl(int ACol, int ARow);

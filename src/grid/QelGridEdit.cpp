@@ -382,6 +382,7 @@ bool TQelStringGrid::SelectCell(int col, int row)
         return false;
     if (row != Row())
         FRowUpdate = TGridCoord{Row(), row};
+    FReopenEditor = FNavigation.AlwaysEdit() && EditorVisible();
     FCellCache = FEditText;
     return true;
 }
@@ -394,6 +395,12 @@ void TQelStringGrid::SelectionMoved(const TGridRect& oldSel)
         FRowUpdate = TGridCoord{-1, -1};
         if (OnRowUpdate)
             OnRowUpdate(this, u.X, u.Y);
+    }
+    // AlwaysEdit: an editor that was open before the move opens again on the new cell.
+    if (FReopenEditor) {
+        FReopenEditor = false;
+        if (FNavigation.AlwaysEdit() && !EditorVisible() && !FValidating && IsEditable(Col(), Row()))
+            ShowInplaceEdit();
     }
 }
 
@@ -423,8 +430,11 @@ bool TQelStringGrid::ValidateCell(const QString& NewValue)
         if (OnCellValidate)
             OnCellValidate(this, col, row, value, valid);
         FNavigation.SetStepOnEnter(stepOnEnter);
-        if (value != FOldCellText)
+        if (value != FOldCellText) {
             FModified = true;
+            if (FixedCols() > 0)
+                MarkRowModified(row);
+        }
         if (valid) {
             // The cell holds the accepted value before the hooks that read it run.
             if (Cells(bc.X, bc.Y) != value)

@@ -201,6 +201,9 @@ bool TQelStringGrid::insertRowKey()
     if (!commitPending())
         return true;
     HideEditor();
+    // An active filter is off while the row goes in; switched on again it keeps the new
+    // empty row shown. Suspend and restore come in pairs, so its level never drifts.
+    const bool filtered = SuspendFilter();
     int at = Row();
     if (RowCount() <= FixedRows())
         at = FixedRows();
@@ -214,6 +217,8 @@ bool TQelStringGrid::insertRowKey()
     if (OnAutoInsertRow)
         OnAutoInsertRow(this, at);
     FModified = true;
+    if (filtered)
+        RestoreFilter(Row());
     CalcFooter(-1);
     return true;
 }
