@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -44,6 +45,7 @@ TQelGridWidget::TQelGridWidget(TQelStringGrid* grid, QWidget* parent) : TGridWid
 {
     FFocusConnection = connect(qApp, &QApplication::focusChanged, this,
                                [this](QWidget* old, QWidget* now) { focusMoved(old, now); });
+    setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 TQelGridWidget::~TQelGridWidget()
@@ -386,6 +388,51 @@ void TQelGridWidget::mousePressEvent(QMouseEvent* e)
         edit->deselect();
         edit->setCursorPosition(edit->cursorPositionAt(p));
     }
+}
+
+void TQelGridWidget::inputMethodEvent(QInputMethodEvent* e)
+{
+    TQelStringGrid* grid = QelGrid();
+    QWidget* editor = ActiveEditor();
+    if (!grid || (editor && editor->isVisible())) {
+        if (editor && editor->isVisible())
+            QApplication::sendEvent(editor, e);
+        else
+            TGridWidget::inputMethodEvent(e);
+        return;
+    }
+    if (!e->preeditString().isEmpty()) {
+        // A composition begins: the editor opens on the cell (text selected, so the result
+        // types over it) and takes the composition from here on.
+        if (grid->IsEditable(grid->Col(), grid->Row()))
+            grid->ShowInplaceEdit();
+        if (QWidget* ed = ActiveEditor(); ed && ed->isVisible()) {
+            QApplication::sendEvent(ed, e);
+            e->accept();
+            return;
+        }
+    }
+    // Committed text is typed on the grid character by character.
+    for (const QChar ch : e->commitString())
+        grid->CharTyped(ch);
+    e->accept();
+}
+
+QVariant TQelGridWidget::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (QWidget* editor = ActiveEditor(); editor && editor->isVisible())
+        return editor->inputMethodQuery(query);
+    if (query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle) {
+        // The composition window goes next to the current cell.
+        if (TCustomGrid* grid = Grid()) {
+            const TRect r = grid->CellRect(grid->Col(), grid->Row());
+            const QPoint topLeft = viewport()->mapTo(this, QPoint(r.Left, r.Top));
+            return QRect(topLeft, QSize(std::max(1, r.Width()), std::max(1, r.Height())));
+        }
+    }
+    if (query == Qt::ImEnabled)
+        return true;
+    return TGridWidget::inputMethodQuery(query);
 }
 
 void TQelGridWidget::ShowHint(const QString& text, TPoint pos)

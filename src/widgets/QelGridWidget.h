@@ -50,6 +50,10 @@ protected:
     QLineEdit* CreateLineEdit(QWidget* parent) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    // Input methods (compose keys, dead keys, CJK) on the grid itself: text they commit
+    // types into the cell as keys would; a composition opens the editor and goes on there.
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     QWidget* makeSpecial(TEditorType type);

@@ -6,6 +6,7 @@
 #include "QelGrid.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -93,6 +94,36 @@ void TQelInplaceEdit::keyReleaseEvent(QKeyEvent* e)
         const QRect caret = cursorRect();
         grid->EditorKeyReleased(text(), cursorPosition(), TPoint{caret.left(), caret.bottom()});
     }
+}
+
+void TQelInplaceEdit::inputMethodEvent(QInputMethodEvent* e)
+{
+    TQelStringGrid* grid = Grid();
+    const QString commit = e->commitString();
+    if (!grid || commit.isEmpty() || grid->EditControl() == edNormal) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    // The commit replaces the selection (or goes in at the caret) one character at a time,
+    // each judged against the text as it would be by then.
+    QString text = this->text();
+    int selStart = hasSelectedText() ? selectionStart() : cursorPosition();
+    int selLength = hasSelectedText() ? int(selectedText().size()) : 0;
+    QString accepted;
+    for (const QChar ch : commit) {
+        const QChar c = grid->FilterEditorKey(ch, text, selStart, selLength);
+        if (c.isNull() || c.unicode() < 0x20)
+            continue;
+        text.replace(selStart, selLength, c);
+        ++selStart;
+        selLength = 0;
+        accepted += c;
+    }
+    if (accepted.size() != commit.size())
+        QApplication::beep();
+    QInputMethodEvent filtered(e->preeditString(), e->attributes());
+    filtered.setCommitString(accepted, e->replacementStart(), e->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
 }
 
 // ---------------------------------------------------------------------------

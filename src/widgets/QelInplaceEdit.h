@@ -29,6 +29,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    // Text committed by an input method passes the same character filter as typed keys.
+    void inputMethodEvent(QInputMethodEvent* e) override;
 
 private:
     void applyMixedCase();
