@@ -20,6 +20,7 @@
 #include "DateUtils.h"
 #include "QelGridLook.h"
 #include "EditorFilter.h"
+#include "QelEditorHost.h"
 #include "QelNavigation.h"
 #include "QelObj.h"
 #include "TextHelpers.h"
@@ -607,6 +608,19 @@ public:
     void EditorKeyReleased(const QString& text, int caretIndex, TPoint caretPoint);
     // The edit mask of a cell (OnGetEditMask); empty for none.
     virtual QString GetEditMask(int ACol, int ARow);
+    // The window that shows the editor, for its caret, its selection and the formula hint
+    // (QelEditorHost.h): the one set here (not owned), else the grid's host when it
+    // implements the interface. Without one the grid keeps the caret of its emulated
+    // editor (at the end of the text unless set).
+    void SetEditorHost(IQelEditorHost* host) { FEditorHost = host; }
+    IQelEditorHost* EditorHost() const;
+    int EditorSelStart() const;
+    int EditorSelLength() const;
+    void SetEditorSelection(int start, int length);
+    // The hint beside the editor's caret (rich text) and whether it is showing.
+    void ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth);
+    void HideEditHint();
+    bool EditHintShowing() const { return FEditHintShowing; }
 
     // Hints.
     bool ShowHint() const { return FShowHint; }
@@ -985,6 +999,10 @@ private:
     bool FEditorWordWrap = false;       // the open editor is the multi-line one
     TGridCoord FRowUpdate{-1, -1};      // (old row, new row) of a move for OnRowUpdate
     bool FReopenEditor = false;         // AlwaysEdit: the editor was open when the cell moved
+    IQelEditorHost* FEditorHost = nullptr;
+    int FEmuSelStart = -1;              // emulated editor: caret index, -1 for the end
+    int FEmuSelLength = 0;
+    bool FEditHintShowing = false;
     bool FEditorSpecWordWrap() const { return FEditorWordWrap; }
     void setCellEditing(bool on);
     bool hasClickableControl(int ACol, int ARow);

@@ -182,7 +182,11 @@ void TQelSpreadGrid::GridFormulaError(int ACol, int ARow, int ErrType, int ErrPo
         length = std::max<int>(1, static_cast<int>(ErrStr.size()));
     // A stored error needs a non-zero start to count as one.
     SetCalcError(ACol, ARow, ErrPos != 0 ? ErrPos : 1, length);
+    // A library names its own codes: that text goes to the callbacks.
+    if (ErrType > feLibraryBase)
+        FLibraryErrorText = ErrStr;
     HandleError(ACol, ARow, ErrType, ErrPos, ErrParam);
+    FLibraryErrorText.clear();
 }
 
 // ---------------------------------------------------------------------------

@@ -92,7 +92,7 @@ void TQelInplaceEdit::keyReleaseEvent(QKeyEvent* e)
     QLineEdit::keyReleaseEvent(e);
     if (TQelStringGrid* grid = Grid()) {
         const QRect caret = cursorRect();
-        grid->EditorKeyReleased(text(), cursorPosition(), TPoint{caret.left(), caret.bottom()});
+        grid->EditorKeyReleased(text(), cursorPosition(), TPoint{caret.left(), caret.top()});
     }
 }
 
