@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimeEdit>
 
@@ -52,6 +54,7 @@ TQelGridWidget::~TQelGridWidget()
 {
     disconnect(FFocusConnection);
     delete FHintWindow;
+    delete FEditHintWindow;
 }
 
 TQelStringGrid* TQelGridWidget::QelGrid() const { return dynamic_cast<TQelStringGrid*>(Grid()); }
@@ -454,4 +457,82 @@ void TQelGridWidget::HideHint()
     if (FHintWindow)
         FHintWindow->hide();
     TGridWidget::HideHint();
+}
+
+// ---------------------------------------------------------------------------
+// The editor's caret and the formula hint
+
+int TQelGridWidget::EditorSelStart() const
+{
+    if (auto* edit = dynamic_cast<TQelInplaceEdit*>(Editor()); edit && !edit->hasFocus())
+        return edit->SavedSelStart();
+    if (auto* edit = qobject_cast<QLineEdit*>(Editor()))
+        return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(Editor()))
+        return memo->textCursor().selectionStart();
+    return int(EditorText().size());
+}
+
+int TQelGridWidget::EditorSelLength() const
+{
+    if (auto* edit = dynamic_cast<TQelInplaceEdit*>(Editor()); edit && !edit->hasFocus())
+        return edit->SavedSelLength();
+    if (auto* edit = qobject_cast<QLineEdit*>(Editor()))
+        return edit->hasSelectedText() ? int(edit->selectedText().size()) : 0;
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(Editor())) {
+        const QTextCursor c = memo->textCursor();
+        return c.selectionEnd() - c.selectionStart();
+    }
+    return 0;
+}
+
+void TQelGridWidget::SetEditorSelection(int start, int length)
+{
+    if (auto* edit = dynamic_cast<TQelInplaceEdit*>(Editor()))
+        edit->SetSavedSelection(start, length);   // also while the focus is elsewhere
+    if (auto* edit = qobject_cast<QLineEdit*>(Editor())) {
+        if (length > 0)
+            edit->setSelection(start, length);
+        else
+            edit->setCursorPosition(start);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(Editor())) {
+        QTextCursor c = memo->textCursor();
+        c.setPosition(start);
+        if (length > 0)
+            c.setPosition(start + length, QTextCursor::KeepAnchor);
+        memo->setTextCursor(c);
+    }
+}
+
+QRect EditHintRect(QPoint caretGlobal, QSize textSize, const QRect& monitor)
+{
+    // Above the caret's line: the text's height and 8 pixels up from the caret's top.
+    QRect r = HintWindowRect(QPoint(caretGlobal.x(), caretGlobal.y() - textSize.height() - 8), textSize,
+                             false, monitor);
+    if (!monitor.isEmpty() && r.top() < monitor.top())
+        r.moveTop(monitor.top());
+    return r;
+}
+
+void TQelGridWidget::ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth, TColor color)
+{
+    QWidget* editor = Editor();
+    if (!editor || !editor->isVisible())
+        return;
+    if (!FEditHintWindow)
+        FEditHintWindow = new THintWindow();
+    FEditHintWindow->setFont(font());
+    const QPoint caret = editor->mapToGlobal(QPoint(caretPoint.X, caretPoint.Y));
+    QScreen* screen = QGuiApplication::screenAt(caret);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect monitor = screen ? screen->geometry() : QRect();
+    FEditHintWindow->ActivateHint(caret, text, color, maxWidth);
+    FEditHintWindow->setGeometry(EditHintRect(caret, FEditHintWindow->TextSize(), monitor));
+}
+
+void TQelGridWidget::HideEditHint()
+{
+    if (FEditHintWindow)
+        FEditHintWindow->hide();
 }

@@ -10,6 +10,7 @@
 
 #include "BaseGrid.h"
 #include "GridWidget.h"
+#include "QelEditorHost.h"
 
 #include <QPointer>
 
@@ -18,7 +19,7 @@ class QAbstractSpinBox;
 class THintWindow;
 class TQelStringGrid;
 
-class TQelGridWidget : public TGridWidget {
+class TQelGridWidget : public TGridWidget, public IQelEditorHost {
 public:
     explicit TQelGridWidget(TQelStringGrid* grid = nullptr, QWidget* parent = nullptr);
     ~TQelGridWidget() override;
@@ -46,6 +47,15 @@ public:
     void ShowHint(const QString& text, TPoint pos) override;
     void HideHint() override;
 
+    // ---- IQelEditorHost: the editor's caret and the formula hint beside it ----
+    int EditorSelStart() const override;
+    int EditorSelLength() const override;
+    void SetEditorSelection(int start, int length) override;
+    void ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth, TColor color) override;
+    void HideEditHint() override;
+    // The window of the formula hint (null until one was shown).
+    THintWindow* EditHintWindow() const { return FEditHintWindow; }
+
 protected:
     QLineEdit* CreateLineEdit(QWidget* parent) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -72,5 +82,6 @@ private:
     QString FSpecialOriginal;
     bool FSpecialTouched = false;
     THintWindow* FHintWindow = nullptr;
+    THintWindow* FEditHintWindow = nullptr;
     QMetaObject::Connection FFocusConnection;
 };

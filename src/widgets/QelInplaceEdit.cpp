@@ -11,8 +11,11 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 // ---------------------------------------------------------------------------
 // TQelInplaceEdit
@@ -96,6 +99,13 @@ void TQelInplaceEdit::keyReleaseEvent(QKeyEvent* e)
     }
 }
 
+void TQelInplaceEdit::focusOutEvent(QFocusEvent* e)
+{
+    FSavedSelStart = hasSelectedText() ? selectionStart() : cursorPosition();
+    FSavedSelLength = hasSelectedText() ? int(selectedText().size()) : 0;
+    QLineEdit::focusOutEvent(e);
+}
+
 void TQelInplaceEdit::inputMethodEvent(QInputMethodEvent* e)
 {
     TQelStringGrid* grid = Grid();
@@ -129,6 +139,22 @@ void TQelInplaceEdit::inputMethodEvent(QInputMethodEvent* e)
 // ---------------------------------------------------------------------------
 // Hint window
 
+namespace {
+
+// The hint's mark-up as a document laid out within width: line breaks of the cell text
+// become <br>; Qt reads the tags case-insensitively (<HR> is a rule).
+void richDocument(QTextDocument& doc, const QString& text, const QFont& font, int width)
+{
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(font);
+    QString html = text;
+    html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    doc.setHtml(html);
+    doc.setTextWidth(width);
+}
+
+} // namespace
+
 QRect HintWindowRect(QPoint topLeft, QSize textSize, bool wideText, const QRect& monitor)
 {
     const int w = textSize.width() + (wideText ? 8 : 16);
@@ -157,10 +183,16 @@ void THintWindow::ActivateHint(QPoint globalTopLeft, const QString& text, TColor
 {
     FWide = text.startsWith(QStringLiteral("|\\"));
     FText = FWide ? DecodeWideText(text) : text;
+    FRich = !FWide && (FText.contains(u'<') || FText.contains(u'&'));
     FColor = color;
     const QFontMetrics fm(font());
     if (FWide) {
         FTextSize = QSize(fm.horizontalAdvance(FText), fm.height());
+    } else if (FRich) {
+        FLayoutWidth = maxWidth > 0 ? std::min(maxWidth, 1008) : 1008;
+        QTextDocument doc;
+        richDocument(doc, FText, font(), FLayoutWidth);
+        FTextSize = QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
     } else {
         const int limit = maxWidth > 0 ? std::min(maxWidth, 1008) : 1008;
         FTextSize = fm.boundingRect(QRect(0, 0, limit, 100000), Qt::TextWordWrap, FText).size();
@@ -194,5 +226,14 @@ void THintWindow::paintEvent(QPaintEvent*)
     p.setPen(palette().color(QPalette::ToolTipText));
     const int h = FTextSize.height() + 8;
     const QRect box(4, (r.height() - h) / 2, r.width() - 8, h);
+    if (FRich) {
+        QTextDocument doc;
+        richDocument(doc, FText, font(), std::max(1, FTextSize.width()));
+        p.translate(box.left(), box.top() + (box.height() - FTextSize.height()) / 2);
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.palette.setColor(QPalette::Text, palette().color(QPalette::ToolTipText));
+        doc.documentLayout()->draw(&p, ctx);
+        return;
+    }
     p.drawText(box, Qt::AlignVCenter | (FWide ? Qt::TextSingleLine : Qt::TextWordWrap), FText);
 }
