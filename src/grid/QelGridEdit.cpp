@@ -222,6 +222,8 @@ void TQelStringGrid::HideEditHint()
 
 void TQelStringGrid::EditorKeyReleased(const QString& text, int caretIndex, TPoint caretPoint)
 {
+    if (!EditorVisible())
+        return;   // the release of the key that closed the editor (Enter, Escape)
     if (caretIndex > 0)
         DoEditHint(text, caretPoint, caretIndex);
     DoEditFormulaMode(text.startsWith(u'='));

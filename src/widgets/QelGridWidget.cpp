@@ -536,3 +536,12 @@ void TQelGridWidget::HideEditHint()
     if (FEditHintWindow)
         FEditHintWindow->hide();
 }
+
+void TQelGridWidget::SetCursor(TGridCursor cursor)
+{
+    if (cursor == gcDefault && QelGrid() && QelGrid()->CellSelectorMode()) {
+        viewport()->setCursor(Qt::PointingHandCursor);
+        return;
+    }
+    TGridWidget::SetCursor(cursor);
+}

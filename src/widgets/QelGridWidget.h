@@ -46,6 +46,8 @@ public:
     void EditorTypeChar(QChar ch) override;
     void ShowHint(const QString& text, TPoint pos) override;
     void HideHint() override;
+    // While clicks add cell names to a formula (the cell selector) the pointer says so.
+    void SetCursor(TGridCursor cursor) override;
 
     // ---- IQelEditorHost: the editor's caret and the formula hint beside it ----
     int EditorSelStart() const override;

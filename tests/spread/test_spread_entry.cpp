@@ -184,6 +184,25 @@ TEST(SpreadErrors, ALibrarysOwnMessageReachesTheCallbacks)
     EXPECT_FALSE(g.HasError(3, 1));
 }
 
+TEST(SpreadErrors, ACellInErrorShowsItsFormulaOrTheErrorText)
+{
+    TQelSpreadGrid g;
+    SetupSheet(g);
+    LoadText(g, "=1/0,=LN(0),=2+2\r\n");
+    EXPECT_TRUE(g.HasError(1, 1));
+    EXPECT_TRUE(g.HasError(2, 1));
+    EXPECT_FALSE(g.HasError(3, 1));
+    EXPECT_EQ(g.ErrorDisplay(), edFormula);
+    EXPECT_EQ(Shown(g, "A1"), "=1/0");
+    EXPECT_EQ(Shown(g, "B1"), "=LN(0)");
+    g.SetErrorDisplay(edErrorText);
+    EXPECT_EQ(Shown(g, "A1"), "Error");
+    EXPECT_EQ(Shown(g, "B1"), "Error");
+    g.SetErrorText("#ERR");
+    EXPECT_EQ(Shown(g, "A1"), "#ERR");
+    EXPECT_EQ(Shown(g, "C1"), "4.00");   // cells without an error are not affected
+}
+
 TEST(SpreadErrors, PowerAndTheOperatorAgree)
 {
     TQelSpreadGrid g;

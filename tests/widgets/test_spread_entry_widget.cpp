@@ -148,6 +148,9 @@ TEST_F(SpreadWidgetTest, ClickingACellAddsItsName)
     go("D4");
     type("=A1+");
     EXPECT_TRUE(grid.CellSelectorMode());
+    QTest::mouseMove(widget->viewport(), cellPoint("B3"));
+    QApplication::processEvents();
+    EXPECT_EQ(widget->viewport()->cursor().shape(), Qt::PointingHandCursor);
     click("B2");
     EXPECT_EQ(edit()->text(), "=A1+B2");
     EXPECT_EQ(edit()->cursorPosition(), 6);
@@ -161,6 +164,9 @@ TEST_F(SpreadWidgetTest, ClickingACellAddsItsName)
     const TGridCoord d4 = grid.NameToCell("D4");
     EXPECT_EQ(grid.Cells(d4.X, d4.Y), "=A1+B2*2");
     EXPECT_EQ(shown("D4"), "5.00");
+    QTest::mouseMove(widget->viewport(), cellPoint("B4"));
+    QApplication::processEvents();
+    EXPECT_NE(widget->viewport()->cursor().shape(), Qt::PointingHandCursor);
 }
 
 TEST_F(SpreadWidgetTest, ControlClickInsertsAtTheCaret)
