@@ -504,16 +504,6 @@ void TQelGridWidget::SetEditorSelection(int start, int length)
     }
 }
 
-QRect EditHintRect(QPoint caretGlobal, QSize textSize, const QRect& monitor)
-{
-    // Above the caret's line: the text's height and 8 pixels up from the caret's top.
-    QRect r = HintWindowRect(QPoint(caretGlobal.x(), caretGlobal.y() - textSize.height() - 8), textSize,
-                             false, monitor);
-    if (!monitor.isEmpty() && r.top() < monitor.top())
-        r.moveTop(monitor.top());
-    return r;
-}
-
 void TQelGridWidget::ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth, TColor color)
 {
     QWidget* editor = Editor();

@@ -171,6 +171,16 @@ QRect HintWindowRect(QPoint topLeft, QSize textSize, bool wideText, const QRect&
     return r;
 }
 
+QRect EditHintRect(QPoint caretGlobal, QSize textSize, const QRect& monitor)
+{
+    // Above the caret's line: the text's height and 8 pixels up from the caret's top.
+    QRect r = HintWindowRect(QPoint(caretGlobal.x(), caretGlobal.y() - textSize.height() - 8), textSize,
+                             false, monitor);
+    if (!monitor.isEmpty() && r.top() < monitor.top())
+        r.moveTop(monitor.top());
+    return r;
+}
+
 THintWindow::THintWindow(QWidget* parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {

@@ -395,6 +395,10 @@ TEST(HintWindowRect, KeptInsideTheMonitor)
     EXPECT_EQ(HintWindowRect(QPoint(1800, 10), QSize(100, 14), false, second), QRect(1706, 10, 116, 18));
     // Wider than the monitor: its left edge stays on the monitor.
     EXPECT_EQ(HintWindowRect(QPoint(10, 10), QSize(900, 14), false, monitor).left(), 0);
+    // The formula hint: above the caret's character, kept on the monitor at the top too.
+    EXPECT_EQ(EditHintRect(QPoint(100, 300), QSize(200, 30), monitor), QRect(100, 262, 216, 34));
+    EXPECT_EQ(EditHintRect(QPoint(700, 300), QSize(200, 30), monitor), QRect(582, 262, 216, 34));
+    EXPECT_EQ(EditHintRect(QPoint(100, 20), QSize(200, 30), monitor).top(), 0);
 }
 
 } // namespace
