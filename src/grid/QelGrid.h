@@ -638,6 +638,10 @@ public:
     int HintMaxWidth() const { return FHintMaxWidth; }
     void SetHintMaxWidth(int value) { FHintMaxWidth = value < 0 ? 0 : value; }
     TGridCoord LastHintPos() const { return FLastHintPos; }
+    // HintShowCells shows a cell's mark-up as it is (the hint window lays it out) rather
+    // than its plain text.
+    bool HTMLHint() const { return FHTMLHint; }
+    void SetHTMLHint(bool value) { FHTMLHint = value; }
     bool HintRequest(int x, int y, QString& hintText, TPoint& hintPos) override;
 
     // Entry points of the host, extended.
@@ -986,6 +990,7 @@ protected:
     bool FHintShowLargeText = false;
     THintPos FHintShowLargeTextPos = hpCell;
     int32_t FHintMaxWidth = 0;
+    bool FHTMLHint = false;
     // ---- end of editing and navigation: hooks and state ----
 
 private:

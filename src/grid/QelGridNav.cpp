@@ -3,6 +3,8 @@
 // double clicks) and the cell hints.
 #include "QelGrid.h"
 
+#include "TextHelpers.h"
+
 #include <algorithm>
 
 // ---------------------------------------------------------------------------
@@ -668,6 +670,8 @@ bool TQelStringGrid::HintRequest(int x, int y, QString& hintText, TPoint& hintPo
     const bool normal = dcol >= FixedCols() && bc.Y >= FixedRows();
     if (FHintShowCells && normal) {
         text = GetShownText(bc.X, bc.Y);
+        if (!FHTMLHint)
+            text = StripMarkup(text);
         pos = TPoint{x, r.Top};
     }
     if (FHintShowLargeText) {

@@ -543,6 +543,13 @@ TEST_F(EditTest, HintsFollowThePointer)
     ASSERT_TRUE(grid->HintRequest(b.Left + 5, b.Top + 5, text, pos));
     EXPECT_EQ(text, "B3");
     EXPECT_EQ(pos.Y, b.Top);
+    // A mark-up text: without its tags, or as it is with HTMLHint.
+    grid->SetCells(2, 3, "<b>bold</b> text");
+    ASSERT_TRUE(grid->HintRequest(b.Left + 5, b.Top + 5, text, pos));
+    EXPECT_EQ(text, "bold text");
+    grid->SetHTMLHint(true);
+    ASSERT_TRUE(grid->HintRequest(b.Left + 5, b.Top + 5, text, pos));
+    EXPECT_EQ(text, "<b>bold</b> text");
     grid->SetShowHint(false);
     EXPECT_FALSE(grid->HintRequest(b.Left + 5, b.Top + 5, text, pos));
 }
