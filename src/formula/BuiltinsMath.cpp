@@ -169,7 +169,9 @@ void Power(TBuiltinCall& c)
         c.Result = 0.0;  // also for a zero exponent, unlike the ^ operator
         return;
     }
-    SetChecked(c, std::exp(e * std::log(b)), c.NamePos);
+    // The library's power, as the ^ operator uses: exp(e * ln b) is off by some units in
+    // the last place, enough to make INT(POWER(8;5)) 32767.
+    SetChecked(c, std::pow(b, e), c.NamePos);
 }
 
 const TBuiltinRegistrar registerMaths{{

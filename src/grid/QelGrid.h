@@ -23,6 +23,7 @@
 #include "GridSort.h"
 #include "HiddenRowStore.h"
 #include "HtmlExport.h"
+#include "QelEditorHost.h"
 #include "QelNavigation.h"
 #include "QelObj.h"
 #include "TextHelpers.h"
@@ -778,6 +779,19 @@ public:
     void EditorKeyReleased(const QString& text, int caretIndex, TPoint caretPoint);
     // The edit mask of a cell (OnGetEditMask); empty for none.
     virtual QString GetEditMask(int ACol, int ARow);
+    // The window that shows the editor, for its caret, its selection and the formula hint
+    // (QelEditorHost.h): the one set here (not owned), else the grid's host when it
+    // implements the interface. Without one the grid keeps the caret of its emulated
+    // editor (at the end of the text unless set).
+    void SetEditorHost(IQelEditorHost* host) { FEditorHost = host; }
+    IQelEditorHost* EditorHost() const;
+    int EditorSelStart() const;
+    int EditorSelLength() const;
+    void SetEditorSelection(int start, int length);
+    // The hint beside the editor's caret (rich text) and whether it is showing.
+    void ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth);
+    void HideEditHint();
+    bool EditHintShowing() const { return FEditHintShowing; }
 
     // Hints.
     bool ShowHint() const { return FShowHint; }
@@ -795,6 +809,10 @@ public:
     int HintMaxWidth() const { return FHintMaxWidth; }
     void SetHintMaxWidth(int value) { FHintMaxWidth = value < 0 ? 0 : value; }
     TGridCoord LastHintPos() const { return FLastHintPos; }
+    // HintShowCells shows a cell's mark-up as it is (the hint window lays it out) rather
+    // than its plain text.
+    bool HTMLHint() const { return FHTMLHint; }
+    void SetHTMLHint(bool value) { FHTMLHint = value; }
     bool HintRequest(int x, int y, QString& hintText, TPoint& hintPos) override;
 
     // Entry points of the host, extended.
@@ -1009,6 +1027,16 @@ protected:
     // Per-row lists (modified rows, enabled rows, disjunct row selection).
     virtual void InsertRowListEntries(int /*RowIndex*/, int /*RCount*/) {}
     virtual void DeleteRowListEntries(int /*RowIndex*/, int /*RCount*/, bool /*AllLists*/) {}
+    // ---- editing: row states and filters around edits ----
+    // An accepted or refused edit changed a row's text (grids with fixed columns): the
+    // row-state list marks it modified and repaints its marker cell.
+    virtual void MarkRowModified(int /*ARow*/) {}
+    // Row filters around the Insert key: SuspendFilter switches an active filter off and
+    // says whether it did; RestoreFilter switches it on again, keeping the (displayed) row
+    // KeepRow shown, so the new empty row is not filtered away at once. Called in pairs only.
+    virtual bool SuspendFilter() { return false; }
+    virtual void RestoreFilter(int /*KeepRow*/) {}
+    // ---- end of editing hooks ----
     // Disjunct selection: true when active, with the selected rows (columns).
     virtual bool DisjunctRowSelection(std::vector<int>& /*Rows*/) { return false; }
     virtual bool DisjunctColSelection(std::vector<int>& /*Cols*/) { return false; }
@@ -1153,6 +1181,7 @@ protected:
     bool FHintShowLargeText = false;
     THintPos FHintShowLargeTextPos = hpCell;
     int32_t FHintMaxWidth = 0;
+    bool FHTMLHint = false;
     // ---- end of editing and navigation: hooks and state ----
 
 private:
@@ -1165,6 +1194,11 @@ private:
     bool FExitingEditor = false;        // the editor lost the focus: a refusal closes it
     bool FEditorWordWrap = false;       // the open editor is the multi-line one
     TGridCoord FRowUpdate{-1, -1};      // (old row, new row) of a move for OnRowUpdate
+    bool FReopenEditor = false;         // AlwaysEdit: the editor was open when the cell moved
+    IQelEditorHost* FEditorHost = nullptr;
+    int FEmuSelStart = -1;              // emulated editor: caret index, -1 for the end
+    int FEmuSelLength = 0;
+    bool FEditHintShowing = false;
     bool FEditorSpecWordWrap() const { return FEditorWordWrap; }
     void setCellEditing(bool on);
     bool hasClickableControl(int ACol, int ARow);

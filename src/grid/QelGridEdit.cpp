@@ -6,6 +6,8 @@
 #include "FormatSettings.h"
 #include "QelGridUndo.h"
 
+#include <algorithm>
+
 namespace {
 
 bool clickableCellType(TCellType t)
@@ -171,8 +173,57 @@ QChar TQelStringGrid::FilterEditorKey(QChar ch, const QString& text, int selStar
 
 bool TQelStringGrid::EditorFocused() const { return FEditorFocus == 1 && EditorVisible(); }
 
+IQelEditorHost* TQelStringGrid::EditorHost() const
+{
+    return FEditorHost ? FEditorHost : dynamic_cast<IQelEditorHost*>(Host());
+}
+
+int TQelStringGrid::EditorSelStart() const
+{
+    if (IQelEditorHost* h = EditorHost())
+        return h->EditorSelStart();
+    const int len = int(InplaceEditorText().size());
+    return FEmuSelStart < 0 || FEmuSelStart > len ? len : FEmuSelStart;
+}
+
+int TQelStringGrid::EditorSelLength() const
+{
+    if (IQelEditorHost* h = EditorHost())
+        return h->EditorSelLength();
+    const int len = int(InplaceEditorText().size());
+    const int start = EditorSelStart();
+    return std::clamp(FEmuSelLength, 0, len - start);
+}
+
+void TQelStringGrid::SetEditorSelection(int start, int length)
+{
+    const int len = int(InplaceEditorText().size());
+    start = std::clamp(start, 0, len);
+    length = std::clamp(length, 0, len - start);
+    FEmuSelStart = start;
+    FEmuSelLength = length;
+    if (IQelEditorHost* h = EditorHost())
+        h->SetEditorSelection(start, length);
+}
+
+void TQelStringGrid::ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth)
+{
+    FEditHintShowing = true;
+    if (IQelEditorHost* h = EditorHost())
+        h->ShowEditHint(text, caretPoint, maxWidth, FHintColor);
+}
+
+void TQelStringGrid::HideEditHint()
+{
+    FEditHintShowing = false;
+    if (IQelEditorHost* h = EditorHost())
+        h->HideEditHint();
+}
+
 void TQelStringGrid::EditorKeyReleased(const QString& text, int caretIndex, TPoint caretPoint)
 {
+    if (!EditorVisible())
+        return;   // the release of the key that closed the editor (Enter, Escape)
     if (caretIndex > 0)
         DoEditHint(text, caretPoint, caretIndex);
     DoEditFormulaMode(text.startsWith(u'='));
@@ -203,6 +254,8 @@ bool TQelStringGrid::MayShowEditor()
     if (ed == edNone)
         return false;
     FEditControl = ed;
+    FEmuSelStart = -1;
+    FEmuSelLength = 0;
     FCellCache = CurrentCell();
     if (!FEditing) {
         // The edit starts from what the cell holds now.
@@ -252,6 +305,11 @@ void TQelStringGrid::SetEditText(int col, int row, const QString& value)
 {
     const TGridCoord bc = BaseCell(RealColIndex(col), row);
     TBaseGrid::SetEditText(bc.X, bc.Y, value);
+    // Called with the editor already closed when it hides: the entry aids end with it.
+    if (!EditorVisible() && (FEditHintShowing || FCellSelectorMode)) {
+        DoEditHint(QString(), TPoint{}, -1);
+        DoEditFormulaMode(false);
+    }
 }
 
 void TQelStringGrid::EditorTextChanged(const QString& text)
@@ -382,6 +440,7 @@ bool TQelStringGrid::SelectCell(int col, int row)
         return false;
     if (row != Row())
         FRowUpdate = TGridCoord{Row(), row};
+    FReopenEditor = FNavigation.AlwaysEdit() && EditorVisible();
     FCellCache = FEditText;
     return true;
 }
@@ -408,6 +467,12 @@ void TQelStringGrid::SelectionMoved(const TGridRect& oldSel)
         FRowUpdate = TGridCoord{-1, -1};
         if (OnRowUpdate)
             OnRowUpdate(this, u.X, u.Y);
+    }
+    // AlwaysEdit: an editor that was open before the move opens again on the new cell.
+    if (FReopenEditor) {
+        FReopenEditor = false;
+        if (FNavigation.AlwaysEdit() && !EditorVisible() && !FValidating && IsEditable(Col(), Row()))
+            ShowInplaceEdit();
     }
 }
 
@@ -437,8 +502,11 @@ bool TQelStringGrid::ValidateCell(const QString& NewValue)
         if (OnCellValidate)
             OnCellValidate(this, col, row, value, valid);
         FNavigation.SetStepOnEnter(stepOnEnter);
-        if (value != FOldCellText)
+        if (value != FOldCellText) {
             FModified = true;
+            if (FixedCols() > 0)
+                MarkRowModified(row);
+        }
         if (valid) {
             // The cell holds the accepted value before the hooks that read it run.
             if (Cells(bc.X, bc.Y) != value)
@@ -611,6 +679,9 @@ void TQelStringGrid::EditorExit()
     const int col = InplaceCol();
     const int row = InplaceRow();
     FEditorFocus = 0;
+    // The entry aids end with the editor's focus.
+    DoEditHint(QString(), TPoint{}, -1);
+    DoEditFormulaMode(false);
     if (FEditing) {
         FExitingEditor = true;
         ValidateCell(InplaceEditorText());

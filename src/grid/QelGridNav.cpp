@@ -3,6 +3,8 @@
 // double clicks) and the cell hints.
 #include "QelGrid.h"
 
+#include "TextHelpers.h"
+
 #include <algorithm>
 
 // ---------------------------------------------------------------------------
@@ -201,6 +203,9 @@ bool TQelStringGrid::insertRowKey()
     if (!commitPending())
         return true;
     HideEditor();
+    // An active filter is off while the row goes in; switched on again it keeps the new
+    // empty row shown. Suspend and restore come in pairs, so its level never drifts.
+    const bool filtered = SuspendFilter();
     int at = Row();
     if (RowCount() <= FixedRows())
         at = FixedRows();
@@ -214,6 +219,8 @@ bool TQelStringGrid::insertRowKey()
     if (OnAutoInsertRow)
         OnAutoInsertRow(this, at);
     FModified = true;
+    if (filtered)
+        RestoreFilter(Row());
     CalcFooter(-1);
     return true;
 }
@@ -663,6 +670,8 @@ bool TQelStringGrid::HintRequest(int x, int y, QString& hintText, TPoint& hintPo
     const bool normal = dcol >= FixedCols() && bc.Y >= FixedRows();
     if (FHintShowCells && normal) {
         text = GetShownText(bc.X, bc.Y);
+        if (!FHTMLHint)
+            text = StripMarkup(text);
         pos = TPoint{x, r.Top};
     }
     if (FHintShowLargeText) {

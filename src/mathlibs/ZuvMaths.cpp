@@ -414,8 +414,7 @@ Extended ZuvLog2(Extended x)
 {
     if (!ZuvIsPositive(x))
         Fail(ZuvMathMessages::MustBePositive);
-    if (std::fabs(x - 1.0L) < 0.1L)
-        return std::log1p(x - 1.0L) / ZuvConst::Ln2;
+    // The library's log2 is accurate near 1 as well; ln(1 + (x - 1)) / ln 2 rounds twice.
     return std::log2(x);
 }
 
@@ -467,12 +466,13 @@ Extended ZuvGeneralPower(Extended x, Extended y)
         const Extended n = ZuvRound(y);
         if (n >= -2147483648.0L && n <= 2147483647.0L)
             return ZuvIntPower(x, std::int32_t(n));
-        const Extended r = std::exp2(y * ZuvLog2(std::fabs(x)));
+        const Extended r = std::pow(std::fabs(x), y);
         const bool odd = std::fmod(n, 2.0L) != 0;
         return (x < 0 && odd) ? -r : r;
     }
     if (!ZuvIsPositive(x))
         Fail(ZuvMathMessages::InvalidPower);
-    // exp2 saturates to 0 on underflow and to infinity on overflow.
-    return std::exp2(y * ZuvLog2(x));
+    // The library's power is correctly rounded where 2^(y log2 x) is not; like exp2 it
+    // saturates to 0 on underflow and to infinity on overflow.
+    return std::pow(x, y);
 }

@@ -9,6 +9,7 @@
 //   QelSprdErrors.cpp  error messages and callbacks, editing hooks
 //   QelSprdStructure.cpp  clears, row and column insertion and removal, formula
 //                      relocation (structural edits, moves, pastes)
+//   QelSprdEntry.cpp   formula entry aids: parameter hints, cell selector
 //
 // Recalculation works on a dependency index (DependencyIndex.h) kept current
 // by edits, Cells writes, loads, clears and structural changes.  Recalc
@@ -186,6 +187,16 @@ public:
     virtual QString ErrorToString(int ErrType);
     virtual void HandleError(int ACol, int ARow, int ErrType, int ErrPos, int ErrParam);
 
+    // ---- Formula entry aids (QelSprdEntry.cpp) ----
+    // The parameter hint (rich text) of one parameter of a function named in upper case:
+    // the libraries' (binder order, the last that handles the name), else the built-in
+    // ones; empty when there is none.
+    QString FunctionHint(const QString& FuncName, int ParamIndex);
+    // A Control-click on a normal cell while the editor is open puts the cell's name at the
+    // caret (over the selection) and selects it; any other press as the string grid.
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    // ---- end of formula entry aids ----
+
     // ---- Settings ----------------------------------------------------------------------------------
     bool AutoRecalc() const { return FAutoRecalc; }
     void SetAutoRecalc(bool Value) { FAutoRecalc = Value; }
@@ -305,6 +316,13 @@ protected:
     void SetEditText(int ACol, int ARow, const QString& Value) override;
     virtual void DoBeforeRecalc();
     virtual void DoAfterRecalc();
+    // ---- Formula entry aids: the editor's hooks (QelSprdEntry.cpp) ----
+    // The hint of the function around the caret while a formula is typed (EditHint).
+    void DoEditHint(const QString& Text, TPoint CaretPos, int SelStart) override;
+    // Clicks on cells add their names while the text is a formula (FormulaCellClick).
+    void DoEditFormulaMode(bool Value) override;
+    // Appends the clicked cell's name to the editor's text, caret at the end.
+    void DoEditCellClick(int Col, int Row) override;
 
 private:
     // Writes the row number into the fixed column of a row, unless it is there.
@@ -375,4 +393,7 @@ private:
     mutable QString FSaveText;  // SaveCellView's formatted value
     int FEvalDepth = 0;  // evaluations of this grid in progress (re-entry guard)
     std::vector<TPrecedent> FPrecBuf;
+    // ---- errors: the message a library gave its own error code (above 100), handed to the
+    // error callbacks while the evaluator's report of it is handled ----
+    QString FLibraryErrorText;
 };

@@ -182,7 +182,11 @@ void TQelSpreadGrid::GridFormulaError(int ACol, int ARow, int ErrType, int ErrPo
         length = std::max<int>(1, static_cast<int>(ErrStr.size()));
     // A stored error needs a non-zero start to count as one.
     SetCalcError(ACol, ARow, ErrPos != 0 ? ErrPos : 1, length);
+    // A library names its own codes: that text goes to the callbacks.
+    if (ErrType > feLibraryBase)
+        FLibraryErrorText = ErrStr;
     HandleError(ACol, ARow, ErrType, ErrPos, ErrParam);
+    FLibraryErrorText.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -664,10 +668,41 @@ void TQelSpreadGrid::RunPlan(const TEvalPlan& plan)
             g->ClearCalcState(plan.Order[k].Col, plan.Order[k].Row);
             g->ReportCircular(plan.Order[k].Col, plan.Order[k].Row);
         }
+    // A plan may hold every formula of a long sheet; only the cells on screen are
+    // repainted, so the window of each grid is worked out once, not per cell.
+    struct TShownWindow {
+        const TQelSpreadGrid* Grid = nullptr;
+        int FixedCols = 0, FixedRows = 0, Left = 0, Top = 0, Right = -1, Bottom = -1;
+        bool Contains(int col, int row) const
+        {
+            return (col < FixedCols || (col >= Left && col <= Right)) &&
+                   (row < FixedRows || (row >= Top && row <= Bottom));
+        }
+    } shown;
     for (size_t k = 0; k < plan.Order.size(); ++k)
         if (!plan.Cyclic[k]) {
             auto* g = static_cast<TQelSpreadGrid*>(plan.Order[k].Index->Owner());
-            g->ReEvaluate(plan.Order[k].Col, plan.Order[k].Row);
+            const int col = plan.Order[k].Col;
+            const int row = plan.Order[k].Row;
+            g->ClearCalcState(col, row);
+            TFormulaValue v;
+            if (g->EvaluateCell(col, row, v) && (g->OnCellFormat || g->OnGetFloatFormat))
+                g->FormatValue(col, row, v, true);  // the format callbacks of a fresh value
+            if (!g->Host())
+                continue;
+            if (shown.Grid != g) {
+                shown.Grid = g;
+                shown.FixedCols = g->FixedCols();
+                shown.FixedRows = g->FixedRows();
+                shown.Left = g->LeftCol();
+                shown.Top = g->TopRow();
+                shown.Right = g->LastVisibleCol();
+                shown.Bottom = g->LastVisibleRow();
+            }
+            // Hidden columns keep their real index past the displayed ones: those are
+            // asked of the grid itself.
+            if (g->NumHiddenColumns() > 0 || shown.Contains(col, row))
+                g->InvalidateCell(col, row);
         }
 }
 

@@ -11,9 +11,12 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimeEdit>
 
@@ -44,12 +47,14 @@ TQelGridWidget::TQelGridWidget(TQelStringGrid* grid, QWidget* parent) : TGridWid
 {
     FFocusConnection = connect(qApp, &QApplication::focusChanged, this,
                                [this](QWidget* old, QWidget* now) { focusMoved(old, now); });
+    setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 TQelGridWidget::~TQelGridWidget()
 {
     disconnect(FFocusConnection);
     delete FHintWindow;
+    delete FEditHintWindow;
 }
 
 TQelStringGrid* TQelGridWidget::QelGrid() const { return dynamic_cast<TQelStringGrid*>(Grid()); }
@@ -388,6 +393,51 @@ void TQelGridWidget::mousePressEvent(QMouseEvent* e)
     }
 }
 
+void TQelGridWidget::inputMethodEvent(QInputMethodEvent* e)
+{
+    TQelStringGrid* grid = QelGrid();
+    QWidget* editor = ActiveEditor();
+    if (!grid || (editor && editor->isVisible())) {
+        if (editor && editor->isVisible())
+            QApplication::sendEvent(editor, e);
+        else
+            TGridWidget::inputMethodEvent(e);
+        return;
+    }
+    if (!e->preeditString().isEmpty()) {
+        // A composition begins: the editor opens on the cell (text selected, so the result
+        // types over it) and takes the composition from here on.
+        if (grid->IsEditable(grid->Col(), grid->Row()))
+            grid->ShowInplaceEdit();
+        if (QWidget* ed = ActiveEditor(); ed && ed->isVisible()) {
+            QApplication::sendEvent(ed, e);
+            e->accept();
+            return;
+        }
+    }
+    // Committed text is typed on the grid character by character.
+    for (const QChar ch : e->commitString())
+        grid->CharTyped(ch);
+    e->accept();
+}
+
+QVariant TQelGridWidget::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (QWidget* editor = ActiveEditor(); editor && editor->isVisible())
+        return editor->inputMethodQuery(query);
+    if (query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle) {
+        // The composition window goes next to the current cell.
+        if (TCustomGrid* grid = Grid()) {
+            const TRect r = grid->CellRect(grid->Col(), grid->Row());
+            const QPoint topLeft = viewport()->mapTo(this, QPoint(r.Left, r.Top));
+            return QRect(topLeft, QSize(std::max(1, r.Width()), std::max(1, r.Height())));
+        }
+    }
+    if (query == Qt::ImEnabled)
+        return true;
+    return TGridWidget::inputMethodQuery(query);
+}
+
 void TQelGridWidget::ShowHint(const QString& text, TPoint pos)
 {
     TQelStringGrid* grid = QelGrid();
@@ -407,4 +457,81 @@ void TQelGridWidget::HideHint()
     if (FHintWindow)
         FHintWindow->hide();
     TGridWidget::HideHint();
+}
+
+// ---------------------------------------------------------------------------
+// The editor's caret and the formula hint
+
+int TQelGridWidget::EditorSelStart() const
+{
+    if (auto* edit = dynamic_cast<TQelInplaceEdit*>(Editor()); edit && !edit->hasFocus())
+        return edit->SavedSelStart();
+    if (auto* edit = qobject_cast<QLineEdit*>(Editor()))
+        return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(Editor()))
+        return memo->textCursor().selectionStart();
+    return int(EditorText().size());
+}
+
+int TQelGridWidget::EditorSelLength() const
+{
+    if (auto* edit = dynamic_cast<TQelInplaceEdit*>(Editor()); edit && !edit->hasFocus())
+        return edit->SavedSelLength();
+    if (auto* edit = qobject_cast<QLineEdit*>(Editor()))
+        return edit->hasSelectedText() ? int(edit->selectedText().size()) : 0;
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(Editor())) {
+        const QTextCursor c = memo->textCursor();
+        return c.selectionEnd() - c.selectionStart();
+    }
+    return 0;
+}
+
+void TQelGridWidget::SetEditorSelection(int start, int length)
+{
+    if (auto* edit = dynamic_cast<TQelInplaceEdit*>(Editor()))
+        edit->SetSavedSelection(start, length);   // also while the focus is elsewhere
+    if (auto* edit = qobject_cast<QLineEdit*>(Editor())) {
+        if (length > 0)
+            edit->setSelection(start, length);
+        else
+            edit->setCursorPosition(start);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(Editor())) {
+        QTextCursor c = memo->textCursor();
+        c.setPosition(start);
+        if (length > 0)
+            c.setPosition(start + length, QTextCursor::KeepAnchor);
+        memo->setTextCursor(c);
+    }
+}
+
+void TQelGridWidget::ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth, TColor color)
+{
+    QWidget* editor = Editor();
+    if (!editor || !editor->isVisible())
+        return;
+    if (!FEditHintWindow)
+        FEditHintWindow = new THintWindow();
+    FEditHintWindow->setFont(font());
+    const QPoint caret = editor->mapToGlobal(QPoint(caretPoint.X, caretPoint.Y));
+    QScreen* screen = QGuiApplication::screenAt(caret);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect monitor = screen ? screen->geometry() : QRect();
+    FEditHintWindow->ActivateHint(caret, text, color, maxWidth);
+    FEditHintWindow->setGeometry(EditHintRect(caret, FEditHintWindow->TextSize(), monitor));
+}
+
+void TQelGridWidget::HideEditHint()
+{
+    if (FEditHintWindow)
+        FEditHintWindow->hide();
+}
+
+void TQelGridWidget::SetCursor(TGridCursor cursor)
+{
+    if (cursor == gcDefault && QelGrid() && QelGrid()->CellSelectorMode()) {
+        viewport()->setCursor(Qt::PointingHandCursor);
+        return;
+    }
+    TGridWidget::SetCursor(cursor);
 }

@@ -10,6 +10,7 @@
 
 #include "BaseGrid.h"
 #include "GridWidget.h"
+#include "QelEditorHost.h"
 
 #include <QPointer>
 
@@ -18,7 +19,7 @@ class QAbstractSpinBox;
 class THintWindow;
 class TQelStringGrid;
 
-class TQelGridWidget : public TGridWidget {
+class TQelGridWidget : public TGridWidget, public IQelEditorHost {
 public:
     explicit TQelGridWidget(TQelStringGrid* grid = nullptr, QWidget* parent = nullptr);
     ~TQelGridWidget() override;
@@ -45,11 +46,26 @@ public:
     void EditorTypeChar(QChar ch) override;
     void ShowHint(const QString& text, TPoint pos) override;
     void HideHint() override;
+    // While clicks add cell names to a formula (the cell selector) the pointer says so.
+    void SetCursor(TGridCursor cursor) override;
+
+    // ---- IQelEditorHost: the editor's caret and the formula hint beside it ----
+    int EditorSelStart() const override;
+    int EditorSelLength() const override;
+    void SetEditorSelection(int start, int length) override;
+    void ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth, TColor color) override;
+    void HideEditHint() override;
+    // The window of the formula hint (null until one was shown).
+    THintWindow* EditHintWindow() const { return FEditHintWindow; }
 
 protected:
     QLineEdit* CreateLineEdit(QWidget* parent) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    // Input methods (compose keys, dead keys, CJK) on the grid itself: text they commit
+    // types into the cell as keys would; a composition opens the editor and goes on there.
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     QWidget* makeSpecial(TEditorType type);
@@ -68,5 +84,6 @@ private:
     QString FSpecialOriginal;
     bool FSpecialTouched = false;
     THintWindow* FHintWindow = nullptr;
+    THintWindow* FEditHintWindow = nullptr;
     QMetaObject::Connection FFocusConnection;
 };

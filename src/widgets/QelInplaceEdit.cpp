@@ -6,12 +6,16 @@
 #include "QelGrid.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 // ---------------------------------------------------------------------------
 // TQelInplaceEdit
@@ -91,12 +95,65 @@ void TQelInplaceEdit::keyReleaseEvent(QKeyEvent* e)
     QLineEdit::keyReleaseEvent(e);
     if (TQelStringGrid* grid = Grid()) {
         const QRect caret = cursorRect();
-        grid->EditorKeyReleased(text(), cursorPosition(), TPoint{caret.left(), caret.bottom()});
+        grid->EditorKeyReleased(text(), cursorPosition(), TPoint{caret.left(), caret.top()});
     }
+}
+
+void TQelInplaceEdit::focusOutEvent(QFocusEvent* e)
+{
+    FSavedSelStart = hasSelectedText() ? selectionStart() : cursorPosition();
+    FSavedSelLength = hasSelectedText() ? int(selectedText().size()) : 0;
+    QLineEdit::focusOutEvent(e);
+}
+
+void TQelInplaceEdit::inputMethodEvent(QInputMethodEvent* e)
+{
+    TQelStringGrid* grid = Grid();
+    const QString commit = e->commitString();
+    if (!grid || commit.isEmpty() || grid->EditControl() == edNormal) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    // The commit replaces the selection (or goes in at the caret) one character at a time,
+    // each judged against the text as it would be by then.
+    QString text = this->text();
+    int selStart = hasSelectedText() ? selectionStart() : cursorPosition();
+    int selLength = hasSelectedText() ? int(selectedText().size()) : 0;
+    QString accepted;
+    for (const QChar ch : commit) {
+        const QChar c = grid->FilterEditorKey(ch, text, selStart, selLength);
+        if (c.isNull() || c.unicode() < 0x20)
+            continue;
+        text.replace(selStart, selLength, c);
+        ++selStart;
+        selLength = 0;
+        accepted += c;
+    }
+    if (accepted.size() != commit.size())
+        QApplication::beep();
+    QInputMethodEvent filtered(e->preeditString(), e->attributes());
+    filtered.setCommitString(accepted, e->replacementStart(), e->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
 }
 
 // ---------------------------------------------------------------------------
 // Hint window
+
+namespace {
+
+// The hint's mark-up as a document laid out within width: line breaks of the cell text
+// become <br>; Qt reads the tags case-insensitively (<HR> is a rule).
+void richDocument(QTextDocument& doc, const QString& text, const QFont& font, int width)
+{
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(font);
+    QString html = text;
+    html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    doc.setHtml(html);
+    doc.setTextWidth(width);
+}
+
+} // namespace
 
 QRect HintWindowRect(QPoint topLeft, QSize textSize, bool wideText, const QRect& monitor)
 {
@@ -114,6 +171,16 @@ QRect HintWindowRect(QPoint topLeft, QSize textSize, bool wideText, const QRect&
     return r;
 }
 
+QRect EditHintRect(QPoint caretGlobal, QSize textSize, const QRect& monitor)
+{
+    // Above the caret's line: the text's height and 8 pixels up from the caret's top.
+    QRect r = HintWindowRect(QPoint(caretGlobal.x(), caretGlobal.y() - textSize.height() - 8), textSize,
+                             false, monitor);
+    if (!monitor.isEmpty() && r.top() < monitor.top())
+        r.moveTop(monitor.top());
+    return r;
+}
+
 THintWindow::THintWindow(QWidget* parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
@@ -126,10 +193,16 @@ void THintWindow::ActivateHint(QPoint globalTopLeft, const QString& text, TColor
 {
     FWide = text.startsWith(QStringLiteral("|\\"));
     FText = FWide ? DecodeWideText(text) : text;
+    FRich = !FWide && (FText.contains(u'<') || FText.contains(u'&'));
     FColor = color;
     const QFontMetrics fm(font());
     if (FWide) {
         FTextSize = QSize(fm.horizontalAdvance(FText), fm.height());
+    } else if (FRich) {
+        FLayoutWidth = maxWidth > 0 ? std::min(maxWidth, 1008) : 1008;
+        QTextDocument doc;
+        richDocument(doc, FText, font(), FLayoutWidth);
+        FTextSize = QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
     } else {
         const int limit = maxWidth > 0 ? std::min(maxWidth, 1008) : 1008;
         FTextSize = fm.boundingRect(QRect(0, 0, limit, 100000), Qt::TextWordWrap, FText).size();
@@ -163,5 +236,14 @@ void THintWindow::paintEvent(QPaintEvent*)
     p.setPen(palette().color(QPalette::ToolTipText));
     const int h = FTextSize.height() + 8;
     const QRect box(4, (r.height() - h) / 2, r.width() - 8, h);
+    if (FRich) {
+        QTextDocument doc;
+        richDocument(doc, FText, font(), std::max(1, FTextSize.width()));
+        p.translate(box.left(), box.top() + (box.height() - FTextSize.height()) / 2);
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.palette.setColor(QPalette::Text, palette().color(QPalette::ToolTipText));
+        doc.documentLayout()->draw(&p, ctx);
+        return;
+    }
     p.drawText(box, Qt::AlignVCenter | (FWide ? Qt::TextSingleLine : Qt::TextWordWrap), FText);
 }

@@ -25,15 +25,29 @@ public:
 
     // The grid the editor works for (null when the host shows another kind of grid).
     TQelStringGrid* Grid() const;
+    // The caret and selection as they were when the editor last lost the focus (a line
+    // edit drops its selection then; a click into the grid still needs it).
+    int SavedSelStart() const { return FSavedSelStart; }
+    int SavedSelLength() const { return FSavedSelLength; }
+    void SetSavedSelection(int start, int length)
+    {
+        FSavedSelStart = start;
+        FSavedSelLength = length;
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    // Text committed by an input method passes the same character filter as typed keys.
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void applyMixedCase();
 
     TGridWidget* FHost;
+    int FSavedSelStart = 0;
+    int FSavedSelLength = 0;
 };
 
 // Where a hint window of the given text size goes: its top-left at topLeft, text width + 16
@@ -41,6 +55,12 @@ private:
 // the monitor so that it ends 2 pixels inside.
 QRect HintWindowRect(QPoint topLeft, QSize textSize, bool wideText, const QRect& monitor);
 
+// Where the formula hint goes: its bottom 4 pixels above the top of the caret's character
+// (caretGlobal), kept inside the monitor on every side.
+QRect EditHintRect(QPoint caretGlobal, QSize textSize, const QRect& monitor);
+
+// Mark-up text (<b>, <i>, <HR>, <BR>, character entities, ...) is laid out as rich text;
+// other text as plain text.
 class THintWindow : public QWidget {
 public:
     explicit THintWindow(QWidget* parent = nullptr);
@@ -59,4 +79,6 @@ private:
     QSize FTextSize;
     TColor FColor = clInfoBk;
     bool FWide = false;
+    bool FRich = false;
+    int FLayoutWidth = 0;
 };

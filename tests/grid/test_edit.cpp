@@ -543,6 +543,13 @@ TEST_F(EditTest, HintsFollowThePointer)
     ASSERT_TRUE(grid->HintRequest(b.Left + 5, b.Top + 5, text, pos));
     EXPECT_EQ(text, "B3");
     EXPECT_EQ(pos.Y, b.Top);
+    // A mark-up text: without its tags, or as it is with HTMLHint.
+    grid->SetCells(2, 3, "<b>bold</b> text");
+    ASSERT_TRUE(grid->HintRequest(b.Left + 5, b.Top + 5, text, pos));
+    EXPECT_EQ(text, "bold text");
+    grid->SetHTMLHint(true);
+    ASSERT_TRUE(grid->HintRequest(b.Left + 5, b.Top + 5, text, pos));
+    EXPECT_EQ(text, "<b>bold</b> text");
     grid->SetShowHint(false);
     EXPECT_FALSE(grid->HintRequest(b.Left + 5, b.Top + 5, text, pos));
 }
@@ -623,6 +630,123 @@ TEST_F(EditTest, StartCharacterIsFilteredByTheCellsEditorType)
     Type("w");
     EXPECT_FALSE(grid->EditMode());
     EXPECT_EQ(Cell(2, 1), "B1");
+}
+
+
+TEST_F(EditTest, AlwaysEditKeepsTheEditorOpenWhileMoving)
+{
+    for (const bool always : {false, true}) {
+        SCOPED_TRACE(always ? "AlwaysEdit" : "default");
+        grid->Navigation().SetAlwaysEdit(always);
+        grid->FocusCell(1, 1, true);
+        Type("m");
+        EditorKey(VK_DOWN);   // commits, then the grid moves down
+        EXPECT_EQ(Cell(1, 1), "m");
+        EXPECT_EQ(Cur(), (TGridCoord{1, 2}));
+        EXPECT_EQ(grid->EditMode(), always);
+        if (always) {
+            // The editor on the new cell edits that cell.
+            EXPECT_EQ(grid->InplaceEditorText(), "A2");
+            EXPECT_EQ(grid->CellCache(), "A2");
+            grid->EditorTextChanged("n");
+            Enter();
+            EXPECT_EQ(Cell(1, 2), "n");
+        }
+        // A move that starts with no editor open does not open one.
+        grid->HideEditor();
+        GridKey(VK_DOWN);
+        EXPECT_FALSE(grid->EditMode());
+    }
+}
+
+namespace {
+
+// A row filter as the grid sees it through its hooks: the level goes down while the Insert
+// key switches it off and up again when it comes back on.
+class TFilterHookGrid : public TQelStringGrid {
+public:
+    bool Active = true;
+    int Level = 1;
+    std::vector<int> Kept;
+    std::vector<int> ModifiedRows;
+    bool SuspendFilter() override
+    {
+        if (!Active)
+            return false;
+        --Level;
+        return true;
+    }
+    void RestoreFilter(int KeepRow) override
+    {
+        ++Level;
+        Kept.push_back(KeepRow);
+    }
+    void MarkRowModified(int ARow) override { ModifiedRows.push_back(ARow); }
+    // The per-row lists (modified, enabled, selected) as the row keys keep them.
+    std::vector<std::string> ListCalls;
+    void InsertRowListEntries(int RowIndex, int RCount) override
+    {
+        ListCalls.push_back("insert " + std::to_string(RowIndex) + "+" + std::to_string(RCount));
+    }
+    void DeleteRowListEntries(int RowIndex, int RCount, bool AllLists) override
+    {
+        ListCalls.push_back("delete " + std::to_string(RowIndex) + "+" + std::to_string(RCount) +
+                            (AllLists ? " all" : ""));
+    }
+};
+
+} // namespace
+
+TEST(EditHooks, InsertUnderAFilterKeepsTheNewRowAndTheLevel)
+{
+    TFilterHookGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(5);
+    g.SetOptions(g.Options() + goEditing);
+    g.Navigation().SetAllowInsertRow(true);
+    for (int r = 1; r < 5; ++r)
+        g.SetCells(1, r, QString::number(r));
+    struct Case {
+        TInsertPosition pos;
+        int from;
+        int row;   // the new row
+    };
+    const Case cases[] = {{pInsertBefore, 2, 2}, {pInsertAfter, 2, 3}, {pInsertAfter, 5, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        g.Kept.clear();
+        g.Navigation().SetInsertPosition(c.pos);
+        g.FocusCell(1, c.from, true);
+        TKey k = VK_INSERT;
+        g.KeyDown(k, {});
+        EXPECT_EQ(g.Level, 1);
+        EXPECT_EQ(g.Kept, std::vector<int>{c.row});
+        EXPECT_EQ(g.Row(), c.row);
+        EXPECT_EQ(g.Cells(1, c.row), "");
+    }
+    // Without an active filter nothing is restored.
+    g.Active = false;
+    g.Kept.clear();
+    TKey k = VK_INSERT;
+    g.KeyDown(k, {});
+    EXPECT_EQ(g.Level, 1);
+    EXPECT_TRUE(g.Kept.empty());
+    // A changed value marks its row modified (the grid has a fixed column).
+    g.FocusCell(2, 3, true);
+    EXPECT_TRUE(g.ValidateCell("x"));
+    EXPECT_EQ(g.ModifiedRows, std::vector<int>{3});
+    EXPECT_TRUE(g.ValidateCell("x"));   // unchanged: no mark
+    EXPECT_EQ(g.ModifiedRows, std::vector<int>{3});
+    // The Insert and Delete keys keep every row list in step with the rows.
+    g.ListCalls.clear();
+    g.Navigation().SetAllowDeleteRow(true);
+    g.Navigation().SetInsertPosition(pInsertBefore);
+    g.FocusCell(1, 2, true);
+    k = VK_INSERT;
+    g.KeyDown(k, {});
+    k = VK_DELETE;
+    g.KeyDown(k, {});
+    EXPECT_EQ(g.ListCalls, (std::vector<std::string>{"insert 2+1", "delete 2+1 all"}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -341,6 +342,47 @@ TEST_F(InplaceEditTest, HintWindowShowsTheCellsHintAndFollowsThePointer)
     EXPECT_FALSE(shot.isNull());
 }
 
+TEST_F(InplaceEditTest, InputMethodsTypeIntoTheCell)
+{
+    // Committed text on the grid opens the editor over the cell's text.
+    grid.FocusCell(2, 2, true);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\u00e9t\u00e9"));
+    QApplication::sendEvent(widget.get(), &commit);
+    QApplication::processEvents();
+    ASSERT_NE(edit(), nullptr);
+    ASSERT_TRUE(edit()->isVisible());
+    EXPECT_EQ(edit()->text(), QStringLiteral("\u00e9t\u00e9"));
+    key(edit(), Qt::Key_Return);
+    EXPECT_EQ(grid.Cells(2, 2), QStringLiteral("\u00e9t\u00e9"));
+
+    // A composition opens the editor and goes on in it; its result replaces the text.
+    grid.FocusCell(3, 2, true);
+    QInputMethodEvent preedit(QStringLiteral("\u00b4"), {});
+    QApplication::sendEvent(widget.get(), &preedit);
+    QApplication::processEvents();
+    ASSERT_TRUE(edit()->isVisible());
+    EXPECT_EQ(grid.CellCache(), "C2");   // Escape would bring it back
+    QInputMethodEvent done;
+    done.setCommitString(QStringLiteral("\u00e1"));
+    QApplication::sendEvent(edit(), &done);
+    key(edit(), Qt::Key_Return);
+    EXPECT_EQ(grid.Cells(3, 2), QStringLiteral("\u00e1"));
+
+    // The editor type filters committed text as it filters keys.
+    grid.SetDefaultEditor(edNumeric);
+    grid.FocusCell(4, 2, true);
+    key(widget.get(), Qt::Key_F2);
+    ASSERT_TRUE(edit()->isVisible());
+    edit()->selectAll();
+    QInputMethodEvent digits;
+    digits.setCommitString(QStringLiteral("1a2"));
+    QApplication::sendEvent(edit(), &digits);
+    EXPECT_EQ(edit()->text(), "12");
+    key(edit(), Qt::Key_Return);
+    EXPECT_EQ(grid.Cells(4, 2), "12");
+}
+
 TEST(HintWindowRect, KeptInsideTheMonitor)
 {
     const QRect monitor(0, 0, 800, 600);
@@ -353,6 +395,10 @@ TEST(HintWindowRect, KeptInsideTheMonitor)
     EXPECT_EQ(HintWindowRect(QPoint(1800, 10), QSize(100, 14), false, second), QRect(1706, 10, 116, 18));
     // Wider than the monitor: its left edge stays on the monitor.
     EXPECT_EQ(HintWindowRect(QPoint(10, 10), QSize(900, 14), false, monitor).left(), 0);
+    // The formula hint: above the caret's character, kept on the monitor at the top too.
+    EXPECT_EQ(EditHintRect(QPoint(100, 300), QSize(200, 30), monitor), QRect(100, 262, 216, 34));
+    EXPECT_EQ(EditHintRect(QPoint(700, 300), QSize(200, 30), monitor), QRect(582, 262, 216, 34));
+    EXPECT_EQ(EditHintRect(QPoint(100, 20), QSize(200, 30), monitor).top(), 0);
 }
 
 } // namespace

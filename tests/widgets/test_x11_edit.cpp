@@ -102,11 +102,13 @@ TEST(X11Edit, ClickTypeEnterCommitsTheCell)
             QThread::msleep(100);
     }
     ASSERT_FALSE(window.isEmpty()) << demo.readAll().toStdString();
+    // Mapped is not yet painted and ready for input on a busy machine.
+    QThread::msleep(700);
 
     // Cell B2: columns and rows of 64 x 24 pixels with one-pixel lines, one fixed of each.
     const int x = 2 * 65 + 20;
     const int y = 2 * 25 + 12;
-    ASSERT_FALSE(run(xdotool, {"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"},
+    ASSERT_FALSE(run(xdotool, {"mousemove", "--sync", "--window", window, QString::number(x), QString::number(y), "click", "1"},
                      env).isNull());
     QThread::msleep(300);
     ASSERT_FALSE(run(xdotool, {"type", "--delay", "40", "Zelk 42"}, env).isNull());
