@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xdotool xclip xauth
+  # office exchange: .xlsx writing, zip packages, SQLite through Qt SQL; openpyxl,
+  # Gnumeric's ssconvert, odt2txt and sqlite3 check the files in the tests
+  libxlsxwriter-dev libzip-dev libqt6sql6-sqlite python3-openpyxl gnumeric odt2txt sqlite3
 )
 
 missing=()
