@@ -1,11 +1,6 @@
 #include "DocumentWriter.h"
 
 #include <QBuffer>
-#include <QSaveFile>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentWriter>
-#include <QTextTable>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -21,6 +16,7 @@ const QString FoNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-f
 const QString WordNs = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
 const QString RightStyle = QStringLiteral("ZelkCellRight");
 const QString CenterStyle = QStringLiteral("ZelkCellCenter");
+const QString CellStyle = QStringLiteral("ZelkCell");
 
 // Characters XML 1.0 cannot hold are left out.
 QString XmlSafe(const QString& s)
@@ -103,6 +99,7 @@ QString OdfTableXml(const TDocTable& t, const QString& name)
         for (int c = 0; c < t.Cols; ++c) {
             const size_t i = size_t(r) * size_t(t.Cols) + size_t(c);
             w.writeStartElement(TableNs, QStringLiteral("table-cell"));
+            w.writeAttribute(TableNs, QStringLiteral("style-name"), CellStyle);
             w.writeAttribute(OfficeNs, QStringLiteral("value-type"), QStringLiteral("string"));
             w.writeStartElement(TextNs, QStringLiteral("p"));
             if (t.Aligns[i] != daLeft)
@@ -114,6 +111,7 @@ QString OdfTableXml(const TDocTable& t, const QString& name)
         w.writeEndElement();
     }
     w.writeEndElement();
+    w.writeEndDocument();
     return out;
 }
 
@@ -131,50 +129,23 @@ QString OdfStylesXml()
         w.writeAttribute(FoNs, QStringLiteral("text-align"), align);
         w.writeEndElement();
     }
+    w.writeNamespace(StyleNs, QStringLiteral("style"));
+    w.writeNamespace(FoNs, QStringLiteral("fo"));
+    w.writeStartElement(StyleNs, QStringLiteral("style"));
+    w.writeAttribute(StyleNs, QStringLiteral("name"), CellStyle);
+    w.writeAttribute(StyleNs, QStringLiteral("family"), QStringLiteral("table-cell"));
+    w.writeEmptyElement(StyleNs, QStringLiteral("table-cell-properties"));
+    w.writeAttribute(FoNs, QStringLiteral("border"), QStringLiteral("0.5pt solid #000000"));
+    w.writeAttribute(FoNs, QStringLiteral("padding"), QStringLiteral("0.05cm"));
+    w.writeEndDocument();
     return out;
 }
 
-void WriteNewOdt(const QString& fileName, const TDocTable& t)
-{
-    QTextDocument doc;
-    QTextCursor cursor(&doc);
-    QTextTableFormat format;
-    format.setBorder(0.5);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setCellPadding(2);
-    format.setCellSpacing(0);
-    QTextTable* table = cursor.insertTable(t.Rows, t.Cols, format);
-    if (!table)
-        throw EOfficeError(QStringLiteral("the table cannot be made"));
-    for (int r = 0; r < t.Rows; ++r)
-        for (int c = 0; c < t.Cols; ++c) {
-            const size_t i = size_t(r) * size_t(t.Cols) + size_t(c);
-            QTextCursor cell = table->cellAt(r, c).firstCursorPosition();
-            if (t.Aligns[i] != daLeft) {
-                QTextBlockFormat block = cell.blockFormat();
-                block.setAlignment(t.Aligns[i] == daRight ? Qt::AlignRight : Qt::AlignHCenter);
-                cell.setBlockFormat(block);
-            }
-            QString text = XmlSafe(t.Texts[i]);
-            text.replace(u'\n', QChar::LineSeparator);
-            cell.insertText(text);
-        }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QTextDocumentWriter writer(&buffer, "ODF");
-    if (!writer.write(&doc))
-        throw EOfficeError(QStringLiteral("the document cannot be made"));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EOfficeError(file.errorString());
-}
-
-// Places in content.xml, as character offsets of its text.
-void InsertIntoOdt(const QString& fileName, TZipReader& zip, const TDocTable& t, TDocPlace place, const QString& bookmark)
+// The content part with the table inserted; the places are found as
+// character offsets of the part's text, so everything else stays as it was.
+QString InsertOdtTable(const QString& xml, const TDocTable& t, TDocPlace place, const QString& bookmark)
 {
     const QString part = QStringLiteral("content.xml");
-    QString xml = QString::fromUtf8(zip.Read(part));
     QXmlStreamReader x(xml);
     qint64 prevEnd = 0;
     qint64 autoBefore = -1, autoStartAfter = -1, autoEndBefore = -1, autoAfter = -1, bodyBefore = -1;
@@ -210,7 +181,7 @@ void InsertIntoOdt(const QString& fileName, TZipReader& zip, const TDocTable& t,
             }
             if (ns == StyleNs && name == u"style") {
                 const QStringView sn = x.attributes().value(StyleNs, QStringLiteral("name"));
-                if (sn == RightStyle || sn == CenterStyle)
+                if (sn == RightStyle || sn == CenterStyle || sn == CellStyle)
                     stylesPresent = true;
             }
             if (ns == TableNs && name == u"table")
@@ -271,7 +242,37 @@ void InsertIntoOdt(const QString& fileName, TZipReader& zip, const TDocTable& t,
                                           .arg(OfficeNs, OdfStylesXml()));
         }
     }
-    ReplaceZipEntry(fileName, part, result.toUtf8());
+    return result;
+}
+
+void InsertIntoOdt(const QString& fileName, TZipReader& zip, const TDocTable& t, TDocPlace place, const QString& bookmark)
+{
+    const QString part = QStringLiteral("content.xml");
+    ReplaceZipEntry(fileName, part, InsertOdtTable(QString::fromUtf8(zip.Read(part)), t, place, bookmark).toUtf8());
+}
+
+// A new text document: the same table in an otherwise empty body. (Qt's
+// QTextDocumentWriter splits cells of several paragraphs into several cells
+// and writes a line separator as a tab with white space, so it is not used.)
+void WriteNewOdt(const QString& fileName, const TDocTable& t)
+{
+    const QString empty = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document-content xmlns:office=\"%1\" xmlns:text=\"%2\" office:version=\"1.2\">"
+        "<office:automatic-styles></office:automatic-styles><office:body><office:text>"
+        "<text:p/></office:text></office:body></office:document-content>").arg(OfficeNs, TextNs);
+    TZipWriter zip(fileName);
+    zip.Add(QStringLiteral("mimetype"), QByteArrayLiteral("application/vnd.oasis.opendocument.text"), true);
+    zip.Add(QStringLiteral("META-INF/manifest.xml"),
+            QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+                              "manifest:version=\"1.2\">"
+                              "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
+                              "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+                              "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+                              "</manifest:manifest>"));
+    zip.Add(QStringLiteral("content.xml"), InsertOdtTable(empty, t, dpStart, QString()).toUtf8());
+    zip.Commit();
 }
 
 // ---- WordprocessingML ----
@@ -360,6 +361,7 @@ QString DocxTableXml(const TDocTable& t)
     // A table is followed by a paragraph, as word processors expect.
     w.writeNamespace(WordNs, QStringLiteral("w"));
     w.writeEmptyElement(WordNs, QStringLiteral("p"));
+    w.writeEndDocument();  // finishes the empty element
     return out;
 }
 

@@ -1,5 +1,5 @@
-// Word-processor documents with one table: new .odt (QTextDocumentWriter) and
-// .docx (WordprocessingML in a zip package) files, and a table inserted into an
+// Word-processor documents with one table: new .odt (ODF written with
+// QXmlStreamWriter) and .docx (WordprocessingML) packages, and a table inserted into an
 // existing document of either kind. Failures raise EOfficeError.
 #pragma once
 

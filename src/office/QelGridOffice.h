@@ -6,7 +6,7 @@
 //   workbooks  .xlsx (written by libxlsxwriter) and .ods; reading decides the
 //              format from the file's content, writing from the name (".ods"
 //              is ODF, anything else .xlsx; ".xls" is refused);
-//   documents  .odt (new ones written by QTextDocumentWriter) and .docx, by name;
+//   documents  .odt and .docx, by name;
 //   databases  through Qt SQL: an SQLite file by default, any other Qt SQL
 //              driver through a connection string (see LoadFromMDBSQL).
 //
