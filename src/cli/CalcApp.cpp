@@ -1,6 +1,7 @@
 #include "CalcApp.h"
 
 #include "FormatSettings.h"
+#include "QelGridOffice.h"
 #include "MiscMathLib.h"
 #include "QelSprd.h"
 #include "SysUtils.h"
@@ -43,6 +44,10 @@ struct TOptions {
     bool Stats = false;
     QString File;
     bool Help = false;
+    // ---- workbooks and the CSV delimiter ----
+    QString Sheet;
+    QChar Delimiter;  // null: detected when reading, "," when writing
+    // ---- end of workbooks ----
 };
 
 struct TUsageError {
@@ -85,6 +90,18 @@ TOptions ParseArgs(const QStringList& args)
             o.OutFile = value(i);
         } else if (!filesOnly && a == u"--stats") {
             o.Stats = true;
+        // ---- workbooks and the CSV delimiter ----
+        } else if (!filesOnly && a == u"--sheet") {
+            o.Sheet = value(i);
+        } else if (!filesOnly && a == u"--delimiter") {
+            const QString d = value(i);
+            if (d == u"tab" || d == u"\\t")
+                o.Delimiter = u'\t';
+            else if (d.size() == 1 && d[0] != u'"' && d[0] != u'\r' && d[0] != u'\n')
+                o.Delimiter = d[0];
+            else
+                throw TUsageError{QStringLiteral("--delimiter needs one character (or \"tab\"), got \"%1\"").arg(d)};
+        // ---- end of workbooks ----
         } else if (!filesOnly && (a == u"--help" || a == u"-h")) {
             o.Help = true;
             return o;
@@ -112,6 +129,16 @@ bool ParseRef(const TQelSpreadGrid& g, const QString& ref, TGridCoord& cell)
     return cell.X < 1000000 && cell.Y < 100000000;
 }
 
+// ---- workbooks ----
+bool IsWorkbookFile(const QString& name)
+{
+    for (const char* ext : {".xlsx", ".xlsm", ".ods", ".xls"})
+        if (name.endsWith(QLatin1String(ext), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+// ---- end of workbooks ----
+
 struct TErrorRecord {
     int Col, Row;
     QString Message;
@@ -134,6 +161,8 @@ QByteArray ZelkCalcUsage()
         "  --libs             bind the function libraries\n"
         "  -o FILE            write to FILE instead of standard output\n"
         "  --stats            timings and counts on standard error\n"
+        "  --sheet NAME       worksheet to read from FILE.xlsx/.ods or write to -o OUT.xlsx/.ods\n"
+        "  --delimiter C      CSV cell separator (a character or \"tab\"; default: detected, \",\" for writing)\n"
         "  -h, --help         this text\n");
 }
 
@@ -163,7 +192,9 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
         g.SetFixedCols(1);
         g.SetFixedRows(1);
         g.SetSaveFixedCells(false);
-        g.SetDelimiter(u',');
+        // ---- workbooks and the CSV delimiter ----
+        g.SetDelimiter(o.Delimiter);  // null: detected from the file as the workbench's sheet does
+        // ---- end of workbooks ----
         g.SetQuoteEmptyCells(false);
         g.SetCellFormat(o.Format);
         g.SetSaveFormula(o.Formulas);
@@ -212,6 +243,14 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
         }
         timer.start();
         try {
+            // ---- workbooks ----
+            if (IsWorkbookFile(o.File)) {
+                if (o.Sheet.isEmpty())
+                    LoadFromXLS(g, o.File);
+                else
+                    LoadFromXLSSheet(g, o.File, o.Sheet);
+            } else
+            // ---- end of workbooks ----
             g.LoadFromCSV(o.File);
         } catch (const Exception& e) {
             err += "zelkcalc: cannot read " + o.File.toUtf8() + ": " + e.Message().toUtf8() + "\n";
@@ -254,6 +293,14 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
         }
         if (!o.OutFile.isEmpty()) {
             try {
+                // ---- workbooks ----
+                if (o.Gets.isEmpty() && IsWorkbookFile(o.OutFile)) {
+                    if (o.Sheet.isEmpty())
+                        SaveToXLS(g, o.OutFile, true);
+                    else
+                        SaveToXLSSheet(g, o.OutFile, o.Sheet);
+                } else
+                // ---- end of workbooks ----
                 if (o.Gets.isEmpty()) {
                     g.SaveToCSV(o.OutFile);
                 } else {
