@@ -29,17 +29,21 @@ void CheckXml(const QXmlStreamReader& x, const QString& part)
                                .arg(x.errorString()));
 }
 
-// A repeat count attribute: 1 when absent; bad values are damage.
-int RepeatCount(const QXmlStreamAttributes& a, const QString& name)
+// A repeat count: bad values are damage.
+int ParseRepeat(QStringView v)
 {
-    const QStringView v = a.value(TableNs, name);
-    if (v.isEmpty())
-        return 1;
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
     if (!ok || n < 1)
         throw EOfficeError(QStringLiteral("content.xml has the repeat count \"%1\"").arg(v.toString()));
     return int(std::min<qint64>(n, qint64(MaxWorkbookRows) * 16));
+}
+
+// A repeat count attribute: 1 when absent.
+int RepeatCount(const QXmlStreamAttributes& a, const QString& name)
+{
+    const QStringView v = a.value(TableNs, name);
+    return v.isEmpty() ? 1 : ParseRepeat(v);
 }
 
 // The text of a paragraph: spaces (<text:s>), tabs and line breaks are elements
@@ -51,19 +55,22 @@ void ReadParagraph(QXmlStreamReader& x, QString& out)
         const auto token = x.readNext();
         if (token == QXmlStreamReader::StartElement) {
             ++depth;
-            if (x.namespaceUri() == TextNs) {
-                if (x.name() == u"s") {
+            const QStringView name = x.name();
+            if (name == u"span" || name == u"a") {
+                // plain runs: their text follows
+            } else if (x.namespaceUri() == TextNs) {
+                if (name == u"s") {
                     const int n = std::clamp(x.attributes().value(TextNs, QStringLiteral("c")).toInt(), 1, 65535);
                     out += QString(n, u' ');
-                } else if (x.name() == u"tab") {
+                } else if (name == u"tab") {
                     out += u'\t';
-                } else if (x.name() == u"line-break") {
+                } else if (name == u"line-break") {
                     out += u'\n';
-                } else if (x.name() == u"note" || x.name() == u"ruby-text") {
+                } else if (name == u"note" || name == u"ruby-text") {
                     x.skipCurrentElement();
                     --depth;
                 }
-            } else if (x.namespaceUri() == OfficeNs && x.name() == u"annotation") {
+            } else if (name == u"annotation" && x.namespaceUri() == OfficeNs) {
                 x.skipCurrentElement();
                 --depth;
             }
@@ -176,16 +183,39 @@ private:
             if (token != QXmlStreamReader::StartElement)
                 continue;
             const bool covered = x.name() == u"covered-table-cell";
-            if (x.namespaceUri() != TableNs || (x.name() != u"table-cell" && !covered)) {
+            if ((x.name() != u"table-cell" && !covered) || x.namespaceUri() != TableNs) {
                 x.skipCurrentElement();
                 continue;
             }
-            const QXmlStreamAttributes a = x.attributes();
-            const int repeat = RepeatCount(a, QStringLiteral("number-columns-repeated"));
+            // One pass over the attributes, names compared before namespaces
+            // (most cells carry only a style).
+            int repeat = 1;
             TWorkbookCell cell;
-            const QString type = a.value(OfficeNs, QStringLiteral("value-type")).toString();
-            const QString extType = a.value(CalcExtNs, QStringLiteral("value-type")).toString();
-            cell.Formula = a.value(TableNs, QStringLiteral("formula")).toString();
+            // Copies: the reader reuses its attribute storage for the children.
+            QString type, extType, value, boolValue, dateValue, timeValue, stringValue;
+            for (const QXmlStreamAttribute& at : x.attributes()) {
+                const QStringView n = at.name();
+                if (n == u"value-type") {
+                    if (at.namespaceUri() == OfficeNs)
+                        type = at.value().toString();
+                    else if (at.namespaceUri() == CalcExtNs)
+                        extType = at.value().toString();
+                } else if (n == u"value" && at.namespaceUri() == OfficeNs) {
+                    value = at.value().toString();
+                } else if (n == u"boolean-value" && at.namespaceUri() == OfficeNs) {
+                    boolValue = at.value().toString();
+                } else if (n == u"date-value" && at.namespaceUri() == OfficeNs) {
+                    dateValue = at.value().toString();
+                } else if (n == u"time-value" && at.namespaceUri() == OfficeNs) {
+                    timeValue = at.value().toString();
+                } else if (n == u"string-value" && at.namespaceUri() == OfficeNs) {
+                    stringValue = at.value().toString();
+                } else if (n == u"formula" && at.namespaceUri() == TableNs) {
+                    cell.Formula = at.value().toString();
+                } else if (n == u"number-columns-repeated" && at.namespaceUri() == TableNs) {
+                    repeat = ParseRepeat(at.value());
+                }
+            }
             QString text;
             int paragraphs = 0;
             while (!x.atEnd()) {
@@ -194,7 +224,7 @@ private:
                     break;
                 if (t != QXmlStreamReader::StartElement)
                     continue;
-                if (x.namespaceUri() == TextNs && (x.name() == u"p" || x.name() == u"h")) {
+                if ((x.name() == u"p" || x.name() == u"h") && x.namespaceUri() == TextNs) {
                     if (paragraphs++)
                         text += u'\n';
                     ReadParagraph(x, text);
@@ -209,12 +239,12 @@ private:
                 cell.Text = text;
             } else if (type == u"float" || type == u"percentage" || type == u"currency") {
                 cell.Kind = wvNumber;
-                cell.Number = a.value(OfficeNs, QStringLiteral("value")).toDouble(&ok);
+                cell.Number = value.toDouble(&ok);
             } else if (type == u"boolean") {
                 cell.Kind = wvBoolean;
-                cell.Number = a.value(OfficeNs, QStringLiteral("boolean-value")) == u"true" ? 1 : 0;
+                cell.Number = boolValue == u"true" ? 1 : 0;
             } else if (type == u"date") {
-                const QString v = a.value(OfficeNs, QStringLiteral("date-value")).toString();
+                const QString& v = dateValue;
                 QDateTime dt = QDateTime::fromString(v, Qt::ISODateWithMs);
                 if (!dt.isValid())
                     dt = QDateTime(QDate::fromString(v, Qt::ISODate), QTime(0, 0));
@@ -225,14 +255,13 @@ private:
             } else if (type == u"time") {
                 // "PT12H30M15S" (hours may run past 24)
                 static const QRegularExpression re(QStringLiteral("^-?PT(\\d+)H(\\d+)M(\\d+(?:\\.\\d+)?)S$"));
-                const auto m = re.match(a.value(OfficeNs, QStringLiteral("time-value")));
+                const auto m = re.match(timeValue);
                 ok = m.hasMatch();
                 cell.Kind = wvDate;
                 cell.Number = (m.captured(1).toDouble() * 3600 + m.captured(2).toDouble() * 60 + m.captured(3).toDouble()) / 86400.0;
             } else if (type == u"string" || (type.isEmpty() && paragraphs > 0)) {
                 cell.Kind = wvText;
-                const QStringView sv = a.value(OfficeNs, QStringLiteral("string-value"));
-                cell.Text = sv.isNull() ? text : sv.toString();
+                cell.Text = stringValue.isNull() ? text : stringValue;
             }
             if (!ok)
                 throw EOfficeError(QStringLiteral("content.xml holds a %1 value that does not parse").arg(type));

@@ -129,7 +129,9 @@ void TZipWriter::Commit()
             zip_source_free(src);
             fail(name);
         }
-        zip_set_file_compression(z, zip_uint64_t(idx), entry.second ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        // The fastest deflate level: the parts are verbose XML, which even it
+        // shrinks about tenfold, at a fraction of the default level's time.
+        zip_set_file_compression(z, zip_uint64_t(idx), entry.second ? ZIP_CM_STORE : ZIP_CM_DEFLATE, entry.second ? 0 : 1);
     }
     if (zip_close(z) != 0)
         fail(QStringLiteral("writing"));

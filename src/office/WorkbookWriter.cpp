@@ -129,7 +129,7 @@ const QString ManifestNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns
 void WriteParagraphs(QXmlStreamWriter& w, const QString& text)
 {
     for (const QString& line : text.split(u'\n')) {
-        w.writeStartElement(TextNs, QStringLiteral("p"));
+        w.writeStartElement(QStringLiteral("text:p"));
         QString run;
         int spaces = 0;
         auto flushSpaces = [&](bool atStart) {
@@ -142,9 +142,9 @@ void WriteParagraphs(QXmlStreamWriter& w, const QString& text)
             if (spaces) {
                 w.writeCharacters(run);
                 run.clear();
-                w.writeEmptyElement(TextNs, QStringLiteral("s"));
+                w.writeEmptyElement(QStringLiteral("text:s"));
                 if (spaces > 1)
-                    w.writeAttribute(TextNs, QStringLiteral("c"), QString::number(spaces));
+                    w.writeAttribute(QStringLiteral("text:c"), QString::number(spaces));
             }
             spaces = 0;
         };
@@ -159,7 +159,7 @@ void WriteParagraphs(QXmlStreamWriter& w, const QString& text)
             if (ch == u'\t') {
                 w.writeCharacters(run);
                 run.clear();
-                w.writeEmptyElement(TextNs, QStringLiteral("tab"));
+                w.writeEmptyElement(QStringLiteral("text:tab"));
             } else if (ch.unicode() >= 0x20 && ch.unicode() != 0xFFFE && ch.unicode() != 0xFFFF) {
                 run += ch;  // XML cannot hold other control characters
             }
@@ -172,75 +172,76 @@ void WriteParagraphs(QXmlStreamWriter& w, const QString& text)
 
 QByteArray OdsContent(const std::vector<TWorksheet>& sheets)
 {
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    QXmlStreamWriter w(&buf);
+    // Written as text and encoded once; the names in the loops are written with
+    // the prefixes declared on the root element, which spares the writer a
+    // namespace look-up per cell.
+    QString out;
+    QXmlStreamWriter w(&out);
     w.writeStartDocument();
     w.writeNamespace(OfficeNs, QStringLiteral("office"));
     w.writeNamespace(TableNs, QStringLiteral("table"));
     w.writeNamespace(TextNs, QStringLiteral("text"));
     w.writeStartElement(OfficeNs, QStringLiteral("document-content"));
-    w.writeAttribute(OfficeNs, QStringLiteral("version"), QStringLiteral("1.2"));
+    w.writeAttribute(QStringLiteral("office:version"), QStringLiteral("1.2"));
     w.writeStartElement(OfficeNs, QStringLiteral("body"));
     w.writeStartElement(OfficeNs, QStringLiteral("spreadsheet"));
     for (const TWorksheet& sheet : sheets) {
         w.writeStartElement(TableNs, QStringLiteral("table"));
-        w.writeAttribute(TableNs, QStringLiteral("name"), sheet.Name);
+        w.writeAttribute(QStringLiteral("table:name"), sheet.Name);
         int cols = 1;
         for (const TWorkbookCell& c : sheet.Cells)
             cols = std::max(cols, c.Col + 1);
         w.writeEmptyElement(TableNs, QStringLiteral("table-column"));
-        w.writeAttribute(TableNs, QStringLiteral("number-columns-repeated"), QString::number(cols));
+        w.writeAttribute(QStringLiteral("table:number-columns-repeated"), QString::number(cols));
         int row = 0;
         size_t i = 0;
         if (sheet.Cells.empty()) {
-            w.writeStartElement(TableNs, QStringLiteral("table-row"));
-            w.writeEmptyElement(TableNs, QStringLiteral("table-cell"));
+            w.writeStartElement(QStringLiteral("table:table-row"));
+            w.writeEmptyElement(QStringLiteral("table:table-cell"));
             w.writeEndElement();
         }
         while (i < sheet.Cells.size()) {
             const int r = sheet.Cells[i].Row;
             if (r > row) {
-                w.writeStartElement(TableNs, QStringLiteral("table-row"));
+                w.writeStartElement(QStringLiteral("table:table-row"));
                 if (r - row > 1)
-                    w.writeAttribute(TableNs, QStringLiteral("number-rows-repeated"), QString::number(r - row));
-                w.writeEmptyElement(TableNs, QStringLiteral("table-cell"));
+                    w.writeAttribute(QStringLiteral("table:number-rows-repeated"), QString::number(r - row));
+                w.writeEmptyElement(QStringLiteral("table:table-cell"));
                 w.writeEndElement();
             }
-            w.writeStartElement(TableNs, QStringLiteral("table-row"));
+            w.writeStartElement(QStringLiteral("table:table-row"));
             int col = 0;
             for (; i < sheet.Cells.size() && sheet.Cells[i].Row == r; ++i) {
                 const TWorkbookCell& cell = sheet.Cells[i];
                 if (cell.Col > col) {
-                    w.writeEmptyElement(TableNs, QStringLiteral("table-cell"));
+                    w.writeEmptyElement(QStringLiteral("table:table-cell"));
                     if (cell.Col - col > 1)
-                        w.writeAttribute(TableNs, QStringLiteral("number-columns-repeated"), QString::number(cell.Col - col));
+                        w.writeAttribute(QStringLiteral("table:number-columns-repeated"), QString::number(cell.Col - col));
                 }
                 col = cell.Col + 1;
-                w.writeStartElement(TableNs, QStringLiteral("table-cell"));
+                w.writeStartElement(QStringLiteral("table:table-cell"));
                 if (!cell.Formula.isEmpty())
-                    w.writeAttribute(TableNs, QStringLiteral("formula"), cell.Formula);
+                    w.writeAttribute(QStringLiteral("table:formula"), cell.Formula);
                 QString shown;
                 switch (cell.Kind) {
                 case wvNumber:
                     shown = QString::number(cell.Number, 'g', QLocale::FloatingPointShortest);
-                    w.writeAttribute(OfficeNs, QStringLiteral("value-type"), QStringLiteral("float"));
-                    w.writeAttribute(OfficeNs, QStringLiteral("value"), shown);
+                    w.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("float"));
+                    w.writeAttribute(QStringLiteral("office:value"), shown);
                     break;
                 case wvBoolean:
                     shown = cell.Number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-                    w.writeAttribute(OfficeNs, QStringLiteral("value-type"), QStringLiteral("boolean"));
-                    w.writeAttribute(OfficeNs, QStringLiteral("boolean-value"),
+                    w.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("boolean"));
+                    w.writeAttribute(QStringLiteral("office:boolean-value"),
                                      cell.Number != 0 ? QStringLiteral("true") : QStringLiteral("false"));
                     break;
                 case wvDate:
                     shown = DaysToDateTime(cell.Number).toString(Qt::ISODate);
-                    w.writeAttribute(OfficeNs, QStringLiteral("value-type"), QStringLiteral("date"));
-                    w.writeAttribute(OfficeNs, QStringLiteral("date-value"), shown);
+                    w.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("date"));
+                    w.writeAttribute(QStringLiteral("office:date-value"), shown);
                     break;
                 case wvText:
-                    w.writeAttribute(OfficeNs, QStringLiteral("value-type"), QStringLiteral("string"));
+                    w.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("string"));
                     shown = cell.Text;
                     break;
                 case wvError:
@@ -261,7 +262,7 @@ QByteArray OdsContent(const std::vector<TWorksheet>& sheets)
     w.writeEndElement();  // body
     w.writeEndElement();  // document-content
     w.writeEndDocument();
-    return out;
+    return out.toUtf8();
 }
 
 QByteArray OdsSettings(const QString& activeTable)
