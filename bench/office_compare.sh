@@ -42,7 +42,8 @@ best() {  # "cpu wall": the best processor and wall times of RUNS runs of the co
     local bc="" bw=""
     for _ in $(seq "$RUNS"); do
         local c w
-        read -r c w < <( { /usr/bin/time -f '%U %S %e' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1 | awk '{print $1 + $2, $3}')
+        /usr/bin/time -o "$DIR/time" -f '%U %S %e' "$@" >/dev/null 2>&1 || true
+        read -r c w < <(tail -1 "$DIR/time" | awk '{print $1 + $2, $3}')
         if [ -z "$bc" ] || [ "$(echo "$c < $bc" | bc)" = 1 ]; then bc=$c; fi
         if [ -z "$bw" ] || [ "$(echo "$w < $bw" | bc)" = 1 ]; then bw=$w; fi
     done

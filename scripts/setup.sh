@@ -12,6 +12,8 @@ packages=(
   # office exchange: .xlsx writing, zip packages, SQLite through Qt SQL; openpyxl,
   # Gnumeric's ssconvert, odt2txt and sqlite3 check the files in the tests
   libxlsxwriter-dev libzip-dev libqt6sql6-sqlite python3-openpyxl gnumeric odt2txt sqlite3
+  # bench/office_compare.sh times workbook conversions side by side with LibreOffice
+  libreoffice-calc-nogui
 )
 
 missing=()

@@ -18,7 +18,7 @@ const QString CalcExtNs = QStringLiteral("urn:org:documentfoundation:names:exper
 const QString ConfigNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:config:1.0");
 
 // Cells a sheet may expand to through repeat counts of non-empty cells.
-constexpr qint64 MaxExpandedCells = qint64(1) << 26;
+constexpr qint64 MaxExpandedCells = qint64(1) << 24;
 
 void CheckXml(const QXmlStreamReader& x, const QString& part)
 {

@@ -121,4 +121,38 @@ TEST_F(DamagedWorkbook, ReadersRaiseClearErrors)
     EXPECT_EQ(o->Sheets()[0].Cells.size(), 50u);
 }
 
+TEST_F(DamagedWorkbook, HugeRepeatCountsAreRefused)
+{
+    auto ods = [&](const QString& name, const QString& rows) {
+        TZipWriter z(Path(name));
+        z.Add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
+        z.Add(QStringLiteral("content.xml"),
+              QStringLiteral("<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                             "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+                             "<table:table table:name=\"T\">%1</table:table></office:spreadsheet></office:body>"
+                             "</office:document-content>")
+                  .arg(rows)
+                  .toUtf8());
+        z.Commit();
+    };
+    const QString cell = QStringLiteral("<table:table-cell office:value-type=\"float\" office:value=\"1\"/>");
+    ods(QStringLiteral("rows.ods"), QStringLiteral("<table:table-row table:number-rows-repeated=\"1000000\">"
+                                                   "<table:table-cell table:number-columns-repeated=\"16000\" "
+                                                   "office:value-type=\"float\" office:value=\"1\"/></table:table-row>"));
+    ods(QStringLiteral("cols.ods"), QStringLiteral("<table:table-row><table:table-cell table:number-columns-repeated=\"99999999\" "
+                                                   "office:value-type=\"string\"><text:p>x</text:p></table:table-cell></table:table-row>"));
+    ods(QStringLiteral("count.ods"), QStringLiteral("<table:table-row table:number-rows-repeated=\"-3\">") + cell
+                                         + QStringLiteral("</table:table-row>"));
+    // Empty repeated rows, as spreadsheet programs write them, cost nothing.
+    ods(QStringLiteral("empty.ods"), QStringLiteral("<table:table-row>") + cell
+                                         + QStringLiteral("</table:table-row><table:table-row table:number-rows-repeated=\"1048575\">"
+                                                          "<table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>"));
+    for (const char* name : {"rows.ods", "cols.ods", "count.ods"})
+        EXPECT_THROW(TWorkbookReader::Open(Path(name)), EOfficeError) << name;
+    auto r = TWorkbookReader::Open(Path("empty.ods"));
+    ASSERT_EQ(r->Sheets().size(), 1u);
+    EXPECT_EQ(r->Sheets()[0].Cells.size(), 1u);
+}
+
 }  // namespace
