@@ -1,4 +1,4 @@
-// The office tests need a GUI application object (documents lay out text).
+// The office tests run grids, which measure text: a GUI application object.
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
