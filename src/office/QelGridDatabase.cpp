@@ -18,7 +18,7 @@
 
 namespace {
 
-struct TConnectionSpec {
+struct TConnectionParams {
     QString Driver = QStringLiteral("QSQLITE");
     QString Database, Host, User, Password, Options;
     int Port = -1;
@@ -27,13 +27,13 @@ struct TConnectionSpec {
 
 // "KEY=value;KEY={value with ;}" (keys in any case). Values are handed to the
 // driver one by one, never pasted into another string.
-TConnectionSpec ParseConnection(const QString& text)
+TConnectionParams ParseConnection(const QString& text)
 {
-    TConnectionSpec spec;
+    TConnectionParams params;
     if (!text.contains(u'=') || !text.trimmed().startsWith(QStringLiteral("DRIVER="), Qt::CaseInsensitive))
-        return spec;  // a file name
-    spec.IsFile = false;
-    spec.Driver.clear();
+        return params;  // a file name
+    params.IsFile = false;
+    params.Driver.clear();
     qsizetype i = 0;
     while (i < text.size()) {
         const qsizetype eq = text.indexOf(u'=', i);
@@ -57,52 +57,52 @@ TConnectionSpec ParseConnection(const QString& text)
         }
         i = j + 1;
         if (key == u"DRIVER")
-            spec.Driver = value;
+            params.Driver = value;
         else if (key == u"DATABASE" || key == u"DBQ")
-            spec.Database = value;
+            params.Database = value;
         else if (key == u"HOST")
-            spec.Host = value;
+            params.Host = value;
         else if (key == u"PORT")
-            spec.Port = value.toInt();
+            params.Port = value.toInt();
         else if (key == u"USER" || key == u"UID")
-            spec.User = value;
+            params.User = value;
         else if (key == u"PASSWORD" || key == u"PWD")
-            spec.Password = value;
+            params.Password = value;
         else if (key == u"OPTIONS")
-            spec.Options = value;
+            params.Options = value;
         else if (!key.isEmpty())
             throw EQelGridError(QStringLiteral("Database connection string has the unknown key %1").arg(key));
     }
-    return spec;
+    return params;
 }
 
 // What the messages call the database: the file, or the driver and database
 // of a connection string (never its password).
-QString DatabaseLabel(const TConnectionSpec& spec, const QString& text)
+QString DatabaseLabel(const TConnectionParams& params, const QString& text)
 {
-    return spec.IsFile ? text : spec.Driver + u':' + spec.Database;
+    return params.IsFile ? text : params.Driver + u':' + params.Database;
 }
 
 // A connection of its own for one operation, removed afterwards.
 class TConnection {
 public:
-    explicit TConnection(const TConnectionSpec& spec)
+    explicit TConnection(const TConnectionParams& params)
     {
         static QAtomicInt counter;
         FName = QStringLiteral("zelk-grid-db-%1").arg(counter.fetchAndAddRelaxed(1));
-        QSqlDatabase db = QSqlDatabase::addDatabase(spec.Driver, FName);
-        db.setDatabaseName(spec.Database);
-        if (!spec.Host.isEmpty())
-            db.setHostName(spec.Host);
-        if (spec.Port >= 0)
-            db.setPort(spec.Port);
-        if (!spec.User.isEmpty())
-            db.setUserName(spec.User);
-        if (!spec.Password.isEmpty())
-            db.setPassword(spec.Password);
-        QString options = spec.Options;
+        QSqlDatabase db = QSqlDatabase::addDatabase(params.Driver, FName);
+        db.setDatabaseName(params.Database);
+        if (!params.Host.isEmpty())
+            db.setHostName(params.Host);
+        if (params.Port >= 0)
+            db.setPort(params.Port);
+        if (!params.User.isEmpty())
+            db.setUserName(params.User);
+        if (!params.Password.isEmpty())
+            db.setPassword(params.Password);
+        QString options = params.Options;
         // Loading reads: an SQLite file is opened read-only.
-        if (spec.Driver == u"QSQLITE")
+        if (params.Driver == u"QSQLITE")
             options = options.isEmpty() ? QStringLiteral("QSQLITE_OPEN_READONLY") : options + QStringLiteral(";QSQLITE_OPEN_READONLY");
         db.setConnectOptions(options);
     }
@@ -123,12 +123,12 @@ private:
 
 void LoadQuery(TQelStringGrid& g, const QString& filename, const std::function<QString(const QSqlDriver&)>& sql)
 {
-    const TConnectionSpec spec = ParseConnection(filename);
-    const QString label = DatabaseLabel(spec, filename);
-    if (!QSqlDatabase::isDriverAvailable(spec.Driver))
-        throw EQelGridError(QStringLiteral("Database %1 cannot be opened: the Qt SQL driver %2 is not installed").arg(label, spec.Driver));
-    TConnectionSpec open = spec;
-    if (spec.IsFile) {
+    const TConnectionParams params = ParseConnection(filename);
+    const QString label = DatabaseLabel(params, filename);
+    if (!QSqlDatabase::isDriverAvailable(params.Driver))
+        throw EQelGridError(QStringLiteral("Database %1 cannot be opened: the Qt SQL driver %2 is not installed").arg(label, params.Driver));
+    TConnectionParams open = params;
+    if (params.IsFile) {
         // SQLite would create a missing file; a load never does.
         if (!QFileInfo(filename).isFile())
             throw EQelGridError(QStringLiteral("Database %1 cannot be opened: no such file").arg(filename));
