@@ -4,6 +4,7 @@
 // ---- end of printing ----
 
 #include "FormatSettings.h"
+#include "QelGridOffice.h"
 #include "MiscMathLib.h"
 #include "QelSprd.h"
 #include "SheetPicture.h"
@@ -57,6 +58,10 @@ struct TOptions {
     QString PdfFile;
     QString PrintSettingsFile;
     // ---- end of printing ----
+    // ---- workbooks and the CSV delimiter ----
+    QString Sheet;
+    QChar Delimiter;  // null: detected when reading, "," when writing
+    // ---- end of workbooks ----
 };
 
 struct TUsageError {
@@ -111,6 +116,18 @@ TOptions ParseArgs(const QStringList& args)
         } else if (!filesOnly && a == u"--print-settings") {
             o.PrintSettingsFile = value(i);
         // ---- end of printing ----
+        // ---- workbooks and the CSV delimiter ----
+        } else if (!filesOnly && a == u"--sheet") {
+            o.Sheet = value(i);
+        } else if (!filesOnly && a == u"--delimiter") {
+            const QString d = value(i);
+            if (d == u"tab" || d == u"\\t")
+                o.Delimiter = u'\t';
+            else if (d.size() == 1 && d[0] != u'"' && d[0] != u'\r' && d[0] != u'\n')
+                o.Delimiter = d[0];
+            else
+                throw TUsageError{QStringLiteral("--delimiter needs one character (or \"tab\"), got \"%1\"").arg(d)};
+        // ---- end of workbooks ----
         } else if (!filesOnly && (a == u"--help" || a == u"-h")) {
             o.Help = true;
             return o;
@@ -193,6 +210,15 @@ QString WriteSheetPng(TQelSpreadGrid& g, const TOptions& o)
     return {};
 }
 // ---- end of sheet pictures ----
+// ---- workbooks ----
+bool IsWorkbookFile(const QString& name)
+{
+    for (const char* ext : {".xlsx", ".xlsm", ".ods", ".xls"})
+        if (name.endsWith(QLatin1String(ext), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+// ---- end of workbooks ----
 
 struct TErrorRecord {
     int Col, Row;
@@ -247,6 +273,8 @@ QByteArray ZelkCalcUsage()
         "  --pdf FILE         also print the sheet to FILE (PDF, A4)\n"
         "  --print-settings F print settings from F (initialisation file, section [Print])\n"
         // ---- end of printing ----
+        "  --sheet NAME       worksheet to read from FILE.xlsx/.ods or write to -o OUT.xlsx/.ods\n"
+        "  --delimiter C      CSV cell separator (a character or \"tab\"; default: detected, \",\" for writing)\n"
         "  -h, --help         this text\n");
 }
 
@@ -276,7 +304,9 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
         g.SetFixedCols(1);
         g.SetFixedRows(1);
         g.SetSaveFixedCells(false);
-        g.SetDelimiter(u',');
+        // ---- workbooks and the CSV delimiter ----
+        g.SetDelimiter(o.Delimiter);  // null: detected from the file as the workbench's sheet does
+        // ---- end of workbooks ----
         g.SetQuoteEmptyCells(false);
         g.SetCellFormat(o.Format);
         g.SetSaveFormula(o.Formulas);
@@ -330,6 +360,14 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
                 g.LoadFromXML(o.File);
             else
             // ---- end of exchange formats: XML input ----
+            // ---- workbooks ----
+            if (IsWorkbookFile(o.File)) {
+                if (o.Sheet.isEmpty())
+                    LoadFromXLS(g, o.File);
+                else
+                    LoadFromXLSSheet(g, o.File, o.Sheet);
+            } else
+            // ---- end of workbooks ----
             g.LoadFromCSV(o.File);
         } catch (const Exception& e) {
             err += "zelkcalc: cannot read " + o.File.toUtf8() + ": " + e.Message().toUtf8() + "\n";
@@ -389,6 +427,14 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
                 if (o.Gets.isEmpty() && SaveExchangeFormat(g, o.OutFile)) {
                 } else
                 // ---- end of exchange formats: output by extension ----
+                // ---- workbooks ----
+                if (o.Gets.isEmpty() && IsWorkbookFile(o.OutFile)) {
+                    if (o.Sheet.isEmpty())
+                        SaveToXLS(g, o.OutFile, true);
+                    else
+                        SaveToXLSSheet(g, o.OutFile, o.Sheet);
+                } else
+                // ---- end of workbooks ----
                 if (o.Gets.isEmpty()) {
                     g.SaveToCSV(o.OutFile);
                 } else {

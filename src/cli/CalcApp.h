@@ -18,6 +18,14 @@
 //     --png FILE         draw the sheet into a PNG picture (fixed row and column
 //                        included, the workbench main sheet's look), no display needed
 //     --range A1:H40     the cells --png draws (default: the whole sheet)
+//     --sheet NAME       the worksheet read from a workbook (FILE.xlsx, FILE.ods)
+//                        and the one written into a workbook (-o OUT.xlsx, .ods)
+//     --delimiter C      cell separator of comma-separated files (a character,
+//                        or "tab"); without it reading detects it from the file
+//                        and writing uses ","
+//
+// FILE may be a workbook (.xlsx, .ods): its active sheet (or --sheet) is read.
+// -o FILE.xlsx or FILE.ods writes a workbook instead of comma-separated text.
 //
 // Every formula error is reported on standard error as "CELL: message", once
 // per cell in error.  Exit status 0 on success, 2 on bad usage or an

@@ -1,0 +1,185 @@
+#include "OfficeZip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+QString ZipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+}  // namespace
+
+TZipReader::TZipReader(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        throw EOfficeError(QStringLiteral("no such file"));
+    int code = 0;
+    FZip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
+    if (!FZip) {
+        if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS)
+            throw EOfficeError(QStringLiteral("not a zip package"));
+        throw EOfficeError(ZipErrorText(code));
+    }
+}
+
+TZipReader::~TZipReader()
+{
+    if (FZip)
+        zip_discard(FZip);
+}
+
+bool TZipReader::Contains(const QString& name) const
+{
+    return zip_name_locate(FZip, name.toUtf8().constData(), 0) >= 0;
+}
+
+QByteArray TZipReader::Read(const QString& name) const
+{
+    const QByteArray key = name.toUtf8();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(FZip, key.constData(), 0, &st) != 0)
+        throw EOfficeError(QStringLiteral("the package has no part %1").arg(name));
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > zip_uint64_t(MaxEntrySize))
+        throw EOfficeError(QStringLiteral("the part %1 is too big").arg(name));
+    zip_file_t* f = zip_fopen(FZip, key.constData(), 0);
+    if (!f)
+        throw EOfficeError(QStringLiteral("the part %1 cannot be read: %2")
+                            .arg(name, QString::fromUtf8(zip_strerror(FZip))));
+    QByteArray data;
+    data.resize(qsizetype(st.size));
+    zip_int64_t done = 0;
+    while (done < zip_int64_t(st.size)) {
+        const zip_int64_t n = zip_fread(f, data.data() + done, st.size - zip_uint64_t(done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    // A declared size that the data does not match is damage, as is a
+    // checksum error that libzip reports at the end of the entry.
+    char extra;
+    const bool longer = done == zip_int64_t(st.size) && zip_fread(f, &extra, 1) > 0;
+    const bool failed = zip_error_code_zip(zip_file_get_error(f)) != ZIP_ER_OK;
+    zip_fclose(f);
+    if (done != zip_int64_t(st.size) || longer || failed)
+        throw EOfficeError(QStringLiteral("the part %1 is damaged").arg(name));
+    return data;
+}
+
+QStringList TZipReader::Entries() const
+{
+    QStringList names;
+    const zip_int64_t n = zip_get_num_entries(FZip, 0);
+    for (zip_int64_t i = 0; i < n; ++i)
+        if (const char* s = zip_get_name(FZip, zip_uint64_t(i), 0))
+            names.append(QString::fromUtf8(s));
+    return names;
+}
+
+TZipWriter::TZipWriter(const QString& fileName) : FFileName(fileName) {}
+
+TZipWriter::~TZipWriter() = default;
+
+void TZipWriter::Add(const QString& name, QByteArray data, bool stored)
+{
+    FEntries.push_back({name, {std::move(data), stored}});
+}
+
+void TZipWriter::Commit()
+{
+    const QFileInfo info(FFileName);
+    QTemporaryFile tmp(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+    if (!tmp.open())
+        throw EOfficeError(tmp.errorString());
+    const QString tmpName = tmp.fileName();
+    tmp.close();
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(tmpName).constData(), ZIP_TRUNCATE | ZIP_CREATE, &code);
+    if (!z)
+        throw EOfficeError(ZipErrorText(code));
+    auto fail = [&](const QString& what) {
+        const QString text = what + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(z));
+        zip_discard(z);
+        throw EOfficeError(text);
+    };
+    for (auto& [name, entry] : FEntries) {
+        // libzip reads the buffers at zip_close; they live in FEntries till then.
+        zip_source_t* src = zip_source_buffer(z, entry.first.constData(), zip_uint64_t(entry.first.size()), 0);
+        if (!src)
+            fail(name);
+        const zip_int64_t idx = zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (idx < 0) {
+            zip_source_free(src);
+            fail(name);
+        }
+        // The fastest deflate level: the parts are verbose XML, which even it
+        // shrinks about tenfold, at a fraction of the default level's time.
+        zip_set_file_compression(z, zip_uint64_t(idx), entry.second ? ZIP_CM_STORE : ZIP_CM_DEFLATE, entry.second ? 0 : 1);
+    }
+    if (zip_close(z) != 0)
+        fail(QStringLiteral("writing"));
+    QString error;
+    if (!ReplaceFile(tmpName, FFileName, error))
+        throw EOfficeError(error);
+    tmp.setAutoRemove(false);
+}
+
+bool ReplaceFile(const QString& written, const QString& target, QString& error)
+{
+    // The temporary file was created private; the result gets the target's
+    // permissions, or those of a new file under the process's umask.
+    struct stat st;
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
+        ::chmod(QFile::encodeName(written).constData(), st.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(QFile::encodeName(written).constData(), 0666 & ~mask);
+    }
+    // rename(2) replaces the target in one step, so readers never see half a file.
+    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(written);
+        return false;
+    }
+    return true;
+}
+
+void ReplaceZipEntry(const QString& fileName, const QString& name, const QByteArray& data)
+{
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(fileName).constData(), 0, &code);
+    if (!z)
+        throw EOfficeError(code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS ? QStringLiteral("not a zip package")
+                                                                        : ZipErrorText(code));
+    zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+    if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        if (src)
+            zip_source_free(src);
+        const QString text = QString::fromUtf8(zip_strerror(z));
+        zip_discard(z);
+        throw EOfficeError(text);
+    }
+    if (zip_close(z) != 0) {
+        const QString text = QString::fromUtf8(zip_strerror(z));
+        zip_discard(z);
+        throw EOfficeError(text);
+    }
+}

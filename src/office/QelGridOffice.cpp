@@ -1,0 +1,416 @@
+#include "QelGridOffice.h"
+
+#include "DocumentWriter.h"
+#include "QelGrid.h"
+#include "QelSprd.h"
+#include "SysUtils.h"
+#include "Workbook.h"
+#include "WorkbookFormula.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// ---- workbook export ----
+
+struct TSaveStart {
+    int Row, Col;  // first saved row and column of the grid
+};
+
+TSaveStart FirstSaved(const TQelStringGrid& g)
+{
+    return {g.SaveFixedCells() || g.SaveFixedRows() ? 0 : g.FixedRows(),
+            g.SaveFixedCells() || g.SaveFixedCols() ? 0 : g.FixedCols()};
+}
+
+bool ReadGridNumber(const QString& text, double& value)
+{
+    if (!IsNumericKind(ClassifyNumber(text)))
+        return false;
+    QString plain = text.trimmed();
+    const QChar thousands = FormatSettings().ThousandSeparator;
+    if (!thousands.isNull() && thousands != FormatSettings().DecimalSeparator)
+        plain.remove(thousands);
+    return TryStrToFloat(plain, value, FormatSettings().DecimalSeparator);
+}
+
+// The save area as workbook cells from sheet row startRow (0-based), column A.
+std::vector<TWorkbookCell> ExportCells(TQelStringGrid& g, int startRow, TWorkbookFormat format, int& rows, int& cols)
+{
+    const TSaveStart s = FirstSaved(g);
+    rows = std::max(0, g.RowCount() - s.Row);
+    cols = std::max(0, g.ColCount() - s.Col);
+    if (qint64(startRow) + rows > MaxWorkbookRows || cols > MaxWorkbookCols)
+        throw EQelGridError(QStringLiteral("the grid has more rows or columns than a worksheet can hold"));
+    auto* spread = dynamic_cast<TQelSpreadGrid*>(&g);
+    // A grid reference counts from the first non-fixed cell; the sheet's from
+    // the first saved cell, written at (A, startRow + 1).
+    const int colShift = g.FixedCols() - s.Col;
+    const int rowShift = g.FixedRows() - s.Row + startRow;
+    const QChar decimal = FormatSettings().DecimalSeparator;
+    std::vector<TWorkbookCell> cells;
+    cells.reserve(size_t(rows) * size_t(cols));
+    g.ExportNotification(TQelStringGrid::esExportStart, s.Row);
+    for (int r = s.Row; r < g.RowCount(); ++r) {
+        g.ExportNotification(TQelStringGrid::esExportNextRow, r);
+        for (int c = s.Col; c < g.ColCount(); ++c) {
+            const int realCol = g.RealColIndex(c);
+            QString text = g.SaveCellText(realCol, r);
+            if (text.isEmpty())
+                continue;
+            text.remove(u'\r');
+            TWorkbookCell cell;
+            cell.Row = startRow + r - s.Row;
+            cell.Col = c - s.Col;
+            TWorkbookFormulas f;
+            if (spread && text.startsWith(u'=')
+                && TranslateGridFormula(QStringView(text).mid(1), colShift, rowShift, decimal, f)) {
+                cell.Formula = format == wfOds ? f.Ods : f.Xlsx;
+                TFormulaValue v;
+                if (spread->GetCalcValue(realCol, r, v) == fcsValue) {
+                    cell.Kind = v.Kind == TFormulaValue::fvNumber ? wvNumber : wvText;
+                    cell.Number = v.Number;
+                    cell.Text = v.Text;
+                } else {
+                    cell.Kind = wvNumber;
+                }
+            } else if (ReadGridNumber(text, cell.Number)) {
+                cell.Kind = wvNumber;
+            } else {
+                cell.Kind = wvText;
+                cell.Text = std::move(text);
+            }
+            cells.push_back(std::move(cell));
+        }
+    }
+    g.ExportNotification(TQelStringGrid::esExportDone, -1);
+    return cells;
+}
+
+// Puts the new cells in place of every cell of their range (rows startRow ..
+// startRow + rows - 1, columns 0 .. cols - 1), as a range assignment does.
+void Overwrite(TWorksheet& sheet, std::vector<TWorkbookCell> cells, int startRow, int rows, int cols)
+{
+    std::vector<TWorkbookCell> kept;
+    kept.reserve(sheet.Cells.size() + cells.size());
+    for (TWorkbookCell& c : sheet.Cells)
+        if (c.Row < startRow || c.Row >= startRow + rows || c.Col >= cols)
+            kept.push_back(std::move(c));
+    for (TWorkbookCell& c : cells)
+        kept.push_back(std::move(c));
+    std::stable_sort(kept.begin(), kept.end(), [](const TWorkbookCell& a, const TWorkbookCell& b) {
+        return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col;
+    });
+    sheet.Cells = std::move(kept);
+}
+
+[[noreturn]] void CannotWrite(const QString& file, const QString& why)
+{
+    throw EQelGridError(QStringLiteral("Workbook %1 cannot be written: %2").arg(file, why));
+}
+
+[[noreturn]] void CannotOpen(const QString& file, const QString& why)
+{
+    throw EQelGridError(QStringLiteral("Workbook %1 cannot be opened: %2").arg(file, why));
+}
+
+TWorkbookFormat CheckedWriteFormat(const QString& file)
+{
+    if (file.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+        CannotWrite(file, QStringLiteral("binary .xls workbooks are not written; use .xlsx or .ods"));
+    return WorkbookFormatForName(file);
+}
+
+// Every sheet of an existing workbook with its cells.
+std::unique_ptr<TWorkbookReader> ReadWholeWorkbook(const QString& file)
+{
+    std::unique_ptr<TWorkbookReader> reader;
+    try {
+        reader = TWorkbookReader::Open(file);
+        for (int i = 0; i < int(reader->Sheets().size()); ++i)
+            reader->ReadSheet(i);
+    } catch (const EOfficeError& e) {
+        CannotOpen(file, e.Message());
+    }
+    return reader;
+}
+
+void Write(const QString& file, TWorkbookFormat format, const std::vector<TWorksheet>& sheets, int active)
+{
+    try {
+        WriteWorkbook(file, format, sheets, active);
+    } catch (const EOfficeError& e) {
+        CannotWrite(file, e.Message());
+    }
+}
+
+// The sheets to write back; formulas of another format than the one to be
+// written are left out (their values stay).
+std::vector<TWorksheet> TakeSheets(TWorkbookReader& reader, TWorkbookFormat format)
+{
+    std::vector<TWorksheet> sheets;
+    for (int i = 0; i < int(reader.Sheets().size()); ++i) {
+        TWorksheet s = reader.TakeSheet(i);
+        if (reader.Format() != format)
+            for (TWorkbookCell& c : s.Cells)
+                c.Formula.clear();
+        // Chart sheets cannot be written back; their names would only mislead.
+        if (!s.IsChart)
+            sheets.push_back(std::move(s));
+    }
+    return sheets;
+}
+
+// ---- workbook import ----
+
+QString CellValueText(const TWorkbookCell& c)
+{
+    switch (c.Kind) {
+    case wvNumber:
+        return FloatToStr(c.Number);
+    case wvDate:
+        return DateTimeToStr(c.Number);
+    case wvBoolean:
+        return c.Number != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case wvText: {
+        // Inside a cell a line break is CR LF.
+        if (!c.Text.contains(u'\n'))
+            return c.Text;
+        QString t = c.Text;
+        t.remove(u'\r');
+        t.replace(u'\n', QStringLiteral("\r\n"));
+        return t;
+    }
+    case wvError:
+    case wvEmpty:
+        break;
+    }
+    return QString();
+}
+
+void LoadSheet(TQelStringGrid& g, const QString& file, const QString* sheetName)
+{
+    TWorksheet sheet;
+    try {
+        std::unique_ptr<TWorkbookReader> reader;
+        try {
+            reader = TWorkbookReader::Open(file);
+        } catch (const EOfficeError& e) {
+            CannotOpen(file, e.Message());
+        }
+        int index = -1;
+        if (sheetName) {
+            for (int i = 0; i < int(reader->Sheets().size()); ++i)
+                if (!reader->Sheets()[size_t(i)].IsChart && reader->Sheets()[size_t(i)].Name == *sheetName)
+                    index = i;
+            if (index < 0)
+                throw EQelGridError(QStringLiteral("Excel worksheet ") + *sheetName + QStringLiteral(" not found"));
+        } else {
+            index = reader->ActiveSheet();
+        }
+        if (index >= 0 && size_t(index) < reader->Sheets().size()) {
+            reader->ReadSheet(index);
+            sheet = reader->TakeSheet(index);
+        }
+    } catch (const EOfficeError&) {
+        throw Exception(QStringLiteral("Incorrect XLS file"));
+    }
+
+    // The used range: every cell that holds something, errors included; an
+    // empty sheet uses A1 alone.
+    int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+    if (!sheet.Cells.empty()) {
+        r1 = sheet.Cells.front().Row;
+        r2 = sheet.Cells.back().Row;
+        c1 = c2 = sheet.Cells.front().Col;
+        for (const TWorkbookCell& c : sheet.Cells) {
+            c1 = std::min(c1, c.Col);
+            c2 = std::max(c2, c.Col);
+        }
+    }
+    const int fixedCols = g.FixedCols();
+    const int fixedRows = g.FixedRows();
+    const int colOff = g.SaveFixedCells() || g.SaveFixedCols() ? 0 : fixedCols;
+    const int rowOff = g.SaveFixedCells() || g.SaveFixedRows() ? 0 : fixedRows;
+    const int cols = c2 - c1 + 1;
+    const int rows = r2 - r1 + 1;
+    g.SetColCount(cols + colOff);
+    g.SetRowCount(rows + rowOff);
+    if (fixedCols < g.ColCount())
+        g.SetFixedCols(fixedCols);
+    if (fixedRows < g.RowCount())
+        g.SetFixedRows(fixedRows);
+
+    // Every cell of the range is assigned: empty where the sheet has nothing,
+    // left alone where the sheet holds an error value.
+    size_t next = 0;
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) {
+            const int row = r1 + i, col = c1 + j;
+            while (next < sheet.Cells.size()
+                   && (sheet.Cells[next].Row < row || (sheet.Cells[next].Row == row && sheet.Cells[next].Col < col)))
+                ++next;
+            const bool here = next < sheet.Cells.size() && sheet.Cells[next].Row == row && sheet.Cells[next].Col == col;
+            if (here && sheet.Cells[next].Kind == wvError)
+                continue;
+            const int displCol = j + colOff;
+            if (displCol >= g.ColCount() || i + rowOff >= g.RowCount())
+                continue;
+            g.LoadCellText(g.RealColIndex(displCol), i + rowOff, here ? CellValueText(sheet.Cells[next]) : QString());
+        }
+    }
+    g.NotifyCellsChanged(TGridRect{0, 0, g.ColCount(), g.RowCount()});
+    g.AfterFileLoad();
+}
+
+// ---- documents ----
+
+TDocTable GridTable(TQelStringGrid& g)
+{
+    TDocTable t;
+    t.Rows = g.RowCount();
+    t.Cols = g.ColCount();
+    t.Texts.reserve(size_t(t.Rows) * size_t(t.Cols));
+    t.Aligns.reserve(t.Texts.capacity());
+    g.ExportNotification(TQelStringGrid::esExportStart, 0);
+    for (int r = 0; r < t.Rows; ++r) {
+        g.ExportNotification(TQelStringGrid::esExportNextRow, r);
+        for (int c = 0; c < t.Cols; ++c) {
+            QString text = g.SaveCellText(g.RealColIndex(c), r);
+            text.remove(u'\r');
+            t.Texts.push_back(std::move(text));
+            TAlignment h = taLeftJustify;
+            TVAlignment v = vtaTop;
+            g.GetCellAlignment(c, r, h, v);
+            t.Aligns.push_back(h == taRightJustify ? daRight : h == taCenter ? daCenter : daLeft);
+        }
+    }
+    g.ExportNotification(TQelStringGrid::esExportDone, -1);
+    return t;
+}
+
+}  // namespace
+
+QString XLSExportRange(const TQelStringGrid& Grid, int StartRow)
+{
+    const TSaveStart s = FirstSaved(Grid);
+    return QStringLiteral("A") + QString::number(StartRow) + u':' + ColumnLetters(Grid.ColCount() - s.Col)
+        + QString::number(StartRow + Grid.RowCount() - s.Row - 1);
+}
+
+void SaveToXLS(TQelStringGrid& Grid, const QString& Filename, bool CreateNewSheet)
+{
+    const TWorkbookFormat format = CheckedWriteFormat(Filename);
+    int rows = 0, cols = 0;
+    if (CreateNewSheet || !QFileInfo::exists(Filename)) {
+        std::vector<TWorksheet> sheets(1);
+        sheets[0].Name = QStringLiteral("Sheet1");
+        sheets[0].Cells = ExportCells(Grid, 0, format, rows, cols);
+        Write(Filename, format, sheets, 0);
+        return;
+    }
+    // Into the workbook's active sheet, from the row of its active cell.
+    auto reader = ReadWholeWorkbook(Filename);
+    int active = reader->ActiveSheet();
+    if (reader->Sheets().empty() || reader->Sheets()[size_t(active)].IsChart)
+        CannotWrite(Filename, QStringLiteral("the workbook has no active worksheet"));
+    const int startRow = reader->Sheets()[size_t(active)].ActiveRow;
+    std::vector<TWorkbookCell> cells = ExportCells(Grid, startRow, format, rows, cols);
+    const QString activeName = reader->Sheets()[size_t(active)].Name;
+    std::vector<TWorksheet> sheets = TakeSheets(*reader, format);
+    for (size_t i = 0; i < sheets.size(); ++i)
+        if (sheets[i].Name == activeName)
+            active = int(i);
+    Overwrite(sheets[size_t(active)], std::move(cells), startRow, rows, cols);
+    Write(Filename, format, sheets, active);
+}
+
+void SaveToXLSSheet(TQelStringGrid& Grid, const QString& Filename, const QString& SheetName)
+{
+    const TWorkbookFormat format = CheckedWriteFormat(Filename);
+    const QString why = CheckSheetName(SheetName, format);
+    if (!why.isEmpty())
+        CannotWrite(Filename, why);
+    int rows = 0, cols = 0;
+    std::vector<TWorksheet> sheets;
+    int active = 0;
+    if (QFileInfo::exists(Filename)) {
+        auto reader = ReadWholeWorkbook(Filename);
+        const QString activeName = reader->Sheets().empty() ? QString() : reader->Sheets()[size_t(reader->ActiveSheet())].Name;
+        sheets = TakeSheets(*reader, format);
+        for (size_t i = 0; i < sheets.size(); ++i)
+            if (sheets[i].Name == activeName)
+                active = int(i);
+    }
+    // The last sheet of that name; a name that differs only in case is the same
+    // sheet to the workbook, which cannot hold both.
+    int target = -1;
+    for (int i = 0; i < int(sheets.size()); ++i)
+        if (sheets[size_t(i)].Name == SheetName)
+            target = i;
+    if (target < 0)
+        for (int i = 0; i < int(sheets.size()); ++i)
+            if (sheets[size_t(i)].Name.compare(SheetName, Qt::CaseInsensitive) == 0)
+                target = i;
+    if (target < 0) {
+        sheets.emplace_back();
+        sheets.back().Name = SheetName;
+        target = int(sheets.size()) - 1;
+        active = target;  // a sheet added to a workbook becomes its active one
+    }
+    Overwrite(sheets[size_t(target)], ExportCells(Grid, 0, format, rows, cols), 0, rows, cols);
+    Write(Filename, format, sheets, active);
+}
+
+void LoadFromXLS(TQelStringGrid& Grid, const QString& Filename)
+{
+    LoadSheet(Grid, Filename, nullptr);
+}
+
+void LoadFromXLSSheet(TQelStringGrid& Grid, const QString& Filename, const QString& SheetName)
+{
+    LoadSheet(Grid, Filename, &SheetName);
+}
+
+QStringList GetXLSSheets(const QString& FileName)
+{
+    QStringList names;
+    try {
+        const auto reader = TWorkbookReader::Open(FileName);
+        for (const TWorksheet& s : reader->Sheets())
+            if (!s.IsChart)
+                names.append(s.Name);
+    } catch (const EOfficeError& e) {
+        CannotOpen(FileName, e.Message());
+    }
+    return names;
+}
+
+void SaveToDOC(TQelStringGrid& Grid, const QString& Filename, bool CreateNewDocument)
+{
+    const bool existing = !CreateNewDocument && QFileInfo::exists(Filename);
+    const TDocTable table = GridTable(Grid);
+    try {
+        if (existing)
+            InsertIntoDocument(Filename, table, dpStart, QString());
+        else
+            WriteNewDocument(Filename, table);
+    } catch (const EOfficeError& e) {
+        throw EQelGridError(QStringLiteral("Document %1 cannot be %2: %3")
+                                .arg(Filename, existing ? QStringLiteral("opened") : QStringLiteral("written"), e.Message()));
+    }
+}
+
+void AppendToDoc(TQelStringGrid& Grid, const QString& Filename, const QString& Bookmark)
+{
+    if (!QFileInfo(Filename).isFile())
+        throw EQelGridError(QStringLiteral("Document %1 cannot be opened: no such file").arg(Filename));
+    const TDocTable table = GridTable(Grid);
+    try {
+        InsertIntoDocument(Filename, table, dpBookmark, Bookmark);
+    } catch (const EOfficeError& e) {
+        throw EQelGridError(QStringLiteral("Document %1 cannot be opened: %2").arg(Filename, e.Message()));
+    }
+}

@@ -1,0 +1,158 @@
+// The workbook pieces that know nothing of grids: addresses, sheet names,
+// formula translation, and the readers on damaged packages.
+#include "OfficeTestSupport.h"
+#include "Workbook.h"
+#include "WorkbookFormula.h"
+
+namespace {
+
+TEST(ColumnLetters, CountsInBase26WithoutZero)
+{
+    const struct {
+        int col;
+        const char* letters;
+    } cases[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {30, "AD"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ColumnLetters(c.col), QString::fromLatin1(c.letters)) << c.col;
+        int col = 0, row = 0;
+        ASSERT_TRUE(DecodeCellAddress(QString::fromLatin1(c.letters) + QStringLiteral("7"), col, row));
+        EXPECT_EQ(col, c.col);
+        EXPECT_EQ(row, 7);
+    }
+}
+
+TEST(CellAddress, DecodesAnchoredAndRefusesOthers)
+{
+    int col = 0, row = 0;
+    ASSERT_TRUE(DecodeCellAddress(QStringLiteral("$B$3"), col, row));
+    EXPECT_EQ(col, 2);
+    EXPECT_EQ(row, 3);
+    for (const char* bad : {"", "B", "3", "B0", "B3x", "XFE1", "A1048577", "1B"})
+        EXPECT_FALSE(DecodeCellAddress(QString::fromLatin1(bad), col, row)) << bad;
+}
+
+TEST(SheetNames, RefusedWithAReason)
+{
+    EXPECT_TRUE(CheckSheetName(QStringLiteral("Sales 2024"), wfXlsx).isEmpty());
+    EXPECT_TRUE(CheckSheetName(QString(31, u'x'), wfXlsx).isEmpty());
+    EXPECT_TRUE(CheckSheetName(QString(40, u'x'), wfOds).isEmpty());
+    EXPECT_TRUE(CheckSheetName(QString(32, u'x'), wfXlsx).contains(QStringLiteral("longer than 31 characters")));
+    for (const char* bad : {"a/b", "a\\b", "a?", "a*", "a:b", "[a]", "'a", ""})
+        EXPECT_FALSE(CheckSheetName(QString::fromLatin1(bad), wfOds).isEmpty()) << bad;
+}
+
+TEST(FormulaTranslation, MapsCommonFormulasAndRefusesTheRest)
+{
+    const struct {
+        const char* grid;
+        int colShift, rowShift;
+        const char* xlsx;  // nullptr: not translated
+        const char* ods;
+    } cases[] = {
+        {"SUM(A1:A5)", 0, 0, "SUM(A1:A5)", "of:=SUM([.A1:.A5])"},
+        {"A1+$B$2*2.5", 1, 2, "B3+$C$4*2.5", "of:=[.B3]+[.$C$4]*2.5"},
+        {"max(a1; b1) ^ 2", 0, 0, "MAX(A1,B1)^2", "of:=MAX([.A1];[.B1])^2"},
+        {"LEFT(\"a b\",1)", 0, 0, "LEFT(\"a b\",1)", "of:=LEFT(\"a b\";1)"},
+        {"PI*2", 0, 0, "PI()*2", "of:=PI()*2"},
+        {"1.5E3-B1", 0, 0, "1.5E3-B1", "of:=1.5E3-[.B1]"},
+        {"A1%2", 0, 0, nullptr, nullptr},        // remainder
+        {"R1C1+1", 0, 0, nullptr, nullptr},      // R1C1 reference
+        {"PRICE*2", 0, 0, nullptr, nullptr},     // a cell name
+        {"Sheet2!A1", 0, 0, nullptr, nullptr},   // another grid
+        {"AVERAGE(A1:A3)", 0, 0, nullptr, nullptr},  // empty cells count differently
+        {"A1-1", 0, -1, nullptr, nullptr},       // would leave the sheet
+        {"SUM(A1", 0, 0, nullptr, nullptr},
+        {"ABC1+1", 0, 0, nullptr, nullptr},      // three letters are no column
+        {"A1=1", 0, 0, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        TWorkbookFormulas f;
+        const bool ok = TranslateGridFormula(QString::fromLatin1(c.grid), c.colShift, c.rowShift, u'.', f);
+        EXPECT_EQ(ok, c.xlsx != nullptr) << c.grid;
+        if (ok && c.xlsx) {
+            EXPECT_EQ(f.Xlsx, QString::fromLatin1(c.xlsx)) << c.grid;
+            EXPECT_EQ(f.Ods, QString::fromLatin1(c.ods)) << c.grid;
+        }
+    }
+    TWorkbookFormulas f;
+    ASSERT_TRUE(TranslateGridFormula(QStringLiteral("SUM(A1;2,5)"), 0, 0, u',', f));
+    EXPECT_EQ(f.Xlsx, QStringLiteral("SUM(A1,2.5)"));
+}
+
+class DamagedWorkbook : public OfficeTest {};
+
+TEST_F(DamagedWorkbook, ReadersRaiseClearErrors)
+{
+    // A valid package to damage.
+    std::vector<TWorksheet> sheets(2);
+    sheets[0].Name = QStringLiteral("One");
+    sheets[1].Name = QStringLiteral("Two");
+    for (int r = 0; r < 50; ++r)
+        sheets[0].Cells.push_back({r, 0, wvNumber, double(r), {}, {}});
+    WriteWorkbook(Path("ok.xlsx"), wfXlsx, sheets, 0);
+    WriteWorkbook(Path("ok.ods"), wfOds, sheets, 1);
+    const QByteArray xlsx = FileBytes(Path("ok.xlsx"));
+
+    WriteBytes(Path("text.xlsx"), "just some text, no zip");
+    WriteBytes(Path("cut.xlsx"), xlsx.left(xlsx.size() / 2));
+    QByteArray flipped = xlsx;
+    for (qsizetype i = 200; i < flipped.size() / 2; i += 97)
+        flipped[i] = char(flipped[i] ^ 0x5A);
+    WriteBytes(Path("flipped.xlsx"), flipped);
+    WriteBytes(Path("old.xls"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, '\0'));
+
+    for (const char* name : {"missing.xlsx", "text.xlsx", "cut.xlsx", "flipped.xlsx", "old.xls"}) {
+        try {
+            auto reader = TWorkbookReader::Open(Path(name));
+            for (int i = 0; i < int(reader->Sheets().size()); ++i)
+                reader->ReadSheet(i);
+            ADD_FAILURE() << name << " was read";
+        } catch (const EOfficeError& e) {
+            EXPECT_FALSE(e.Message().isEmpty()) << name;
+        }
+    }
+    // Both good packages read back.
+    auto x = TWorkbookReader::Open(Path("ok.xlsx"));
+    ASSERT_EQ(x->Sheets().size(), 2u);
+    x->ReadSheet(0);
+    EXPECT_EQ(x->Sheets()[0].Cells.size(), 50u);
+    auto o = TWorkbookReader::Open(Path("ok.ods"));
+    EXPECT_EQ(o->ActiveSheet(), 1);
+    EXPECT_EQ(o->Sheets()[0].Cells.size(), 50u);
+}
+
+TEST_F(DamagedWorkbook, HugeRepeatCountsAreRefused)
+{
+    auto ods = [&](const QString& name, const QString& rows) {
+        TZipWriter z(Path(name));
+        z.Add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
+        z.Add(QStringLiteral("content.xml"),
+              QStringLiteral("<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                             "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+                             "<table:table table:name=\"T\">%1</table:table></office:spreadsheet></office:body>"
+                             "</office:document-content>")
+                  .arg(rows)
+                  .toUtf8());
+        z.Commit();
+    };
+    const QString cell = QStringLiteral("<table:table-cell office:value-type=\"float\" office:value=\"1\"/>");
+    ods(QStringLiteral("rows.ods"), QStringLiteral("<table:table-row table:number-rows-repeated=\"1000000\">"
+                                                   "<table:table-cell table:number-columns-repeated=\"16000\" "
+                                                   "office:value-type=\"float\" office:value=\"1\"/></table:table-row>"));
+    ods(QStringLiteral("cols.ods"), QStringLiteral("<table:table-row><table:table-cell table:number-columns-repeated=\"99999999\" "
+                                                   "office:value-type=\"string\"><text:p>x</text:p></table:table-cell></table:table-row>"));
+    ods(QStringLiteral("count.ods"), QStringLiteral("<table:table-row table:number-rows-repeated=\"-3\">") + cell
+                                         + QStringLiteral("</table:table-row>"));
+    // Empty repeated rows, as spreadsheet programs write them, cost nothing.
+    ods(QStringLiteral("empty.ods"), QStringLiteral("<table:table-row>") + cell
+                                         + QStringLiteral("</table:table-row><table:table-row table:number-rows-repeated=\"1048575\">"
+                                                          "<table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>"));
+    for (const char* name : {"rows.ods", "cols.ods", "count.ods"})
+        EXPECT_THROW(TWorkbookReader::Open(Path(name)), EOfficeError) << name;
+    auto r = TWorkbookReader::Open(Path("empty.ods"));
+    ASSERT_EQ(r->Sheets().size(), 1u);
+    EXPECT_EQ(r->Sheets()[0].Cells.size(), 1u);
+}
+
+}  // namespace

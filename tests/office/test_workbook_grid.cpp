@@ -1,0 +1,419 @@
+// The grid's workbook operations: the save area and offsets, progress
+// notifications, round trips through .xlsx and .ods, files checked by
+// independent programs, and damaged or refused files.
+#include "OfficeTestSupport.h"
+#include "QelGridOffice.h"
+#include "QelSprd.h"
+#include "SysUtils.h"
+#include "Workbook.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString MainNs = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+
+// A hand-made .xlsx package: one sheet part with the given sheetData content.
+void MakeXlsx(const QString& path, const QString& sheetData, const QString& sheetName = QStringLiteral("S1"),
+              const QString& sharedStrings = QString())
+{
+    TZipWriter z(path);
+    z.Add(QStringLiteral("xl/workbook.xml"),
+          QStringLiteral("<?xml version=\"1.0\"?><workbook xmlns=\"%1\" "
+                         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                         "<sheets><sheet name=\"%2\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>")
+              .arg(MainNs, sheetName)
+              .toUtf8());
+    z.Add(QStringLiteral("xl/_rels/workbook.xml.rels"),
+          QByteArray("<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                     "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                     "Target=\"worksheets/sheet1.xml\"/>"
+                     "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+                     "Target=\"sharedStrings.xml\"/></Relationships>"));
+    z.Add(QStringLiteral("xl/worksheets/sheet1.xml"),
+          QStringLiteral("<?xml version=\"1.0\"?><worksheet xmlns=\"%1\"><sheetData>%2</sheetData></worksheet>")
+              .arg(MainNs, sheetData)
+              .toUtf8());
+    if (!sharedStrings.isNull())
+        z.Add(QStringLiteral("xl/sharedStrings.xml"),
+              QStringLiteral("<?xml version=\"1.0\"?><sst xmlns=\"%1\">%2</sst>").arg(MainNs, sharedStrings).toUtf8());
+    z.Commit();
+}
+
+// A grid laid out like the workbench's sheets: one fixed row and column,
+// fixed cells not saved.
+class TRecordingGrid : public TQelSpreadGrid {
+public:
+    std::vector<std::pair<int, int>> Notes;  // (state, row)
+    void ExportNotification(TGridExportState s, int row) override { Notes.emplace_back(int(s), row); }
+};
+
+class WorkbookGrid : public OfficeTest {
+protected:
+    void SetUp() override
+    {
+        OfficeTest::SetUp();
+        grid = std::make_unique<TRecordingGrid>();
+        grid->SetColCount(5);
+        grid->SetRowCount(10);
+        grid->SetFixedCols(1);
+        grid->SetFixedRows(1);
+        grid->SetSaveFixedCells(false);
+    }
+    // A fresh grid of the same layout to load into.
+    std::unique_ptr<TQelSpreadGrid> Target()
+    {
+        auto g = std::make_unique<TQelSpreadGrid>();
+        g->SetColCount(3);
+        g->SetRowCount(3);
+        g->SetFixedCols(1);
+        g->SetFixedRows(1);
+        g->SetSaveFixedCells(false);
+        return g;
+    }
+    std::unique_ptr<TRecordingGrid> grid;
+};
+
+TEST_F(WorkbookGrid, ExportRangeAndNotifications)
+{
+    EXPECT_EQ(XLSExportRange(*grid), QStringLiteral("A1:D9"));
+    EXPECT_EQ(XLSExportRange(*grid, 5), QStringLiteral("A5:D13"));
+    grid->SetCells(4, 9, QStringLiteral("last"));
+    grid->SetCells(1, 1, QStringLiteral("first"));
+    SaveToXLS(*grid, Path("range.xlsx"), true);
+    // esExportStart with the first saved row, esExportNextRow before each row, esExportDone -1.
+    ASSERT_EQ(grid->Notes.size(), 11u);
+    EXPECT_EQ(grid->Notes.front(), std::make_pair(int(TQelStringGrid::esExportStart), 1));
+    for (int r = 1; r <= 9; ++r)
+        EXPECT_EQ(grid->Notes[size_t(r)], std::make_pair(int(TQelStringGrid::esExportNextRow), r));
+    EXPECT_EQ(grid->Notes.back(), std::make_pair(int(TQelStringGrid::esExportDone), -1));
+
+    grid->SetColCount(31);
+    EXPECT_EQ(XLSExportRange(*grid), QStringLiteral("A1:AD9"));
+    grid->SetColCount(54);
+    EXPECT_EQ(XLSExportRange(*grid), QStringLiteral("A1:BA9"));
+
+    if (!HaveOpenpyxl())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    const QByteArray dims = RunPython(QStringLiteral("import openpyxl,sys\n"
+                                                     "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                     "print(ws['A1'].value, ws['D9'].value)"),
+                                      {Path("range.xlsx")});
+    EXPECT_EQ(dims.trimmed(), QByteArray("first last"));
+}
+
+// Cells of every kind, written and read back through both formats.
+TEST_F(WorkbookGrid, RoundTripsThroughBothFormats)
+{
+    grid->SetCellFormat(QStringLiteral("%.2f"));
+    grid->SetCells(1, 1, QStringLiteral("12"));
+    grid->SetCells(2, 1, QStringLiteral("-3.25"));
+    grid->SetCells(3, 1, QStringLiteral("1,234.5"));
+    grid->SetCells(4, 1, QStringLiteral("=SUM(A1:B1)"));
+    grid->SetCells(1, 2, QStringLiteral("two\r\nlines"));
+    grid->SetCells(2, 2, QStringLiteral("  spaced   out "));
+    grid->SetCells(3, 2, QStringLiteral("Größe ∑ 😀"));
+    grid->SetCells(4, 2, QStringLiteral("-"));
+    grid->SetCells(1, 3, QStringLiteral("=A1%5"));  // stays a text in the workbook
+    grid->Recalc();
+    for (const char* name : {"trip.xlsx", "trip.ods"}) {
+        SaveToXLS(*grid, Path(name), true);
+        auto back = Target();
+        LoadFromXLS(*back, Path(name));
+        EXPECT_EQ(back->ColCount(), 5) << name;
+        EXPECT_EQ(back->RowCount(), 4) << name;  // the used range ends with the last non-empty row
+        EXPECT_EQ(back->Cells(1, 1), QStringLiteral("12")) << name;
+        EXPECT_EQ(back->Cells(2, 1), QStringLiteral("-3.25")) << name;
+        EXPECT_EQ(back->Cells(3, 1), QStringLiteral("1234.5")) << name;
+        EXPECT_EQ(back->Cells(4, 1), QStringLiteral("8.75")) << name;  // the cached value
+        EXPECT_EQ(back->Cells(1, 2), QStringLiteral("two\r\nlines")) << name;
+        EXPECT_EQ(back->Cells(2, 2), QStringLiteral("  spaced   out ")) << name;
+        EXPECT_EQ(back->Cells(3, 2), QStringLiteral("Größe ∑ 😀")) << name;
+        EXPECT_EQ(back->Cells(4, 2), QStringLiteral("-")) << name;
+        EXPECT_EQ(back->Cells(1, 3), QStringLiteral("=A1%5")) << name;
+        EXPECT_EQ(back->FixedCols(), 1);
+        EXPECT_EQ(back->FixedRows(), 1);
+    }
+    if (!HaveOpenpyxl())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    // Numbers are numbers, the formula is the workbook's own.
+    const QByteArray seen = RunPython(QStringLiteral("import openpyxl,sys\n"
+                                                     "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                     "for ref in ('A1','B1','C1','D1','A2','B2','D2','A3'):\n"
+                                                     "  v=ws[ref].value; print(ref, type(v).__name__, repr(v))"),
+                                      {Path("trip.xlsx")});
+    EXPECT_EQ(QString::fromUtf8(seen),
+              QStringLiteral("A1 int 12\nB1 float -3.25\nC1 float 1234.5\nD1 str '=SUM(A1:B1)'\n"
+                             "A2 str 'two\\nlines'\nB2 str '  spaced   out '\nD2 str '-'\nA3 str '=A1%5'\n"));
+}
+
+TEST_F(WorkbookGrid, FormulaReferencesFollowTheSavedArea)
+{
+    grid->SetCells(1, 1, QStringLiteral("2"));
+    grid->SetCells(2, 1, QStringLiteral("=A1*3"));
+    grid->Recalc();
+    grid->SetSaveFixedCells(true);  // the data now starts at B2 in the sheet
+    SaveToXLS(*grid, Path("shift.xlsx"), true);
+    if (!HaveOpenpyxl())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    const QByteArray seen = RunPython(QStringLiteral("import openpyxl,sys\n"
+                                                     "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                     "print(ws['B2'].value, ws['C2'].value)"),
+                                      {Path("shift.xlsx")});
+    EXPECT_EQ(seen.trimmed(), QByteArray("2 =B2*3"));
+}
+
+TEST_F(WorkbookGrid, UsedRangeMapping)
+{
+    // A single cell B3 goes to the first saved cell.
+    MakeXlsx(Path("b3.xlsx"), QStringLiteral("<row r=\"3\"><c r=\"B3\"><v>42</v></c></row>"));
+    auto g = Target();
+    g->SetColCount(8);
+    g->SetRowCount(8);
+    LoadFromXLS(*g, Path("b3.xlsx"));
+    EXPECT_EQ(g->ColCount(), 2);
+    EXPECT_EQ(g->RowCount(), 2);
+    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("42"));
+
+    // A range from C2 to E3: C lands in the first saved column.
+    MakeXlsx(Path("c2.xlsx"),
+             QStringLiteral("<row r=\"2\"><c r=\"C2\" t=\"s\"><v>0</v></c><c r=\"E2\"><v>1.5</v></c></row>"
+                            "<row r=\"3\"><c r=\"D3\" t=\"b\"><v>1</v></c></row>"),
+             QStringLiteral("S1"), QStringLiteral("<si><t>first</t></si>"));
+    LoadFromXLS(*g, Path("c2.xlsx"));
+    EXPECT_EQ(g->ColCount(), 4);
+    EXPECT_EQ(g->RowCount(), 3);
+    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("first"));
+    EXPECT_EQ(g->Cells(3, 1), QStringLiteral("1.5"));
+    EXPECT_EQ(g->Cells(2, 2), QStringLiteral("True"));
+    EXPECT_EQ(g->Cells(1, 2), QString());
+
+    // Saving fixed cells: no offsets (a plain grid, which keeps no header labels).
+    TQelStringGrid all;
+    all.SetColCount(5);
+    all.SetRowCount(5);
+    all.SetFixedCols(1);
+    all.SetFixedRows(1);
+    LoadFromXLS(all, Path("c2.xlsx"));
+    EXPECT_EQ(all.ColCount(), 3);
+    EXPECT_EQ(all.RowCount(), 2);
+    EXPECT_EQ(all.Cells(0, 0), QStringLiteral("first"));
+    EXPECT_EQ(all.Cells(1, 1), QStringLiteral("True"));
+    EXPECT_EQ(all.FixedCols(), 1);
+    EXPECT_EQ(all.FixedRows(), 1);
+}
+
+TEST_F(WorkbookGrid, ErrorValuesLeaveTheCell)
+{
+    MakeXlsx(Path("err.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c></row>"));
+    auto g = Target();
+    g->SetCells(2, 1, QStringLiteral("kept"));
+    LoadFromXLS(*g, Path("err.xlsx"));
+    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(g->Cells(2, 1), QStringLiteral("kept"));
+}
+
+TEST_F(WorkbookGrid, SheetsByName)
+{
+    auto a = Target();
+    a->SetCells(1, 1, QStringLiteral("in first"));
+    SaveToXLSSheet(*a, Path("book.xlsx"), QStringLiteral("First"));
+    a->SetCells(1, 1, QStringLiteral("in second"));
+    a->SetCells(2, 2, QStringLiteral("7"));
+    SaveToXLSSheet(*a, Path("book.xlsx"), QStringLiteral("Second"));
+    // Writing into an existing sheet keeps the other sheets and their cells.
+    a->SetCells(1, 1, QStringLiteral("again"));
+    a->SetCells(2, 2, QString());
+    SaveToXLSSheet(*a, Path("book.xlsx"), QStringLiteral("First"));
+    EXPECT_EQ(GetXLSSheets(Path("book.xlsx")), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+    auto g = Target();
+    LoadFromXLSSheet(*g, Path("book.xlsx"), QStringLiteral("Second"));
+    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("in second"));
+    EXPECT_EQ(g->Cells(2, 2), QStringLiteral("7"));
+    LoadFromXLSSheet(*g, Path("book.xlsx"), QStringLiteral("First"));
+    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("again"));
+
+    try {
+        LoadFromXLSSheet(*g, Path("book.xlsx"), QStringLiteral("Third"));
+        ADD_FAILURE() << "a missing sheet was loaded";
+    } catch (const EQelGridError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Excel worksheet Third not found"));
+    }
+    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("again"));
+
+    if (!HaveOpenpyxl())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    const QByteArray seen = RunPython(QStringLiteral("import openpyxl,sys\n"
+                                                     "wb=openpyxl.load_workbook(sys.argv[1])\n"
+                                                     "print(wb.sheetnames, wb['First']['A1'].value, wb['Second']['A1'].value, wb['Second']['B2'].value)"),
+                                      {Path("book.xlsx")});
+    EXPECT_EQ(seen.trimmed(), QByteArray("['First', 'Second'] again in second 7"));
+}
+
+TEST_F(WorkbookGrid, SheetNamesAreChecked)
+{
+    auto a = Target();
+    a->SetCells(1, 1, QStringLiteral("x"));
+    SaveToXLSSheet(*a, Path("names.xlsx"), QStringLiteral("Good"));
+    const QByteArray before = FileBytes(Path("names.xlsx"));
+    for (const QString& bad : {QString(32, u'n'), QStringLiteral("a/b"), QStringLiteral("what?"), QString()}) {
+        try {
+            SaveToXLSSheet(*a, Path("names.xlsx"), bad);
+            ADD_FAILURE() << bad.toStdString() << " was accepted";
+        } catch (const EQelGridError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Workbook "))) << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(FileBytes(Path("names.xlsx")), before);
+}
+
+TEST_F(WorkbookGrid, ActiveSheetAndActiveRow)
+{
+    // Without CreateNewSheet an existing workbook's active sheet is written
+    // from its active cell's row, and its other cells stay.
+    if (!HaveOpenpyxl())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    RunPython(QStringLiteral("import openpyxl,sys\n"
+                             "wb=openpyxl.Workbook(); ws=wb.active; ws.title='Data'; ws['A1']='keep'; ws['F9']=99\n"
+                             "ws.sheet_view.selection[0].activeCell='C5'; ws.sheet_view.selection[0].sqref='C5'\n"
+                             "o=wb.create_sheet('Other'); o['A1']='other'\n"
+                             "wb.save(sys.argv[1])"),
+              {Path("active.xlsx")});
+    auto a = Target();
+    a->SetCells(1, 1, QStringLiteral("new"));
+    a->SetCells(2, 2, QStringLiteral("5"));
+    SaveToXLS(*a, Path("active.xlsx"), false);
+    const QByteArray seen = RunPython(QStringLiteral("import openpyxl,sys\n"
+                                                     "wb=openpyxl.load_workbook(sys.argv[1]); ws=wb['Data']\n"
+                                                     "print(ws['A1'].value, ws['A5'].value, ws['B6'].value, ws['F9'].value, wb['Other']['A1'].value)"),
+                                      {Path("active.xlsx")});
+    EXPECT_EQ(seen.trimmed(), QByteArray("keep new 5 99 other"));
+}
+
+TEST_F(WorkbookGrid, WorkbooksOfOtherProgramsAreRead)
+{
+    if (!HaveOpenpyxl())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    RunPython(QStringLiteral("import openpyxl,sys,datetime\n"
+                             "wb=openpyxl.Workbook(); ws=wb.active; ws.title='Main'\n"
+                             "ws.append(['name','qty','price']); ws.append(['apple',3,0.5]); ws.append(['pear',None,1.25])\n"
+                             "ws['D2']=datetime.date(2024,2,29); ws['E3']='#N/A'\n"
+                             "wb.create_sheet('Extra')['A1']='x'\n"
+                             "wb.save(sys.argv[1])"),
+              {Path("py.xlsx")});
+    EXPECT_EQ(GetXLSSheets(Path("py.xlsx")), (QStringList{QStringLiteral("Main"), QStringLiteral("Extra")}));
+    auto g = Target();
+    g->SetCells(5, 3, QStringLiteral("old"));
+    LoadFromXLS(*g, Path("py.xlsx"));
+    EXPECT_EQ(g->ColCount(), 6);
+    EXPECT_EQ(g->RowCount(), 4);
+    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("name"));
+    EXPECT_EQ(g->Cells(2, 2), QStringLiteral("3"));
+    EXPECT_EQ(g->Cells(3, 3), QStringLiteral("1.25"));
+    EXPECT_EQ(g->Cells(2, 3), QString());
+    EXPECT_EQ(g->Cells(4, 2), DateTimeToStr(EncodeDate(2024, 2, 29)));
+    EXPECT_EQ(g->Cells(5, 3), QStringLiteral("old"));  // an error value
+}
+
+TEST_F(WorkbookGrid, GnumericReadsAndWrites)
+{
+    if (!HaveProgram(QStringLiteral("ssconvert")))
+        GTEST_SKIP() << "Gnumeric's ssconvert is not installed";
+    grid->SetCells(1, 1, QStringLiteral("alpha"));
+    grid->SetCells(2, 1, QStringLiteral("2.5"));
+    grid->SetCells(3, 1, QStringLiteral("=B1*4"));
+    grid->SetCells(1, 2, QStringLiteral("beta"));
+    grid->SetCells(3, 2, QStringLiteral("-7"));
+    grid->Recalc();
+    grid->SetRowCount(3);
+    grid->SetColCount(4);
+    for (const char* name : {"g.xlsx", "g.ods"}) {
+        SaveToXLS(*grid, Path(name), true);
+        const TRunResult r = RunProgram(QStringLiteral("ssconvert"),
+                                        {QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), Path(name), Path("g.csv")});
+        ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        EXPECT_EQ(FileBytes(Path("g.csv")).replace("\r", ""), QByteArray("alpha,2.5,10\nbeta,,-7\n")) << name;
+    }
+    // Workbooks Gnumeric writes are read by the grid.
+    WriteBytes(Path("in.csv"), "x,1.5,text\n,=2*3,\"a,b\"\n");
+    for (const char* name : {"from.xlsx", "from.ods"}) {
+        const QString type = QString::fromLatin1(name).endsWith(u"ods") ? QStringLiteral("Gnumeric_OpenCalc:odf")
+                                                                         : QStringLiteral("Gnumeric_Excel:xlsx2");
+        const TRunResult r = RunProgram(QStringLiteral("ssconvert"), {QStringLiteral("--export-type=") + type, Path("in.csv"), Path(name)});
+        ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        auto g = Target();
+        LoadFromXLS(*g, Path(name));
+        EXPECT_EQ(g->Cells(1, 1), QStringLiteral("x")) << name;
+        EXPECT_EQ(g->Cells(2, 1), QStringLiteral("1.5")) << name;
+        EXPECT_EQ(g->Cells(2, 2), QStringLiteral("6")) << name;
+        EXPECT_EQ(g->Cells(3, 2), QStringLiteral("a,b")) << name;
+    }
+}
+
+TEST_F(WorkbookGrid, DamagedFilesAreReportedAndChangeNothing)
+{
+    MakeXlsx(Path("badxml.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row><c"));
+    MakeXlsx(Path("badref.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c></row>"));
+    MakeXlsx(Path("badnum.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1x</v></c></row>"));
+    MakeXlsx(Path("huge.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"ZZZZ1\"><v>1</v></c></row>"));
+    WriteBytes(Path("notzip.xlsx"), "PK\x03\x04 this is not really a zip");
+    {
+        TZipWriter z(Path("noworkbook.xlsx"));
+        z.Add(QStringLiteral("hello.txt"), "hi");
+        z.Commit();
+    }
+    auto g = Target();
+    g->SetCells(1, 1, QStringLiteral("unchanged"));
+    const struct {
+        const char* file;
+        const char* message;  // the start of the message
+    } cases[] = {
+        {"badxml.xlsx", "Incorrect XLS file"},
+        {"badref.xlsx", "Incorrect XLS file"},
+        {"badnum.xlsx", "Incorrect XLS file"},
+        {"huge.xlsx", "Incorrect XLS file"},
+        {"notzip.xlsx", "Workbook "},
+        {"noworkbook.xlsx", "Workbook "},
+        {"missing.xlsx", "Workbook "},
+    };
+    for (const auto& c : cases) {
+        try {
+            LoadFromXLS(*g, Path(c.file));
+            ADD_FAILURE() << c.file << " was loaded";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromLatin1(c.message))) << c.file << ": " << e.Message().toStdString();
+        }
+        EXPECT_EQ(g->Cells(1, 1), QStringLiteral("unchanged")) << c.file;
+        EXPECT_EQ(g->ColCount(), 3) << c.file;
+    }
+    EXPECT_THROW(GetXLSSheets(Path("notzip.xlsx")), EQelGridError);
+    // Saving into a damaged workbook is refused, and the file stays.
+    const QByteArray before = FileBytes(Path("notzip.xlsx"));
+    EXPECT_THROW(SaveToXLSSheet(*g, Path("notzip.xlsx"), QStringLiteral("S")), EQelGridError);
+    EXPECT_EQ(FileBytes(Path("notzip.xlsx")), before);
+}
+
+TEST_F(WorkbookGrid, FailuresToSaveAreReported)
+{
+    grid->SetCells(1, 1, QStringLiteral("x"));
+    const struct {
+        QString file;
+    } cases[] = {{Path("no/such/folder/out.xlsx")}, {Path("no/such/folder/out.ods")}, {Path("old.xls")}};
+    for (const auto& c : cases) {
+        try {
+            SaveToXLS(*grid, c.file, true);
+            ADD_FAILURE() << c.file.toStdString() << " was written";
+        } catch (const EQelGridError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Workbook ") + c.file + QStringLiteral(" cannot be written")))
+                << e.Message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(c.file));
+    }
+    // A text longer than a cell may hold is not cut short silently.
+    grid->SetCells(2, 1, QString(40000, u'x'));
+    EXPECT_THROW(SaveToXLS(*grid, Path("long.xlsx"), true), EQelGridError);
+    EXPECT_FALSE(QFileInfo::exists(Path("long.xlsx")));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).isEmpty());  // no temporary files left
+}
+
+}  // namespace
