@@ -4,6 +4,8 @@
 // --startup-time      prints the time from the start of the program to the first painted
 //                     main sheet ("startup: 123.4 ms") on standard error
 // --quit-after-paint  ends the program right after that first paint (for timing runs)
+#include "UAbout.h"
+#include "UHelp.h"
 #include "Uzelk.h"
 
 #include <QApplication>
@@ -43,6 +45,9 @@ int main(int argc, char** argv)
     }
     // ---- help and about windows ----
     // Created after the main window and hidden until asked for.
+    THelp help;
+    TAbout about;
+    form.SetHelpWindows(&help, &about);
     // ---- end of help and about windows ----
     form.show();
     return app.exec();
