@@ -199,6 +199,10 @@ public:
     THelp* Help = nullptr;
     TAbout* About = nullptr;
     void SetHelpWindows(THelp* help, TAbout* about);
+    // Runs a demonstration by name ("name", "range", "intergrid", "library", "string"),
+    // shows its page and names the page's current cell in the status bar; false for an
+    // unknown name.
+    bool RunDemo(const QString& name);
     // ---- end of libraries, binders, help and about ----
 
 protected:

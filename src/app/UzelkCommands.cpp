@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QStackedWidget>
+#include <QTabWidget>
 
 // ---- commands and demonstrations ----
 // Cut, Copy and Paste come with the clipboard of the sheet; until then they do nothing.
@@ -62,6 +63,32 @@ void TForm1::setupBinders()
     SpreadSheet2->SetLibs(&LibBinder1);
     LibGrid->SetLibs(&LibBinder1);
     StringGrid->SetLibs(&LibBinder2);
+}
+
+bool TForm1::RunDemo(const QString& name)
+{
+    struct Demo {
+        const char* name;
+        QWidget* page;
+        void (TForm1::*run)();
+        TQelSpreadGrid* grid;
+    };
+    const Demo demos[] = {
+        {"name", TabSheet1, &TForm1::SpeedButton5Click, QelSpreadGrid1.get()},
+        {"range", TabSheet1, &TForm1::RangeDemoClick, QelSpreadGrid1.get()},
+        {"intergrid", TabSheet2, &TForm1::Button3Click, SpreadSheet1.get()},
+        {"library", TabSheet3, &TForm1::Button1Click, LibGrid.get()},
+        {"string", TabSheet4, &TForm1::Button2Click, StringGrid.get()},
+    };
+    for (const Demo& d : demos) {
+        if (name.compare(QLatin1String(d.name), Qt::CaseInsensitive) != 0)
+            continue;
+        PageControl1->setCurrentWidget(d.page);
+        (this->*d.run)();
+        UpdateStatusBar(d.grid->Col(), d.grid->Row());
+        return true;
+    }
+    return false;
 }
 
 void TForm1::SetCellNameClick()

@@ -512,6 +512,34 @@ TEST_F(CommandsTest, EachPageShowsItsDemonstrationsResults)
     EXPECT_GT(darkPixels(form->StatusPanel0), blank + 20);
 }
 
+TEST_F(CommandsTest, RunDemoByNameShowsItsPage)
+{
+    struct Case {
+        QString name;
+        QWidget* page;
+        TQelSpreadGrid* grid;
+        int col, row;
+        QString text;
+    };
+    const Case cases[] = {
+        {QStringLiteral("name"), form->TabSheet1, form->QelSpreadGrid1.get(), 2, 3, QStringLiteral("115.00")},
+        {QStringLiteral("range"), form->TabSheet1, form->QelSpreadGrid1.get(), 2, 2, QStringLiteral("5050.00")},
+        {QStringLiteral("InterGrid"), form->TabSheet2, form->SpreadSheet1.get(), 2, 6, QStringLiteral("21.00")},
+        {QStringLiteral("library"), form->TabSheet3, form->LibGrid.get(), 2, 5, QStringLiteral("3.00")},
+        {QStringLiteral("string"), form->TabSheet4, form->StringGrid.get(), 3, 2, QStringLiteral("bmw")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        form->PageControl1->setCurrentIndex(0);
+        ASSERT_TRUE(form->RunDemo(c.name));
+        EXPECT_EQ(form->PageControl1->currentWidget(), c.page);
+        EXPECT_EQ(shown(*c.grid, c.col, c.row), c.text);
+        EXPECT_FALSE(form->StatusText(0).isEmpty());
+    }
+    EXPECT_FALSE(form->RunDemo(QStringLiteral("nothing")));
+    EXPECT_FALSE(form->RunDemo(QString()));
+}
+
 // ---------------------------------------------------------------------------
 // Help and about
 
