@@ -142,6 +142,10 @@ THelp::THelp(QWidget* parent) : QWidget(parent, Qt::Tool)
     pal.setColor(QPalette::Base, Qt::yellow);
     pal.setColor(QPalette::Text, Qt::black);
     Memo1->setPalette(pal);
+    // A small font, so that most entries fit the narrow window on one line.
+    QFont font = Memo1->font();
+    font.setPointSize(8);
+    Memo1->setFont(font);
     Memo1->setPlainText(HelpLines().join(u'\n'));
     layout->addWidget(Memo1);
     resize(kClientWidth, kClientHeight);
