@@ -83,6 +83,9 @@ TForm1::TForm1(IWorkbenchDialogs* dialogs, QWidget* parent) : QMainWindow(parent
     LibGrid = std::make_unique<TQelSpreadGrid>();
     StringGrid = std::make_unique<TQelSpreadGrid>();
     configureGrids();
+    // ---- libraries and binders ----
+    setupBinders();
+    // ---- end of libraries and binders ----
 
     OpenDialog1.Title = QStringLiteral("Open");
     OpenDialog1.Filter = kCsvFilter;

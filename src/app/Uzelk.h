@@ -16,6 +16,11 @@
 
 #include "Grids.h"
 #include "WorkbenchDialogs.h"
+// ---- libraries and binders ----
+#include "MathLib.h"
+#include "MiscMathLib.h"
+#include "ZuvMathsLib.h"
+// ---- end of libraries and binders ----
 
 #include <QMainWindow>
 #include <QString>
@@ -39,6 +44,10 @@ class TFont;
 class TQelGridUndoRedo;
 class TQelGridWidget;
 class TQelSpreadGrid;
+// ---- help and about windows ----
+class THelp;
+class TAbout;
+// ---- end of help and about windows ----
 
 class TForm1 : public QMainWindow {
 public:
@@ -174,6 +183,28 @@ public:
     void UpdateUndoActions();
     // ---- end of undo and redo ----
 
+    // ---- libraries, binders, help and about ----
+    // The function libraries and binders the window owns. SpreadSheet1 and SpreadSheet2
+    // reach each other by name through GridBinder1; SpreadSheet2 and LibGrid use the
+    // number libraries of LibBinder1, StringGrid the text library of LibBinder2.
+    TMiscMathLib MiscMathLib1;
+    TFinanceMathLib FinanceMathLib1;
+    TZuvMathsLib ZuvMathsLib1;
+    TStringMathLib StringMathLib1;
+    TLibBinder LibBinder1;
+    TLibBinder LibBinder2;
+    TGridBinder GridBinder1;
+    // The help and about windows (not owned; null until set, and then the Help button
+    // and the About item do nothing).
+    THelp* Help = nullptr;
+    TAbout* About = nullptr;
+    void SetHelpWindows(THelp* help, TAbout* about);
+    // Runs a demonstration by name ("name", "range", "intergrid", "library", "string"),
+    // shows its page and names the page's current cell in the status bar; false for an
+    // unknown name.
+    bool RunDemo(const QString& name);
+    // ---- end of libraries, binders, help and about ----
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -193,6 +224,9 @@ private:
     void undoRedo(bool redo);
     std::unique_ptr<TQelGridUndoRedo> FUndoLists[5];  // by grid, in the order of ActiveGrid's pages
     // ---- end of undo and redo ----
+    // ---- libraries and binders ----
+    void setupBinders();
+    // ---- end of libraries and binders ----
     IWorkbenchDialogs* FDialogs = nullptr;
     std::unique_ptr<TQtWorkbenchDialogs> FOwnDialogs;
     bool FPainted = false;

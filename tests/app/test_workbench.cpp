@@ -323,8 +323,7 @@ TEST_F(WorkbenchTest, GridsAreConfiguredAsLaidOut)
         EXPECT_EQ(g.ActiveCellFont().Color(), clRed);
         EXPECT_TRUE(g.ActiveCellFont().Style().Contains(fsBold));
         EXPECT_TRUE(static_cast<bool>(g.OnSelectCell));
-        EXPECT_EQ(g.Libs(), nullptr);
-        EXPECT_EQ(g.Binder(), nullptr);
+        // Libs and Binder per grid: test_workbench_commands.cpp.
     }
     TQelSpreadGrid& main = sheet();
     EXPECT_TRUE(main.ShowHint());

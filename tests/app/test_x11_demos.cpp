@@ -1,0 +1,222 @@
+// End to end on the real X11 platform: zelkdemo starts on a private Xvfb display with
+// each demonstration run (--demo NAME); a screenshot of the window shows the page with a
+// result cell filled, an empty cell beside it, and the status bar naming the current
+// cell. Skipped when Xvfb, xdotool or import is missing.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs a helper program to its end; its standard output, or a null string on failure.
+QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(15000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+class XvfbDisplay {
+public:
+    ~XvfbDisplay() { Stop(); }
+    // Starts Xvfb on the first display number that is free; false when none started.
+    bool Start(const QString& xvfb)
+    {
+        for (int n = 171; n < 240; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            FProcess.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                                  QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!FProcess.waitForStarted(5000))
+                return false;
+            for (int i = 0; i < 100; ++i) {
+                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+                    FDisplay = QStringLiteral(":%1").arg(n);
+                    return true;
+                }
+                if (FProcess.waitForFinished(50))
+                    break;
+            }
+            Stop();
+        }
+        return false;
+    }
+    void Stop()
+    {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.terminate();
+            if (!FProcess.waitForFinished(5000))
+                FProcess.kill();
+            FProcess.waitForFinished(2000);
+        }
+    }
+    const QString& Display() const { return FDisplay; }
+
+private:
+    QProcess FProcess;
+    QString FDisplay;
+};
+
+// The first visible window whose name matches, waiting up to ten seconds.
+QString findWindow(const QString& xdotool, const QString& pattern, const QProcessEnvironment& env)
+{
+    for (int i = 0; i < 100; ++i) {
+        const QString id =
+            run(xdotool, {"search", "--onlyvisible", "--name", pattern}, env).section(u'\n', 0, 0).trimmed();
+        if (!id.isEmpty())
+            return id;
+        QThread::msleep(100);
+    }
+    return QString();
+}
+
+// Where the highlighted headers of the current cell are: the centre of the column header
+// (the topmost highlighted pixels) and of the row header (the leftmost ones).
+struct HeaderSpots {
+    int count = 0;
+    QPoint colHeader;
+    QPoint rowHeader;
+};
+
+HeaderSpots findHighlightedHeaders(const QImage& img)
+{
+    const QRgb highlight = qRgb(244, 183, 121);
+    HeaderSpots s;
+    int minX = img.width(), minY = img.height();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (highlight & 0xFFFFFF)) {
+                ++s.count;
+                minX = std::min(minX, x);
+                minY = std::min(minY, y);
+            }
+    if (s.count == 0)
+        return s;
+    long cx = 0, cy = 0, nc = 0, rx = 0, ry = 0, nr = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (highlight & 0xFFFFFF)) {
+                if (y < minY + 12) {
+                    cx += x, cy += y, ++nc;
+                } else if (x < minX + 12) {
+                    rx += x, ry += y, ++nr;
+                }
+            }
+    if (nc)
+        s.colHeader = QPoint(int(cx / nc), int(cy / nc));
+    if (nr)
+        s.rowHeader = QPoint(int(rx / nr), int(ry / nr));
+    return s;
+}
+
+// Dark (text) pixels in a box around a point of the screenshot.
+int darkIn(const QImage& img, int cx, int cy, int halfWidth, int halfHeight)
+{
+    int dark = 0;
+    for (int y = std::max(0, cy - halfHeight); y <= std::min(img.height() - 1, cy + halfHeight); ++y)
+        for (int x = std::max(0, cx - halfWidth); x <= std::min(img.width() - 1, cx + halfWidth); ++x)
+            dark += qGray(img.pixel(x, y)) < 80;
+    return dark;
+}
+
+TEST(X11Demonstrations, EachPageShowsItsResultsAndTheStatusBar)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    if (xvfb.isEmpty() || xdotool.isEmpty() || import.isEmpty())
+        GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
+    XvfbDisplay display;
+    ASSERT_TRUE(display.Start(xvfb)) << "no Xvfb display could be started";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"), dir.filePath(QStringLiteral("spread.csv"))));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display.Display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+    // The current cell (col, row) of the page's grid after the demonstration, a result
+    // cell and an empty cell of the same row, as steps from the current cell; columns
+    // are colStep pixels apart, rows 22 (21 and a line) except the string page's first
+    // row of 40.
+    struct Case {
+        const char* demo;
+        int colStep;
+        int resultDx, resultDy;
+        int emptyDx;
+        int firstRowExtra;  // added to a move down from row 1
+    };
+    const Case cases[] = {
+        {"name", 65, 1, 2, 3, 0},       // B3 "115.00" from A1; D3 empty
+        {"range", 65, 1, 0, 7, 0},      // B2 "5050.00" from A2; H2 empty
+        {"intergrid", 97, 1, 5, 2, 0},  // B6 "21.00" from A1; C6 empty
+        {"library", 97, 1, 4, 4, 0},    // B5 "3.00" from A1; E5 empty
+        {"string", 97, 2, 1, 5, 9},     // C2 "bmw" from A1 (row 1 is 40 high); F2 empty
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.demo);
+        QProcess demo;
+        demo.setProcessEnvironment(env);
+        demo.setWorkingDirectory(dir.path());
+        demo.setProcessChannelMode(QProcess::MergedChannels);
+        demo.start(QStringLiteral(ZELKDEMO_PATH), {QStringLiteral("--demo"), QString::fromLatin1(c.demo)});
+        ASSERT_TRUE(demo.waitForStarted(10000));
+        auto stopDemo = [&demo] {
+            if (demo.state() != QProcess::NotRunning) {
+                demo.terminate();
+                if (!demo.waitForFinished(5000))
+                    demo.kill();
+                demo.waitForFinished(2000);
+            }
+        };
+        const QString window = findWindow(xdotool, QStringLiteral("^TQelSpreadGrid 2\\.\\.3 demo$"), env);
+        if (window.isEmpty()) {
+            stopDemo();
+            FAIL() << "no main window: " << demo.readAll().toStdString();
+        }
+        QThread::msleep(700);
+        const QString shot = dir.filePath(QStringLiteral("%1.png").arg(QString::fromLatin1(c.demo)));
+        const bool grabbed = !run(import, {"-window", window, shot}, env).isNull();
+        stopDemo();
+        ASSERT_TRUE(grabbed);
+        const QImage img(shot);
+        ASSERT_FALSE(img.isNull());
+
+        const HeaderSpots spots = findHighlightedHeaders(img);
+        ASSERT_GT(spots.count, 200) << "highlighted header pixels";
+        const int rowStep = 22;
+        const int resultX = spots.colHeader.x() + c.resultDx * c.colStep;
+        const int resultY = spots.rowHeader.y() + c.resultDy * rowStep + (c.resultDy > 0 ? c.firstRowExtra : 0);
+        const int emptyX = spots.colHeader.x() + c.emptyDx * c.colStep;
+        const int half = c.colStep / 2 - 4;
+        EXPECT_GT(darkIn(img, resultX, resultY, half, 6), 10) << "result cell";
+        EXPECT_EQ(darkIn(img, emptyX, resultY, half, 6), 0) << "empty cell";
+        // The status bar (the bottom strip) names the current cell.
+        EXPECT_GT(darkIn(img, 100, img.height() - 11, 98, 7), 10) << "status bar";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
