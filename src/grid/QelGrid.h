@@ -24,6 +24,7 @@
 #include "QelObj.h"
 #include "TextHelpers.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,7 @@
 #include <vector>
 
 class TQelGridUndoRedo;
+class QIODevice;  // cell files and binary cell blocks
 
 // How a cell's shown text is to be laid out by the painter.
 struct TCellTextLayout {
@@ -299,6 +301,35 @@ public:
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetCheckTrue;
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetCheckFalse;
     // --- end of comma-separated files ---
+
+    // ---- cell files and binary cell blocks (QelGridCellFile.cpp, CellBlock.h) ----
+    // The cell file: header "C,R", one "cw" width line per saved column, one line
+    // per non-empty saved cell; UTF-8, or UTF-16 LE with its mark when Unicode.
+    void SaveToFile(const QString& FileName, bool Unicode = false);
+    void LoadFromFile(const QString& FileName);
+    // The cell stream form (UTF-16 LE lines, positions relative to the save area);
+    // a load stops before the first line that is not a cell or width line.
+    void SaveToStream(QIODevice& Stream);
+    void LoadFromStream(QIODevice& Stream);
+    // Copies the cells of another TQelStringGrid through the stream form.
+    void AssignCells(TObject* Source);
+    // The binary cell block of a rectangle (real columns) and of the save area.
+    void SaveRectToBinStream(const TGridRect& Rect, QIODevice& Stream);
+    void SaveToBinStream(QIODevice& Stream);
+    void SaveToBinFile(const QString& FileName);
+    // Loads a block with its first cell at Point. A bad block raises ECellBlockError
+    // and changes nothing; cells beyond the grid are skipped unless the clipboard
+    // growth settings let the grid grow to hold them.
+    void LoadAtPointFromBinStream(TGridCoord Point, QIODevice& Stream);
+    void LoadFromBinStream(QIODevice& Stream);
+    void LoadFromBinFile(const QString& FileName);
+    // The same on bytes; the load answers the rectangle it wrote (Left > Right: none).
+    QByteArray SaveRectToBinBytes(const TGridRect& Rect);
+    TGridRect LoadAtPointFromBinBytes(TGridCoord Point, QByteArrayView Bytes);
+    // The identifier this grid writes into its blocks (unique within the machine's
+    // running programs, in practice).
+    int64_t GridID() const { return FGridID; }
+    // ---- end of cell files and binary cell blocks ----
 
     // ---- Cell painting (QelGridPaint.cpp) ----------------------------------------------
     // The look of one cell as GetVisualProperties computes it.
@@ -905,6 +936,12 @@ protected:
     QString FCheckFalse = QStringLiteral("N");
     uint8_t FEncoding = 0;  // teUTF8
     // --- end of comma-separated files: protected part ---
+    // ---- cell files and binary cell blocks: state ----
+    static int64_t NewGridID();
+    int64_t FGridID = NewGridID();
+    void CellFileLines(QStringList& lines, bool streamForm);
+    void LoadCellFileLines(const QStringList& lines, bool streamForm);
+    // ---- end of cell files and binary cell blocks: state ----
 
     // ---- Editing and navigation: hooks and state (QelGridEdit.cpp, QelGridNav.cpp) -------------
     // A read-only cell is not editable; nothing is without editing switched on; then
