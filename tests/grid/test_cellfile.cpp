@@ -547,3 +547,36 @@ TEST_F(CellBlockTest, SharedGraphicIsNeverFreedByALoad)
 }
 
 }  // namespace
+
+namespace {
+
+// The hand-made blocks of the fuzz corpus are written from the format description
+// alone (fuzz/make_seeds.py): the reader must take them as they are.
+TEST(CellBlockFormat, HandMadeBlocksFollowTheDescription)
+{
+    const QString dir = QStringLiteral(ZELK_TEST_DATA_DIR "/../../fuzz/corpus/cellblock/");
+    for (const char* name : {"plain", "full", "props", "bitmap", "radio", "filepic"}) {
+        QFile f(dir + QLatin1StringView(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        const QByteArray bytes = f.readAll().mid(1);  // the fuzz target's flags byte
+        TCellBlock block;
+        try {
+            block = ReadCellBlock(bytes);
+        } catch (const ECellBlockError& e) {
+            FAIL() << name << ": " << e.what();
+        }
+        EXPECT_FALSE(block.Cells.empty()) << name;
+    }
+    QFile f(dir + u"bitmap"_s);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const TCellBlock block = ReadCellBlock(f.readAll().mid(1));
+    ASSERT_EQ(block.Props.size(), 1u);
+    EXPECT_EQ(block.Props[0].Graphic.Image.size(), QSize(2, 1));
+    EXPECT_EQ(block.Props[0].Graphic.Image.pixel(1, 0), qRgba(40, 50, 60, 255));
+    // An image index that is not a number is refused.
+    QFile g(dir + u"images"_s);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_THROW(ReadCellBlock(g.readAll().mid(1)), ECellBlockError);
+}
+
+}  // namespace
