@@ -22,7 +22,7 @@ if [ -z "$cxx" ]; then
   exit 2
 fi
 dir="$root/build/fuzz"
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_CXX_COMPILER="$cxx" \
   -DZELK_FUZZ=ON -DZELK_BUILD_TESTS=OFF -DZELK_BUILD_BENCH=OFF >/dev/null
 jobs=${ZELK_FUZZ_JOBS:-1}
 cmake --build "$dir" -j "$jobs" --target "${targets[@]/#/fuzz_}"
