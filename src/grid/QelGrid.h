@@ -35,6 +35,7 @@
 
 class TQelGridUndoRedo;
 class QIODevice;  // cell files and binary cell blocks
+struct TCellBlock;
 
 // How a cell's shown text is to be laid out by the painter.
 struct TCellTextLayout {
@@ -329,7 +330,66 @@ public:
     // The identifier this grid writes into its blocks (unique within the machine's
     // running programs, in practice).
     int64_t GridID() const { return FGridID; }
+    // Places a block that was read and checked already (ReadCellBlock); with
+    // RecordUndo every written text is registered with the undo component.
+    TGridRect LoadAtPointFromBlock(TGridCoord Point, const TCellBlock& Block,
+                                   bool RecordUndo = false);
     // ---- end of cell files and binary cell blocks ----
+
+    // ---- clipboard (QelGridClipboard.cpp, GridClipboard.h) ----
+    // Text is tab-separated columns and line-separated rows; a cell holding a line
+    // break, a tab or a leading quote is quoted, with its quotes doubled, so that it
+    // reads back as the same one cell. With AllowRTFClipboard and AllowFmtClipboard
+    // the grid also exchanges "Rich Text Format" and the private "TQelStringGrid
+    // Cells" block (a MIME type of its own). Clipboard content is untrusted: a bad
+    // block or a text beyond the grid's limits raises an error and changes nothing.
+    enum TClipOperation : uint8_t { coCut, coCopy };
+    enum TGridImportState : uint8_t { isImportStart, isImportNewRow, isImportDone, isImportSelRow };
+    bool ExcelClipboardFormat() const { return FExcelClipboardFormat; }
+    void SetExcelClipboardFormat(bool value) { FExcelClipboardFormat = value; }
+    void CopySelectionToClipboard();
+    void CopyToClipBoard();
+    void CutSelectionToClipboard();
+    void CutToClipboard();
+    void PasteSelectionFromClipboard();
+    void PasteFromClipboard();
+    QString GetSelectionAsText();
+    void SetSelectionAsText(const QString& Value);
+    // The clipboard text of a block (real columns; selectedOnly: only the disjunct
+    // selection's rows or columns).
+    QString RangeAsText(const TGridRect& Block, bool SelectedOnly);
+    void CopyRangeToClipboard(const TGridRect& Block, bool SelectedOnly);
+    // Pastes the clipboard with its top-left at (ACol, ARow): the number of cells
+    // handled, with the pasted row and column counts.
+    int PasteAt(int ACol, int ARow, int& Rows, int& Cols);
+    int PasteTextAt(int ACol, int ARow, const QString& Text, int& Rows, int& Cols);
+    void ExtendSelectionToMergedCells();
+    // Stores one pasted text (undo, check boxes, the real column).
+    virtual void PasteCellText(int ACol, int ARow, const QString& Text);
+    // Around a block paste and the fill of a smart paste; nothing here.
+    virtual void BeginClipboardPaste();
+    virtual void EndClipboardPaste();
+    // After cells were pasted: where the copied block came from ((-1, -1): another
+    // window), the block written and the last clipboard operation. Here it marks the
+    // grid modified; a spreadsheet relocates the formulas of the pasted cells.
+    virtual void CellsPasted(TGridCoord SourceTopLeft, const TGridRect& Target, TClipOperation LastOp);
+    virtual void ImportNotification(TGridImportState AState, int ARow);
+    TGridCoord ClipTopLeft() const { return FClipTopLeft; }
+    TClipOperation ClipLastOp() const { return FClipLastOp; }
+
+    std::function<void(TObject* Sender, bool& Allow)> OnClipboardCopy;
+    std::function<void(TObject* Sender, bool& Allow)> OnClipboardCut;
+    std::function<void(TObject* Sender, bool& Allow)> OnClipboardPaste;
+    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Allow)>
+        OnClipboardBeforePasteCell;
+    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Allow)>
+        OnClipboardBeforePasteWideCell;
+    std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)>
+        OnClipboardAfterPasteCell;
+    std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)>
+        OnClipboardAfterPasteWideCell;
+    std::function<void(TObject* Sender, const TGridRect& CellRect)> OnClipboardPasteDone;
+    // ---- end of clipboard ----
 
     // ---- Cell painting (QelGridPaint.cpp) ----------------------------------------------
     // The look of one cell as GetVisualProperties computes it.
@@ -942,6 +1002,14 @@ protected:
     void CellFileLines(QStringList& lines, bool streamForm);
     void LoadCellFileLines(const QStringList& lines, bool streamForm);
     // ---- end of cell files and binary cell blocks: state ----
+    // ---- clipboard: state ----
+    TGridCoord FClipTopLeft{-1, -1};
+    TClipOperation FClipLastOp = coCut;
+    bool FPasteAll = false;
+    bool FExcelClipboardFormat = false;
+    // The clipboard keys (with AllowClipboardShortCuts); true when the key was one.
+    bool ClipboardKey(TKey& key, TShiftState shift);
+    // ---- end of clipboard: state ----
 
     // ---- Editing and navigation: hooks and state (QelGridEdit.cpp, QelGridNav.cpp) -------------
     // A read-only cell is not editable; nothing is without editing switched on; then

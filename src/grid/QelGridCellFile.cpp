@@ -6,6 +6,7 @@
 #include "CellBlock.h"
 #include "CellFileText.h"
 #include "CellObjects.h"
+#include "QelGridUndo.h"
 #include "SysUtils.h"
 #include "TextFile.h"
 
@@ -658,7 +659,11 @@ void TQelStringGrid::SaveToBinFile(const QString& FileName)
 TGridRect TQelStringGrid::LoadAtPointFromBinBytes(TGridCoord Point, QByteArrayView Bytes)
 {
     // Everything is read and checked before the grid changes.
-    const TCellBlock block = ReadCellBlock(Bytes);
+    return LoadAtPointFromBlock(Point, ReadCellBlock(Bytes));
+}
+
+TGridRect TQelStringGrid::LoadAtPointFromBlock(TGridCoord Point, const TCellBlock& block, bool RecordUndo)
+{
     if (Point.X < 0 || Point.Y < 0)
         throw EQelGridError(QStringLiteral("A cell block cannot be placed at (%1, %2)").arg(Point.X).arg(Point.Y));
     const TCellBlockGrid& bg = block.Grid;
@@ -693,6 +698,8 @@ TGridRect TQelStringGrid::LoadAtPointFromBinBytes(TGridCoord Point, QByteArrayVi
             continue;
         const int c = static_cast<int>(tc);
         const int r = static_cast<int>(tr);
+        if (RecordUndo && FUndoRedo)
+            FUndoRedo->RegisterChange(c, r, ReadCellText(c, r), cell.Text);
         WriteCellText(c, r, cell.Text);
         written.Left = std::min(written.Left, c);
         written.Top = std::min(written.Top, r);
