@@ -10,6 +10,9 @@
 
 namespace {
 
+// Grids larger than this are loaded but not saved again (a save is linear in the cells).
+constexpr int64_t kResaveCells = 20000;
+
 class TFuzzGrid : public TQelStringGrid {
 public:
     using TQelStringGrid::CellFileLines;
@@ -36,8 +39,11 @@ ZELK_FUZZ_TARGET(cellfile)
     Prepare(grid, flags);
     try {
         grid.LoadCellFileLines(ReadTextLines(bytes).Lines, false);
-        QStringList lines;
-        grid.CellFileLines(lines, false);
+        // Saving again walks every cell: only for grids a save of which takes no time.
+        if (int64_t(grid.TotalColCount()) * grid.RowCount() <= kResaveCells) {
+            QStringList lines;
+            grid.CellFileLines(lines, false);
+        }
     } catch (const Exception&) {
     }
     return 0;

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Grids larger than this are loaded but not saved again (a save is linear in the cells).
+constexpr int64_t kResaveCells = 20000;
+
 class TFuzzGrid : public TQelStringGrid {
 public:
     using TQelStringGrid::CellFileLines;
@@ -36,8 +39,11 @@ ZELK_FUZZ_TARGET(cellstream)
     buffer.open(QIODevice::ReadOnly);
     try {
         grid.LoadFromStream(buffer);
-        TQelStringGrid copy;
-        copy.AssignCells(&grid);
+        // Copying saves every cell: only for grids a save of which takes no time.
+        if (int64_t(grid.ColCount()) * grid.RowCount() <= kResaveCells) {
+            TQelStringGrid copy;
+            copy.AssignCells(&grid);
+        }
     } catch (const Exception&) {
     }
     return 0;

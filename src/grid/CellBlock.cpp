@@ -591,6 +591,13 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
                 Fail(QStringLiteral("the end record counts %1 cells, the block has %2")
                          .arg(cells)
                          .arg(block.Cells.size()));
+            // A block holds a record for every cell of its rectangle, so its size is
+            // vouched for by its bytes: a tiny block cannot ask for a huge grid.
+            if (int64_t(cells) != blockCells)
+                Fail(QStringLiteral("the block of %1 x %2 cells holds %3 cell records")
+                         .arg(block.Grid.ColCount)
+                         .arg(block.Grid.RowCount)
+                         .arg(cells));
             if (options.VerifyChecksum &&
                 crc != CellBlockCrc32(QByteArrayView(rr.Base(), recordStart)))
                 Fail(QStringLiteral("checksum mismatch (the block is damaged)"));

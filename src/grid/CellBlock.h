@@ -25,7 +25,7 @@
 //   rkStrings   (after ctRadio or ctImages)  n:u32 str*n
 //   rkFilePic   (after ctFilePicture)  Filename:str Width:i32 Height:i32
 //   rkEnd       (last, once)   CellCount:u32 Crc32:u32 (of every byte before the
-//                              record)
+//                              record); CellCount is ColCount x RowCount
 //
 //   str   := n:u32 UTF-16 code units*n     bytes := n:u32 byte*n
 //

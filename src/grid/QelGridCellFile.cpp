@@ -290,7 +290,7 @@ void TQelStringGrid::LoadCellFileLines(const QStringList& lines, bool streamForm
         const int32_t n2 = ReadLeadingInt(lines[0], pos2);
         newCols = std::max<int64_t>(1, int64_t(n1) + c0);
         newRows = std::max<int64_t>(1, int64_t(n2) + r0);
-        if (newCols > kCellBlockMaxCols || newRows > kCellBlockMaxRows)
+        if (newCols > kCellBlockMaxCols || newRows > kCellBlockMaxRows || newCols * newRows > kCellBlockMaxCells)
             TooLarge(int64_t(n1) + c0, int64_t(n2) + r0);
     }
 
@@ -609,6 +609,8 @@ QByteArray TQelStringGrid::SaveRectToBinBytes(const TGridRect& Rect)
     grid.ID = FGridID;
 
     QByteArray out;
+    // About two dozen bytes a cell with a short text: most regrowth copies are saved.
+    out.reserve(static_cast<qsizetype>(std::min<int64_t>(int64_t(cols) * rows * 28, int64_t(1) << 30)));
     TCellBlockWriter w(out);
     w.Grid(grid);
     TProgress progress(*this);

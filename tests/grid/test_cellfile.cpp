@@ -164,6 +164,7 @@ TEST_F(CellFileTest, HeaderAndLinesOutsideTheGrid)
         {"2x,3junk\r\n1,2,z\r\n", 2, 3, {{1, 2, u"z"_s}}},
         {"2,2\r\nnot a cell line\r\n0,0,a,b,c\r\n", 2, 2, {{0, 0, u"a,b,c"_s}}},
         {"99999999999,2\r\n", 0, 0, {}},  // saturates, then refused below
+        {"20000,20000\r\n", 0, 0, {}},    // each count fits, the grid does not
     };
     for (const Case& k : cases) {
         WriteBytes(Path("h.cells"), QByteArray(k.file));
@@ -485,6 +486,12 @@ TEST_F(CellBlockTest, HostileBlocksGiveClearErrors)
              w.Cell(1, 0, u"b", false);
          },
          "out of place"},
+        {"fewer cells than its size",
+         [&](TCellBlockWriter& w) {
+             w.Grid(grid1(1000, 1000));
+             w.Cell(0, 0, u"a", false);
+         },
+         "holds 1 cell records"},
         {"shared graphic",
          [&](TCellBlockWriter& w) {
              w.Grid(grid1(1, 1));
