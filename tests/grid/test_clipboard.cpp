@@ -365,6 +365,25 @@ TEST_F(ClipboardTest, KeysCallTheOperations)
     EXPECT_EQ(grid->ReadRawCellText(1, 1), u"v"_s);
 }
 
+TEST_F(ClipboardTest, RichTextTravelsAsItsOwnFormat)
+{
+    const QString rtf = u"{\\rtf1\\ansi {\\b bold}\\par next}"_s;
+    TQelStringGrid a, b;
+    for (TQelStringGrid* g : {&a, &b}) {
+        Editable(*g, 3, 3);
+        g->Navigation().SetAllowRTFClipboard(true);
+    }
+    a.WriteCellText(1, 1, rtf);
+    a.SetSelection(GridRect(1, 1, 1, 1));
+    a.CopySelectionToClipboard();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data->hasFormat(QString::fromLatin1(gridclipboard::kRtfMime)));
+    EXPECT_EQ(data->text(), u"\"bold\nnext\""_s);  // the plain text, its break protected
+    b.SetSelection(GridRect(2, 2, 2, 2));
+    b.PasteSelectionFromClipboard();
+    EXPECT_EQ(b.ReadRawCellText(2, 2), rtf);
+}
+
 TEST_F(ClipboardTest, SelectionAsTextWidensTheGrid)
 {
     Editable(*grid, 2, 2);
