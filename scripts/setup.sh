@@ -15,6 +15,7 @@ packages=(
   # office exchange: .xlsx writing, zip packages, SQLite through Qt SQL; openpyxl,
   # Gnumeric's ssconvert, odt2txt and sqlite3 check the files in the tests
   libxlsxwriter-dev libzip-dev libqt6sql6-sqlite python3-openpyxl gnumeric odt2txt sqlite3
+  clang-14 libclang-rt-14-dev  # fuzzing: clang and its libFuzzer/sanitizer runtimes (scripts/fuzz.sh)
 )
 
 missing=()

@@ -6,18 +6,44 @@
 #include "QelGridUndo.h"
 #include "QelGridWidget.h"
 #include "QelSprd.h"
+#include "SysUtils.h"
 #include "UAbout.h"
 #include "UHelp.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
 
 // ---- commands and demonstrations ----
 // Cut, Copy and Paste come with the clipboard of the sheet; until then they do nothing.
-void TForm1::Cut1Click() {}
-void TForm1::Copy1Click() {}
-void TForm1::Paste1Click() {}
+// Cut, Copy and Paste work on the grid of the page shown, through the system
+// clipboard; a cut and a paste are one undo step each (the grid brackets them).
+void TForm1::Cut1Click()
+{
+    if (TQelSpreadGrid* grid = ActiveGrid()) {
+        grid->CutToClipboard();
+        UpdateUndoActions();
+    }
+}
+
+void TForm1::Copy1Click()
+{
+    if (TQelSpreadGrid* grid = ActiveGrid())
+        grid->CopyToClipBoard();
+}
+
+void TForm1::Paste1Click()
+{
+    if (TQelSpreadGrid* grid = ActiveGrid()) {
+        try {
+            grid->PasteFromClipboard();
+        } catch (const Exception& e) {
+            StatusPanel1->setText(e.Message());
+        }
+        UpdateUndoActions();
+    }
+}
 
 void TForm1::SetHelpWindows(THelp* help, TAbout* about)
 {

@@ -20,7 +20,7 @@ constexpr int MaxRightChars = 255;
 // reports an overflow.
 constexpr qsizetype SubstitutionsPerChar = 10;
 constexpr qsizetype ExtraSubstitutions = 100000;
-constexpr qsizetype MaxSubstituteLength = 16 * 1024 * 1024;
+constexpr qsizetype MaxSubstituteLength = MaxFormulaTextLength;
 
 void Right(TBuiltinCall& c)
 {
@@ -116,7 +116,13 @@ void Substitute(TBuiltinCall& c)
     }
     if (repl.contains(old)) {
         // Repetition could never end: every occurrence is replaced once, left
-        // to right.
+        // to right.  The length is known before the text is built.
+        const qsizetype n = t[0].count(old);
+        if (t[0].size() + n * (repl.size() - old.size()) > MaxFormulaTextLength) {
+            c.Error(feOverflow, c.NamePos);
+            c.Text.clear();
+            return;
+        }
         c.Text = QString(t[0]).replace(old, repl);
         return;
     }
@@ -124,6 +130,20 @@ void Substitute(TBuiltinCall& c)
     if (!SubstituteRepeatedly(t[0], old, repl, r))
         c.Error(feOverflow, c.NamePos);
     c.Text = r;
+}
+
+void Concatenate(TBuiltinCall& c)
+{
+    qsizetype total = 0;
+    for (const QString& t : *c.Texts) {
+        total += t.size();
+        if (total > MaxFormulaTextLength) {
+            c.Error(feOverflow, c.NamePos);
+            c.Text.clear();
+            return;
+        }
+    }
+    c.Text = c.Texts->join(QString());
 }
 
 void Search(TBuiltinCall& c)
@@ -151,7 +171,7 @@ const TBuiltinRegistrar registerText{{
      }},
     {"RIGHT", bfTextNumArgs, Right},
     {"MID", bfTextNumNumArgs, Mid},
-    {"CONCATENATE", bfTextRangeList, [](TBuiltinCall& c) { c.Text = c.Texts->join(QString()); }},
+    {"CONCATENATE", bfTextRangeList, Concatenate},
     {"SUBSTITUTE", bfTextRangeList, Substitute},
     {"SEARCH", bfTextRangeList, Search},
 }};

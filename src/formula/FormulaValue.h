@@ -24,3 +24,10 @@ struct TFormulaValue {
     void SetNumber(double v) { Kind = fvNumber; Number = v; Text.clear(); }
     void SetText(const QString& s) { Kind = fvText; Number = 0.0; Text = s; }
 };
+
+// ---- text length limit ----
+// The longest text a formula may build (concatenation, substitution and any other
+// function whose result can outgrow its arguments).  A result that would pass it is
+// an overflow error (feOverflow) and is never built, so a small sheet cannot ask
+// for gigabytes through a chain of growing texts.
+constexpr qsizetype MaxFormulaTextLength = qsizetype(1) << 20;

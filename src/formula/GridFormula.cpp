@@ -585,7 +585,8 @@ bool TGridFormula::ScanPlainA1(int pos, TRefScan& scan)
     const char16_t* p = start;
     int64_t col = 0;
     while (p < end && IsAsciiLetter(*p)) {
-        col = col * 26 + (AsciiUpper(*p) - 'A' + 1);
+        if (p - start < 5)  // longer runs are refused below; the fold stays small
+            col = col * 26 + (AsciiUpper(*p) - 'A' + 1);
         ++p;
     }
     const int letters = int(p - start);

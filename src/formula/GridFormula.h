@@ -56,7 +56,7 @@ public:
     // without a grid prefix read it.  It may be null: every plain reference
     // then raises error 4.
     explicit TGridFormula(ICellSource* Grid);
-    ~TGridFormula();
+    virtual ~TGridFormula();  // virtual: it has virtual operations (through IFreeWatcher)
     TGridFormula(const TGridFormula&) = delete;
     TGridFormula& operator=(const TGridFormula&) = delete;
 

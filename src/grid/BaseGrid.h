@@ -274,7 +274,7 @@ public:
     // ---- end of merged-range queries ----
 
     // Real columns of the store: ColCount here; hidden columns add to it below.
-    virtual int TotalColCount() const { return ColCount(); }
+    int TotalColCount() const override { return ColCount(); }
     // The grid's named cells (none for a plain grid).
     virtual const QStringList* GetCellNameList() { return nullptr; }
 

@@ -28,6 +28,7 @@
 #include "QelObj.h"
 #include "TextHelpers.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,8 @@
 #include <vector>
 
 class TQelGridUndoRedo;
+class QIODevice;  // cell files and binary cell blocks
+struct TCellBlock;
 
 // How a cell's shown text is to be laid out by the painter.
 struct TCellTextLayout {
@@ -471,6 +474,93 @@ protected:
 
 public:
     // ---- end of XML, JSON, aligned and fixed-width text, HTML export, bulk merging ----
+    // ---- cell files and binary cell blocks (QelGridCellFile.cpp, CellBlock.h) ----
+    // The cell file: header "C,R", one "cw" width line per saved column, one line
+    // per non-empty saved cell; UTF-8, or UTF-16 LE with its mark when Unicode.
+    void SaveToFile(const QString& FileName, bool Unicode = false);
+    void LoadFromFile(const QString& FileName);
+    // The cell stream form (UTF-16 LE lines, positions relative to the save area);
+    // a load stops before the first line that is not a cell or width line.
+    void SaveToStream(QIODevice& Stream);
+    void LoadFromStream(QIODevice& Stream);
+    // Copies the cells of another TQelStringGrid through the stream form.
+    void AssignCells(TObject* Source);
+    // The binary cell block of a rectangle (real columns) and of the save area.
+    void SaveRectToBinStream(const TGridRect& Rect, QIODevice& Stream);
+    void SaveToBinStream(QIODevice& Stream);
+    void SaveToBinFile(const QString& FileName);
+    // Loads a block with its first cell at Point. A bad block raises ECellBlockError
+    // and changes nothing; cells beyond the grid are skipped unless the clipboard
+    // growth settings let the grid grow to hold them.
+    void LoadAtPointFromBinStream(TGridCoord Point, QIODevice& Stream);
+    void LoadFromBinStream(QIODevice& Stream);
+    void LoadFromBinFile(const QString& FileName);
+    // The same on bytes; the load answers the rectangle it wrote (Left > Right: none).
+    QByteArray SaveRectToBinBytes(const TGridRect& Rect);
+    TGridRect LoadAtPointFromBinBytes(TGridCoord Point, QByteArrayView Bytes);
+    // The identifier this grid writes into its blocks (unique within the machine's
+    // running programs, in practice).
+    int64_t GridID() const { return FGridID; }
+    // Places a block that was read and checked already (ReadCellBlock); with
+    // RecordUndo every written text is registered with the undo component.
+    TGridRect LoadAtPointFromBlock(TGridCoord Point, const TCellBlock& Block,
+                                   bool RecordUndo = false);
+    // ---- end of cell files and binary cell blocks ----
+
+    // ---- clipboard (QelGridClipboard.cpp, GridClipboard.h) ----
+    // Text is tab-separated columns and line-separated rows; a cell holding a line
+    // break, a tab or a leading quote is quoted, with its quotes doubled, so that it
+    // reads back as the same one cell. With AllowRTFClipboard and AllowFmtClipboard
+    // the grid also exchanges "Rich Text Format" and the private "TQelStringGrid
+    // Cells" block (a MIME type of its own). Clipboard content is untrusted: a bad
+    // block or a text beyond the grid's limits raises an error and changes nothing.
+    enum TClipOperation : uint8_t { coCut, coCopy };
+    enum TGridImportState : uint8_t { isImportStart, isImportNewRow, isImportDone, isImportSelRow };
+    bool ExcelClipboardFormat() const { return FExcelClipboardFormat; }
+    void SetExcelClipboardFormat(bool value) { FExcelClipboardFormat = value; }
+    void CopySelectionToClipboard();
+    void CopyToClipBoard();
+    void CutSelectionToClipboard();
+    void CutToClipboard();
+    void PasteSelectionFromClipboard();
+    void PasteFromClipboard();
+    QString GetSelectionAsText();
+    void SetSelectionAsText(const QString& Value);
+    // The clipboard text of a block (real columns; selectedOnly: only the disjunct
+    // selection's rows or columns).
+    QString RangeAsText(const TGridRect& Block, bool SelectedOnly);
+    void CopyRangeToClipboard(const TGridRect& Block, bool SelectedOnly);
+    // Pastes the clipboard with its top-left at (ACol, ARow): the number of cells
+    // handled, with the pasted row and column counts.
+    int PasteAt(int ACol, int ARow, int& Rows, int& Cols);
+    int PasteTextAt(int ACol, int ARow, const QString& Text, int& Rows, int& Cols);
+    void ExtendSelectionToMergedCells();
+    // Stores one pasted text (undo, check boxes, the real column).
+    virtual void PasteCellText(int ACol, int ARow, const QString& Text);
+    // Around a block paste and the fill of a smart paste; nothing here.
+    virtual void BeginClipboardPaste();
+    virtual void EndClipboardPaste();
+    // After cells were pasted: where the copied block came from ((-1, -1): another
+    // window), the block written and the last clipboard operation. Here it marks the
+    // grid modified; a spreadsheet relocates the formulas of the pasted cells.
+    virtual void CellsPasted(TGridCoord SourceTopLeft, const TGridRect& Target, TClipOperation LastOp);
+    virtual void ImportNotification(TGridImportState AState, int ARow);
+    TGridCoord ClipTopLeft() const { return FClipTopLeft; }
+    TClipOperation ClipLastOp() const { return FClipLastOp; }
+
+    std::function<void(TObject* Sender, bool& Allow)> OnClipboardCopy;
+    std::function<void(TObject* Sender, bool& Allow)> OnClipboardCut;
+    std::function<void(TObject* Sender, bool& Allow)> OnClipboardPaste;
+    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Allow)>
+        OnClipboardBeforePasteCell;
+    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Allow)>
+        OnClipboardBeforePasteWideCell;
+    std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)>
+        OnClipboardAfterPasteCell;
+    std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)>
+        OnClipboardAfterPasteWideCell;
+    std::function<void(TObject* Sender, const TGridRect& CellRect)> OnClipboardPasteDone;
+    // ---- end of clipboard ----
 
     // ---- Cell painting (QelGridPaint.cpp) ----------------------------------------------
     // The look of one cell as GetVisualProperties computes it.
@@ -1124,6 +1214,20 @@ protected:
     QString FCheckFalse = QStringLiteral("N");
     uint8_t FEncoding = 0;  // teUTF8
     // --- end of comma-separated files: protected part ---
+    // ---- cell files and binary cell blocks: state ----
+    static int64_t NewGridID();
+    int64_t FGridID = NewGridID();
+    void CellFileLines(QStringList& lines, bool streamForm);
+    void LoadCellFileLines(const QStringList& lines, bool streamForm);
+    // ---- end of cell files and binary cell blocks: state ----
+    // ---- clipboard: state ----
+    TGridCoord FClipTopLeft{-1, -1};
+    TClipOperation FClipLastOp = coCut;
+    bool FPasteAll = false;
+    bool FExcelClipboardFormat = false;
+    // The clipboard keys (with AllowClipboardShortCuts); true when the key was one.
+    bool ClipboardKey(TKey& key, TShiftState shift);
+    // ---- end of clipboard: state ----
 
     // ---- Editing and navigation: hooks and state (QelGridEdit.cpp, QelGridNav.cpp) -------------
     // A read-only cell is not editable; nothing is without editing switched on; then

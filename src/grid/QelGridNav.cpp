@@ -45,6 +45,9 @@ void TQelStringGrid::KeyDown(TKey& key, TShiftState shift)
             CancelEdit();
         return;
     }
+    // ---- clipboard ----
+    if (ClipboardKey(key, shift))
+        return;
     if (navKey(key, shift))
         return;
     platformKeyDown(key, shift);

@@ -287,6 +287,9 @@ public:
     // what depends on them (and on the emptied cells of a cut) are evaluated.
     // FromCell (-1, -1): the text came from elsewhere; Recalc.
     void RelocatePastedCells(TGridCoord FromCell, const TGridRect& Target, bool Cut);
+    // ---- paste relocation ----
+    // Pasted formulas are relocated from where they were copied (RelocatePastedCells).
+    void CellsPasted(TGridCoord SourceTopLeft, const TGridRect& Target, TClipOperation LastOp) override;
     // ---- end structural edits and formula relocation ----
 
     // ---- hidden rows and sorting ----

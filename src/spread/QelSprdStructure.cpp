@@ -504,3 +504,10 @@ void TQelSpreadGrid::RelocatePastedCells(TGridCoord FromCell, const TGridRect& T
     }
     NotifyCellsChanged(GridRect(Target.Left, Target.Top, right, bottom));
 }
+
+// ---- paste relocation ----
+void TQelSpreadGrid::CellsPasted(TGridCoord SourceTopLeft, const TGridRect& Target, TClipOperation LastOp)
+{
+    TQelStringGrid::CellsPasted(SourceTopLeft, Target, LastOp);
+    RelocatePastedCells(SourceTopLeft, Target, LastOp == coCut);
+}

@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     grid.SetFixedColor(clBtnFace);
     grid.Navigation().SetAllowInsertRow(true);
     grid.Navigation().SetAllowDeleteRow(true);
+    // ---- clipboard ----
+    grid.Navigation().SetAllowClipboardShortCuts(true);
     grid.SetShowHint(true);
     grid.SetHintShowLargeText(true);
     grid.BeginUpdate();

@@ -1,0 +1,50 @@
+// The cell stream form (UTF-16 lines, stops at foreign data), loaded into grids
+// with and without fixed cells and Multilinecells, then copied with AssignCells.
+#include "FuzzTarget.h"
+#include "QelGrid.h"
+#include "SysUtils.h"
+#include "TextFile.h"
+
+#include <QBuffer>
+
+namespace {
+
+// Grids larger than this are loaded but not saved again (a save is linear in the cells).
+constexpr int64_t kResaveCells = 20000;
+
+class TFuzzGrid : public TQelStringGrid {
+public:
+    using TQelStringGrid::CellFileLines;
+    using TQelStringGrid::LoadCellFileLines;
+};
+
+void Prepare(TFuzzGrid& g, uint8_t flags)
+{
+    g.SetSaveFixedCells((flags & 1) != 0);
+    g.SetMultilinecells((flags & 2) != 0);
+    g.SetFixedCols(flags & 4 ? 1 : 0);
+    g.SetFixedRows(flags & 8 ? 1 : 0);
+}
+
+}  // namespace
+
+ZELK_FUZZ_TARGET(cellstream)
+{
+    if (size < 1 || size > 1 << 20)
+        return 0;
+    TFuzzGrid grid;
+    Prepare(grid, data[0]);
+    QBuffer buffer;
+    buffer.setData(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        grid.LoadFromStream(buffer);
+        // Copying saves every cell: only for grids a save of which takes no time.
+        if (int64_t(grid.ColCount()) * grid.RowCount() <= kResaveCells) {
+            TQelStringGrid copy;
+            copy.AssignCells(&grid);
+        }
+    } catch (const Exception&) {
+    }
+    return 0;
+}

@@ -1,0 +1,45 @@
+// Formulas in a spreadsheet: the input's lines (at most eight) go into column B
+// from row 1, so a line that starts with "=" is a formula and one line can feed
+// the next; column A holds neighbours of every kind (a number, a text, a negative
+// number, formulas, an empty cell).  The sheet is recalculated and every cell is
+// shown and saved, in A1 and then in R1C1 notation.
+#include "FuzzTarget.h"
+#include "QelSprd.h"
+#include "SysUtils.h"
+
+ZELK_FUZZ_TARGET(formula)
+{
+    if (size > 4096)
+        return 0;
+    const QString input = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QStringList lines = input.split(u'\n');
+    TQelSpreadGrid g;
+    g.SetColCount(5);
+    g.SetRowCount(10);
+    g.SetFixedCols(1);
+    g.SetFixedRows(1);
+    g.SetCells(1, 1, QStringLiteral("1.5"));
+    g.SetCells(1, 2, QStringLiteral("text"));
+    g.SetCells(1, 3, QStringLiteral("-3"));
+    g.SetCells(1, 4, QStringLiteral("=A1*2"));
+    g.SetCells(1, 5, QStringLiteral("=A2&\"x\""));
+    g.SetCells(1, 7, QStringLiteral("=SUM(A1:A6)"));
+    for (int i = 0; i < lines.size() && i < 8; ++i)
+        g.SetCells(2, 1 + i, lines[i]);
+    g.SetCells(3, 1, QStringLiteral("=B1"));
+    g.SetCells(3, 2, QStringLiteral("=COUNT(B1:B8)"));
+    try {
+        g.Recalc();
+        for (int r = 1; r < g.RowCount(); ++r)
+            for (int c = 1; c < g.ColCount(); ++c) {
+                (void)g.GetDisplText(c, r);
+                (void)g.SaveCellText(c, r);
+            }
+        g.SetCellNameMode(nmRC);
+        g.Recalc();
+        for (int r = 1; r < g.RowCount(); ++r)
+            (void)g.GetDisplText(2, r);
+    } catch (const Exception&) {
+    }
+    return 0;
+}

@@ -1,0 +1,55 @@
+// Objects a cell graphic carries besides its own fields: bitmaps, icons and
+// pictures (a QImage each), a file picture (a file name and its size), the
+// captions of a radio group and the image indices of an image cell.  A
+// TCellGraphic that created the object owns it (see its destructor).
+#pragma once
+
+#include "Types.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+class TCellBitmap : public TObject {
+public:
+    TCellBitmap() = default;
+    explicit TCellBitmap(QImage image) : Image(std::move(image)) {}
+    QImage Image;
+};
+
+class TCellIcon : public TObject {
+public:
+    TCellIcon() = default;
+    explicit TCellIcon(QImage image) : Image(std::move(image)) {}
+    QImage Image;
+};
+
+class TCellPicture : public TObject {
+public:
+    TCellPicture() = default;
+    explicit TCellPicture(QImage image) : Image(std::move(image)) {}
+    QImage Image;
+};
+
+// A picture kept as a file reference; the grid loads it when it draws it.
+class TCellFilePicture : public TObject {
+public:
+    QString Filename;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
+class TCellStrings : public TObject {
+public:
+    TCellStrings() = default;
+    explicit TCellStrings(QStringList strings) : Strings(std::move(strings)) {}
+    QStringList Strings;
+};
+
+class TCellIntegers : public TObject {
+public:
+    std::vector<int32_t> Items;
+};

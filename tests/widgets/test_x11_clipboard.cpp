@@ -1,0 +1,172 @@
+// End to end on the real X11 platform: text copied in griddemo is read by another
+// program (xclip -o), and text another program put on the clipboard (LF line ends, a
+// quoted multi-line cell) is pasted into the grid. Skipped when Xvfb, xdotool or xclip
+// is not installed.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+// Runs a helper program to its end; its standard output, or a null string on failure.
+QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(15000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+class XvfbDisplay {
+public:
+    ~XvfbDisplay() { Stop(); }
+    // Starts Xvfb on the first display number that is free; false when none started.
+    bool Start(const QString& xvfb)
+    {
+        for (int n = 91; n < 160; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            FProcess.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                                  QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!FProcess.waitForStarted(5000))
+                return false;
+            // Ready once its socket is there; a display taken meanwhile makes it exit.
+            for (int i = 0; i < 100; ++i) {
+                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+                    FDisplay = QStringLiteral(":%1").arg(n);
+                    return true;
+                }
+                if (FProcess.waitForFinished(50))
+                    break;
+            }
+            Stop();
+        }
+        return false;
+    }
+    void Stop()
+    {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.terminate();
+            if (!FProcess.waitForFinished(5000))
+                FProcess.kill();
+            FProcess.waitForFinished(2000);
+        }
+    }
+    const QString& Display() const { return FDisplay; }
+
+private:
+    QProcess FProcess;
+    QString FDisplay;
+};
+
+// Puts text on the clipboard with xclip, which stays behind to serve it.
+bool xclipIn(const QString& xclip, const QByteArray& text, const QProcessEnvironment& env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(xclip, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
+    if (!p.waitForStarted(5000))
+        return false;
+    p.write(text);
+    p.closeWriteChannel();
+    return p.waitForFinished(15000) && p.exitCode() == 0;
+}
+
+TEST(X11Clipboard, TextGoesBothWaysWithOtherPrograms)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+    if (xvfb.isEmpty() || xdotool.isEmpty() || xclip.isEmpty())
+        GTEST_SKIP() << "Xvfb, xdotool or xclip is not installed";
+    XvfbDisplay display;
+    ASSERT_TRUE(display.Start(xvfb)) << "no Xvfb display could be started";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = dir.filePath(QStringLiteral("cells.csv"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display.Display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+    QProcess demo;
+    demo.setProcessEnvironment(env);
+    demo.setProcessChannelMode(QProcess::MergedChannels);
+    demo.start(QStringLiteral(GRIDDEMO_PATH), {QStringLiteral("--save"), saved});
+    ASSERT_TRUE(demo.waitForStarted(10000));
+    QString window;
+    for (int i = 0; i < 100 && window.isEmpty(); ++i) {
+        window = run(xdotool, {"search", "--onlyvisible", "--name", "^griddemo$"}, env).section(u'\n', 0, 0).trimmed();
+        if (window.isEmpty())
+            QThread::msleep(100);
+    }
+    ASSERT_FALSE(window.isEmpty()) << demo.readAll().toStdString();
+    // Columns and rows of 64 x 24 pixels with one-pixel lines, one fixed of each.
+    const auto click = [&](int col, int row) {
+        return !run(xdotool, {"mousemove", "--window", window, QString::number(col * 65 + 20),
+                              QString::number(row * 25 + 12), "click", "1"}, env).isNull();
+    };
+
+    // Another program's text: LF line ends, a quoted cell with a line break and quotes.
+    ASSERT_TRUE(xclipIn(xclip, "x1\ty1\n\"multi\nline \"\"q\"\"\"\tz\n", env));
+    ASSERT_TRUE(click(2, 3));
+    QThread::msleep(300);
+    ASSERT_FALSE(run(xdotool, {"key", "ctrl+v"}, env).isNull());
+    QThread::msleep(300);
+
+    // The pasted multi-line cell (one row down, with the keyboard), copied by the grid, as
+    // another program reads it.
+    const auto key = [&](const char* k) {
+        const bool ok = !run(xdotool, {"key", k}, env).isNull();
+        QThread::msleep(300);
+        return ok;
+    };
+    const auto clip = [&] {
+        return run(xclip, {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, env);
+    };
+    ASSERT_TRUE(key("Down"));
+    ASSERT_TRUE(key("ctrl+c"));
+    EXPECT_EQ(clip(), QStringLiteral("\"multi\nline \"\"q\"\"\""));
+    // A plain cell is copied as it is.
+    ASSERT_TRUE(key("Right"));
+    ASSERT_TRUE(key("ctrl+c"));
+    EXPECT_EQ(clip(), QStringLiteral("z"));
+
+    ASSERT_FALSE(run(xdotool, {"key", "ctrl+q"}, env).isNull());
+    if (!demo.waitForFinished(15000)) {
+        demo.kill();
+        demo.waitForFinished(2000);
+        FAIL() << "griddemo did not close: " << demo.readAll().toStdString();
+    }
+    EXPECT_EQ(demo.exitCode(), 0) << demo.readAll().toStdString();
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "griddemo saved nothing";
+    const QString csv = QString::fromUtf8(file.readAll());
+    const QStringList lines = csv.split(QStringLiteral("\r\n"));
+    ASSERT_GT(lines.size(), 5);
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("3,R3C1,x1,y1,R3C4"))) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("4,R4C1,\"multi"))) << lines[4].toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"multi\r\nline \"\"q\"\"\",z,R4C4"))) << csv.left(400).toStdString();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
