@@ -4,6 +4,7 @@
 // headers, a selection), scrolling a grid of a million rows by a page, and auto-sizing
 // the columns of 100,000 rows.
 #include "Canvas.h"
+#include "CellNames.h"
 #include "FormatSettings.h"
 #include "Grids.h"
 #include "QelSprd.h"
@@ -143,6 +144,48 @@ void mainSheetRepaint(benchmark::State& state, bool everyCell)
 void BM_MainSheetFullRepaint(benchmark::State& state) { mainSheetRepaint(state, false); }
 void BM_MainSheetEveryCellFullRepaint(benchmark::State& state) { mainSheetRepaint(state, true); }
 
+// ---- plain control with the main sheet's texts ----
+// The control for the every-cell main sheet: the plain string grid with the same texts
+// (the sheet's shown values, headers included), fonts and size. What the spreadsheet
+// repaint costs beyond it is the cost of the sheet's look and display chain, not of
+// drawing more or longer texts.
+void BM_PlainGridMainSheetTexts(benchmark::State& state)
+{
+    TStringGrid g;
+    {
+        // The spreadsheet's cell sizes, so that as many cells show.
+        TQelSpreadGrid sheet;
+        g.SetDefaultColWidth(sheet.DefaultColWidth());
+        g.SetDefaultRowHeight(sheet.DefaultRowHeight());
+    }
+    g.SetColCount(80);
+    g.SetRowCount(1000);
+    g.Font().SetName(QStringLiteral("Tahoma"));
+    g.Font().SetHeight(-11);
+    g.BeginUpdate();
+    for (int c = 1; c < 80; ++c)
+        g.SetCells(c, 0, ColumnNumberToLetters(c));
+    for (int r = 1; r < g.RowCount(); ++r) {
+        g.SetCells(0, r, QString::number(r));
+        double previous = 0;
+        for (int c = 1; c < 80; ++c) {
+            const double v = c % 4 == 0 ? previous * 2 + 1 : (r * 31 + c * 7) % 1000 + 0.25 * (c % 3);
+            g.SetCells(c, r, QString::number(v));
+            previous = v;
+        }
+    }
+    g.EndUpdate();
+    g.SetClientSize(1920, 1080);
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        TCanvas canvas(&painter);
+        g.Paint(canvas);
+    }
+    state.counters["cells"] = double((g.LastVisibleCol() + 1) * (g.LastVisibleRow() + 1));
+}
+// ---- end of plain control with the main sheet's texts ----
+
 // A grid of state.range(0) rows scrolled by a page between repaints: the cost of one
 // repaint, the same for a thousand rows as for a million.
 void BM_MillionRowsPageScroll(benchmark::State& state)
@@ -195,6 +238,7 @@ BENCHMARK(BM_AutoSizeColumns100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaintShortTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaintEmptyCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainGridMainSheetTexts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

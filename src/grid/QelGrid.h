@@ -773,6 +773,16 @@ public:
     void SetSystemWheelStep(int value) { FSystemWheelStep = value < 1 ? 1 : value; }
     // Reads the system setting again (QStyleHints::wheelScrollLines).
     void ReadSystemWheelStep();
+    // ---- sizing after loading and while typing ----
+    // Runs after every load (and after reading the grid's description): MinColWidth
+    // becomes 10 and MinRowHeight DefaultRowHeight, the first time only and only where
+    // they are still 0; with AutoSize the normal columns are then sized with padding 4.
+    void SizeAfterLoad();
+    // With SizeWhileTyping on, sizes the edited cell's row (column) to the text being
+    // typed; the editor follows the cell, and it is reopened with the caret at the end
+    // when the row's growth scrolled the grid.
+    void SizeWhileTypingStep();
+    // ---- end of sizing after loading and while typing ----
     // Limit rule: equal limits keep the value; a positive minimum raises, a positive
     // maximum lowers.
     static int ClampToLimits(int value, int minimum, int maximum);
@@ -1088,6 +1098,7 @@ protected:
     bool FAutoSize = false;
     TColumnSize FColumnSize;
     TSizeWhileTyping FSizeWhileTyping;
+    bool FLoadLimitsSet = false;   // SizeAfterLoad set the limits' defaults once
     bool FIntelliZoom = true;
     bool FEnableWheel = true;
     int FSystemWheelStep = 2;
@@ -1130,6 +1141,8 @@ protected:
     // Disjunct selection: true when active, with the selected rows (columns).
     virtual bool DisjunctRowSelection(std::vector<int>& /*Rows*/) { return false; }
     virtual bool DisjunctColSelection(std::vector<int>& /*Cols*/) { return false; }
+    // Clears the disjunct row selection (a wheel move of the current row starts afresh).
+    virtual void ClearRowSelect() {}
     // Cell controls.
     virtual bool HasCellControls() const { return false; }
     virtual void MoveCellControls(int /*FromRealRow*/, int /*Delta*/) {}

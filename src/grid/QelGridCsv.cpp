@@ -812,4 +812,5 @@ void TQelStringGrid::LoadCsvText(QString text, int MaxRows, bool inserting)
 
     NotifyCellsChanged(GridRect(0, 0, ColCount() - 1, RowCount() - 1));
     AfterFileLoad();
+    SizeAfterLoad();   // limits and AutoSize take effect once the cells are in
 }

@@ -317,6 +317,9 @@ void TQelStringGrid::EditorTextChanged(const QString& text)
     TBaseGrid::EditorTextChanged(text);
     if (!FLoadingEditor && OnEditChange && EditorVisible())
         OnEditChange(this, InplaceCol(), InplaceRow(), text);
+    // ---- sizing while typing ----
+    if (!FLoadingEditor)
+        SizeWhileTypingStep();
 }
 
 void TQelStringGrid::EditCell(int ACol, int ARow)

@@ -469,10 +469,62 @@ bool TQelStringGrid::WheelNotch(bool towardsUser, TShiftState shift, TPoint mous
     const int target = std::clamp(Row() + dir * inc, lo, hi);
     if (target == Row())
         return true;
+    // The current row moves: a disjunct row selection does not carry over.
+    if (std::vector<int> selected; DisjunctRowSelection(selected))
+        ClearRowSelect();
     if (!FocusCell(Col(), target, true)) {
         const int half = Row() + dir * ((std::abs(target - Row()) + 1) / 2);
         if (half != Row())
             FocusCell(Col(), std::clamp(half, lo, hi), true);
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Sizing after loading and while typing
+
+void TQelStringGrid::SizeAfterLoad()
+{
+    if (!FLoadLimitsSet) {
+        // The limits' working defaults; values the host set before stay.
+        FLoadLimitsSet = true;
+        if (FMinColWidth == 0)
+            FMinColWidth = 10;
+        if (FMinRowHeight == 0)
+            FMinRowHeight = DefaultRowHeight();
+    }
+    if (FAutoSize)
+        AutoSizeColumns(false, 4);
+}
+
+void TQelStringGrid::SizeWhileTypingStep()
+{
+    if (!EditorVisible() || (!FSizeWhileTyping.Height() && !FSizeWhileTyping.Width()))
+        return;
+    const int col = InplaceCol();
+    const int row = InplaceRow();
+    // The cell holds the typed text already; the editor follows the cell's rectangle.
+    if (FSizeWhileTyping.Width())
+        AutoSizeCol(col, 0);
+    if (!FSizeWhileTyping.Height() || !EditorVisible())
+        return;
+    const bool allVisible = FixedRows() + VisibleRowCount() >= RowCount();
+    const int top = TopRow();
+    AutoSizeRow(row, 0);
+    if (!allVisible || !EditorVisible())
+        return;
+    // A grown row may push the edited cell out of the client area: the grid scrolls it
+    // back, and the editor opens again there with the caret at the end of its text.
+    ClampInView(col, row);
+    if (TopRow() == top || !EditorVisible())
+        return;
+    const bool loading = FLoadingEditor;
+    FLoadingEditor = true;
+    HideEdit();
+    ShowEditor();
+    FLoadingEditor = loading;
+    if (EditorVisible()) {
+        const int len = int(InplaceEditorText().size());
+        SetEditorSelection(len, 0);
+    }
 }

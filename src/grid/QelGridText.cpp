@@ -217,4 +217,5 @@ void TQelStringGrid::LoadFromFixed(const QString& FileName, TIntList& positions,
     EndUpdate();
     NotifyCellsChanged(GridRect(0, 0, ColCount() - 1, RowCount() - 1));
     AfterFileLoad();
+    SizeAfterLoad();   // limits and AutoSize take effect once the cells are in
 }

@@ -223,4 +223,5 @@ void TQelStringGrid::LoadFromXML(const QString& FileName, bool LevelToRow, bool 
     }
     NotifyCellsChanged(GridRect(0, 0, ColCount() - 1, RowCount() - 1));
     AfterFileLoad();
+    SizeAfterLoad();   // limits and AutoSize take effect once the cells are in
 }

@@ -501,6 +501,53 @@ int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags) {
     const bool prefix = !(flags & DT_NOPREFIX);
     const bool tabs = flags & DT_EXPANDTABS;
 
+    // ---- one plain line drawn ----
+    // The common cell text: one short line without breaks, tabs, prefixes or right-to-left
+    // reading, drawn (not measured). It is looked up once in the shaped-text cache and
+    // drawn at once, with no line list. Anything else takes the general way below.
+    if (FPainter && !(flags & (DT_CALCRECT | DT_RTLREADING)) && !rawText.isEmpty() &&
+        rawText.size() <= 256) {
+        bool plain = true;
+        for (QChar ch : rawText) {
+            const char16_t u = ch.unicode();
+            if (u == u'\n' || u == u'\r' || u == u'\t' || (prefix && u == u'&')) {
+                plain = false;
+                break;
+            }
+        }
+        const bool wraps = !single && (flags & DT_WORDBREAK);
+        // A wrapped line loses its trailing spaces: the general way does that.
+        if (plain && wraps && rawText.back().isSpace()) plain = false;
+        if (plain) {
+            const TShapedText& shaped = TTextCache::Instance().Get(FFaceId, FQFont, fm, rawText);
+            const int w = shaped.Width;
+            const bool elide = (flags & DT_END_ELLIPSIS) && !wraps;
+            if (w <= r.Width() || (!wraps && !elide)) {
+                int top = r.Top;
+                if (single) {
+                    if (flags & DT_VCENTER) top += (r.Height() - lineH) / 2;
+                    else if (flags & DT_BOTTOM) top = r.Bottom - lineH;
+                }
+                int x = r.Left;
+                if (flags & DT_CENTER) x += (r.Width() - w) / 2;
+                else if (flags & DT_RIGHT) x = r.Right - w;
+                std::optional<TCanvasClip> clip;
+                if ((lineH > r.Height() || w > r.Width()) && !(flags & DT_NOCLIP)) clip.emplace(*this, r);
+                if (top < r.Bottom || (flags & DT_NOCLIP)) {
+                    if (FBrush.Style() != bsClear) FillRect(TRect{x, top, x + w, top + lineH});
+                    const QColor color = resolve(FFont.Color());
+                    if (color.isValid()) {
+                        if (FPainter->font() != FQFont) FPainter->setFont(FQFont);
+                        FPainter->setPen(color);
+                        FPainter->drawStaticText(QPoint(x, top), shaped.Text);
+                    }
+                }
+                return lineH;
+            }
+        }
+    }
+    // ---- end of one plain line drawn ----
+
     QString text = rawText;
     std::vector<QString> lines;
     if (single) {

@@ -256,6 +256,7 @@ void TQelSpreadGrid::Loaded()
     FReading = false;
     if (FAutoHeaders)
         AutoSpreadHeaders();
+    SizeAfterLoad();   // ---- sizing after loading: limits and AutoSize ----
 }
 
 void TQelSpreadGrid::SetCellNameMode(TCellNameMode Value)

@@ -3,10 +3,12 @@
 
 #include "QelRichText.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QStyleHints>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -530,3 +532,225 @@ TEST_F(MeasureTest, RichTextsDrawInTheirColoursClippedToTheCell)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Sizing after loading
+
+namespace {
+
+void LoadCsv(TQelStringGrid& grid, const QByteArray& text)
+{
+    QBuffer buffer;
+    buffer.setData(text);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    grid.LoadFromCSVStream(buffer);
+}
+
+}  // namespace
+
+TEST_F(MeasureTest, LoadingSetsTheLimitsOnceWhereUnset)
+{
+    struct TCase {
+        const char* Name;
+        int MinCol, MinRow;            // set by the host before the load
+        int ExpectedCol, ExpectedRow;  // after the load
+    };
+    const TCase cases[] = {
+        {"unset", 0, 0, 10, -1},  // -1: the default row height
+        {"host values stay", 30, 12, 30, 12},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPaintGrid grid;
+        grid.SetMinColWidth(c.MinCol);
+        grid.SetMinRowHeight(c.MinRow);
+        EXPECT_EQ(grid.MinColWidth(), c.MinCol);   // nothing changes before a load
+        LoadCsv(grid, "a,b\nc,d\n");
+        EXPECT_EQ(grid.MinColWidth(), c.ExpectedCol);
+        EXPECT_EQ(grid.MinRowHeight(), c.ExpectedRow < 0 ? grid.DefaultRowHeight() : c.ExpectedRow);
+    }
+    // The defaults are set once: limits the host clears afterwards stay cleared.
+    TPaintGrid grid;
+    LoadCsv(grid, "a,b\n");
+    grid.SetMinColWidth(0);
+    grid.SetMinRowHeight(0);
+    LoadCsv(grid, "c,d\n");
+    EXPECT_EQ(grid.MinColWidth(), 0);
+    EXPECT_EQ(grid.MinRowHeight(), 0);
+    // The new minimum bounds auto-sizing: an empty column is 10 wide, not 4.
+    TPaintGrid sized;
+    LoadCsv(sized, "a,,b\n");
+    sized.SetColCount(4);
+    sized.AutoSizeCol(3);
+    EXPECT_EQ(sized.ColWidths(3), 10);
+}
+
+TEST_F(MeasureTest, AutoSizeSizesTheNormalColumnsAfterLoading)
+{
+    const QByteArray csv = "x,y,z\nshort,a much longer text,mid text\nlonger text,b,\n";
+    for (bool autoSize : {false, true}) {
+        SCOPED_TRACE(autoSize);
+        TPaintGrid grid;
+        grid.SetColCount(4);
+        for (int c = 0; c < grid.ColCount(); ++c)
+            grid.SetColWidths(c, 60);
+        grid.SetAutoSize(autoSize);
+        LoadCsv(grid, csv);
+        ASSERT_GE(grid.ColCount(), 4);
+        EXPECT_EQ(grid.ColWidths(0), 60);   // the fixed column is not sized
+        for (int c = 1; c < grid.ColCount(); ++c) {
+            int text = 0;
+            for (int r = 0; r < grid.RowCount(); ++r)
+                if (!grid.Cells(c, r).isEmpty())
+                    text = std::max(text, WidthOf(grid.Font(), grid.Cells(c, r)));
+            // Margins 2 x 2, grid lines 2 x 1, 2 more, and the padding of 4.
+            const int sized = std::max(10, text + 4 + 2 + 2) + 4;
+            EXPECT_EQ(grid.ColWidths(c), autoSize ? sized : 60) << c;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Sizing while typing
+
+class TypingSizeTest : public MeasureTest {
+protected:
+    void SetUp() override
+    {
+        MeasureTest::SetUp();
+        g.SetOptions(g.Options() + goEditing);
+        g.SetWordWrap(true);
+        // All six rows (20 pixels and a grid line each) just fit.
+        g.SetClientSize(400, 6 * 21 + 4);
+        g.FocusChanged(true);
+        g.OnGetEditText = [this](TObject*, int, int, QString&) { ++opened; };
+    }
+    // Opens the editor on a cell and types a whole text into it.
+    void TypeInto(int col, int row, const QString& text)
+    {
+        g.FocusCell(col, row, true);
+        g.ShowEditor();
+        ASSERT_TRUE(g.EditorVisible());
+        g.EditorTextChanged(text);
+    }
+    int opened = 0;
+};
+
+TEST_F(TypingSizeTest, RowAndColumnFollowTheTypedText)
+{
+    const QString threeLines = QStringLiteral("one\ntwo\nthree");
+    const QString wide = QStringLiteral("a rather long line of text");
+    const int lines3 = 3 * LineHeight(g.Font());
+    // Off: nothing is sized.
+    TypeInto(2, 2, threeLines);
+    EXPECT_EQ(g.RowHeights(2), 20);
+    g.EditorTextChanged(wide);
+    EXPECT_EQ(g.ColWidths(2), 60);
+    // Height on: the row grows with the lines typed and shrinks again.
+    g.SizeWhileTyping().SetHeight(true);
+    g.EditorTextChanged(threeLines);
+    EXPECT_GE(g.RowHeights(2), lines3);
+    EXPECT_LE(g.RowHeights(2), lines3 + 12);
+    EXPECT_EQ(g.ColWidths(2), 60);
+    g.EditorTextChanged(QStringLiteral("one"));
+    EXPECT_LT(g.RowHeights(2), 2 * LineHeight(g.Font()) + 8);
+    // A trailing line feed counts as a line of its own while typing.
+    const int oneLine = g.RowHeights(2);
+    g.EditorTextChanged(QStringLiteral("one\n"));
+    EXPECT_GE(g.RowHeights(2), oneLine + LineHeight(g.Font()));
+    // Width on: the column grows to the typed text.
+    g.SizeWhileTyping().SetHeight(false);
+    g.SizeWhileTyping().SetWidth(true);
+    g.EditorTextChanged(wide);
+    EXPECT_GE(g.ColWidths(2), WidthOf(g.Font(), wide) + 8);
+    EXPECT_TRUE(g.EditorVisible());
+    EXPECT_EQ(g.InplaceEditorText(), wide);
+    EXPECT_EQ(g.Cells(2, 2), wide);
+}
+
+TEST_F(TypingSizeTest, GrowthThatScrollsReopensTheEditorWithTheCaretAtTheEnd)
+{
+    g.SizeWhileTyping().SetHeight(true);
+    const QString text = QStringLiteral("1\n2\n3\n4");
+    // A middle row: the grid need not scroll for it; the editor stays as it is.
+    TypeInto(2, 2, QStringLiteral("x"));
+    const int openedBefore = opened;
+    g.EditorTextChanged(QStringLiteral("x\ny"));
+    EXPECT_EQ(g.TopRow(), 1);
+    EXPECT_EQ(opened, openedBefore);
+    g.HideEditor();
+    // The last row grows out of the client area: the grid scrolls it into view and
+    // the editor opens there again, holding the typed text with the caret at its end.
+    g.SetRowHeights(2, 20);
+    TypeInto(2, 5, QStringLiteral("x"));
+    const int openedLast = opened;
+    g.EditorTextChanged(text);
+    EXPECT_GT(g.TopRow(), 1);
+    EXPECT_EQ(opened, openedLast + 1);
+    ASSERT_TRUE(g.EditorVisible());
+    EXPECT_EQ(g.InplaceRow(), 5);
+    EXPECT_EQ(g.InplaceEditorText(), text);
+    EXPECT_EQ(g.EditorSelStart(), text.size());
+    EXPECT_EQ(g.EditorSelLength(), 0);
+    EXPECT_EQ(g.Cells(2, 5), text);
+}
+
+// ---------------------------------------------------------------------------
+// The wheel and the disjunct row selection
+
+namespace {
+
+class TDisjunctGrid : public TPaintGrid {
+public:
+    std::optional<std::vector<int>> Rows;   // the mode is on while present
+    int Cleared = 0;
+
+protected:
+    bool DisjunctRowSelection(std::vector<int>& rows) override
+    {
+        if (!Rows)
+            return false;
+        rows = *Rows;
+        return true;
+    }
+    void ClearRowSelect() override
+    {
+        ++Cleared;
+        if (Rows)
+            Rows->clear();
+    }
+};
+
+}  // namespace
+
+TEST_F(WheelTest, MovingTheRowClearsTheDisjunctRowSelection)
+{
+    SystemLines(3);
+    TDisjunctGrid d;
+    d.SetRowCount(40);
+    d.SetClientSize(300, 200);
+    d.FocusChanged(true);
+    d.FocusCell(1, 10, true);
+    auto notch = [&](bool towardsUser) { return d.DoMouseWheel({}, towardsUser ? -120 : 120, {10, 10}); };
+    // Mode off: nothing to clear.
+    EXPECT_TRUE(notch(true));
+    EXPECT_EQ(d.Row(), 12);
+    EXPECT_EQ(d.Cleared, 0);
+    // Mode on: the selection is cleared as the row moves.
+    d.Rows = std::vector<int>{3, 5, 7};
+    EXPECT_TRUE(notch(true));
+    EXPECT_EQ(d.Row(), 14);
+    EXPECT_EQ(d.Cleared, 1);
+    EXPECT_TRUE(d.Rows->empty());
+    // At the last row the notch moves nothing and the selection stays.
+    d.Rows = std::vector<int>{3, 5};
+    d.FocusCell(1, 39, true);
+    EXPECT_TRUE(notch(true));
+    EXPECT_EQ(d.Row(), 39);
+    EXPECT_EQ(d.Cleared, 1);
+    EXPECT_EQ(d.Rows->size(), 2u);
+    // waScroll leaves the current row, and so the selection, alone.
+    d.MouseActions().SetWheelAction(waScroll);
+    EXPECT_TRUE(notch(false));
+    EXPECT_EQ(d.Cleared, 1);
+}

@@ -444,6 +444,38 @@ TEST(Canvas, DeviceLessCanvasMeasuresAndIgnoresDrawing) {
     EXPECT_EQ(c.Pixel(0, 0), clNone);
 }
 
+// ---- one plain line drawn ----
+// A single plain line is drawn on a short way; its pixels match those of the same line
+// laid out by the general way (here forced by a trailing empty line), for every
+// alignment, a wrapped line that fits, a solid background and a line too wide for its
+// rectangle (clipped).
+TEST(Canvas, PlainLineDrawsLikeTheGeneralLayout) {
+    struct Case { uint32_t flags; int width; bool solid; const char* name; } cases[] = {
+        {DT_LEFT, 180, false, "left"},
+        {DT_CENTER, 180, false, "centre"},
+        {DT_RIGHT, 180, true, "right, solid background"},
+        {DT_WORDBREAK | DT_RIGHT, 180, false, "wrapped line that fits"},
+        {DT_LEFT, 30, false, "too wide: clipped"},
+        {DT_RIGHT, 30, true, "too wide, right: clipped"},
+    };
+    for (const Case& k : cases) {
+        QImage images[2];
+        for (int general = 0; general < 2; ++general) {
+            images[general] = blank(200, 60);
+            TCanvas c(&images[general]);
+            pinFont(c);
+            c.Brush().SetStyle(k.solid ? bsSolid : bsClear);
+            c.Brush().SetColor(clYellow);
+            TRect r = Rect(10, 10, 10 + k.width, 50);
+            c.DrawText(general ? QStringLiteral("Wx 12.5\n") : QStringLiteral("Wx 12.5"), r,
+                       k.flags | DT_NOPREFIX);
+        }
+        EXPECT_FALSE(inkBox(images[0]).isNull()) << k.name;
+        EXPECT_EQ(images[0], images[1]) << k.name;
+    }
+}
+// ---- end of one plain line drawn ----
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);

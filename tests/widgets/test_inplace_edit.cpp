@@ -11,6 +11,7 @@
 #include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
 
@@ -382,6 +383,45 @@ TEST_F(InplaceEditTest, InputMethodsTypeIntoTheCell)
     key(edit(), Qt::Key_Return);
     EXPECT_EQ(grid.Cells(4, 2), "12");
 }
+
+// ---- sizing while typing ----
+// In the real editor: the column grows with the text typed into the line editor, and
+// the editor widget follows it; a word-wrapped last row that grows out of the window
+// scrolls the grid, and the editor opens there again holding the text, caret at the end.
+TEST_F(InplaceEditTest, RowsAndColumnsSizeWhileTyping)
+{
+    grid.SizeWhileTyping().SetWidth(true);
+    grid.FocusCell(2, 3, true);
+    const int before = grid.ColWidths(2);
+    typeOnGrid(QStringLiteral("a much longer text than the column"));
+    ASSERT_TRUE(edit());
+    EXPECT_GT(grid.ColWidths(2), before + 100);
+    EXPECT_GE(edit()->width(), grid.ColWidths(2) - 2);
+    key(edit(), Qt::Key_Escape);
+    QApplication::processEvents();
+
+    grid.SizeWhileTyping().SetWidth(false);
+    grid.SizeWhileTyping().SetHeight(true);
+    grid.SetWordWrap(true);
+    grid.SetMultilinecells(true);   // the multi-line editor
+    grid.SetRowCount(6);            // all rows show
+    grid.FocusCell(1, 5, true);
+    QTest::keyClicks(widget.get(), QStringLiteral("w"));
+    QApplication::processEvents();
+    auto* memo = qobject_cast<QPlainTextEdit*>(widget->Editor());
+    ASSERT_TRUE(memo);
+    const QString words = QStringLiteral("word ").repeated(40);
+    QTest::keyClicks(memo, words);
+    QApplication::processEvents();
+    EXPECT_GT(grid.RowHeights(5), 200);
+    EXPECT_GT(grid.TopRow(), 1);
+    memo = qobject_cast<QPlainTextEdit*>(widget->Editor());
+    ASSERT_TRUE(memo);
+    EXPECT_TRUE(memo->isVisible());
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("w") + words);
+    EXPECT_EQ(memo->textCursor().position(), memo->toPlainText().size());
+}
+// ---- end of sizing while typing ----
 
 TEST(HintWindowRect, KeptInsideTheMonitor)
 {
