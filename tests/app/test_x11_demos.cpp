@@ -2,6 +2,8 @@
 // each demonstration run (--demo NAME); a screenshot of the window shows the page with a
 // result cell filled, an empty cell beside it, and the status bar naming the current
 // cell. Skipped when Xvfb, xdotool or import is missing.
+#include "X11TestSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,59 +18,8 @@
 
 namespace {
 
-// Runs a helper program to its end; its standard output, or a null string on failure.
-QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(15000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString();
-    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    return out.isNull() ? QStringLiteral("") : out;
-}
-
-class XvfbDisplay {
-public:
-    ~XvfbDisplay() { Stop(); }
-    // Starts Xvfb on the first display number that is free; false when none started.
-    bool Start(const QString& xvfb)
-    {
-        for (int n = 171; n < 240; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
-                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                continue;
-            FProcess.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                  QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!FProcess.waitForStarted(5000))
-                return false;
-            for (int i = 0; i < 100; ++i) {
-                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-                    FDisplay = QStringLiteral(":%1").arg(n);
-                    return true;
-                }
-                if (FProcess.waitForFinished(50))
-                    break;
-            }
-            Stop();
-        }
-        return false;
-    }
-    void Stop()
-    {
-        if (FProcess.state() != QProcess::NotRunning) {
-            FProcess.terminate();
-            if (!FProcess.waitForFinished(5000))
-                FProcess.kill();
-            FProcess.waitForFinished(2000);
-        }
-    }
-    const QString& Display() const { return FDisplay; }
-
-private:
-    QProcess FProcess;
-    QString FDisplay;
-};
+using x11test::run;
+using x11test::XvfbDisplay;
 
 // The first visible window whose name matches, waiting up to ten seconds.
 QString findWindow(const QString& xdotool, const QString& pattern, const QProcessEnvironment& env)
@@ -140,7 +91,7 @@ TEST(X11Demonstrations, EachPageShowsItsResultsAndTheStatusBar)
     if (xvfb.isEmpty() || xdotool.isEmpty() || import.isEmpty())
         GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
     XvfbDisplay display;
-    ASSERT_TRUE(display.Start(xvfb)) << "no Xvfb display could be started";
+    ASSERT_TRUE(display.Start(xvfb, 171, QStringLiteral("1024x768x24"))) << "no Xvfb display could be started";
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

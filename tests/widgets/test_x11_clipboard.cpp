@@ -2,6 +2,8 @@
 // program (xclip -o), and text another program put on the clipboard (LF line ends, a
 // quoted multi-line cell) is pasted into the grid. Skipped when Xvfb, xdotool or xclip
 // is not installed.
+#include "X11TestSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,60 +18,8 @@
 
 namespace {
 
-// Runs a helper program to its end; its standard output, or a null string on failure.
-QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(15000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString();
-    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    return out.isNull() ? QStringLiteral("") : out;
-}
-
-class XvfbDisplay {
-public:
-    ~XvfbDisplay() { Stop(); }
-    // Starts Xvfb on the first display number that is free; false when none started.
-    bool Start(const QString& xvfb)
-    {
-        for (int n = 91; n < 160; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
-                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                continue;
-            FProcess.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                  QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!FProcess.waitForStarted(5000))
-                return false;
-            // Ready once its socket is there; a display taken meanwhile makes it exit.
-            for (int i = 0; i < 100; ++i) {
-                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-                    FDisplay = QStringLiteral(":%1").arg(n);
-                    return true;
-                }
-                if (FProcess.waitForFinished(50))
-                    break;
-            }
-            Stop();
-        }
-        return false;
-    }
-    void Stop()
-    {
-        if (FProcess.state() != QProcess::NotRunning) {
-            FProcess.terminate();
-            if (!FProcess.waitForFinished(5000))
-                FProcess.kill();
-            FProcess.waitForFinished(2000);
-        }
-    }
-    const QString& Display() const { return FDisplay; }
-
-private:
-    QProcess FProcess;
-    QString FDisplay;
-};
+using x11test::run;
+using x11test::XvfbDisplay;
 
 // Puts text on the clipboard with xclip, which stays behind to serve it.
 bool xclipIn(const QString& xclip, const QByteArray& text, const QProcessEnvironment& env)
@@ -92,7 +42,7 @@ TEST(X11Clipboard, TextGoesBothWaysWithOtherPrograms)
     if (xvfb.isEmpty() || xdotool.isEmpty() || xclip.isEmpty())
         GTEST_SKIP() << "Xvfb, xdotool or xclip is not installed";
     XvfbDisplay display;
-    ASSERT_TRUE(display.Start(xvfb)) << "no Xvfb display could be started";
+    ASSERT_TRUE(display.Start(xvfb, 91, QStringLiteral("1280x1024x24"))) << "no Xvfb display could be started";
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

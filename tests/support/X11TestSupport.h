@@ -1,0 +1,68 @@
+// End-to-end tests on the real X11 platform: a private Xvfb display on a free display
+// number, and helper programs (xdotool, xclip, import) run to their end.
+#pragma once
+
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace x11test {
+
+// Runs a helper program to its end; its standard output, or a null string on failure.
+inline QString run(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(15000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+class XvfbDisplay {
+public:
+    ~XvfbDisplay() { Stop(); }
+    // Starts Xvfb on the first free display number from `firstDisplay` on (tests that
+    // may run at once start from different numbers); false when none started.
+    bool Start(const QString& xvfb, int firstDisplay = 91, const QString& screen = QStringLiteral("1280x1024x24"))
+    {
+        for (int n = firstDisplay; n < firstDisplay + 69; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            FProcess.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!FProcess.waitForStarted(5000))
+                return false;
+            // Ready once its socket is there; a display taken meanwhile makes it exit.
+            for (int i = 0; i < 100; ++i) {
+                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+                    FDisplay = QStringLiteral(":%1").arg(n);
+                    return true;
+                }
+                if (FProcess.waitForFinished(50))
+                    break;
+            }
+            Stop();
+        }
+        return false;
+    }
+    void Stop()
+    {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.terminate();
+            if (!FProcess.waitForFinished(5000))
+                FProcess.kill();
+            FProcess.waitForFinished(2000);
+        }
+    }
+    const QString& Display() const { return FDisplay; }
+
+private:
+    QProcess FProcess;
+    QString FDisplay;
+};
+
+}  // namespace x11test
