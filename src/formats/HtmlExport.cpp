@@ -69,7 +69,6 @@ bool NeedsQuotes(QStringView v)
     return false;
 }
 
-const QLatin1StringView kCrLf("\r\n");
 
 }  // namespace
 
