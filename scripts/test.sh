@@ -9,6 +9,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   dir="$root/build/sanitize"
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 fi
 bash "$root/scripts/build.sh" "$@"
 jobs=$(nproc 2>/dev/null || echo 2)
