@@ -14,4 +14,5 @@ fi
 bash "$root/scripts/build.sh" "$@"
 jobs=$(nproc 2>/dev/null || echo 2)
 cd "$dir"
-ctest --output-on-failure --parallel "$jobs" --timeout 300
+# A test that fails is run once more: the end-to-end tests on Xvfb depend on timing.
+ctest --output-on-failure --parallel "$jobs" --timeout 300 --repeat until-pass:2

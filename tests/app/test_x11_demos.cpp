@@ -91,7 +91,7 @@ TEST(X11Demonstrations, EachPageShowsItsResultsAndTheStatusBar)
     if (xvfb.isEmpty() || xdotool.isEmpty() || import.isEmpty())
         GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
     XvfbDisplay display;
-    ASSERT_TRUE(display.Start(xvfb, 171, QStringLiteral("1024x768x24"))) << "no Xvfb display could be started";
+    ASSERT_TRUE(display.Start(xvfb, 211, QStringLiteral("1024x768x24"))) << "no Xvfb display could be started";
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -39,6 +39,10 @@ public:
             // Ready once its socket is there; a display taken meanwhile makes it exit.
             for (int i = 0; i < 100; ++i) {
                 if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+                    // The socket may be another server's that won the number: ours
+                    // is the one still running a moment later.
+                    if (FProcess.waitForFinished(300))
+                        break;
                     FDisplay = QStringLiteral(":%1").arg(n);
                     return true;
                 }

@@ -42,7 +42,7 @@ TEST(X11Clipboard, TextGoesBothWaysWithOtherPrograms)
     if (xvfb.isEmpty() || xdotool.isEmpty() || xclip.isEmpty())
         GTEST_SKIP() << "Xvfb, xdotool or xclip is not installed";
     XvfbDisplay display;
-    ASSERT_TRUE(display.Start(xvfb, 91, QStringLiteral("1280x1024x24"))) << "no Xvfb display could be started";
+    ASSERT_TRUE(display.Start(xvfb, 131, QStringLiteral("1280x1024x24"))) << "no Xvfb display could be started";
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
