@@ -3,6 +3,7 @@
 // value for A1 into the open in-place editor (not timed) and times Enter: the validation,
 // the store, the recalculation of A1's dependents (F1, the H chain down the sheet, the
 // totals) and the repaint of what changed on screen. The goal is one frame, 16 ms.
+#include "W1Sheet.h"
 #include "QelGridWidget.h"
 #include "QelSprd.h"
 
@@ -17,26 +18,7 @@
 
 namespace {
 
-QByteArray MakeW1(long n)
-{
-    std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> dist(1, 1000);
-    QByteArray out;
-    out.reserve(int(n * 80));
-    for (long r = 1; r <= n; ++r) {
-        const int a = dist(rng), b = dist(rng), c = dist(rng), d = dist(rng), e = dist(rng);
-        out += QByteArray::number(a) + ',' + QByteArray::number(b) + ',' + QByteArray::number(c) + ',' +
-               QByteArray::number(d) + ',' + QByteArray::number(e);
-        const QByteArray rs = QByteArray::number(qlonglong(r));
-        out += ",=A" + rs + "*B" + rs + "+C" + rs + ",=SUM(A" + rs + ":E" + rs + "),";
-        out += r == 1 ? QByteArray("=F1") : "=H" + QByteArray::number(qlonglong(r - 1)) + "+F" + rs;
-        out += "\r\n";
-    }
-    const QByteArray ns = QByteArray::number(qlonglong(n));
-    out += "=SUM(A1:A" + ns + "),=AVERAGE(B1:B" + ns + "),=MAX(C1:C" + ns + "),=MIN(D1:D" + ns +
-           "),=COUNT(E1:E" + ns + "),=SUM(F1:F" + ns + "),=SUM(G1:G" + ns + "),=H" + ns + "\r\n";
-    return out;
-}
+QByteArray MakeW1(long n) { return MakeW1Text(n); }
 
 struct TShownSheet {
     TQelSpreadGrid Grid;
