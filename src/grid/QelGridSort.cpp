@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -116,8 +119,7 @@ public:
         case ssAnsiAlphaNoCase:
         case ssNatural:
             FMode = kmCollate;
-            FCollator.emplace(MakeCollator(FStyle == ssAnsiAlphaCase ? Qt::CaseSensitive : Qt::CaseInsensitive,
-                                           FStyle == ssNatural));
+            FCollator.emplace(NewCollator());
             break;
         case ssAlphabetic:
         case ssAlphaCase:
@@ -140,14 +142,31 @@ public:
     bool Ignored() const { return FIgnored; }
     // Keys of this level may be numbers only (no texts, collation or callbacks).
     bool ValueKeys() const { return FMode == kmValue; }
+    // Texts of this level compare by the locale's collation.
+    bool Collated() const { return FMode == kmCollate; }
+
+    // A collator of this level's kind.  Each thread that makes sort keys uses one of
+    // its own, so no collator is shared between threads.
+    QCollator NewCollator() const
+    {
+        return MakeCollator(FStyle == ssAnsiAlphaCase ? Qt::CaseSensitive : Qt::CaseInsensitive, FStyle == ssNatural);
+    }
+
+    // The level's own collator, for the thread that sorts.
+    const QCollator& Collator() const { return *FCollator; }
+
+    // The text of the row's cell that is compared.
+    QString Text(int row) const
+    {
+        return FGrid.SortSettings().SortOnVirtualCells ? FGrid.ReadCellText(FCol, row) : FGrid.Cells(FCol, row);
+    }
 
     TCellKey Key(int row) const
     {
         TCellKey k;
-        const TSortSettings& s = FGrid.SortSettings();
         if (FMode == kmRaw)
             return k;
-        QString t = s.SortOnVirtualCells ? FGrid.ReadCellText(FCol, row) : FGrid.Cells(FCol, row);
+        QString t = Text(row);
         k.Blank = t.isEmpty();
         switch (FStyle) {
         case ssAutomatic:
@@ -392,6 +411,21 @@ struct TSortRun {
     size_t a, b, level;
 };
 
+// Pushes a run for the next level for every group of equal keys in flat, whose
+// first record is at position a of the order.
+template <typename Flat, typename Same>
+void PushTies(const std::vector<Flat>& flat, size_t a, size_t levelIndex, Same same, std::vector<TSortRun>& runs)
+{
+    for (size_t i = 0; i < flat.size();) {
+        size_t j = i + 1;
+        while (j < flat.size() && same(flat[i], flat[j]))
+            ++j;
+        if (j - i > 1)
+            runs.push_back({a + i, a + j, levelIndex + 1});
+        i = j;
+    }
+}
+
 // A run whose keys are all numbers (class and value): sorted as 16-byte records
 // instead of through the general keys.  False, with nothing changed, when a cell of
 // the run turns out to be a text.
@@ -425,15 +459,128 @@ bool SortFlat(TQelStringGrid& grid, const TSortLevel& level, int first, std::vec
     for (size_t i = a; i < b; ++i)
         order[i] = flat[i - a].Idx;
     if (more)
-        for (size_t i = 0; i < flat.size();) {
-            size_t j = i + 1;
-            while (j < flat.size() && cmp(flat[i], flat[j]) == 0)
-                ++j;
-            if (j - i > 1)
-                runs.push_back({a + i, a + j, levelIndex + 1});
-            i = j;
-        }
+        PushTies(flat, a, levelIndex, [&](const TFlat& x, const TFlat& y) { return cmp(x, y) == 0; }, runs);
     return true;
+}
+
+// Runs fn(begin, end) over [0, n) in slices on the machine's cores; small counts stay
+// on the calling thread.
+template <typename Fn>
+void ParallelSlices(size_t n, Fn fn)
+{
+    constexpr size_t kMinSlice = 20'000;
+    const size_t cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const size_t slices = std::min(cores, std::max<size_t>(1, n / kMinSlice));
+    if (slices < 2) {
+        fn(size_t(0), n);
+        return;
+    }
+    std::vector<std::thread> workers;
+    workers.reserve(slices - 1);
+    const size_t step = (n + slices - 1) / slices;
+    for (size_t s = 1; s < slices; ++s)
+        workers.emplace_back([&fn, s, step, n] { fn(std::min(n, s * step), std::min(n, (s + 1) * step)); });
+    fn(size_t(0), std::min(n, step));
+    for (std::thread& w : workers)
+        w.join();
+}
+
+// Stable sort of v by less: for long vectors the halves are sorted side by side.
+template <typename Less>
+void ParallelStableSort(std::vector<int>& v, Less less)
+{
+    const auto mid = v.begin() + std::ptrdiff_t(v.size() / 2);
+    if (v.size() >= 40'000 && std::thread::hardware_concurrency() > 1) {
+        std::thread other([&] { std::stable_sort(mid, v.end(), less); });
+        std::stable_sort(v.begin(), mid, less);
+        other.join();
+        std::inplace_merge(v.begin(), mid, v.end(), less);
+    } else {
+        std::stable_sort(v.begin(), v.end(), less);
+    }
+}
+
+// A run compared by collation.  A few texts are compared directly; for more, each
+// text gets its collation key once (made on all cores, each thread with a collator of
+// its own) and the keys are compared.  With IgnoreBlanks the empty cells keep their
+// order and go to their end in both directions.
+void SortCollated(TQelStringGrid& grid, const TSortLevel& level, int first, std::vector<int>& order, size_t a,
+                  size_t b, bool more, std::vector<TSortRun>& runs, size_t levelIndex)
+{
+    constexpr size_t kFewTexts = 24;
+    const size_t n = b - a;
+    const TSortSettings& s = grid.SortSettings();
+    std::vector<QString> texts(n);
+    std::vector<int> pos, blanks;
+    pos.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        texts[i] = level.Text(first + order[a + i]);
+        (s.IgnoreBlanks && texts[i].isEmpty() ? blanks : pos).push_back(int(i));
+    }
+    const int dir = level.Dir();
+    std::vector<std::optional<QCollatorSortKey>> keys;
+    std::function<int(int, int)> cmp;
+    if (pos.size() <= kFewTexts) {
+        const QCollator& collator = level.Collator();
+        cmp = [&](int x, int y) { return dir * collator.compare(texts[size_t(x)], texts[size_t(y)]); };
+        for (size_t i = 1; i < pos.size(); ++i) {  // insertion sort: stable
+            const int x = pos[i];
+            size_t j = i;
+            while (j > 0 && cmp(x, pos[j - 1]) < 0) {
+                pos[j] = pos[j - 1];
+                --j;
+            }
+            pos[j] = x;
+        }
+    } else {
+        keys.resize(n);
+        ParallelSlices(pos.size(), [&](size_t from, size_t to) {
+            if (from >= to)
+                return;
+            std::optional<QCollator> own;  // threads other than the caller's
+            if (from != 0)
+                own.emplace(level.NewCollator());
+            const QCollator& collator = own ? *own : level.Collator();
+            for (size_t i = from; i < to; ++i)
+                keys[size_t(pos[i])].emplace(collator.sortKey(texts[size_t(pos[i])]));
+        });
+        cmp = [&](int x, int y) {
+            const int c = keys[size_t(x)]->compare(*keys[size_t(y)]);
+            return dir * (c < 0 ? -1 : (c > 0 ? 1 : 0));
+        };
+        ParallelStableSort(pos, [&](int x, int y) { return cmp(x, y) < 0; });
+    }
+    // Positions in the run -> rows, the blanks at their end.
+    const bool blanksFirst = s.BlankPos == blFirst;
+    const std::vector<int> rows(order.begin() + std::ptrdiff_t(a), order.begin() + std::ptrdiff_t(b));
+    size_t k = a;
+    const auto place = [&](const std::vector<int>& part) {
+        for (int i : part)
+            order[k++] = rows[size_t(i)];
+    };
+    if (blanksFirst) {
+        place(blanks);
+        place(pos);
+    } else {
+        place(pos);
+        place(blanks);
+    }
+    if (!more)
+        return;
+    // Tied rows go to the next level: the blanks are one group, and so is each run of
+    // texts that compare equal.
+    const size_t posAt = a + (blanksFirst ? blanks.size() : 0);
+    const size_t blankAt = a + (blanksFirst ? 0 : pos.size());
+    if (blanks.size() > 1)
+        runs.push_back({blankAt, blankAt + blanks.size(), levelIndex + 1});
+    for (size_t i = 0; i < pos.size();) {
+        size_t j = i + 1;
+        while (j < pos.size() && cmp(pos[i], pos[j]) == 0)
+            ++j;
+        if (j - i > 1)
+            runs.push_back({posAt + i, posAt + j, levelIndex + 1});
+        i = j;
+    }
 }
 
 // The order of rows first .. last: newToOld relative to first.  Levels after the
@@ -450,10 +597,14 @@ std::vector<int> SortPositions(TQelStringGrid& grid, const std::vector<std::pair
 
     std::vector<TSortRun> runs{{0, size_t(n), 0}};
     std::vector<TCellKey> keys(static_cast<size_t>(n));
+    // A level is set up once (its style, its collator) however many tied runs reach it.
+    std::vector<std::unique_ptr<TSortLevel>> made(levels.size());
     while (!runs.empty()) {
         const TSortRun run = runs.back();
         runs.pop_back();
-        const TSortLevel level(grid, levels[run.level].first, levels[run.level].second);
+        if (!made[run.level])
+            made[run.level] = std::make_unique<TSortLevel>(grid, levels[run.level].first, levels[run.level].second);
+        const TSortLevel& level = *made[run.level];
         const bool more = full && run.level + 1 < levels.size();
         if (level.Ignored()) {
             if (more)
@@ -462,6 +613,10 @@ std::vector<int> SortPositions(TQelStringGrid& grid, const std::vector<std::pair
         }
         if (level.ValueKeys() && SortFlat(grid, level, first, order, run.a, run.b, more, runs, run.level))
             continue;
+        if (level.Collated()) {
+            SortCollated(grid, level, first, order, run.a, run.b, more, runs, run.level);
+            continue;
+        }
         for (size_t i = run.a; i < run.b; ++i)
             keys[size_t(order[i])] = level.Key(first + order[i]);
         const auto cmp = [&](int x, int y) { return level.Ordered(keys[size_t(x)], first + x, keys[size_t(y)], first + y); };
@@ -778,6 +933,32 @@ void TQelStringGrid::ClickSort(int ACol, TShiftState Shift)
     HideInplaceEdit();
     if (int(FSortRowXRef.size()) != RowCount())
         InitSortXRef();
+    // Merged ranges cannot stay while rows move beneath them.  With AutoColumnMerge
+    // they are split first; afterwards each column that held ranges over several rows
+    // is merged again over its new runs of equal texts (the leftmost such column
+    // alone, the others within its runs), and ranges inside one row follow that row.
+    struct TRowRange {
+        int Col, Origin, Cols;
+    };
+    std::vector<int> mergedCols;
+    std::vector<TRowRange> rowRanges;
+    const bool remerge = FSortSettings.AutoColumnMerge && MergeCount() > 0;
+    if (remerge) {
+        for (int r = 0; r < RowCount(); ++r)
+            for (int c = 0; c < ColCount(); ++c) {
+                if (!IsMergedCell(c, r) || BaseCell(c, r) != TGridCoord{c, r})
+                    continue;
+                const TPoint span = CellSpan(c, r);
+                if (span.Y > 0) {
+                    if (std::find(mergedCols.begin(), mergedCols.end(), c) == mergedCols.end())
+                        mergedCols.push_back(c);
+                } else if (span.X > 0) {
+                    rowRanges.push_back({c, FSortRowXRef[size_t(r)], span.X + 1});
+                }
+            }
+        std::sort(mergedCols.begin(), mergedCols.end());
+        SplitAllCells();
+    }
     if (FSortSettings.IndexShow) {
         const bool key = FSortSettings.IndexSortKey == ikShift ? Shift.Contains(ssShift) : Shift.Contains(ssCtrl);
         if (key) {
@@ -811,6 +992,17 @@ void TQelStringGrid::ClickSort(int ACol, TShiftState Shift)
         }
     }
     FSortTime = uint32_t(timer.elapsed());
+    if (remerge) {
+        std::vector<int> rowOf(FSortRowXRef.size(), -1);  // row index before the sorts -> row now
+        for (size_t p = 0; p < FSortRowXRef.size(); ++p)
+            if (FSortRowXRef[p] >= 0 && size_t(FSortRowXRef[p]) < rowOf.size())
+                rowOf[size_t(FSortRowXRef[p])] = int(p);
+        for (const TRowRange& range : rowRanges)
+            if (range.Origin >= 0 && size_t(range.Origin) < rowOf.size() && rowOf[size_t(range.Origin)] >= 0)
+                MergeCells(range.Col, rowOf[size_t(range.Origin)], range.Cols, 1);
+        for (size_t i = 0; i < mergedCols.size(); ++i)
+            MergeColumnCells(mergedCols[i], i == 0);
+    }
     CellControlsUpdate();
     if (OnClickSort)
         OnClickSort(this, FSortSettings.Column);

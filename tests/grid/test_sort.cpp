@@ -3,10 +3,12 @@
 #include "GridTestSupport.h"
 #include "SysUtils.h"
 
+#include <QCollator>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -150,6 +152,70 @@ TEST_F(Sorting, BlanksStayAtTheirEndInBothDirections)
         EXPECT_EQ(col[4], "");
         EXPECT_EQ(col[0], dir == sdAscending ? "a" : "c");
     }
+}
+
+// Enough rows that collation keys are made on several threads and ranked in halves:
+// the order must be the one a plain stable sort with the collator gives.
+TEST_F(Sorting, CollatedSortOfManyRowsMatchesTheCollator)
+{
+    const QStringList words = {"apple", "Apple", "Äpfel", "zebra", "Zebra", "mango", "", "éclair", "eclair"};
+    QStringList values;
+    for (qint64 i = 0; i < 60'000; ++i)
+        values << (words[(i * 7919) % words.size()] + QStringLiteral(" %1").arg((i * 104'729) % 30'011));
+    for (int i = 0; i < 60'000; i += 97)
+        values[i] = QString();
+    QCollator collator(QLocale(QLocale::English, QLocale::UnitedStates));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (TSortDirection dir : {sdAscending, sdDescending}) {
+        grid = std::make_unique<TTestGrid>();
+        Make(values);
+        grid->SortSettings().Full = false;
+        grid->SortSettings().IgnoreBlanks = true;
+        grid->SortSettings().BlankPos = blLast;
+        SortWith(ssAnsiAlphaNoCase, dir);
+        std::vector<int> expected(size_t(values.size()));
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const QString &x = values[a], &y = values[b];
+            if (x.isEmpty() != y.isEmpty())
+                return y.isEmpty();
+            const int c = collator.compare(x, y);
+            return dir == sdAscending ? c < 0 : c > 0;
+        });
+        const QStringList got = Column(2);
+        ASSERT_EQ(got.size(), values.size());
+        int wrong = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+            wrong += got[qsizetype(i)] != QStringLiteral("x%1").arg(expected[i]);
+        EXPECT_EQ(wrong, 0) << (dir == sdAscending ? "ascending" : "descending");
+    }
+}
+
+// With AutoColumnMerge a header click splits the merged ranges, sorts, merges the
+// columns that held ranges over several rows again over their new runs, and a range
+// inside one row moves with that row.
+TEST_F(Sorting, AutoColumnMergeRemergesAfterAClickSort)
+{
+    Make({"A", "A", "B", "B", "B"});
+    grid->SetColCount(4);
+    const QStringList keys = {"5", "4", "3", "2", "1"};
+    for (int i = 0; i < 5; ++i)
+        grid->SetCells(2, i + 1, keys[i]);
+    grid->MergeCells(1, 1, 1, 2);
+    grid->MergeCells(1, 3, 1, 3);
+    grid->MergeCells(2, 1, 2, 1);  // row 1: columns 2 and 3 in one range
+    grid->SetClientSize(400, 300);
+    grid->SortSettings().Show = true;
+    grid->SortSettings().AutoColumnMerge = true;
+    grid->ClickSort(2, TShiftState());
+    EXPECT_EQ(Column(2), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(Column(1), (QStringList{"B", "B", "B", "A", "A"}));
+    EXPECT_EQ(grid->CellSpan(1, 1).Y, 2);
+    EXPECT_EQ(grid->CellSpan(1, 4).Y, 1);
+    EXPECT_EQ(grid->BaseCell(1, 5), (TGridCoord{1, 4}));
+    EXPECT_EQ(grid->CellSpan(2, 5).X, 1);  // the row range went with its row
+    EXPECT_FALSE(grid->IsMergedCell(2, 1));
+    EXPECT_EQ(grid->MergeCount(), 3);
 }
 
 TEST_F(Sorting, TiesGoToTheNextColumnsAndToIndexes)
