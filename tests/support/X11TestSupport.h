@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -33,9 +34,11 @@ public:
                 QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
                 continue;
             FProcess.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"), screen,
-                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                  QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
             if (!FProcess.waitForStarted(5000))
                 return false;
+            // -noreset: without it the server resets whenever its last client leaves
+            // (a helper program that just looked), refusing connections meanwhile.
             // Ready once its socket is there; a display taken meanwhile makes it exit.
             for (int i = 0; i < 100; ++i) {
                 if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
@@ -44,7 +47,10 @@ public:
                     if (FProcess.waitForFinished(300))
                         break;
                     FDisplay = QStringLiteral(":%1").arg(n);
-                    return true;
+                    if (AcceptsClients())
+                        return true;
+                    FDisplay.clear();
+                    break;
                 }
                 if (FProcess.waitForFinished(50))
                     break;
@@ -65,6 +71,24 @@ public:
     const QString& Display() const { return FDisplay; }
 
 private:
+    // A socket alone does not prove that the server takes connections: a client has
+    // to reach it (through xdotool, which every end-to-end test here uses).
+    bool AcceptsClients()
+    {
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xdotool.isEmpty())
+            return true;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), FDisplay);
+        for (int i = 0; i < 50; ++i) {
+            if (!run(xdotool, {QStringLiteral("getdisplaygeometry")}, env).isNull())
+                return true;
+            if (FProcess.waitForFinished(100))
+                return false;
+        }
+        return false;
+    }
+
     QProcess FProcess;
     QString FDisplay;
 };
