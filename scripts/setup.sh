@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev  # the CRC-32 of cell blocks
   fonts-dejavu-core
   xvfb xdotool xclip xauth
   imagemagick  # import: window screenshots in the workbench's X11 end-to-end test

@@ -5,8 +5,9 @@
 #include <QImageWriter>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+
+#include <zlib.h>
 
 namespace {
 
@@ -312,20 +313,16 @@ void ReadGraphicRecord(TPayload& d, TCellBlockGraphic& g)
 
 uint32_t CellBlockCrc32(QByteArrayView bytes, uint32_t crc)
 {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (char ch : bytes)
-        crc = table[(crc ^ static_cast<uint8_t>(ch)) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    // zlib's CRC-32 (the common polynomial 0xEDB88320), in pieces that fit its length type.
+    uLong c = crc;
+    const auto* p = reinterpret_cast<const Bytef*>(bytes.data());
+    for (qsizetype left = bytes.size(); left > 0;) {
+        const uInt n = uInt(std::min<qsizetype>(left, qsizetype(1) << 30));
+        c = crc32(c, p, n);
+        p += n;
+        left -= n;
+    }
+    return uint32_t(c);
 }
 
 // ---------------------------------------------------------------------------

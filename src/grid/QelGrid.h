@@ -390,6 +390,9 @@ public:
     // Whether the cells of a row may be saved through SaveCellView: PlainCellTransfer and
     // no save or display callback, address anchors or float-format callback.
     bool PlainCellSave() const;
+    // Whether ReadCellText of a cell without properties or wide encoding is its stored
+    // text: PlainCellTransfer and no display callback or address anchors.
+    bool PlainCellRead() const;
     // The stored text of a cell when SaveCellText would return exactly it (PlainCellSave
     // holds, and the cell has no properties, no wide encoding, no mark-up to strip or rich
     // text to convert); false otherwise, and the writer calls SaveCellText. The view lasts

@@ -618,9 +618,17 @@ QByteArray TQelStringGrid::SaveRectToBinBytes(const TGridRect& Rect)
     ExportNotification(esExportStart, top);
     for (int r = top; r <= bottom; ++r) {
         ExportNotification(esExportNextRow, r);
+        // Asked per row: a notification may set a callback.  Cells whose read text is
+        // their stored text are written from the store without a copy.
+        const bool plain = PlainCellRead();
         for (int c = left; c <= right; ++c) {
-            const bool hasProp = HasCellProperties(c, r);
-            w.Cell(c, r, ReadCellText(c, r), hasProp);
+            TObject* obj = nullptr;
+            const QStringView stored = CellView(c, r, obj);
+            const bool hasProp = obj && HasCellProperties(c, r);
+            if (plain && !hasProp && !(stored.startsWith(QChar(WideTextPrefix[0])) && IsWideText(stored)))
+                w.Cell(c, r, stored, false);
+            else
+                w.Cell(c, r, ReadCellText(c, r), hasProp);
             if (hasProp) {
                 props = TCellBlockProps();
                 PropsRecord(*GetCellProperties(c, r), props);

@@ -331,16 +331,30 @@ QString TQelStringGrid::RangeAsText(const TGridRect& Block, bool SelectedOnly)
     const auto selected = [](const std::vector<int>& v, int i) { return std::binary_search(v.begin(), v.end(), i); };
 
     QString out;
+    // About eight characters a cell: most regrowth copies are saved.
+    out.reserve(qsizetype(std::min<int64_t>(int64_t(Block.Bottom - Block.Top + 1) * (Block.Right - Block.Left + 1) * 8,
+                                            int64_t(1) << 24)));
     ExportNotification(esExportStart, -1);
     for (int r = Block.Top; r <= Block.Bottom; ++r) {
         ExportNotification(esExportNewRow, r);
         if (rowSel && SelectedOnly && !colSel && !selected(selRows, r))
             continue;
+        // Asked per row: a notification may set a callback.
+        const bool plain = PlainCellSave();
         bool first = true;
         for (int c = Block.Left; c <= Block.Right; ++c) {
             if (colSel && SelectedOnly && !selected(selCols, c))
                 continue;
             const int realCol = RealColIndex(c);
+            if (!first)
+                out += u'\t';
+            first = false;
+            // A saved text without mark-up or rich text goes from the store as it is.
+            QStringView view;
+            if (plain && SaveCellView(realCol, r, view) && !view.contains(u'<') && !view.contains(u'{')) {
+                AppendField(out, view);
+                continue;
+            }
             QString s = SaveCellText(realCol, r);
             if (IsWideText(s))
                 s = DecodeWideText(s);
@@ -350,9 +364,6 @@ QString TQelStringGrid::RangeAsText(const TGridRect& Block, bool SelectedOnly)
                 s = StripMarkup(ReadCellText(realCol, r));
             else if (s.contains(QLatin1StringView("{\\")))
                 s = RichTextToPlainText(s);
-            if (!first)
-                out += u'\t';
-            first = false;
             AppendField(out, s);
         }
         if (Block.Top < Block.Bottom)

@@ -245,6 +245,11 @@ bool TQelStringGrid::PlainCellSave() const
     return !FSaveVirtCells || (!OnGetFloatFormat && !OnGetDisplText && !OnGetDisplWideText && !FURLShowInText);
 }
 
+bool TQelStringGrid::PlainCellRead() const
+{
+    return PlainCellTransfer() && !OnGetDisplText && !OnGetDisplWideText && !FURLShowInText;
+}
+
 namespace {
 
 // The steps of TQelStringGrid::SaveCellView, inline for the save walk.

@@ -18,6 +18,8 @@ void TQelStringGrid::SetWordWrap(bool value)
         Invalidate();
 }
 
+// (PlainCellRead and PlainCellSave name the settings under which this leaves a text
+// alone; a step added here must be added there.)
 void TQelStringGrid::DoGetDisplText(int ACol, int ARow, QString& Value)
 {
     TBaseGrid::DoGetDisplText(ACol, ARow, Value);
