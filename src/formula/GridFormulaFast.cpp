@@ -227,11 +227,17 @@ double TGridFormula::FastWord()
 
 double TGridFormula::FastCall(QStringView name, int nameEnd)
 {
-    // Libraries and the host's functions come before the built-ins, and the
-    // host's are callbacks whose effects must not run twice.
+    // Libraries and the host's functions come before the built-ins.  A name the
+    // host claims goes to the general road, which calls the host (its effects must
+    // not run twice); the host is only asked here.
     if (IsCustomFunction && CalcCustomFunction) {
-        FFastBail = true;
-        return 0.0;
+        QString func = name.toString();
+        bool match = false;
+        IsCustomFunction(this, func, match);
+        if (match) {
+            FFastBail = true;
+            return 0.0;
+        }
     }
     if (FMathLib && FMathLib->Libs().Count() > 0) {
         const QString upperName = name.toString();

@@ -348,6 +348,12 @@ void TQelStringGrid::CopyToClipBoardAsHTML()
     const QString doc = BuildHTMLDocument(QString(), QString(), QStringLiteral("utf-8"));
     auto* data = new QMimeData;
     data->setHtml(doc);
+    // Programs that take only plain text get the exported cells as a copy gives
+    // them (tab-separated), not the envelope's mark-up.
+    const int firstCol = FSaveFixedCells || FSaveFixedCols ? 0 : FixedCols();
+    const int firstRow = FSaveFixedCells || FSaveFixedRows ? 0 : FixedRows();
+    if (firstCol < ColCount() && firstRow < RowCount())
+        data->setText(RangeAsText(GridRect(firstCol, firstRow, ColCount() - 1, RowCount() - 1), false));
     // The envelope in the form that other systems' programs read.
     data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"HTML Format\""),
                   HtmlClipboardEnvelope(doc));

@@ -3,6 +3,7 @@
 // cells take part and feeds the grid.
 #include "QelGrid.h"
 
+#include "BusyCursor.h"
 #include "SysUtils.h"
 #include "TextColumns.h"
 #include "TextFile.h"
@@ -89,6 +90,7 @@ QStringList TQelStringGrid::BuildASCIILines()
 
 void TQelStringGrid::SaveToASCII(const QString& FileName, bool Unicode)
 {
+    const TBusyCursor busy;
     const QStringList lines = BuildASCIILines();
     if (Unicode)
         SaveTextFile(FileName, lines, static_cast<TTextEncoding>(FEncoding), true);
@@ -98,6 +100,7 @@ void TQelStringGrid::SaveToASCII(const QString& FileName, bool Unicode)
 
 void TQelStringGrid::AppendToASCII(const QString& FileName, bool Unicode)
 {
+    const TBusyCursor busy;
     QStringList lines;
     if (QFileInfo::exists(FileName))
         lines = LoadTextFile(FileName).Lines;

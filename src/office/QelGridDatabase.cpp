@@ -1,6 +1,7 @@
 // Filling a grid from a database query through Qt SQL.
 #include "QelGridOffice.h"
 
+#include "BusyCursor.h"
 #include "QelGrid.h"
 #include "SysUtils.h"
 
@@ -199,11 +200,13 @@ QString QuoteTableName(const QSqlDriver& driver, const QString& table)
 
 void LoadFromMDBSQL(TQelStringGrid& Grid, const QString& Filename, const QString& SQL)
 {
+    const TBusyCursor busy;
     LoadQuery(Grid, Filename, [&](const QSqlDriver&) { return SQL; });
 }
 
 void LoadFromMDBTable(TQelStringGrid& Grid, const QString& Filename, const QString& Table)
 {
+    const TBusyCursor busy;
     LoadQuery(Grid, Filename, [&](const QSqlDriver& driver) {
         return QStringLiteral("SELECT * FROM ") + QuoteTableName(driver, Table);
     });

@@ -1,5 +1,6 @@
 #include "QelGridOffice.h"
 
+#include "BusyCursor.h"
 #include "DocumentWriter.h"
 #include "QelGrid.h"
 #include "QelSprd.h"
@@ -302,6 +303,7 @@ QString XLSExportRange(const TQelStringGrid& Grid, int StartRow)
 
 void SaveToXLS(TQelStringGrid& Grid, const QString& Filename, bool CreateNewSheet)
 {
+    const TBusyCursor busy;
     const TWorkbookFormat format = CheckedWriteFormat(Filename);
     int rows = 0, cols = 0;
     if (CreateNewSheet || !QFileInfo::exists(Filename)) {
@@ -329,6 +331,7 @@ void SaveToXLS(TQelStringGrid& Grid, const QString& Filename, bool CreateNewShee
 
 void SaveToXLSSheet(TQelStringGrid& Grid, const QString& Filename, const QString& SheetName)
 {
+    const TBusyCursor busy;
     const TWorkbookFormat format = CheckedWriteFormat(Filename);
     const QString why = CheckSheetName(SheetName, format);
     if (!why.isEmpty())
@@ -366,16 +369,19 @@ void SaveToXLSSheet(TQelStringGrid& Grid, const QString& Filename, const QString
 
 void LoadFromXLS(TQelStringGrid& Grid, const QString& Filename)
 {
+    const TBusyCursor busy;
     LoadSheet(Grid, Filename, nullptr);
 }
 
 void LoadFromXLSSheet(TQelStringGrid& Grid, const QString& Filename, const QString& SheetName)
 {
+    const TBusyCursor busy;
     LoadSheet(Grid, Filename, &SheetName);
 }
 
 QStringList GetXLSSheets(const QString& FileName)
 {
+    const TBusyCursor busy;
     QStringList names;
     try {
         const auto reader = TWorkbookReader::Open(FileName);
@@ -390,6 +396,7 @@ QStringList GetXLSSheets(const QString& FileName)
 
 void SaveToDOC(TQelStringGrid& Grid, const QString& Filename, bool CreateNewDocument)
 {
+    const TBusyCursor busy;
     const bool existing = !CreateNewDocument && QFileInfo::exists(Filename);
     const TDocTable table = GridTable(Grid);
     try {
@@ -405,6 +412,7 @@ void SaveToDOC(TQelStringGrid& Grid, const QString& Filename, bool CreateNewDocu
 
 void AppendToDoc(TQelStringGrid& Grid, const QString& Filename, const QString& Bookmark)
 {
+    const TBusyCursor busy;
     if (!QFileInfo(Filename).isFile())
         throw EQelGridError(QStringLiteral("Document %1 cannot be opened: no such file").arg(Filename));
     const TDocTable table = GridTable(Grid);

@@ -78,8 +78,9 @@ std::unique_ptr<TWorkbookReader> TWorkbookReader::Open(const QString& fileName)
 {
     {
         QFile f(fileName);
+        // The compound-file signature of binary .xls workbooks.
         if (f.open(QIODevice::ReadOnly) && f.peek(4) == QByteArray("\xD0\xCF\x11\xE0", 4))
-            throw EOfficeError(QStringLiteral("binary .xls workbooks cannot be read; save it as .xlsx or .ods"));
+            return OpenXlsReader(fileName);
     }
     auto zip = std::make_unique<TZipReader>(fileName);
     if (zip->Contains(QStringLiteral("content.xml"))) {

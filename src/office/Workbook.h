@@ -2,7 +2,7 @@
 // cells with values and the workbook's own formulas, the readers of .xlsx and
 // .ods files and the writers of both.
 //
-// Readers (XlsxReader.cpp, OdsReader.cpp) take cached results of formulas as
+// Readers (XlsxReader.cpp, OdsReader.cpp, XlsReader.cpp) take cached results of formulas as
 // the cell values; a formula's own text is kept in the dialect of the file so
 // that a workbook rewritten in its own format keeps it. Failures raise
 // EOfficeError (OfficeZip.h) with a message that names what is wrong.
@@ -17,7 +17,8 @@
 #include <memory>
 #include <vector>
 
-enum TWorkbookFormat : uint8_t { wfXlsx, wfOds };
+// wfXls: binary .xls workbooks, which are only read.
+enum TWorkbookFormat : uint8_t { wfXlsx, wfOds, wfXls };
 
 enum TWorkbookValueKind : uint8_t { wvEmpty, wvNumber, wvText, wvBoolean, wvError, wvDate };
 
@@ -81,6 +82,7 @@ protected:
 
 std::unique_ptr<TWorkbookReader> OpenXlsxReader(std::unique_ptr<TZipReader> zip);
 std::unique_ptr<TWorkbookReader> OpenOdsReader(std::unique_ptr<TZipReader> zip);
+std::unique_ptr<TWorkbookReader> OpenXlsReader(const QString& fileName);
 
 // Writes a whole workbook in the given format, replacing the file only when
 // everything was written. Cells of each sheet must be ordered by row, then column.

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -235,8 +237,19 @@ TEST_F(ExchangeFiles, AlignedListing)
                                         "m     100.25 \r\n"
                                         "two        7 \r\n"
                                         "lines\r\n");
+    // The busy cursor shows while the listing is made and leaves with the save.
+    std::vector<int> shapes;
+    grid.OnGetAlignment = [&](TObject*, int, int ACol, TAlignment& HA, TVAlignment&) {
+        if (ACol == 1)
+            HA = taRightJustify;
+        const QCursor* c = QGuiApplication::overrideCursor();
+        shapes.push_back(c ? int(c->shape()) : -1);
+    };
     grid.SaveToASCII(Path("u.txt"), true);
     EXPECT_TRUE(FileBytes(Path("u.txt")).startsWith("\xef\xbb\xbfn        1.5"));
+    ASSERT_FALSE(shapes.empty());
+    EXPECT_EQ(shapes.front(), int(Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ExchangeFiles, FixedWidthSaveAndLoad)

@@ -282,11 +282,14 @@ TEST(HtmlGridExport, PicturesAreFilesBesideThePage)
 TEST(HtmlGridExport, ClipboardGetsTheDocument)
 {
     TQelStringGrid g;
-    Shape(g, 1, 1);
+    Shape(g, 2, 1);
     g.WriteRawCellText(0, 0, u"clip"_s);
+    g.WriteRawCellText(1, 0, u"board"_s);
     g.CopyToClipBoardAsHTML();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
+    // Plain-text readers get the cells, not the mark-up.
+    EXPECT_EQ(data->text(), u"clip\tboard"_s);
     if (!data->hasHtml())
         GTEST_SKIP() << "this platform's clipboard keeps no HTML";
     EXPECT_TRUE(data->html().contains(u"<td class=\"c0\">clip</td>"_s));

@@ -7,7 +7,9 @@
 #include "SysUtils.h"
 #include "Workbook.h"
 
+#include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace {
 
@@ -45,7 +47,13 @@ void MakeXlsx(const QString& path, const QString& sheetData, const QString& shee
 class TRecordingGrid : public TQelSpreadGrid {
 public:
     std::vector<std::pair<int, int>> Notes;  // (state, row)
-    void ExportNotification(TGridExportState s, int row) override { Notes.emplace_back(int(s), row); }
+    std::vector<int> Cursors;                // the override cursor's shape at each note, -1 for none
+    void ExportNotification(TGridExportState s, int row) override
+    {
+        Notes.emplace_back(int(s), row);
+        const QCursor* c = QGuiApplication::overrideCursor();
+        Cursors.push_back(c ? int(c->shape()) : -1);
+    }
 };
 
 class WorkbookGrid : public OfficeTest {
@@ -87,6 +95,9 @@ TEST_F(WorkbookGrid, ExportRangeAndNotifications)
     for (int r = 1; r <= 9; ++r)
         EXPECT_EQ(grid->Notes[size_t(r)], std::make_pair(int(TQelStringGrid::esExportNextRow), r));
     EXPECT_EQ(grid->Notes.back(), std::make_pair(int(TQelStringGrid::esExportDone), -1));
+    // The busy cursor for the length of the save, and the old one back after it.
+    EXPECT_EQ(grid->Cursors.front(), int(Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     grid->SetColCount(31);
     EXPECT_EQ(XLSExportRange(*grid), QStringLiteral("A1:AD9"));
@@ -334,18 +345,21 @@ TEST_F(WorkbookGrid, GnumericReadsAndWrites)
         ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
         EXPECT_EQ(FileBytes(Path("g.csv")).replace("\r", ""), QByteArray("alpha,2.5,10\nbeta,,-7\n")) << name;
     }
-    // Workbooks Gnumeric writes are read by the grid.
+    // Workbooks Gnumeric writes are read by the grid, the binary .xls form too.
     WriteBytes(Path("in.csv"), "x,1.5,text\n,=2*3,\"a,b\"\n");
-    for (const char* name : {"from.xlsx", "from.ods"}) {
-        const QString type = QString::fromLatin1(name).endsWith(u"ods") ? QStringLiteral("Gnumeric_OpenCalc:odf")
-                                                                         : QStringLiteral("Gnumeric_Excel:xlsx2");
+    for (const char* name : {"from.xlsx", "from.ods", "from.xls"}) {
+        const QString file = QString::fromLatin1(name);
+        const QString type = file.endsWith(u"ods")   ? QStringLiteral("Gnumeric_OpenCalc:odf")
+                             : file.endsWith(u"xls") ? QStringLiteral("Gnumeric_Excel:excel_biff8")
+                                                     : QStringLiteral("Gnumeric_Excel:xlsx2");
         const TRunResult r = RunProgram(QStringLiteral("ssconvert"), {QStringLiteral("--export-type=") + type, Path("in.csv"), Path(name)});
         ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
         auto g = Target();
         LoadFromXLS(*g, Path(name));
         EXPECT_EQ(g->Cells(1, 1), QStringLiteral("x")) << name;
         EXPECT_EQ(g->Cells(2, 1), QStringLiteral("1.5")) << name;
-        EXPECT_EQ(g->Cells(2, 2), QStringLiteral("6")) << name;
+        // The .xls reader gets no results of formulas: such cells stay empty.
+        EXPECT_EQ(g->Cells(2, 2), file.endsWith(u"xls") ? QString() : QStringLiteral("6")) << name;
         EXPECT_EQ(g->Cells(3, 2), QStringLiteral("a,b")) << name;
     }
 }
@@ -408,6 +422,7 @@ TEST_F(WorkbookGrid, FailuresToSaveAreReported)
                 << e.Message().toStdString();
         }
         EXPECT_FALSE(QFileInfo::exists(c.file));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // restored after the failure too
     }
     // A text longer than a cell may hold is not cut short silently.
     grid->SetCells(2, 1, QString(40000, u'x'));

@@ -1,0 +1,152 @@
+// Binary .xls workbooks (the BIFF format of spreadsheet programs before Office Open
+// XML), read through the FreeXL library: the names of the sheets and the values of
+// their cells (numbers, texts, dates and times).  FreeXL gives neither the formulas
+// nor their last results, so formula cells come in empty; cell formats and charts
+// are not read either, and .xls files are never written.
+#include "Workbook.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTime>
+
+#include <freexl.h>
+
+namespace {
+
+QString FreeXLError(int code)
+{
+    switch (code) {
+    case FREEXL_FILE_NOT_FOUND:
+        return QStringLiteral("the file cannot be read");
+    case FREEXL_INSUFFICIENT_MEMORY:
+        return QStringLiteral("not enough memory to read the workbook");
+    case FREEXL_CRAFTED_FILE:
+        return QStringLiteral("the workbook is damaged");
+    case FREEXL_INVALID_CHARACTER:
+    case FREEXL_UNSUPPORTED_CHARSET:
+        return QStringLiteral("the workbook's texts are in a character set that cannot be read");
+    default:
+        return QStringLiteral("the file is no readable .xls workbook (error %1)").arg(-code);
+    }
+}
+
+void Check(int code)
+{
+    if (code != FREEXL_OK)
+        throw EOfficeError(FreeXLError(code));
+}
+
+// "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS" as days since 30 December 1899.
+bool DateTimeValue(const char* text, int type, double& days)
+{
+    const QString s = QString::fromLatin1(text);
+    QDate date(1899, 12, 30);
+    QTime time(0, 0);
+    if (type == FREEXL_CELL_DATE || type == FREEXL_CELL_DATETIME) {
+        date = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid())
+            return false;
+    }
+    if (type == FREEXL_CELL_TIME || type == FREEXL_CELL_DATETIME) {
+        time = QTime::fromString(s.right(8), QStringLiteral("HH:mm:ss"));
+        if (!time.isValid())
+            return false;
+    }
+    days = double(QDate(1899, 12, 30).daysTo(date)) + time.msecsSinceStartOfDay() / 86'400'000.0;
+    return true;
+}
+
+class TXlsReader : public TWorkbookReader {
+public:
+    explicit TXlsReader(const QString& fileName)
+    {
+        const QByteArray path = QFile::encodeName(fileName);
+        Check(freexl_open(path.constData(), &FHandle.Handle));
+        unsigned int info = 0;
+        if (freexl_get_info(FHandle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+            throw EOfficeError(QStringLiteral("the workbook is protected by a password"));
+        unsigned int count = 0;
+        Check(freexl_get_info(FHandle, FREEXL_BIFF_SHEET_COUNT, &count));
+        for (unsigned int i = 0; i < count && i <= 0xFFFF; ++i) {
+            const char* name = nullptr;
+            Check(freexl_get_worksheet_name(FHandle, static_cast<unsigned short>(i), &name));
+            TWorksheet sheet;
+            sheet.Name = QString::fromUtf8(name ? name : "");
+            FSheets.push_back(std::move(sheet));
+        }
+    }
+
+    TWorkbookFormat Format() const override { return wfXls; }
+
+    void ReadSheet(int index) override
+    {
+        TWorksheet& sheet = FSheets[size_t(index)];
+        sheet.Cells.clear();
+        Check(freexl_select_active_worksheet(FHandle, static_cast<unsigned short>(index)));
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        Check(freexl_worksheet_dimensions(FHandle, &rows, &cols));
+        if (rows > unsigned(MaxWorkbookRows) || cols > MaxWorkbookCols)
+            throw EOfficeError(QStringLiteral("sheet %1 is larger than a workbook sheet may be").arg(sheet.Name));
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned short c = 0; c < cols; ++c) {
+                FreeXL_CellValue v;
+                if (freexl_get_cell_value(FHandle, r, c, &v) != FREEXL_OK)
+                    continue;  // a cell FreeXL cannot give is left empty
+                TWorkbookCell cell;
+                cell.Row = int(r);
+                cell.Col = int(c);
+                switch (v.type) {
+                case FREEXL_CELL_INT:
+                    cell.Kind = wvNumber;
+                    cell.Number = v.value.int_value;
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    cell.Kind = wvNumber;
+                    cell.Number = v.value.double_value;
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                    cell.Kind = wvText;
+                    cell.Text = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
+                    if (cell.Text.isEmpty())
+                        continue;
+                    break;
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME:
+                case FREEXL_CELL_TIME:
+                    if (!v.value.text_value || !DateTimeValue(v.value.text_value, v.type, cell.Number))
+                        continue;
+                    cell.Kind = wvDate;
+                    break;
+                default:
+                    continue;  // empty
+                }
+                sheet.Cells.push_back(std::move(cell));
+            }
+        }
+    }
+
+private:
+    // Closed however the reader ends, also when the constructor fails (FreeXL asks
+    // for a close even after a failed open).
+    struct THandle {
+        const void* Handle = nullptr;
+        THandle() = default;
+        THandle(const THandle&) = delete;
+        THandle& operator=(const THandle&) = delete;
+        ~THandle()
+        {
+            if (Handle)
+                freexl_close(Handle);
+        }
+        operator const void*() const { return Handle; }
+    } FHandle;
+};
+
+}  // namespace
+
+std::unique_ptr<TWorkbookReader> OpenXlsReader(const QString& fileName)
+{
+    return std::make_unique<TXlsReader>(fileName);
+}
