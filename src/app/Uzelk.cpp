@@ -540,24 +540,29 @@ void TForm1::SpeedButton2Click()
     QelSpreadGrid1View->setUpdatesEnabled(false);
     QelSpreadGrid1View->SetGrid(nullptr);
     sheet.ClearNormalCells();
-    sheet.SetAutoRecalc(false);
     sheet.SetSaveFixedCells(false);
+    // The file is read without any recalculation and calculated once at the end: with
+    // automatic recalculation on, the load's own last step does that (the cells are
+    // stored without recalculating), so the dependency index is built once, not twice.
+    // A load that fails on the way never gets there: what was read is calculated here.
+    sheet.SetAutoRecalc(true);
     QString failure;
+    bool calculated = false;
     FLoading = true;
     try {
         sheet.LoadFromCSV(fileName, -1);
+        calculated = true;
     } catch (const std::exception& e) {
         failure = failureText(e);
     }
     FLoading = false;
-    // Automatic recalculation comes back whatever happened, and what was read is
-    // calculated once.
-    sheet.SetAutoRecalc(true);
-    try {
-        sheet.Recalc();
-    } catch (const std::exception& e) {
-        if (failure.isEmpty())
-            failure = failureText(e);
+    if (!calculated) {
+        try {
+            sheet.Recalc();
+        } catch (const std::exception& e) {
+            if (failure.isEmpty())
+                failure = failureText(e);
+        }
     }
     // ---- undo and redo ----
     // The steps before the Open were taken on another sheet.

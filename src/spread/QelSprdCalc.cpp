@@ -642,20 +642,26 @@ void TQelSpreadGrid::ReEvaluate(int ACol, int ARow)
 {
     ClearCalcState(ACol, ARow);
     TFormulaValue v;
-    if (EvaluateCell(ACol, ARow, v) && (OnCellFormat || OnGetFloatFormat)) {
-        // The format callbacks of a fresh value, as FormatValue raises them; the text
-        // itself is made when the cell is shown, so it is not formatted here.
-        QString format = FCellFormat;
-        bool dateType = false;
-        if (OnCellFormat)
-            OnCellFormat(this, ACol, ARow, format, dateType);
-        if (OnGetFloatFormat) {
-            bool isFloat = true;
-            OnGetFloatFormat(this, ACol, ARow, isFloat, format);
-        }
-    }
+    if (EvaluateCell(ACol, ARow, v))
+        FreshValueCallbacks(ACol, ARow);
     if (Host())
         InvalidateCell(ACol, ARow);
+}
+
+void TQelSpreadGrid::FreshValueCallbacks(int ACol, int ARow)
+{
+    // The format callbacks of a fresh value, as FormatValue raises them; the text
+    // itself is made when the cell is shown, so it is not formatted here.
+    if (!OnCellFormat && !OnGetFloatFormat)
+        return;
+    QString format = FCellFormat;
+    bool dateType = false;
+    if (OnCellFormat)
+        OnCellFormat(this, ACol, ARow, format, dateType);
+    if (OnGetFloatFormat) {
+        bool isFloat = true;
+        OnGetFloatFormat(this, ACol, ARow, isFloat, format);
+    }
 }
 
 void TQelSpreadGrid::RunPlan(const TEvalPlan& plan)
@@ -686,8 +692,8 @@ void TQelSpreadGrid::RunPlan(const TEvalPlan& plan)
             const int row = plan.Order[k].Row;
             g->ClearCalcState(col, row);
             TFormulaValue v;
-            if (g->EvaluateCell(col, row, v) && (g->OnCellFormat || g->OnGetFloatFormat))
-                g->FormatValue(col, row, v, true);  // the format callbacks of a fresh value
+            if (g->EvaluateCell(col, row, v))
+                g->FreshValueCallbacks(col, row);
             if (!g->Host())
                 continue;
             if (shown.Grid != g) {
