@@ -15,6 +15,8 @@
 #include "TextHelpers.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -248,10 +250,47 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
             FNameIndex[CellKey(names.Cell(k).X, names.Cell(k).Y)] = k + 1;
     }
 
-    // Calculation states and dependencies move with the cells.
-    FCalc.ShiftLines(columns, at, count);
+    // Cells of this grid in error (few; a rewritten text moves their error position)
+    // and whether column 0 holds calculated cells, at their places after the edit.
+    std::unordered_set<uint64_t> errorCells;
+    bool calcInCol0 = false;
+    FCalc.ForEach([&](const TCalcEntry& e) {
+        int64_t col = e.Col, row = e.Row;
+        if (!gridEdit.MoveLine(columns ? col : row))
+            return;  // forgotten with its line
+        if (e.ErrLen != 0)
+            errorCells.insert(CellKey(int32_t(col), int32_t(row)));
+        calcInCol0 |= col == 0;
+    });
+
+    // Calculation states and dependencies move with the cells.  On a large sheet that
+    // runs on a second thread while this one rewrites the formula texts: the shifts
+    // touch only the calculation table and the dependency indexes, the rewrite only
+    // this grid's store.
     std::vector<TFormulaNode> reshaped;
-    FDeps.ShiftLines(columns, at, count, reshaped);
+    std::exception_ptr shiftFailure;
+    auto shiftStates = [&] {
+        try {
+            FCalc.ShiftLines(columns, at, count);
+            FDeps.ShiftLines(columns, at, count, reshaped);
+        } catch (...) {
+            shiftFailure = std::current_exception();
+        }
+    };
+    constexpr int32_t kShiftAsideFrom = 20'000;  // formulas; fewer are quicker in line
+    std::thread shifter;
+    struct TJoin {
+        std::thread& T;
+        ~TJoin()
+        {
+            if (T.joinable())
+                T.join();
+        }
+    } joinShifter{shifter};
+    if (FDeps.FormulaCount() >= kShiftAsideFrom && std::thread::hardware_concurrency() > 1)
+        shifter = std::thread(shiftStates);
+    else
+        shiftStates();
 
     // The formula texts.  References count from the first non-fixed line.
     const int32_t fixed = columns ? FixedCols() : FixedRows();
@@ -263,14 +302,6 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
         return false;
     };
     std::vector<TFormulaNode> rescan;
-    // Cells of this grid in error (few): a rewritten text moves their error position.
-    std::unordered_set<uint64_t> errorCells;
-    bool calcInCol0 = false;
-    FCalc.ForEach([&](const TCalcEntry& e) {
-        if (e.ErrLen != 0)
-            errorCells.insert(CellKey(e.Col, e.Row));
-        calcInCol0 |= e.Col == 0;
-    });
     auto inError = [&](TQelSpreadGrid* g, int c, int r) {
         return g == this ? !errorCells.empty() && errorCells.count(CellKey(c, r)) > 0 : g->HasError(c, r);
     };
@@ -327,6 +358,10 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
             return (gridName.isEmpty() || TargetGrid(gridName) == this) && nameGone(name);
         };
     rewriteGrid(this, own, false);
+    if (shifter.joinable())
+        shifter.join();
+    if (shiftFailure)
+        std::rethrow_exception(shiftFailure);
 
     // Formulas of the bound grids that refer to this one by name.
     if (const TGridBinder* b = FGridFormula->Binder()) {

@@ -395,6 +395,32 @@ TEST(SpreadStructure, RangeDemoSheet)
     }
 }
 
+// A sheet large enough that the states and the index move on a second thread while
+// the texts are rewritten: a running chain and row sums over 7,000 rows.
+TEST(SpreadStructure, LargeSheetEditsMatchAFreshSheet)
+{
+    TQelSpreadGrid g;
+    SetupSheet(g, 6, 7001);
+    for (int r = 1; r <= 7000; ++r) {
+        const QString n = QString::number(r);
+        g.WriteCellText(1, r, QString::number(r % 97));
+        g.WriteCellText(2, r, "=A" + n + "*2");
+        g.WriteCellText(3, r, r == 1 ? QStringLiteral("=B1") : "=C" + QString::number(r - 1) + "+B" + n);
+        g.WriteCellText(4, r, "=SUM(A" + n + ":C" + n + ")+$A$1");
+    }
+    g.Recalc();
+    ASSERT_GE(g.DependencyIndex().FormulaCount(), 20'000);
+    const double total = g.GetCalcValue(3, 7000).Number;
+    g.InsertRows(1, 2);
+    EXPECT_EQ(g.Cells(3, 3), QStringLiteral("=B3"));
+    EXPECT_EQ(g.GetCalcValue(3, 7002).Number, total);
+    ExpectSameAsFresh(g);
+    g.RemoveRows(3500, 3);
+    ExpectSameAsFresh(g);
+    g.InsertCols(2, 1);
+    ExpectSameAsFresh(g);
+}
+
 // Random sheets and random structural edits: after each edit the sheet must be
 // what it would be if loaded with the rewritten texts.
 TEST(SpreadStructure, RandomEditsMatchAFreshSheet)
