@@ -496,8 +496,12 @@ public:
     // and changes nothing; cells beyond the grid are skipped unless the clipboard
     // growth settings let the grid grow to hold them.
     void LoadAtPointFromBinStream(TGridCoord Point, QIODevice& Stream);
+    // A whole-grid load; afterwards the rows whose column-0 graphic is a tree node
+    // are counted (NumNodes) and column 0 is repainted when there are any.
     void LoadFromBinStream(QIODevice& Stream);
     void LoadFromBinFile(const QString& FileName);
+    // Tree-node rows found by the last LoadFromBinStream.
+    int NumNodes() const { return FNumNodes; }
     // The same on bytes; the load answers the rectangle it wrote (Left > Right: none).
     QByteArray SaveRectToBinBytes(const TGridRect& Rect);
     TGridRect LoadAtPointFromBinBytes(TGridCoord Point, QByteArrayView Bytes);
@@ -1305,6 +1309,7 @@ protected:
     // ---- end of editing and navigation: hooks and state ----
 
 private:
+    int FNumNodes = 0;
     // ---- Editing and navigation: private steps ----
     bool FEditingSwitchedOff = false;   // goEditing off for the current cell only
     bool FForceSelect = false;          // SelectCell answers yes at once

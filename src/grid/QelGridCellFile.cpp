@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -301,6 +302,9 @@ void TQelStringGrid::LoadCellFileLines(const QStringList& lines, bool streamForm
     }
     TProgress progress(*this);
     const int lastRow = RowCount() - 1;
+    const bool mayYield = !streamForm && QCoreApplication::instance() &&
+                          QThread::currentThread() == QCoreApplication::instance()->thread();
+    int yieldedAt = -1;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString& line = lines[i];
         TCellLine cl;
@@ -325,8 +329,16 @@ void TQelStringGrid::LoadCellFileLines(const QStringList& lines, bool streamForm
                 text.truncate(cr);
         }
         LoadCellText(static_cast<int>(col), static_cast<int>(row), text);
-        if (!streamForm)
+        if (!streamForm) {
             progress.Report(row, lastRow);
+            // A file load lets the window paint (a progress bar, say) at each
+            // percent; user input waits, so nothing re-enters the load.
+            const int percent = ProgressPercent(row, lastRow);
+            if (percent != yieldedAt && mayYield) {
+                yieldedAt = percent;
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        }
     }
     NotifyCellsChanged(GridRect(0, 0, ColCount(), RowCount()));
     AfterFileLoad();
@@ -776,8 +788,13 @@ void TQelStringGrid::LoadAtPointFromBinStream(TGridCoord Point, QIODevice& Strea
 void TQelStringGrid::LoadFromBinStream(QIODevice& Stream)
 {
     LoadAtPointFromBinStream(TGridCoord{0, 0}, Stream);
-    // Tree nodes are counted by the tree-node feature when the grid has one.
-    Invalidate();
+    FNumNodes = 0;
+    for (int r = FixedRows(); r < RowCount(); ++r)
+        if (HasCellProperties(0, r))
+            if (const TCellGraphic* g = GetCellProperties(0, r)->Graphic(); g && g->FCellType == ctNode)
+                ++FNumNodes;
+    if (FNumNodes > 0)
+        InvalidateCol(0);
 }
 
 void TQelStringGrid::LoadFromBinFile(const QString& FileName)

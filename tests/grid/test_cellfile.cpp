@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <vector>
 
@@ -214,6 +215,29 @@ TEST_F(CellFileTest, ProgressStaysWithinZeroAndHundred)
     }
 }
 
+// A file load lets the event loop run (painting, timers) as it goes; user input waits.
+TEST_F(CellFileTest, LoadFromFileLetsTheEventLoopRun)
+{
+    TQelStringGrid g;
+    g.SetColCount(2);
+    g.SetRowCount(400);
+    for (int r = 0; r < 400; ++r)
+        g.WriteCellText(1, r, QString::number(r));
+    g.SaveToFile(Path("y.cells"));
+    TQelStringGrid h;
+    bool loading = false;
+    int lastRowSeenByTimer = -1;  // 0: the timer ran before the last row was read
+    QTimer::singleShot(0, [&] {
+        if (loading)
+            lastRowSeenByTimer = h.ReadRawCellText(1, 399) == u"399"_s ? 1 : 0;
+    });
+    loading = true;
+    h.LoadFromFile(Path("y.cells"));
+    loading = false;
+    EXPECT_EQ(lastRowSeenByTimer, 0);  // it ran while the load was under way
+    EXPECT_EQ(h.ReadRawCellText(1, 399), u"399"_s);
+}
+
 TEST_F(CellFileTest, StreamFormIsRelativeAndStopsBeforeForeignData)
 {
     Example(*grid);
@@ -350,6 +374,17 @@ TEST_F(CellBlockTest, WholeGridResizesTheTargetFirst)
     EXPECT_EQ(other.RowHeights(5), 33);
     EXPECT_EQ(other.ReadRawCellText(3, 3), u"two\r\nlines"_s);
     EXPECT_EQ(other.ReadRawCellText(0, 15), QString());  // cleared, then cut off
+    EXPECT_EQ(other.NumNodes(), 0);
+
+    // Rows whose column-0 graphic is a tree node are counted after a whole-grid load.
+    for (int r : {2, 4}) {
+        auto* node = new TCellGraphic();
+        node->FCellType = ctNode;
+        grid->GetCellProperties(0, r)->FGraphicObject = node;
+    }
+    grid->SaveToBinFile(file);
+    other.LoadFromBinFile(file);
+    EXPECT_EQ(other.NumNodes(), 2);
 }
 
 // The whole-grid flag is in the block: a rectangle of the same size elsewhere is not one.
