@@ -341,8 +341,9 @@ private:
     // Evaluation as Recalc and propagation do it: state cleared, evaluated, the
     // format callbacks raised for a fresh value, the cell repainted.
     void ReEvaluate(int ACol, int ARow);
-    // Raises the format callbacks (OnCellFormat, OnGetFloatFormat) for a freshly
-    // calculated cell without making its text.
+    // The cell's format after the format callbacks (OnCellFormat, OnGetFloatFormat).
+    void FormatCallbacks(int ACol, int ARow, QString& format, bool& dateType);
+    // Raises the format callbacks for a freshly calculated cell without making its text.
     void FreshValueCallbacks(int ACol, int ARow);
     void ReportCircular(int ACol, int ARow);
     void RunPlan(const TEvalPlan& plan);

@@ -265,14 +265,9 @@ QString TQelSpreadGrid::FormatValue(int ACol, int ARow, const TFormulaValue& val
             return value.Text;
         return FormatNumber(value.Number, FCellFormat);
     }
-    QString format = FCellFormat;
+    QString format;
     bool dateType = false;
-    if (OnCellFormat)
-        OnCellFormat(this, ACol, ARow, format, dateType);
-    if (OnGetFloatFormat) {
-        bool isFloat = true;
-        OnGetFloatFormat(this, ACol, ARow, isFloat, format);
-    }
+    FormatCallbacks(ACol, ARow, format, dateType);
     if (dateType) {
         double d = value.Number;
         if (value.IsText() && !TryCellTextToFloat(value.Text, d))
@@ -648,20 +643,27 @@ void TQelSpreadGrid::ReEvaluate(int ACol, int ARow)
         InvalidateCell(ACol, ARow);
 }
 
-void TQelSpreadGrid::FreshValueCallbacks(int ACol, int ARow)
+void TQelSpreadGrid::FormatCallbacks(int ACol, int ARow, QString& format, bool& dateType)
 {
-    // The format callbacks of a fresh value, as FormatValue raises them; the text
-    // itself is made when the cell is shown, so it is not formatted here.
-    if (!OnCellFormat && !OnGetFloatFormat)
-        return;
-    QString format = FCellFormat;
-    bool dateType = false;
+    format = FCellFormat;
+    dateType = false;
     if (OnCellFormat)
         OnCellFormat(this, ACol, ARow, format, dateType);
     if (OnGetFloatFormat) {
         bool isFloat = true;
         OnGetFloatFormat(this, ACol, ARow, isFloat, format);
     }
+}
+
+void TQelSpreadGrid::FreshValueCallbacks(int ACol, int ARow)
+{
+    // The format callbacks of a fresh value, as FormatValue raises them; the text
+    // itself is made when the cell is shown, so it is not formatted here.
+    if (!OnCellFormat && !OnGetFloatFormat)
+        return;
+    QString format;
+    bool dateType = false;
+    FormatCallbacks(ACol, ARow, format, dateType);
 }
 
 void TQelSpreadGrid::RunPlan(const TEvalPlan& plan)
