@@ -53,3 +53,20 @@ class TCellIntegers : public TObject {
 public:
     std::vector<int32_t> Items;
 };
+
+// The images a grid's image-list cells (ctImageList, ctDataImage, ctImages) show by
+// index.  The grid does not own it: a program gives several grids one list.
+class TGridImageList : public TObject {
+public:
+    int Count() const { return int(FImages.size()); }
+    const QImage& Image(int index) const { return FImages.at(size_t(index)); }
+    int Add(QImage image)
+    {
+        FImages.push_back(std::move(image));
+        return Count() - 1;
+    }
+    void Clear() { FImages.clear(); }
+
+private:
+    std::vector<QImage> FImages;
+};

@@ -41,6 +41,7 @@
 class TQelGridUndoRedo;
 class QIODevice;  // cell files and binary cell blocks
 struct TCellBlock;
+class TGridImageList;  // image-list cells
 
 // How a cell's shown text is to be laid out by the painter.
 struct TCellTextLayout {
@@ -450,6 +451,9 @@ public:
     // Whether a cell's text is mark-up that goes into HTML as it stands
     // (EnableHTML and a mark-up text); any other text is escaped.
     virtual bool IsHTMLMarkupCell(int ACol, int ARow, const QString& Text);
+    // The image list that image-list cells show by index (not owned; none by default).
+    TGridImageList* GridImages() const { return FGridImages; }
+    void SetGridImages(TGridImageList* Value) { FGridImages = Value; }
 
     // Bulk merging (ColIndex, RowIndex: real indices).
     void MergeColumnCells(int ColIndex, bool MainMerge);
@@ -464,9 +468,11 @@ public:
 protected:
     QString FXMLEncoding = QStringLiteral("ISO-8859-1");
     std::unique_ptr<THTMLSettings> FHTMLSettings = std::make_unique<THTMLSettings>();
-    // Writes a picture of a cell graphic for the HTML export to FileName as JPEG;
-    // false when the object holds no picture this grid can draw.
+    // Writes a picture of a cell graphic for the HTML export to FileName as JPEG
+    // (pictures, bitmaps and icons; transparent parts on white); false when the
+    // object holds no picture this grid can draw.
     virtual bool SaveCellPictureAsJPEG(TObject* Picture, const QString& FileName);
+    TGridImageList* FGridImages = nullptr;
     // The document with picture files written to pictureDir + "images/" and
     // referenced as refPrefix + "images/imgN.jpg"; xmlEncoding names the
     // encoding in the XHTML declaration.

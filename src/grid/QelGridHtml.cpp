@@ -4,6 +4,7 @@
 // the clipboard envelope) live in the formats library (HtmlExport.h).
 #include "QelGrid.h"
 
+#include "CellObjects.h"
 #include "Colors.h"
 #include "SysUtils.h"
 #include "TextFile.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPainter>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -79,11 +81,25 @@ bool TQelStringGrid::IsHTMLMarkupCell(int /*ACol*/, int /*ARow*/, const QString&
     return FEnableHTML && GetTextKind(Text, true) == ckHTML && IsCompleteMarkup(Text);
 }
 
-bool TQelStringGrid::SaveCellPictureAsJPEG(TObject* /*Picture*/, const QString& /*FileName*/)
+bool TQelStringGrid::SaveCellPictureAsJPEG(TObject* Picture, const QString& FileName)
 {
-    // The plain grid draws no pictures of its own; grids with picture cells
-    // write them here.
-    return false;
+    QImage image;
+    if (const auto* b = dynamic_cast<const TCellBitmap*>(Picture))
+        image = b->Image;
+    else if (const auto* i = dynamic_cast<const TCellIcon*>(Picture))
+        image = i->Image;
+    else if (const auto* p = dynamic_cast<const TCellPicture*>(Picture))
+        image = p->Image;
+    if (image.isNull())
+        return false;
+    // JPEG has no transparency: the picture is drawn on a white page of its size.
+    QImage page(image.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.drawImage(0, 0, image);
+    }
+    return page.save(FileName, "JPG");
 }
 
 QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QString& refPrefix,
@@ -115,6 +131,12 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
         const QString src = HtmlEscape(refPrefix + name);
         return xhtml ? QStringLiteral("<img src=\"%1\" alt=\"\" />").arg(src)
                      : QStringLiteral("<img src= \"%1\">").arg(src);
+    };
+
+    // A picture of the image list, written as the next picture file.
+    auto listPictureRef = [&](int index) {
+        TCellBitmap picture(FGridImages->Image(index));
+        return pictureRef(&picture);
     };
 
     // One cell line: its look, its span, its pictures.
@@ -168,11 +190,29 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
                 line.Content = content + pictureRef(g->FCellBitmap);
                 break;
             case ctImageList:
-                // No image list is attached to this grid: a plain cell.
-                line.UpperEndTag = true;
+                if (FGridImages && g->FCellIndex >= 0 && g->FCellIndex < FGridImages->Count())
+                    line.Content = listPictureRef(g->FCellIndex) + content;
+                else
+                    line.UpperEndTag = true;  // a plain cell
                 break;
-            case ctDataImage:
-                line.Content.clear();
+            case ctDataImage: {
+                // The cell's text is the image index; it is not written itself.
+                bool isIndex = false;
+                const int index = ReadRawCellText(realCol, r).toInt(&isIndex);
+                line.Content = FGridImages && isIndex && index >= 0 && index < FGridImages->Count()
+                                   ? listPictureRef(index)
+                                   : QString();
+                break;
+            }
+            case ctImages:
+                if (FGridImages) {
+                    QString refs;
+                    if (const auto* list = dynamic_cast<const TCellIntegers*>(g->FCellBitmap))
+                        for (int32_t index : list->Items)
+                            if (index >= 0 && index < FGridImages->Count())
+                                refs += listPictureRef(index);
+                    line.Content = refs + content;
+                }
                 break;
             case ctNode:
                 line.Content = u'+' + content;

@@ -1,6 +1,7 @@
 // The grid's HTML export: the document's lines from the grid's looks, spans,
 // widths, text conversions, XHTML, files, pictures and the clipboard.
 #include "../formats/ExternalCheck.h"
+#include "CellObjects.h"
 #include "QelGrid.h"
 #include "SysUtils.h"
 
@@ -277,6 +278,74 @@ TEST(HtmlGridExport, PicturesAreFilesBesideThePage)
         EXPECT_TRUE(e.Message().startsWith(u"Cannot create "_s)) << e.Message().toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir2.filePath(u"p.html"_s)));
+}
+
+// The plain grid writes its own pictures, and those of its image list by index.
+TEST(HtmlGridExport, BitmapsAndImageListPictures)
+{
+    QTemporaryDir dir;
+    TQelStringGrid g;
+    Shape(g, 6, 1);
+    auto graphic = [&](int col, TCellType type, int index, TObject* object = nullptr) {
+        auto* gr = new TCellGraphic;
+        gr->FCellType = type;
+        gr->FCellIndex = index;
+        gr->FCellBitmap = object;
+        gr->FCellCreated = object != nullptr;
+        g.GetCellProperties(col, 0)->FGraphicObject = gr;
+    };
+    QImage half(16, 8, QImage::Format_ARGB32);  // blue on the left, transparent on the right
+    half.fill(Qt::transparent);
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            half.setPixelColor(x, y, Qt::blue);
+    graphic(0, ctBitmap, 0, new TCellBitmap(half));
+    g.WriteRawCellText(0, 0, u"bmp"_s);
+    graphic(1, ctImageList, 1);
+    g.WriteRawCellText(1, 0, u"one"_s);
+    graphic(2, ctImageList, 5);  // beyond the list
+    g.WriteRawCellText(2, 0, u"none"_s);
+    graphic(3, ctDataImage, 0);
+    g.WriteRawCellText(3, 0, u"0"_s);
+    graphic(4, ctDataImage, 0);
+    g.WriteRawCellText(4, 0, u"x"_s);
+    auto* indices = new TCellIntegers;
+    indices->Items = {0, 7, 1};
+    graphic(5, ctImages, 0, indices);
+    g.WriteRawCellText(5, 0, u"many"_s);
+
+    // Without an image list only the bitmap is a picture.
+    QStringList cells = TdLines(g.SaveToHTMLString(dir.path() + u"/"_s));
+    ASSERT_EQ(cells.size(), 6);
+    EXPECT_TRUE(cells[0].endsWith(u">bmp<img src= \"file://"_s + dir.path() + u"/images/img1.jpg\"></td>"_s))
+        << cells[0].toStdString();
+    EXPECT_TRUE(cells[1].endsWith(u">one</TD>"_s)) << cells[1].toStdString();
+    EXPECT_TRUE(cells[5].endsWith(u">many</td>"_s)) << cells[5].toStdString();
+    const QImage written(dir.filePath(u"images/img1.jpg"_s));
+    ASSERT_EQ(written.size(), QSize(16, 8));
+    EXPECT_GT(qBlue(written.pixel(2, 3)), 200);    // the picture
+    EXPECT_LT(qRed(written.pixel(2, 3)), 60);
+    EXPECT_GT(qGreen(written.pixel(13, 4)), 200);  // transparent parts on white
+    EXPECT_GT(qRed(written.pixel(13, 4)), 200);
+
+    TGridImageList images;
+    QImage red(3, 3, QImage::Format_RGB32), green(3, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    green.fill(Qt::green);
+    images.Add(red);
+    images.Add(green);
+    g.SetGridImages(&images);
+    cells = TdLines(g.SaveToHTMLString(dir.path() + u"/"_s));
+    ASSERT_EQ(cells.size(), 6);
+    const QString img = u"<img src= \"file://"_s + dir.path() + u"/images/img"_s;
+    EXPECT_TRUE(cells[1].endsWith(u">"_s + img + u"2.jpg\">one</td>"_s)) << cells[1].toStdString();
+    EXPECT_TRUE(cells[2].endsWith(u">none</TD>"_s)) << cells[2].toStdString();
+    EXPECT_TRUE(cells[3].endsWith(u">"_s + img + u"3.jpg\"></td>"_s)) << cells[3].toStdString();
+    EXPECT_TRUE(cells[4].endsWith(u"></td>"_s)) << cells[4].toStdString();
+    EXPECT_TRUE(cells[5].endsWith(u">"_s + img + u"4.jpg\">"_s + img + u"5.jpg\">many</td>"_s))
+        << cells[5].toStdString();
+    EXPECT_EQ(QImage(dir.filePath(u"images/img2.jpg"_s)).size(), QSize(3, 3));
+    g.SetGridImages(nullptr);
 }
 
 TEST(HtmlGridExport, ClipboardGetsTheDocument)
