@@ -15,7 +15,7 @@ packages=(
   libxml2-utils python3  # exchange-format tests: xmllint checks XML, python3 -m json.tool checks JSON
   # office exchange: .xlsx writing, zip packages, .xls reading, SQLite through Qt SQL; openpyxl,
   # Gnumeric's ssconvert, odt2txt and sqlite3 check the files in the tests
-  libxlsxwriter-dev libzip-dev libfreexl-dev libqt6sql6-sqlite python3-openpyxl gnumeric odt2txt sqlite3
+  libxlsxwriter-dev libzip-dev libfreexl-dev libgsf-1-dev libqt6sql6-sqlite python3-openpyxl gnumeric odt2txt sqlite3
   clang-14 libclang-rt-14-dev  # fuzzing: clang and its libFuzzer/sanitizer runtimes (scripts/fuzz.sh)
 )
 

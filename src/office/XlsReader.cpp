@@ -1,13 +1,18 @@
 // Binary .xls workbooks (the BIFF format of spreadsheet programs before Office Open
 // XML), read through the FreeXL library: the names of the sheets and the values of
-// their cells (numbers, texts, dates and times).  FreeXL gives neither the formulas
-// nor their last results, so formula cells come in empty; cell formats and charts
-// are not read either, and .xls files are never written.
+// their cells (numbers, texts, dates and times).  FreeXL skips formula cells: their
+// last results come from the workbook's FORMULA records (XlsFormulaResults.cpp).
+// The formulas themselves, cell formats and charts are not read, and .xls files are
+// never written.
 #include "Workbook.h"
+
+#include "XlsFormulaResults.h"
 
 #include <QDate>
 #include <QFile>
 #include <QTime>
+
+#include <algorithm>
 
 #include <freexl.h>
 
@@ -58,7 +63,7 @@ bool DateTimeValue(const char* text, int type, double& days)
 
 class TXlsReader : public TWorkbookReader {
 public:
-    explicit TXlsReader(const QString& fileName)
+    explicit TXlsReader(const QString& fileName) : FPath(QFile::encodeName(fileName).toStdString())
     {
         const QByteArray path = QFile::encodeName(fileName);
         Check(freexl_open(path.constData(), &FHandle.Handle));
@@ -125,9 +130,62 @@ public:
                 sheet.Cells.push_back(std::move(cell));
             }
         }
+        AddFormulaResults(sheet);
     }
 
 private:
+    // The formula cells, which FreeXL leaves out, with their last results.
+    void AddFormulaResults(TWorksheet& sheet)
+    {
+        if (!FResultsRead) {
+            FResults = ReadXlsFormulaResults(FPath);
+            FResultsRead = true;
+        }
+        const std::string name = sheet.Name.toStdString();
+        const auto found = std::find_if(FResults.begin(), FResults.end(),
+                                        [&](const TXlsSheetResults& r) { return r.Name == name; });
+        if (found == FResults.end() || found->Results.empty())
+            return;
+        for (const TXlsFormulaResult& r : found->Results) {
+            TWorkbookCell cell;
+            cell.Row = r.Row;
+            cell.Col = r.Col;
+            switch (r.Kind) {
+            case TXlsFormulaResult::xrNumber:
+                cell.Kind = wvNumber;
+                cell.Number = r.Value;
+                break;
+            case TXlsFormulaResult::xrBoolean:
+                cell.Kind = wvBoolean;
+                cell.Number = r.Value;
+                break;
+            case TXlsFormulaResult::xrText:
+                cell.Kind = wvText;
+                cell.Text = QString::fromStdString(r.Text);
+                if (cell.Text.isEmpty())
+                    continue;
+                break;
+            case TXlsFormulaResult::xrError:
+                cell.Kind = wvError;
+                cell.Text = QString::fromStdString(r.Text);
+                break;
+            }
+            // A cell FreeXL did give keeps its value.
+            const auto at = std::lower_bound(sheet.Cells.begin(), sheet.Cells.end(), cell, ByPosition);
+            if (at != sheet.Cells.end() && at->Row == cell.Row && at->Col == cell.Col)
+                continue;
+            sheet.Cells.insert(at, std::move(cell));
+        }
+    }
+    static bool ByPosition(const TWorkbookCell& a, const TWorkbookCell& b)
+    {
+        return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col;
+    }
+
+    std::string FPath;
+    bool FResultsRead = false;
+    std::vector<TXlsSheetResults> FResults;
+
     // Closed however the reader ends, also when the constructor fails (FreeXL asks
     // for a close even after a failed open).
     struct THandle {

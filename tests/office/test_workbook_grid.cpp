@@ -358,8 +358,7 @@ TEST_F(WorkbookGrid, GnumericReadsAndWrites)
         LoadFromXLS(*g, Path(name));
         EXPECT_EQ(g->Cells(1, 1), QStringLiteral("x")) << name;
         EXPECT_EQ(g->Cells(2, 1), QStringLiteral("1.5")) << name;
-        // The .xls reader gets no results of formulas: such cells stay empty.
-        EXPECT_EQ(g->Cells(2, 2), file.endsWith(u"xls") ? QString() : QStringLiteral("6")) << name;
+        EXPECT_EQ(g->Cells(2, 2), QStringLiteral("6")) << name;  // a formula's last result
         EXPECT_EQ(g->Cells(3, 2), QStringLiteral("a,b")) << name;
     }
 }
