@@ -364,8 +364,13 @@ private:
     // After the store inserted (count > 0) or removed (count < 0) lines at
     // `at`: names, calculation states, dependency index and formula texts
     // follow; reshaped formulas are evaluated again.  oldCols/oldRows: the
-    // counts before the edit.
-    void LinesChanged(bool columns, int at, int count, int oldCols, int oldRows);
+    // counts before the edit.  realRows: with rows hidden, the real rows that were
+    // inserted before (its one entry) or removed (ascending), which formula texts
+    // and names follow, since they name real rows; null when nothing is hidden.
+    void LinesChanged(bool columns, int at, int count, int oldCols, int oldRows,
+                      const std::vector<int>* realRows = nullptr);
+    // The real rows of displayed rows from .. from + count - 1 (within the grid).
+    std::vector<int> RealRowsOf(int from, int count) const;
     // Evaluates the given formula cells (of any bound grid) and everything that
     // depends on them, each once and in order.
     static void EvaluateChanged(std::vector<TFormulaNode>& cells);

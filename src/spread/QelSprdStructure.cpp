@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <exception>
 #include <thread>
+#include <tuple>
 #include <unordered_set>
 
 namespace {
@@ -157,11 +158,21 @@ void TQelSpreadGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
     if (FloatingFooterVisible() && at >= RowCount())
         at = RowCount() - 1;
     const int oldCols = TotalColCount(), oldRows = RowCount();
+    // With rows hidden, the new rows go in before the real row shown at `at`.
+    const std::vector<int> realAt{NumHiddenRows() > 0 ? RealRowIndex(at) : at};
     {
         TFlagScope guard(FStructureEdit);
         TQelStringGrid::InsertRows(RowIndex, RCount, true);
     }
-    LinesChanged(false, at, RowCount() - oldRows, oldCols, oldRows);
+    LinesChanged(false, at, RowCount() - oldRows, oldCols, oldRows, NumHiddenRows() > 0 ? &realAt : nullptr);
+}
+
+std::vector<int> TQelSpreadGrid::RealRowsOf(int from, int count) const
+{
+    std::vector<int> rows;
+    for (int d = from; d < from + count && d < RowCount(); ++d)
+        rows.push_back(RealRowIndex(d));
+    return rows;
 }
 
 void TQelSpreadGrid::RemoveRows(int RowIndex, int RCount)
@@ -171,11 +182,12 @@ void TQelSpreadGrid::RemoveRows(int RowIndex, int RCount)
         return;
     }
     const int oldCols = TotalColCount(), oldRows = RowCount();
+    const std::vector<int> realRows = NumHiddenRows() > 0 ? RealRowsOf(RowIndex, RCount) : std::vector<int>();
     {
         TFlagScope guard(FStructureEdit);
         TQelStringGrid::RemoveRows(RowIndex, RCount);
     }
-    LinesChanged(false, RowIndex, RowCount() - oldRows, oldCols, oldRows);
+    LinesChanged(false, RowIndex, RowCount() - oldRows, oldCols, oldRows, realRows.empty() ? nullptr : &realRows);
 }
 
 void TQelSpreadGrid::DeleteRows(int ARow, int RCount)
@@ -185,11 +197,12 @@ void TQelSpreadGrid::DeleteRows(int ARow, int RCount)
         return;
     }
     const int oldCols = TotalColCount(), oldRows = RowCount();
+    const std::vector<int> realRows = NumHiddenRows() > 0 ? RealRowsOf(ARow, RCount) : std::vector<int>();
     {
         TFlagScope guard(FStructureEdit);
         TQelStringGrid::DeleteRows(ARow, RCount);
     }
-    LinesChanged(false, ARow, RowCount() - oldRows, oldCols, oldRows);
+    LinesChanged(false, ARow, RowCount() - oldRows, oldCols, oldRows, realRows.empty() ? nullptr : &realRows);
 }
 
 void TQelSpreadGrid::InsertCols(int ColIndex, int CCount)
@@ -221,12 +234,34 @@ void TQelSpreadGrid::RemoveCols(int ColIndex, int CCount)
     LinesChanged(true, ColIndex, TotalColCount() - oldCols, oldCols, oldRows);
 }
 
-void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, int oldRows)
+void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, int oldRows,
+                                  const std::vector<int>* realRows)
 {
     if (count == 0)
         return;
     TFlagScope guard(FStructureEdit);
+    // The store, the calculation states and the index count displayed lines.
     const TLineEdit gridEdit{at, count};
+    // Formula texts and names count real lines.  Without hidden rows those are the
+    // displayed ones; with them, the inserted rows go in before one real row, and
+    // removed rows may lie on both sides of hidden ones: each run of removed real
+    // rows is one edit, the last run first, so that the others keep their places.
+    std::vector<TLineEdit> realEdits;
+    if (!realRows || realRows->empty()) {
+        realEdits.push_back(gridEdit);
+    } else if (count > 0) {
+        realEdits.push_back(TLineEdit{realRows->front(), count});
+    } else {
+        const std::vector<int>& rows = *realRows;
+        const size_t used = std::min(rows.size(), size_t(-int64_t(count)));
+        for (size_t end = used; end > 0;) {
+            size_t begin = end - 1;
+            while (begin > 0 && rows[begin - 1] == rows[begin] - 1)
+                --begin;
+            realEdits.push_back(TLineEdit{rows[begin], -int64_t(end - begin)});
+            end = begin;
+        }
+    }
 
     // Names follow their cells; a name whose cell is gone is deleted, and the
     // formulas that use it will read "#REF!".
@@ -235,7 +270,10 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
     for (int k = names.Count() - 1; k >= 0; --k) {
         const TGridCoord cell = names.Cell(k);
         int64_t v = columns ? cell.X : cell.Y;
-        if (!gridEdit.MoveLine(v)) {
+        bool kept = true;
+        for (const TLineEdit& e : realEdits)
+            kept = kept && e.MoveLine(v);
+        if (!kept) {
             goneNames.append(names.Name(k));
             names.Delete(k);
             continue;
@@ -294,7 +332,7 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
 
     // The formula texts.  References count from the first non-fixed line.
     const int32_t fixed = columns ? FixedCols() : FixedRows();
-    const TRelocation how = TRelocation::Lines(columns, int64_t(at) - fixed + 1, count);
+    TRelocation how;
     auto nameGone = [&goneNames](QStringView name) {
         for (const QString& g : goneNames)
             if (g.compare(name, Qt::CaseInsensitive) == 0)
@@ -345,19 +383,44 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
     own.Mode = FCellNameMode;
     own.OwnGridEdited = true;
     own.GridEdited = [this](QStringView gridName) { return TargetGrid(gridName) == this; };
+    // References name real rows: the hidden ones count.
+    const int realOldRows = oldRows + NumHiddenRows();
     own.ColCount = int64_t(oldCols) - FixedCols();
-    own.RowCount = int64_t(oldRows) - FixedRows();
+    own.RowCount = int64_t(realOldRows) - FixedRows();
     own.IsConstant = [&](const TCellRefParts& ref, QStringView text) {
         TGridCoord cell;
         const bool inside = RefToCell(ref, FixedCols(), FixedRows(), cell) && cell.X >= 0 && cell.Y >= 0 &&
-                            cell.X < oldCols && cell.Y < oldRows;
+                            cell.X < oldCols && cell.Y < realOldRows;
         return !inside && IsConstantName(text.toString().toUpper());
     };
     if (!goneNames.isEmpty())
         own.NameGone = [&](QStringView gridName, QStringView name) {
             return (gridName.isEmpty() || TargetGrid(gridName) == this) && nameGone(name);
         };
-    rewriteGrid(this, own, false);
+    // The formulas of hidden rows are rewritten in their records (they are not
+    // evaluated while hidden, so nothing is rescanned).
+    auto rewriteHidden = [&] {
+        for (const auto& held : HiddenRows()) {
+            TGridItem* item = HiddenRowItem(held->FIdx);
+            if (!item)
+                continue;
+            for (qsizetype c = 0; c < item->FTexts.size(); ++c) {
+                const QString& raw = item->FTexts[c];
+                if (!IsFormula(raw))
+                    continue;
+                const QString text = raw[0] == u'=' ? raw : DecodeWideText(raw);
+                QStringView view;
+                if (RelocateReferences(text, how, own, buffer, view).Changed)
+                    item->FTexts[c] = view.toString();
+            }
+        }
+    };
+    for (const TLineEdit& e : realEdits) {
+        how = TRelocation::Lines(columns, e.At - fixed + 1, e.Count);
+        rewriteGrid(this, own, false);
+        if (!columns && NumHiddenRows() > 0)
+            rewriteHidden();
+    }
     if (shifter.joinable())
         shifter.join();
     if (shiftFailure)
@@ -377,8 +440,17 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
                 other.NameGone = [&, g](QStringView gridName, QStringView name) {
                     return !gridName.isEmpty() && g->TargetGrid(gridName) == this && nameGone(name);
                 };
-            rewriteGrid(g, other, true);
+            for (const TLineEdit& e : realEdits) {
+                how = TRelocation::Lines(columns, e.At - fixed + 1, e.Count);
+                rewriteGrid(g, other, true);
+            }
         }
+    }
+    if (realEdits.size() > 1) {
+        // A formula rewritten by several edits is rescanned once.
+        const auto key = [](const TFormulaNode& n) { return std::tuple(n.Index, n.Col, n.Row); };
+        std::sort(rescan.begin(), rescan.end(), [&](const TFormulaNode& a, const TFormulaNode& b) { return key(a) < key(b); });
+        rescan.erase(std::unique(rescan.begin(), rescan.end()), rescan.end());
     }
 
     // Reshaped formulas read again what they refer to (the index moved their

@@ -64,6 +64,67 @@ TEST(SpreadHidden, EditsWhileRowsAreHiddenRecalculate)
     EXPECT_EQ(RealValue(g, "B2"), 4);
 }
 
+// Rows inserted or removed while rows are hidden: formulas name real rows, so once
+// everything is shown again the sheet equals one that had the same real rows
+// inserted or removed with nothing hidden (hidden formulas rewritten too).
+TEST(SpreadHidden, StructuralEditsWhileRowsAreHiddenFollowRealRows)
+{
+    auto build = [](TQelSpreadGrid& g) {
+        SetupSheet(g, 6, 14);
+        for (int r = 1; r <= 12; ++r) {
+            const QString n = QString::number(r);
+            g.WriteCellText(1, r, n);
+            g.WriteCellText(2, r, "=A" + n + "*2");
+            g.WriteCellText(3, r, r == 1 ? QStringLiteral("=B1") : "=C" + QString::number(r - 1) + "+B" + n);
+        }
+        g.WriteCellText(4, 1, "=SUM(A2:A7)");
+        g.WriteCellText(4, 2, "=A5+A4");
+        g.WriteCellText(4, 3, "=A3");  // in a row that is hidden below
+        g.SetCellName(1, 9, QStringLiteral("NINE"));
+        g.WriteCellText(5, 1, "=NINE*10");
+        g.Recalc();
+    };
+    auto same = [](TQelSpreadGrid& a, TQelSpreadGrid& b, const char* what) {
+        ASSERT_EQ(a.RowCount(), b.RowCount()) << what;
+        for (int r = 1; r < a.RowCount(); ++r)
+            for (int c = 1; c < a.ColCount(); ++c) {
+                EXPECT_EQ(a.Cells(c, r), b.Cells(c, r)) << what << " at " << c << "," << r;
+                ASSERT_EQ(a.GetCalcState(c, r), b.GetCalcState(c, r)) << what << " at " << c << "," << r;
+                if (a.GetCalcState(c, r) == 1) {
+                    EXPECT_EQ(a.GetCalcValue(c, r).Number, b.GetCalcValue(c, r).Number)
+                        << what << " at " << c << "," << r;
+                }
+            }
+    };
+    {
+        TQelSpreadGrid shown, hidden;
+        build(shown);
+        build(hidden);
+        hidden.HideRows(3, 3);
+        hidden.HideRows(5, 5);
+        hidden.InsertRows(4, 2);  // displayed row 4 is real row 6
+        shown.InsertRows(6, 2);
+        EXPECT_EQ(hidden.Cells(4, 2), "=A5+A4");
+        hidden.UnHideRowsAll();
+        same(hidden, shown, "insert");
+        EXPECT_EQ(hidden.Cells(5, 1), "=NINE*10");
+        EXPECT_EQ(hidden.GetCalcValue(5, 1).Number, 90.0);
+    }
+    {
+        TQelSpreadGrid shown, hidden;
+        build(shown);
+        build(hidden);
+        hidden.HideRows(3, 3);
+        hidden.HideRows(5, 5);
+        hidden.RemoveRows(2, 3);  // displayed rows 2-4 are real rows 2, 4 and 6
+        for (int real : {6, 4, 2})
+            shown.RemoveRows(real, 1);
+        hidden.UnHideRowsAll();
+        same(hidden, shown, "remove");
+        EXPECT_EQ(hidden.Cells(4, 1), "=SUM(A2:A4)");
+    }
+}
+
 TEST(SpreadSort, SortedRowsKeepTheirFormulasAndTotals)
 {
     TQelSpreadGrid g;
