@@ -369,6 +369,8 @@ private:
     // and names follow, since they name real rows; null when nothing is hidden.
     void LinesChanged(bool columns, int at, int count, int oldCols, int oldRows,
                       const std::vector<int>* realRows = nullptr);
+    // The cell -> name look-up made anew from the name list (after names moved).
+    void RebuildNameIndex();
     // The real rows of displayed rows from .. from + count - 1 (within the grid).
     std::vector<int> RealRowsOf(int from, int count) const;
     // Evaluates the given formula cells (of any bound grid) and everything that

@@ -69,11 +69,14 @@ void TQelSpreadGrid::RowsSorted(int first, const std::vector<int>& newToOld)
 {
     const int n = int(newToOld.size());
     const int cols = std::max(TotalColCount(), StoredColCount());
+    // Formulas and names count real rows; hidden rows take no part in a sort.
+    const bool hidden = NumHiddenRows() > 0;
     for (int i = 0; i < n; ++i) {
-        const int dy = i - newToOld[size_t(i)];
+        const int row = first + i;
+        const int from = first + newToOld[size_t(i)];
+        const int dy = hidden ? RealRowIndex(row) - RealRowIndex(from) : row - from;
         if (dy == 0)
             continue;
-        const int row = first + i;
         for (int c = 0; c < cols; ++c) {
             if (!IsFormula(CellView(c, row)))
                 continue;
@@ -87,11 +90,16 @@ void TQelSpreadGrid::RowsSorted(int first, const std::vector<int>& newToOld)
     TCellNameList& names = FGridFormula->CellNameList();
     for (int k = 0; k < names.Count(); ++k) {
         TGridCoord cell = names.Cell(k);
-        if (cell.Y >= first && cell.Y < first + n) {
-            cell.Y = first + oldToNew[size_t(cell.Y - first)];
+        if (hidden && IsHiddenRow(cell.Y))
+            continue;
+        const int displ = hidden ? DisplRowIndex(cell.Y) : cell.Y;
+        if (displ >= first && displ < first + n) {
+            const int to = first + oldToNew[size_t(displ - first)];
+            cell.Y = hidden ? RealRowIndex(to) : to;
             names.SetCell(k, cell);
         }
     }
+    RebuildNameIndex();
 }
 
 void TQelSpreadGrid::RowsRearranged() { StructureChanged(); }

@@ -234,6 +234,16 @@ void TQelSpreadGrid::RemoveCols(int ColIndex, int CCount)
     LinesChanged(true, ColIndex, TotalColCount() - oldCols, oldCols, oldRows);
 }
 
+void TQelSpreadGrid::RebuildNameIndex()
+{
+    const TCellNameList& names = FGridFormula->CellNameList();
+    if (FNameIndex.empty() && names.Count() == 0)
+        return;
+    FNameIndex.clear();
+    for (int k = names.Count() - 1; k >= 0; --k)
+        FNameIndex[CellKey(names.Cell(k).X, names.Cell(k).Y)] = k + 1;
+}
+
 void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, int oldRows,
                                   const std::vector<int>* realRows)
 {
@@ -282,11 +292,7 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
         (columns ? moved.X : moved.Y) = int32_t(std::min<int64_t>(v, INT32_MAX));
         names.SetCell(k, moved);
     }
-    if (!FNameIndex.empty() || names.Count() > 0) {
-        FNameIndex.clear();
-        for (int k = names.Count() - 1; k >= 0; --k)
-            FNameIndex[CellKey(names.Cell(k).X, names.Cell(k).Y)] = k + 1;
-    }
+    RebuildNameIndex();
 
     // Cells of this grid in error (few; a rewritten text moves their error position)
     // and whether column 0 holds calculated cells, at their places after the edit.

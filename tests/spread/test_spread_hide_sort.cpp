@@ -150,10 +150,37 @@ TEST(SpreadSort, SortedRowsKeepTheirFormulasAndTotals)
     const TCellNameList& names = g.GridFormula().CellNameList();
     ASSERT_GE(names.IndexOf(u"FIRST"), 0);
     EXPECT_EQ(names.Cell(names.IndexOf(u"FIRST")).Y, 2);
+    EXPECT_EQ(g.CellName(3, 2), "FIRST");  // the look-up by cell follows too
+    EXPECT_EQ(g.CellName(3, 1), QString());
     g.QUnSort();
     EXPECT_EQ(g.Cells(1, 1), "3");
     EXPECT_EQ(g.Cells(3, 4), "=A4*B4");
     EXPECT_EQ(Value(g, "C4"), 80);
+}
+
+// With a row hidden, sorted formulas and names move by real rows, and the hidden
+// row stays where it is.
+TEST(SpreadSort, SortingWhileARowIsHiddenKeepsRealRows)
+{
+    TQelSpreadGrid g;
+    SetupSheet(g);
+    LoadText(g, QStringLiteral("3,=A1*2\n"
+                               "9,=A2*2\n"
+                               "1,=A3*2\n"
+                               "4,=A4*2\n"
+                               "2,=A5*2\n"));
+    ASSERT_TRUE(g.SetCellName(1, 4, "FOUR"));  // the cell holding 4
+    g.HideRows(2, 2);                           // 9 leaves the sort
+    g.SortSettings().Direction = sdAscending;
+    g.QuickSort(1, 1, 4);
+    g.UnHideRowsAll();
+    const QStringList values = {"1", "9", "2", "3", "4"};
+    for (int r = 1; r <= 5; ++r) {
+        EXPECT_EQ(g.Cells(1, r), values[r - 1]) << r;
+        EXPECT_EQ(g.Cells(2, r), QStringLiteral("=A%1*2").arg(r)) << r;
+        EXPECT_EQ(g.GetCalcValue(2, r).Number, 2 * values[r - 1].toDouble()) << r;
+    }
+    EXPECT_EQ(g.CellName(1, 5), "FOUR");
 }
 
 }  // namespace
