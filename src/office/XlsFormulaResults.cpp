@@ -88,6 +88,10 @@ const char* ErrorText(uint8_t code)
 
 struct TGsfObject {
     void* Object = nullptr;
+    TGsfObject() = default;
+    explicit TGsfObject(void* object) : Object(object) {}
+    TGsfObject(const TGsfObject&) = delete;
+    TGsfObject& operator=(const TGsfObject&) = delete;
     ~TGsfObject()
     {
         if (Object)
@@ -95,25 +99,43 @@ struct TGsfObject {
     }
 };
 
+// The compound document at path and its stream `name` (null objects when missing).
+struct TWorkbookFile {
+    TGsfObject Input, Ole, Stream;
+    explicit TWorkbookFile(const std::string& path, const char* name)
+    {
+        static const bool ready = [] {
+            gsf_init();
+            // The library's warnings about damaged files would go to standard error;
+            // damage is reported through the reader's own errors instead.
+            for (const char* domain : {"libgsf", "libgsf:msole"})
+                g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
+                                  [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+            return true;
+        }();
+        (void)ready;
+        GError* err = nullptr;
+        Input.Object = gsf_input_stdio_new(path.c_str(), &err);
+        if (err)
+            g_error_free(err);
+        if (!Input.Object)
+            return;
+        err = nullptr;
+        Ole.Object = gsf_infile_msole_new(GSF_INPUT(Input.Object), &err);
+        if (err)
+            g_error_free(err);
+        if (Ole.Object)
+            Stream.Object = gsf_infile_child_by_name(GSF_INFILE(Ole.Object), name);
+    }
+};
+
 std::vector<uint8_t> WorkbookStream(const std::string& path)
 {
     std::vector<uint8_t> bytes;
-    gsf_init();
-    GError* err = nullptr;
-    TGsfObject input{gsf_input_stdio_new(path.c_str(), &err)};
-    if (err)
-        g_error_free(err);
-    if (!input.Object)
+    TWorkbookFile file(path, "Workbook");  // older BIFF versions keep a "Book" stream, not read here
+    if (!file.Stream.Object)
         return bytes;
-    err = nullptr;
-    TGsfObject ole{gsf_infile_msole_new(GSF_INPUT(input.Object), &err)};
-    if (err)
-        g_error_free(err);
-    if (!ole.Object)
-        return bytes;
-    TGsfObject stream{gsf_infile_child_by_name(GSF_INFILE(ole.Object), "Workbook")};
-    if (!stream.Object)
-        return bytes;  // older BIFF versions keep a "Book" stream, not read here
+    const TGsfObject& stream = file.Stream;
     const gsf_off_t size = gsf_input_size(GSF_INPUT(stream.Object));
     if (size <= 0 || size_t(size) > kMaxStream)
         return bytes;
@@ -124,6 +146,11 @@ std::vector<uint8_t> WorkbookStream(const std::string& path)
 }
 
 }  // namespace
+
+bool XlsHasWorkbookStream(const std::string& path)
+{
+    return TWorkbookFile(path, "Workbook").Stream.Object || TWorkbookFile(path, "Book").Stream.Object;
+}
 
 std::vector<TXlsSheetResults> ReadXlsFormulaResults(const std::string& path)
 {

@@ -21,6 +21,10 @@ struct TXlsSheetResults {
     std::vector<TXlsFormulaResult> Results;
 };
 
+// Whether the file is a compound document that holds a workbook stream (checked
+// before the cell reader sees the file).
+bool XlsHasWorkbookStream(const std::string& path);
+
 // The worksheets' formula results, in the order of the workbook's sheet list.  An
 // unreadable or damaged stream gives what was read up to the damage (possibly
 // nothing): the cell values the reader found stay as they are.

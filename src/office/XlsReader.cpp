@@ -66,6 +66,9 @@ public:
     explicit TXlsReader(const QString& fileName) : FPath(QFile::encodeName(fileName).toStdString())
     {
         const QByteArray path = QFile::encodeName(fileName);
+        // A damaged compound document is turned away before the cell reader sees it.
+        if (!XlsHasWorkbookStream(FPath))
+            throw EOfficeError(QStringLiteral("the file is no readable .xls workbook (no workbook stream)"));
         Check(freexl_open(path.constData(), &FHandle.Handle));
         unsigned int info = 0;
         if (freexl_get_info(FHandle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)

@@ -81,6 +81,47 @@ TEST(FormulaTranslation, MapsCommonFormulasAndRefusesTheRest)
 
 class DamagedWorkbook : public OfficeTest {};
 
+// A binary .xls workbook (written by Gnumeric): cell values from the cell reader,
+// formula cells with their last results; a damaged one gives a clear error.
+TEST(XlsWorkbook, ValuesAndFormulaResults)
+{
+    const QString dir = QStringLiteral(ZELK_TEST_DATA_DIR "/xls/");
+    auto reader = TWorkbookReader::Open(dir + QStringLiteral("results.xls"));
+    ASSERT_EQ(reader->Sheets().size(), 2u);
+    EXPECT_EQ(reader->Sheets()[0].Name, QStringLiteral("First"));
+    EXPECT_EQ(reader->Sheets()[1].Name, QStringLiteral("Zweite"));
+    reader->ReadSheet(0);
+    reader->ReadSheet(1);
+    const auto& first = reader->Sheets()[0].Cells;
+    // A1 "x", B1 =CONCATENATE("ab","cd"), C1 =1/0, D1 =1>0, E1 =2.5*2 (F1 ="" is empty).
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_EQ(first[0].Kind, wvText);
+    EXPECT_EQ(first[0].Text, QStringLiteral("x"));
+    EXPECT_EQ(first[1].Kind, wvText);
+    EXPECT_EQ(first[1].Text, QStringLiteral("abcd"));
+    EXPECT_EQ(first[2].Kind, wvError);
+    EXPECT_EQ(first[2].Text, QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(first[3].Kind, wvBoolean);
+    EXPECT_EQ(first[3].Number, 1.0);
+    EXPECT_EQ(first[4].Kind, wvNumber);
+    EXPECT_EQ(first[4].Number, 5.0);
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(first[i].Col, int(i));
+    const auto& second = reader->Sheets()[1].Cells;
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[1].Row, 1);
+    EXPECT_EQ(second[1].Number, 21.0);  // =A1*7
+
+    try {
+        auto damaged = TWorkbookReader::Open(dir + QStringLiteral("damaged.xls"));
+        for (int i = 0; i < int(damaged->Sheets().size()); ++i)
+            damaged->ReadSheet(i);
+        ADD_FAILURE() << "the damaged workbook was read";
+    } catch (const EOfficeError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(".xls"))) << e.Message().toStdString();
+    }
+}
+
 TEST_F(DamagedWorkbook, ReadersRaiseClearErrors)
 {
     // A valid package to damage.
