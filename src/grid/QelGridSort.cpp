@@ -13,9 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -475,14 +476,32 @@ void ParallelSlices(size_t n, Fn fn)
         fn(size_t(0), n);
         return;
     }
+    // A failure on any slice (such as running out of memory) is raised on the calling
+    // thread once every worker has ended.
+    std::vector<std::exception_ptr> failures(slices);
     std::vector<std::thread> workers;
     workers.reserve(slices - 1);
     const size_t step = (n + slices - 1) / slices;
-    for (size_t s = 1; s < slices; ++s)
-        workers.emplace_back([&fn, s, step, n] { fn(std::min(n, s * step), std::min(n, (s + 1) * step)); });
-    fn(size_t(0), std::min(n, step));
+    const auto run = [&](size_t s) {
+        try {
+            fn(std::min(n, s * step), std::min(n, (s + 1) * step));
+        } catch (...) {
+            failures[s] = std::current_exception();
+        }
+    };
+    for (size_t s = 1; s < slices; ++s) {
+        try {
+            workers.emplace_back(run, s);
+        } catch (const std::system_error&) {
+            run(s);  // no thread to be had: this one does the slice
+        }
+    }
+    run(0);
     for (std::thread& w : workers)
         w.join();
+    for (const std::exception_ptr& f : failures)
+        if (f)
+            std::rethrow_exception(f);
 }
 
 // Stable sort of v by less: for long vectors the halves are sorted side by side.
@@ -491,13 +510,44 @@ void ParallelStableSort(std::vector<int>& v, Less less)
 {
     const auto mid = v.begin() + std::ptrdiff_t(v.size() / 2);
     if (v.size() >= 40'000 && std::thread::hardware_concurrency() > 1) {
-        std::thread other([&] { std::stable_sort(mid, v.end(), less); });
+        std::thread other;
+        try {
+            other = std::thread([&] { std::stable_sort(mid, v.end(), less); });
+        } catch (const std::system_error&) {
+            std::stable_sort(mid, v.end(), less);  // no thread to be had
+        }
         std::stable_sort(v.begin(), mid, less);
-        other.join();
+        if (other.joinable())
+            other.join();
         std::inplace_merge(v.begin(), mid, v.end(), less);
     } else {
         std::stable_sort(v.begin(), v.end(), less);
     }
+}
+
+// Writes the rows of a collated run in their new order (the blanks at their end)
+// and pushes its ties for the next level: the blanks are one group, and so is each
+// run of texts that compare equal under cmp.
+template <typename Cmp>
+void PlaceCollated(std::vector<int>& order, size_t a, const std::vector<int>& pos, const std::vector<int>& blanks,
+                   bool blanksFirst, bool more, std::vector<TSortRun>& runs, size_t levelIndex, Cmp cmp)
+{
+    const std::vector<int> rows(order.begin() + std::ptrdiff_t(a),
+                                order.begin() + std::ptrdiff_t(a + pos.size() + blanks.size()));
+    size_t k = a;
+    const auto place = [&](const std::vector<int>& part) {
+        for (int i : part)
+            order[k++] = rows[size_t(i)];
+    };
+    place(blanksFirst ? blanks : pos);
+    place(blanksFirst ? pos : blanks);
+    if (!more)
+        return;
+    const size_t posAt = a + (blanksFirst ? blanks.size() : 0);
+    const size_t blankAt = a + (blanksFirst ? 0 : pos.size());
+    if (blanks.size() > 1)
+        runs.push_back({blankAt, blankAt + blanks.size(), levelIndex + 1});
+    PushTies(pos, posAt, levelIndex, [&](int x, int y) { return cmp(x, y) == 0; }, runs);
 }
 
 // A run compared by collation.  A few texts are compared directly; for more, each
@@ -518,11 +568,10 @@ void SortCollated(TQelStringGrid& grid, const TSortLevel& level, int first, std:
         (s.IgnoreBlanks && texts[i].isEmpty() ? blanks : pos).push_back(int(i));
     }
     const int dir = level.Dir();
-    std::vector<std::optional<QCollatorSortKey>> keys;
-    std::function<int(int, int)> cmp;
+    const bool blanksFirst = s.BlankPos == blFirst;
     if (pos.size() <= kFewTexts) {
         const QCollator& collator = level.Collator();
-        cmp = [&](int x, int y) { return dir * collator.compare(texts[size_t(x)], texts[size_t(y)]); };
+        const auto cmp = [&](int x, int y) { return dir * collator.compare(texts[size_t(x)], texts[size_t(y)]); };
         for (size_t i = 1; i < pos.size(); ++i) {  // insertion sort: stable
             const int x = pos[i];
             size_t j = i;
@@ -532,55 +581,26 @@ void SortCollated(TQelStringGrid& grid, const TSortLevel& level, int first, std:
             }
             pos[j] = x;
         }
-    } else {
-        keys.resize(n);
-        ParallelSlices(pos.size(), [&](size_t from, size_t to) {
-            if (from >= to)
-                return;
-            std::optional<QCollator> own;  // threads other than the caller's
-            if (from != 0)
-                own.emplace(level.NewCollator());
-            const QCollator& collator = own ? *own : level.Collator();
-            for (size_t i = from; i < to; ++i)
-                keys[size_t(pos[i])].emplace(collator.sortKey(texts[size_t(pos[i])]));
-        });
-        cmp = [&](int x, int y) {
-            const int c = keys[size_t(x)]->compare(*keys[size_t(y)]);
-            return dir * (c < 0 ? -1 : (c > 0 ? 1 : 0));
-        };
-        ParallelStableSort(pos, [&](int x, int y) { return cmp(x, y) < 0; });
-    }
-    // Positions in the run -> rows, the blanks at their end.
-    const bool blanksFirst = s.BlankPos == blFirst;
-    const std::vector<int> rows(order.begin() + std::ptrdiff_t(a), order.begin() + std::ptrdiff_t(b));
-    size_t k = a;
-    const auto place = [&](const std::vector<int>& part) {
-        for (int i : part)
-            order[k++] = rows[size_t(i)];
-    };
-    if (blanksFirst) {
-        place(blanks);
-        place(pos);
-    } else {
-        place(pos);
-        place(blanks);
-    }
-    if (!more)
+        PlaceCollated(order, a, pos, blanks, blanksFirst, more, runs, levelIndex, cmp);
         return;
-    // Tied rows go to the next level: the blanks are one group, and so is each run of
-    // texts that compare equal.
-    const size_t posAt = a + (blanksFirst ? blanks.size() : 0);
-    const size_t blankAt = a + (blanksFirst ? 0 : pos.size());
-    if (blanks.size() > 1)
-        runs.push_back({blankAt, blankAt + blanks.size(), levelIndex + 1});
-    for (size_t i = 0; i < pos.size();) {
-        size_t j = i + 1;
-        while (j < pos.size() && cmp(pos[i], pos[j]) == 0)
-            ++j;
-        if (j - i > 1)
-            runs.push_back({posAt + i, posAt + j, levelIndex + 1});
-        i = j;
     }
+    std::vector<std::optional<QCollatorSortKey>> keys(n);
+    ParallelSlices(pos.size(), [&](size_t from, size_t to) {
+        if (from >= to)
+            return;
+        std::optional<QCollator> own;  // threads other than the caller's
+        if (from != 0)
+            own.emplace(level.NewCollator());
+        const QCollator& collator = own ? *own : level.Collator();
+        for (size_t i = from; i < to; ++i)
+            keys[size_t(pos[i])].emplace(collator.sortKey(texts[size_t(pos[i])]));
+    });
+    const auto cmp = [&](int x, int y) {
+        const int c = keys[size_t(x)]->compare(*keys[size_t(y)]);
+        return dir * (c < 0 ? -1 : (c > 0 ? 1 : 0));
+    };
+    ParallelStableSort(pos, [&](int x, int y) { return cmp(x, y) < 0; });
+    PlaceCollated(order, a, pos, blanks, blanksFirst, more, runs, levelIndex, cmp);
 }
 
 // The order of rows first .. last: newToOld relative to first.  Levels after the
