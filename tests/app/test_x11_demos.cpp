@@ -2,6 +2,7 @@
 // each demonstration run (--demo NAME); a screenshot of the window shows the page with a
 // result cell filled, an empty cell beside it, and the status bar naming the current
 // cell. Skipped when Xvfb, xdotool or import is missing.
+#include "WorkbenchScreenshots.h"
 #include "X11TestSupport.h"
 
 #include <QCoreApplication>
@@ -18,70 +19,12 @@
 
 namespace {
 
+using x11test::darkIn;
+using x11test::findHighlightedHeaders;
+using x11test::findWindow;
+using x11test::HeaderSpots;
 using x11test::run;
 using x11test::XvfbDisplay;
-
-// The first visible window whose name matches, waiting up to ten seconds.
-QString findWindow(const QString& xdotool, const QString& pattern, const QProcessEnvironment& env)
-{
-    for (int i = 0; i < 100; ++i) {
-        const QString id =
-            run(xdotool, {"search", "--onlyvisible", "--name", pattern}, env).section(u'\n', 0, 0).trimmed();
-        if (!id.isEmpty())
-            return id;
-        QThread::msleep(100);
-    }
-    return QString();
-}
-
-// Where the highlighted headers of the current cell are: the centre of the column header
-// (the topmost highlighted pixels) and of the row header (the leftmost ones).
-struct HeaderSpots {
-    int count = 0;
-    QPoint colHeader;
-    QPoint rowHeader;
-};
-
-HeaderSpots findHighlightedHeaders(const QImage& img)
-{
-    const QRgb highlight = qRgb(244, 183, 121);
-    HeaderSpots s;
-    int minX = img.width(), minY = img.height();
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if ((img.pixel(x, y) & 0xFFFFFF) == (highlight & 0xFFFFFF)) {
-                ++s.count;
-                minX = std::min(minX, x);
-                minY = std::min(minY, y);
-            }
-    if (s.count == 0)
-        return s;
-    long cx = 0, cy = 0, nc = 0, rx = 0, ry = 0, nr = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if ((img.pixel(x, y) & 0xFFFFFF) == (highlight & 0xFFFFFF)) {
-                if (y < minY + 12) {
-                    cx += x, cy += y, ++nc;
-                } else if (x < minX + 12) {
-                    rx += x, ry += y, ++nr;
-                }
-            }
-    if (nc)
-        s.colHeader = QPoint(int(cx / nc), int(cy / nc));
-    if (nr)
-        s.rowHeader = QPoint(int(rx / nr), int(ry / nr));
-    return s;
-}
-
-// Dark (text) pixels in a box around a point of the screenshot.
-int darkIn(const QImage& img, int cx, int cy, int halfWidth, int halfHeight)
-{
-    int dark = 0;
-    for (int y = std::max(0, cy - halfHeight); y <= std::min(img.height() - 1, cy + halfHeight); ++y)
-        for (int x = std::max(0, cx - halfWidth); x <= std::min(img.width() - 1, cx + halfWidth); ++x)
-            dark += qGray(img.pixel(x, y)) < 80;
-    return dark;
-}
 
 TEST(X11Demonstrations, EachPageShowsItsResultsAndTheStatusBar)
 {
@@ -96,11 +39,8 @@ TEST(X11Demonstrations, EachPageShowsItsResultsAndTheStatusBar)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"), dir.filePath(QStringLiteral("spread.csv"))));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display.Display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment env = x11test::displayEnvironment(display.Display());
     env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
 
     // The current cell (col, row) of the page's grid after the demonstration, a result
     // cell and an empty cell of the same row, as steps from the current cell; columns

@@ -3,6 +3,7 @@
 // with the current cell's headers highlighted; xdotool types a formula into a cell and
 // presses Enter, saves through the File menu and the save dialog, and exits through the
 // menu; the saved file holds the formula. Skipped when Xvfb, xdotool or import is missing.
+#include "WorkbenchScreenshots.h"
 #include "X11TestSupport.h"
 
 #include <QCoreApplication>
@@ -19,60 +20,11 @@
 
 namespace {
 
+using x11test::findHighlightedHeaders;
+using x11test::findWindow;
+using x11test::HeaderSpots;
 using x11test::run;
 using x11test::XvfbDisplay;
-
-// The first visible window whose name matches, waiting up to ten seconds.
-QString findWindow(const QString& xdotool, const QString& pattern, const QProcessEnvironment& env)
-{
-    for (int i = 0; i < 100; ++i) {
-        const QString id =
-            run(xdotool, {"search", "--onlyvisible", "--name", pattern}, env).section(u'\n', 0, 0).trimmed();
-        if (!id.isEmpty())
-            return id;
-        QThread::msleep(100);
-    }
-    return QString();
-}
-
-// Where the highlighted headers of the current cell are: the centre of the column header
-// (the topmost highlighted pixels) and of the row header (the leftmost ones).
-struct HeaderSpots {
-    int count = 0;
-    QPoint colHeader;
-    QPoint rowHeader;
-};
-
-HeaderSpots findHighlightedHeaders(const QImage& img)
-{
-    const QRgb highlight = qRgb(244, 183, 121);
-    HeaderSpots s;
-    int minX = img.width(), minY = img.height();
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if ((img.pixel(x, y) & 0xFFFFFF) == (highlight & 0xFFFFFF)) {
-                ++s.count;
-                minX = std::min(minX, x);
-                minY = std::min(minY, y);
-            }
-    if (s.count == 0)
-        return s;
-    long cx = 0, cy = 0, nc = 0, rx = 0, ry = 0, nr = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if ((img.pixel(x, y) & 0xFFFFFF) == (highlight & 0xFFFFFF)) {
-                if (y < minY + 12) {
-                    cx += x, cy += y, ++nc;
-                } else if (x < minX + 12) {
-                    rx += x, ry += y, ++nr;
-                }
-            }
-    if (nc)
-        s.colHeader = QPoint(int(cx / nc), int(cy / nc));
-    if (nr)
-        s.rowHeader = QPoint(int(rx / nr), int(ry / nr));
-    return s;
-}
 
 TEST(X11Workbench, StartsShowsTheSheetTakesAFormulaAndSavesIt)
 {
@@ -88,11 +40,8 @@ TEST(X11Workbench, StartsShowsTheSheetTakesAFormulaAndSavesIt)
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"), dir.filePath(QStringLiteral("spread.csv"))));
     const QString saved = dir.filePath(QStringLiteral("saved.csv"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display.Display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment env = x11test::displayEnvironment(display.Display());
     env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
 
     QProcess demo;
     demo.setProcessEnvironment(env);

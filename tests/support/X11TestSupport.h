@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 namespace x11test {
 
@@ -20,6 +21,31 @@ inline QString run(const QString& program, const QStringList& args, const QProce
         return QString();
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
     return out.isNull() ? QStringLiteral("") : out;
+}
+
+// The first visible window whose name matches, waiting up to ten seconds; a null
+// string when none appears.
+inline QString findWindow(const QString& xdotool, const QString& pattern, const QProcessEnvironment& env)
+{
+    for (int i = 0; i < 100; ++i) {
+        const QString id =
+            run(xdotool, {"search", "--onlyvisible", "--name", pattern}, env).section(u'\n', 0, 0).trimmed();
+        if (!id.isEmpty())
+            return id;
+        QThread::msleep(100);
+    }
+    return QString();
+}
+
+// The environment of a Qt program shown on the given display (the X11 platform, no
+// Wayland).
+inline QProcessEnvironment displayEnvironment(const QString& display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
 }
 
 class XvfbDisplay {

@@ -47,22 +47,14 @@ TEST(X11Clipboard, TextGoesBothWaysWithOtherPrograms)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString saved = dir.filePath(QStringLiteral("cells.csv"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display.Display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcessEnvironment env = x11test::displayEnvironment(display.Display());
 
     QProcess demo;
     demo.setProcessEnvironment(env);
     demo.setProcessChannelMode(QProcess::MergedChannels);
     demo.start(QStringLiteral(GRIDDEMO_PATH), {QStringLiteral("--save"), saved});
     ASSERT_TRUE(demo.waitForStarted(10000));
-    QString window;
-    for (int i = 0; i < 100 && window.isEmpty(); ++i) {
-        window = run(xdotool, {"search", "--onlyvisible", "--name", "^griddemo$"}, env).section(u'\n', 0, 0).trimmed();
-        if (window.isEmpty())
-            QThread::msleep(100);
-    }
+    const QString window = x11test::findWindow(xdotool, QStringLiteral("^griddemo$"), env);
     ASSERT_FALSE(window.isEmpty()) << demo.readAll().toStdString();
     // Columns and rows of 64 x 24 pixels with one-pixel lines, one fixed of each.
     const auto click = [&](int col, int row) {

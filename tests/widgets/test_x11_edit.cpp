@@ -33,10 +33,7 @@ TEST(X11Edit, ClickTypeEnterCommitsTheCell)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString saved = dir.filePath(QStringLiteral("cells.csv"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display.Display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcessEnvironment env = x11test::displayEnvironment(display.Display());
 
     QProcess demo;
     demo.setProcessEnvironment(env);
@@ -45,12 +42,7 @@ TEST(X11Edit, ClickTypeEnterCommitsTheCell)
     ASSERT_TRUE(demo.waitForStarted(10000));
 
     // The window, once it is mapped.
-    QString window;
-    for (int i = 0; i < 100 && window.isEmpty(); ++i) {
-        window = run(xdotool, {"search", "--onlyvisible", "--name", "^griddemo$"}, env).section(u'\n', 0, 0).trimmed();
-        if (window.isEmpty())
-            QThread::msleep(100);
-    }
+    const QString window = x11test::findWindow(xdotool, QStringLiteral("^griddemo$"), env);
     ASSERT_FALSE(window.isEmpty()) << demo.readAll().toStdString();
     // Mapped is not yet painted and ready for input on a busy machine.
     QThread::msleep(700);
