@@ -1,6 +1,6 @@
 // zelkcalc with the exchange formats: output by the file's extension, XML input.
 #include "../formats/ExternalCheck.h"
-#include "CalcApp.h"
+#include "ZelkCalcTestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,30 +9,7 @@
 
 namespace {
 
-class ZelkCalcFormats : public ::testing::Test {
-protected:
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
-    QByteArray Read(const QString& name)
-    {
-        QFile f(dir.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    int Run(const QStringList& args)
-    {
-        out.clear();
-        err.clear();
-        return RunZelkCalc(args, out, err);
-    }
-    QTemporaryDir dir;
-    QByteArray out, err;
-};
+class ZelkCalcFormats : public ZelkCalcInProcess {};
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // zelkcalc's conversions between comma-separated files and workbooks, and its
 // delimiter detection.
-#include "CalcApp.h"
+#include "ZelkCalcTestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,30 +9,7 @@
 
 namespace {
 
-class ZelkCalcOffice : public ::testing::Test {
-protected:
-    QString File(const QString& name, const QByteArray& data)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(data);
-        return path;
-    }
-    QByteArray Read(const QString& name)
-    {
-        QFile f(dir.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    int Run(const QStringList& args)
-    {
-        out.clear();
-        err.clear();
-        return RunZelkCalc(args, out, err);
-    }
-    QTemporaryDir dir;
-    QByteArray out, err;
-};
+class ZelkCalcOffice : public ZelkCalcInProcess {};
 
 TEST_F(ZelkCalcOffice, DetectsOrTakesTheDelimiter)
 {
@@ -49,17 +26,17 @@ TEST_F(ZelkCalcOffice, DetectsOrTakesTheDelimiter)
         {"x\ty\r\n", {"--delimiter", "tab"}, "x\ty\r\n"},
     };
     for (const auto& c : cases) {
-        const QString in = File("in.csv", c.input);
+        const QString in = Write("in.csv", c.input);
         ASSERT_EQ(Run(c.options + QStringList{in}), 0) << c.input << err.toStdString();
         EXPECT_EQ(out, QByteArray(c.output)) << c.input;
     }
-    EXPECT_EQ(Run({"--delimiter", "ab", File("in.csv", "a\r\n")}), 2);
+    EXPECT_EQ(Run({"--delimiter", "ab", Write("in.csv", "a\r\n")}), 2);
     EXPECT_TRUE(err.contains("--delimiter needs one character"));
 }
 
 TEST_F(ZelkCalcOffice, ConvertsBetweenCsvAndWorkbooks)
 {
-    const QString csv = File("sheet.csv", "name;qty;total\r\ntea;3;=B2*2\r\n\"a;b\";-1.5;\r\n");
+    const QString csv = Write("sheet.csv", "name;qty;total\r\ntea;3;=B2*2\r\n\"a;b\";-1.5;\r\n");
     for (const char* book : {"out.xlsx", "out.ods"}) {
         const QString path = dir.filePath(QString::fromLatin1(book));
         ASSERT_EQ(Run({csv, "-o", path}), 0) << err.toStdString();
@@ -68,7 +45,7 @@ TEST_F(ZelkCalcOffice, ConvertsBetweenCsvAndWorkbooks)
     }
     // Named sheets: written into one workbook side by side, read back by name.
     ASSERT_EQ(Run({csv, "--sheet", "First", "-o", dir.filePath("two.xlsx")}), 0);
-    ASSERT_EQ(Run({File("other.csv", "x\r\n"), "--sheet", "Second", "-o", dir.filePath("two.xlsx")}), 0);
+    ASSERT_EQ(Run({Write("other.csv", "x\r\n"), "--sheet", "Second", "-o", dir.filePath("two.xlsx")}), 0);
     ASSERT_EQ(Run({dir.filePath("two.xlsx"), "--sheet", "First"}), 0);
     EXPECT_TRUE(out.startsWith("name,qty,total\r\n"));
     ASSERT_EQ(Run({dir.filePath("two.xlsx"), "--sheet", "Second"}), 0);
@@ -77,16 +54,16 @@ TEST_F(ZelkCalcOffice, ConvertsBetweenCsvAndWorkbooks)
 
 TEST_F(ZelkCalcOffice, BadWorkbooksAreReported)
 {
-    ASSERT_EQ(Run({File("s.csv", "1\r\n"), "-o", dir.filePath("ok.xlsx")}), 0);
+    ASSERT_EQ(Run({Write("s.csv", "1\r\n"), "-o", dir.filePath("ok.xlsx")}), 0);
     const struct {
         QStringList args;
         const char* message;
     } cases[] = {
         {{dir.filePath("ok.xlsx"), "--sheet", "Nope"}, "Excel worksheet Nope not found"},
-        {{File("bad.xlsx", "not a workbook")}, "cannot be opened: not a zip package"},
-        {{File("bad.ods", "PK\x03\x04garbage")}, "cannot be opened"},
-        {{File("s.csv", "1\r\n"), "--sheet", "a/b", "-o", dir.filePath("n.xlsx")}, "cannot be written"},
-        {{File("s.csv", "1\r\n"), "-o", dir.filePath("x/y.ods")}, "cannot be written"},
+        {{Write("bad.xlsx", "not a workbook")}, "cannot be opened: not a zip package"},
+        {{Write("bad.ods", "PK\x03\x04garbage")}, "cannot be opened"},
+        {{Write("s.csv", "1\r\n"), "--sheet", "a/b", "-o", dir.filePath("n.xlsx")}, "cannot be written"},
+        {{Write("s.csv", "1\r\n"), "-o", dir.filePath("x/y.ods")}, "cannot be written"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run(c.args), 2) << c.message;
