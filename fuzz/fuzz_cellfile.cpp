@@ -1,6 +1,7 @@
 // The grid's cell file (the text form, as LoadFromFile reads it after decoding)
 // and the cell stream form, on grids with and without fixed cells and
 // Multilinecells; what loaded is saved again.
+#include "FuzzCellGrid.h"
 #include "FuzzTarget.h"
 #include "QelGrid.h"
 #include "SysUtils.h"
@@ -8,26 +9,9 @@
 
 #include <QBuffer>
 
-namespace {
-
-// Grids larger than this are loaded but not saved again (a save is linear in the cells).
-constexpr int64_t kResaveCells = 20000;
-
-class TFuzzGrid : public TQelStringGrid {
-public:
-    using TQelStringGrid::CellFileLines;
-    using TQelStringGrid::LoadCellFileLines;
-};
-
-void Prepare(TFuzzGrid& g, uint8_t flags)
-{
-    g.SetSaveFixedCells((flags & 1) != 0);
-    g.SetMultilinecells((flags & 2) != 0);
-    g.SetFixedCols(flags & 4 ? 1 : 0);
-    g.SetFixedRows(flags & 8 ? 1 : 0);
-}
-
-}  // namespace
+using fuzzcells::kResaveCells;
+using fuzzcells::Prepare;
+using fuzzcells::TFuzzGrid;
 
 ZELK_FUZZ_TARGET(cellfile)
 {

@@ -1,5 +1,6 @@
 // The cell stream form (UTF-16 lines, stops at foreign data), loaded into grids
 // with and without fixed cells and Multilinecells, then copied with AssignCells.
+#include "FuzzCellGrid.h"
 #include "FuzzTarget.h"
 #include "QelGrid.h"
 #include "SysUtils.h"
@@ -7,26 +8,9 @@
 
 #include <QBuffer>
 
-namespace {
-
-// Grids larger than this are loaded but not saved again (a save is linear in the cells).
-constexpr int64_t kResaveCells = 20000;
-
-class TFuzzGrid : public TQelStringGrid {
-public:
-    using TQelStringGrid::CellFileLines;
-    using TQelStringGrid::LoadCellFileLines;
-};
-
-void Prepare(TFuzzGrid& g, uint8_t flags)
-{
-    g.SetSaveFixedCells((flags & 1) != 0);
-    g.SetMultilinecells((flags & 2) != 0);
-    g.SetFixedCols(flags & 4 ? 1 : 0);
-    g.SetFixedRows(flags & 8 ? 1 : 0);
-}
-
-}  // namespace
+using fuzzcells::kResaveCells;
+using fuzzcells::Prepare;
+using fuzzcells::TFuzzGrid;
 
 ZELK_FUZZ_TARGET(cellstream)
 {
