@@ -391,6 +391,10 @@ public:
     // Whether the cells of a row may be saved through SaveCellView: PlainCellTransfer and
     // no save or display callback, address anchors or float-format callback.
     bool PlainCellSave() const;
+    // The cells the file formats save and load: from the first saved column and row
+    // (column and row 0 when fixed cells are saved) to the last column and row (the
+    // right fixed columns and footers left out unless fixed cells are saved).
+    TGridRect SaveArea() const;
     // Whether ReadCellText of a cell without properties or wide encoding is its stored
     // text: PlainCellTransfer and no display callback or address anchors.
     bool PlainCellRead() const;

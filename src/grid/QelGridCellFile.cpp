@@ -117,22 +117,6 @@ int32_t ReadLeadingInt(QStringView text, qsizetype& pos)
 
 namespace {
 
-struct TSaveArea {
-    int FirstCol, LastCol, FirstRow, LastRow;
-};
-
-TSaveArea SaveArea(const TQelStringGrid& g)
-{
-    const bool allCols = g.SaveFixedCells() || g.SaveFixedCols();
-    const bool allRows = g.SaveFixedCells() || g.SaveFixedRows();
-    TSaveArea a{};
-    a.FirstCol = allCols ? 0 : g.FixedCols();
-    a.LastCol = allCols ? g.ColCount() - 1 : g.ColCount() - g.FixedRightCols() - 1;
-    a.FirstRow = allRows ? 0 : g.FixedRows();
-    a.LastRow = allRows ? g.RowCount() - 1 : g.RowCount() - g.FixedFooters() - 1;
-    return a;
-}
-
 // A percentage of work done that never divides by zero and stays within 0..100.
 int ProgressPercent(int64_t done, int64_t total)
 {
@@ -194,26 +178,26 @@ int64_t TQelStringGrid::NewGridID()
 // Builds the lines of the file form (streamForm false) or the stream form.
 void TQelStringGrid::CellFileLines(QStringList& lines, bool streamForm)
 {
-    const TSaveArea a = SaveArea(*this);
+    const TGridRect a = SaveArea();
     const int h = (!streamForm && FSaveHiddenCells) ? NumHiddenColumns() : 0;
-    const int cols = std::max(0, a.LastCol - a.FirstCol + 1) + h;
-    const int rows = std::max(0, a.LastRow - a.FirstRow + 1);
+    const int cols = std::max(0, a.Right - a.Left + 1) + h;
+    const int rows = std::max(0, a.Bottom - a.Top + 1);
     lines.append(QStringLiteral("%1,%2").arg(cols).arg(rows));
-    const int w0 = streamForm ? 0 : a.FirstCol;
-    const int w1 = streamForm ? ColCount() - 1 : a.LastCol + h;
+    const int w0 = streamForm ? 0 : a.Left;
+    const int w1 = streamForm ? ColCount() - 1 : a.Right + h;
     for (int c = w0; c <= w1; ++c)
         lines.append(QStringLiteral("cw %1,%2").arg(c).arg(ColWidths(c)));
 
     TProgress progress(*this);
-    ExportNotification(esExportStart, a.FirstRow);
-    for (int r = a.FirstRow; r <= a.LastRow; ++r) {
+    ExportNotification(esExportStart, a.Top);
+    for (int r = a.Top; r <= a.Bottom; ++r) {
         ExportNotification(esExportNextRow, r);
-        for (int c = a.FirstCol; c <= a.LastCol + h; ++c) {
+        for (int c = a.Left; c <= a.Right + h; ++c) {
             const QString s = SaveCellText(c, r);
             if (s.isEmpty())
                 continue;
-            const int lc = streamForm ? c - a.FirstCol : c;
-            const int lr = streamForm ? r - a.FirstRow : r;
+            const int lc = streamForm ? c - a.Left : c;
+            const int lr = streamForm ? r - a.Top : r;
             lines.append(QStringLiteral("%1,%2,").arg(lc).arg(lr) + EncodeCellFileText(s));
         }
         if (!streamForm)
@@ -277,9 +261,9 @@ bool ParseCellLine(QStringView line, TCellLine& out)
 
 void TQelStringGrid::LoadCellFileLines(const QStringList& lines, bool streamForm)
 {
-    const TSaveArea a = SaveArea(*this);
-    const int c0 = streamForm ? a.FirstCol : ((FSaveFixedCells || FSaveFixedCols) ? 0 : FixedCols());
-    const int r0 = streamForm ? a.FirstRow : ((FSaveFixedCells || FSaveFixedRows) ? 0 : FixedRows());
+    const TGridRect a = SaveArea();
+    const int c0 = streamForm ? a.Left : ((FSaveFixedCells || FSaveFixedCols) ? 0 : FixedCols());
+    const int r0 = streamForm ? a.Top : ((FSaveFixedCells || FSaveFixedRows) ? 0 : FixedRows());
 
     // The header is checked before anything changes.
     int64_t newCols = -1, newRows = -1;
@@ -663,14 +647,14 @@ void TQelStringGrid::SaveRectToBinStream(const TGridRect& Rect, QIODevice& Strea
 
 void TQelStringGrid::SaveToBinStream(QIODevice& Stream)
 {
-    const TSaveArea a = SaveArea(*this);
-    SaveRectToBinStream(GridRect(a.FirstCol, a.FirstRow, a.LastCol, a.LastRow), Stream);
+    const TGridRect a = SaveArea();
+    SaveRectToBinStream(GridRect(a.Left, a.Top, a.Right, a.Bottom), Stream);
 }
 
 void TQelStringGrid::SaveToBinFile(const QString& FileName)
 {
-    const TSaveArea a = SaveArea(*this);
-    const QByteArray bytes = SaveRectToBinBytes(GridRect(a.FirstCol, a.FirstRow, a.LastCol, a.LastRow));
+    const TGridRect a = SaveArea();
+    const QByteArray bytes = SaveRectToBinBytes(GridRect(a.Left, a.Top, a.Right, a.Bottom));
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError::ForFile(FileName, file.errorString());

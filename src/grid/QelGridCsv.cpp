@@ -28,23 +28,6 @@
 
 namespace {
 
-// Save and load area of a grid: first and last column and row.
-struct TCsvArea {
-    int FirstCol, LastCol, FirstRow, LastRow;
-};
-
-TCsvArea CsvArea(const TQelStringGrid& g)
-{
-    TCsvArea a{};
-    const bool allCols = g.SaveFixedCells() || g.SaveFixedCols();
-    const bool allRows = g.SaveFixedCells() || g.SaveFixedRows();
-    a.FirstCol = allCols ? 0 : g.FixedCols();
-    a.LastCol = allCols ? g.ColCount() - 1 : g.ColCount() - g.FixedRightCols() - 1;
-    a.FirstRow = allRows ? 0 : g.FixedRows();
-    a.LastRow = allRows ? g.RowCount() - 1 : g.RowCount() - g.FixedFooters() - 1;
-    return a;
-}
-
 // Calls `use` with the whole content of a file (mapped into memory when the
 // file allows it, so the bytes are not copied); EFOpenError when the file
 // cannot be opened or read.
@@ -245,6 +228,15 @@ bool TQelStringGrid::PlainCellSave() const
     return !FSaveVirtCells || (!OnGetFloatFormat && !OnGetDisplText && !OnGetDisplWideText && !FURLShowInText);
 }
 
+TGridRect TQelStringGrid::SaveArea() const
+{
+    const bool allCols = FSaveFixedCells || FSaveFixedCols;
+    const bool allRows = FSaveFixedCells || FSaveFixedRows;
+    return GridRect(allCols ? 0 : FixedCols(), allRows ? 0 : FixedRows(),
+                    allCols ? ColCount() - 1 : ColCount() - FFixedRightCols - 1,
+                    allRows ? RowCount() - 1 : RowCount() - FFixedFooters - 1);
+}
+
 bool TQelStringGrid::PlainCellRead() const
 {
     return PlainCellTransfer() && !OnGetDisplText && !OnGetDisplWideText && !FURLShowInText;
@@ -440,22 +432,22 @@ TCsvWriteOptions CsvWriteOptions(QChar delimiter, bool quoteEmpty, bool alwaysQu
 template <typename Out>
 void WriteCsvRows(TQelStringGrid& g, Out& out)
 {
-    const TCsvArea area = CsvArea(g);
+    const TGridRect area = g.SaveArea();
     const bool saveHidden = g.SaveHiddenCells();
     const int h = saveHidden ? g.NumHiddenColumns() : 0;
-    out.Reserve(qint64(std::max(0, area.LastRow - area.FirstRow + 1)) *
-                qint64(std::max(0, area.LastCol + h - area.FirstCol + 1)));
-    g.ExportNotification(TQelStringGrid::esExportStart, area.FirstRow);
+    out.Reserve(qint64(std::max(0, area.Bottom - area.Top + 1)) *
+                qint64(std::max(0, area.Right + h - area.Left + 1)));
+    g.ExportNotification(TQelStringGrid::esExportStart, area.Top);
     // A grid of exactly this class has this class's SaveCellView: its steps
     // are taken inline instead of through the virtual table.
     const bool ownSteps = typeid(g) == typeid(TQelStringGrid);
     int lastProgress = 0;
-    for (int r = area.FirstRow; r <= area.LastRow; ++r) {
+    for (int r = area.Top; r <= area.Bottom; ++r) {
         g.ExportNotification(TQelStringGrid::esExportNextRow, r);
         // Asked per row: a notification or progress callback may change the settings.
         const bool plain = g.PlainCellSave();
-        for (int i = area.FirstCol; i <= area.LastCol + h; ++i) {
-            if (i != area.FirstCol)
+        for (int i = area.Left; i <= area.Right + h; ++i) {
+            if (i != area.Left)
                 out.Delimiter();
             // Without hidden columns a displayed column is its real column.
             const int c = saveHidden || g.NumHiddenColumns() == 0 ? i : g.RealColIndex(i);
@@ -764,10 +756,10 @@ void TQelStringGrid::LoadCsvText(QString text, int MaxRows, bool inserting)
     if (text.isEmpty())
         throw Exception(QStringLiteral("File is empty"));
 
-    const TCsvArea area = CsvArea(*this);
+    const TGridRect area = SaveArea();
     TUpdateBracket bracket(*this);
 
-    int r = area.FirstRow;
+    int r = area.Top;
     QStringList footerTexts;
     bool restoreFooter = false;
     if (inserting) {
@@ -798,7 +790,7 @@ void TQelStringGrid::LoadCsvText(QString text, int MaxRows, bool inserting)
     }
 
     const int h = FSaveHiddenCells ? NumHiddenColumns() : 0;
-    TQelGridCsvLoader loader(*this, area.FirstCol, r, h, !FLoadFirstRow, MaxRows, counted);
+    TQelGridCsvLoader loader(*this, area.Left, r, h, !FLoadFirstRow, MaxRows, counted);
     const TRowWidthHintScope hintScope(*this);
     TCsvTokenizer(ro).Tokenize(text, loader);
     r = loader.Row();

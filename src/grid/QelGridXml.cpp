@@ -18,23 +18,6 @@
 
 namespace {
 
-// The save area of the file formats: first and last saved column and row.
-struct TSaveArea {
-    int FirstCol, LastCol, FirstRow, LastRow;
-};
-
-TSaveArea SaveArea(const TQelStringGrid& g)
-{
-    const bool allCols = g.SaveFixedCells() || g.SaveFixedCols();
-    const bool allRows = g.SaveFixedCells() || g.SaveFixedRows();
-    TSaveArea a{};
-    a.FirstCol = allCols ? 0 : g.FixedCols();
-    a.LastCol = allCols ? g.ColCount() - 1 : g.ColCount() - g.FixedRightCols() - 1;
-    a.FirstRow = allRows ? 0 : g.FixedRows();
-    a.LastRow = allRows ? g.RowCount() - 1 : g.RowCount() - g.FixedFooters() - 1;
-    return a;
-}
-
 // Replaces a file with `bytes` once they are all written; `error` makes the
 // exception of a failure.
 template <typename MakeError>
@@ -110,24 +93,24 @@ void TQelStringGrid::SaveToXML(const QString& FileName, const QString& ListDescr
                             e.Message());
     }
 
-    const TSaveArea area = SaveArea(*this);
-    const int lastCol = area.LastCol + (FSaveHiddenCells ? NumHiddenColumns() : 0);
-    ExportNotification(esExportStart, area.FirstRow);
+    const TGridRect area = SaveArea();
+    const int lastCol = area.Right + (FSaveHiddenCells ? NumHiddenColumns() : 0);
+    ExportNotification(esExportStart, area.Top);
     int lastProgress = -1;
-    for (int r = area.FirstRow; r <= area.LastRow; ++r) {
+    for (int r = area.Top; r <= area.Bottom; ++r) {
         ExportNotification(esExportNextRow, r);
         writer->BeginRecord();
-        for (int i = area.FirstCol; i <= lastCol; ++i) {
+        for (int i = area.Left; i <= lastCol; ++i) {
             const int c = FSaveHiddenCells || NumHiddenColumns() == 0 ? i : RealColIndex(i);
             if (!IsBaseCell(c, r))
                 continue;
-            writer->Field(i - area.FirstCol, SaveCellText(c, r));
+            writer->Field(i - area.Left, SaveCellText(c, r));
         }
         writer->EndRecord();
         if (OnFileProgress) {
             // Counted from the first saved row, so that the last row reports 100.
             const int progress = static_cast<int>(std::lround(
-                double(r - area.FirstRow) * 100.0 / double(std::max(1, area.LastRow - area.FirstRow))));
+                double(r - area.Top) * 100.0 / double(std::max(1, area.Bottom - area.Top))));
             if (progress != lastProgress) {
                 lastProgress = progress;
                 OnFileProgress(this, progress);
@@ -144,13 +127,13 @@ void TQelStringGrid::SaveToXML(const QString& FileName, const QString& ListDescr
 void TQelStringGrid::SaveToJSON(const QString& FileName, const QString& RecordDescr,
                                 const QStringList& FieldDescr)
 {
-    const TSaveArea area = SaveArea(*this);
-    const int columns = std::max(0, area.LastCol - area.FirstCol + 1);
+    const TGridRect area = SaveArea();
+    const int columns = std::max(0, area.Right - area.Left + 1);
     TJsonExportWriter writer(RecordDescr, FieldDescr, columns);
     QStringList cells;
-    for (int r = area.FirstRow; r <= area.LastRow; ++r) {
+    for (int r = area.Top; r <= area.Bottom; ++r) {
         cells.clear();
-        for (int i = area.FirstCol; i <= area.LastCol; ++i)
+        for (int i = area.Left; i <= area.Right; ++i)
             cells.append(SaveCellText(NumHiddenColumns() == 0 ? i : RealColIndex(i), r));
         writer.Row(cells);
     }
@@ -184,8 +167,8 @@ void TQelStringGrid::LoadFromXML(const QString& FileName, bool LevelToRow, bool 
                                 .arg(e.Reason));
     }
 
-    const TSaveArea area = SaveArea(*this);
-    const int colOffset = area.FirstCol;
+    const TGridRect area = SaveArea();
+    const int colOffset = area.Left;
     const int rowOffset = (!headers || LoadFieldDescr) ? FixedRows() : 0;
     // Sizes are checked before the grid grows: a document cannot ask for more
     // cells than a grid can hold.

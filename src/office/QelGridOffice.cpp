@@ -16,16 +16,6 @@ namespace {
 
 // ---- workbook export ----
 
-struct TSaveStart {
-    int Row, Col;  // first saved row and column of the grid
-};
-
-TSaveStart FirstSaved(const TQelStringGrid& g)
-{
-    return {g.SaveFixedCells() || g.SaveFixedRows() ? 0 : g.FixedRows(),
-            g.SaveFixedCells() || g.SaveFixedCols() ? 0 : g.FixedCols()};
-}
-
 bool ReadGridNumber(const QString& text, double& value)
 {
     if (!IsNumericKind(ClassifyNumber(text)))
@@ -40,31 +30,31 @@ bool ReadGridNumber(const QString& text, double& value)
 // The save area as workbook cells from sheet row startRow (0-based), column A.
 std::vector<TWorkbookCell> ExportCells(TQelStringGrid& g, int startRow, TWorkbookFormat format, int& rows, int& cols)
 {
-    const TSaveStart s = FirstSaved(g);
-    rows = std::max(0, g.RowCount() - s.Row);
-    cols = std::max(0, g.ColCount() - s.Col);
+    const TGridRect s = g.SaveArea();
+    rows = std::max(0, g.RowCount() - s.Top);
+    cols = std::max(0, g.ColCount() - s.Left);
     if (qint64(startRow) + rows > MaxWorkbookRows || cols > MaxWorkbookCols)
         throw EQelGridError(QStringLiteral("the grid has more rows or columns than a worksheet can hold"));
     auto* spread = dynamic_cast<TQelSpreadGrid*>(&g);
     // A grid reference counts from the first non-fixed cell; the sheet's from
     // the first saved cell, written at (A, startRow + 1).
-    const int colShift = g.FixedCols() - s.Col;
-    const int rowShift = g.FixedRows() - s.Row + startRow;
+    const int colShift = g.FixedCols() - s.Left;
+    const int rowShift = g.FixedRows() - s.Top + startRow;
     const QChar decimal = FormatSettings().DecimalSeparator;
     std::vector<TWorkbookCell> cells;
     cells.reserve(size_t(rows) * size_t(cols));
-    g.ExportNotification(TQelStringGrid::esExportStart, s.Row);
-    for (int r = s.Row; r < g.RowCount(); ++r) {
+    g.ExportNotification(TQelStringGrid::esExportStart, s.Top);
+    for (int r = s.Top; r < g.RowCount(); ++r) {
         g.ExportNotification(TQelStringGrid::esExportNextRow, r);
-        for (int c = s.Col; c < g.ColCount(); ++c) {
+        for (int c = s.Left; c < g.ColCount(); ++c) {
             const int realCol = g.RealColIndex(c);
             QString text = g.SaveCellText(realCol, r);
             if (text.isEmpty())
                 continue;
             text.remove(u'\r');
             TWorkbookCell cell;
-            cell.Row = startRow + r - s.Row;
-            cell.Col = c - s.Col;
+            cell.Row = startRow + r - s.Top;
+            cell.Col = c - s.Left;
             TWorkbookFormulas f;
             if (spread && text.startsWith(u'=')
                 && TranslateGridFormula(QStringView(text).mid(1), colShift, rowShift, decimal, f)) {
@@ -296,9 +286,9 @@ TDocTable GridTable(TQelStringGrid& g)
 
 QString XLSExportRange(const TQelStringGrid& Grid, int StartRow)
 {
-    const TSaveStart s = FirstSaved(Grid);
-    return QStringLiteral("A") + QString::number(StartRow) + u':' + ColumnLetters(Grid.ColCount() - s.Col)
-        + QString::number(StartRow + Grid.RowCount() - s.Row - 1);
+    const TGridRect s = Grid.SaveArea();
+    return QStringLiteral("A") + QString::number(StartRow) + u':' + ColumnLetters(Grid.ColCount() - s.Left)
+        + QString::number(StartRow + Grid.RowCount() - s.Top - 1);
 }
 
 void SaveToXLS(TQelStringGrid& Grid, const QString& Filename, bool CreateNewSheet)
