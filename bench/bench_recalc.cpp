@@ -25,25 +25,8 @@ namespace {
 
 QByteArray MakeW1(long n) { return MakeW1Text(n); }
 
-class TBenchSheet : public TQelSpreadGrid {
+class TBenchSheet : public TW1Sheet {
 public:
-    TBenchSheet()
-    {
-        SetColCount(2);
-        SetRowCount(2);
-        SetFixedCols(1);
-        SetFixedRows(1);
-        SetSaveFixedCells(false);
-        SetDelimiter(u',');
-        SetCellFormat(QStringLiteral("%g"));
-    }
-    void Load(const QByteArray& bytes)
-    {
-        QByteArray copy = bytes;
-        QBuffer buf(&copy);
-        buf.open(QIODevice::ReadOnly);
-        LoadFromCSVStream(buf);
-    }
     QString CsvText() { return BuildCsvText(); }
 };
 
