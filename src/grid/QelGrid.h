@@ -1320,6 +1320,10 @@ protected:
 
 private:
     int FNumNodes = 0;
+    // The steps QSort and QSortIndexed share: the normal rows sorted on the levels
+    // (column, direction 1 or -1), the current row and the scroll position kept as the
+    // navigation settings say.
+    void SortNormalRows(const std::vector<std::pair<int, int>>& levels);
     // ---- Editing and navigation: private steps ----
     bool FEditingSwitchedOff = false;   // goEditing off for the current cell only
     bool FForceSelect = false;          // SelectCell answers yes at once

@@ -807,19 +807,7 @@ void TQelStringGrid::QSort()
     FSortIndexes.clear();
     FSortDir = FSortSettings.Direction == sdDescending ? -1 : 1;
     HideInplaceEdit();
-    const int savedTop = TopRow();
-    const int savedRow = Row();
-    BeginUpdate();
-    RunSort(*this, ColumnLevels(*this, FSortSettings.Column, FSortDir), FixedRows(),
-            RowCount() - FFixedFooters - 1);
-    if (Navigation().MoveRowOnSort() && FSortRow != savedRow && FSortRow < RowCount())
-        FocusCell(Col(), FSortRow, true, false);
-    else if (OnRowChanged && FSortRow != savedRow)
-        OnRowChanged(this, FSortRow, savedRow);
-    if (Navigation().KeepScrollOnSort())
-        SetTopRow(savedTop);
-    EndUpdate();
-    Invalidate();
+    SortNormalRows(ColumnLevels(*this, FSortSettings.Column, FSortDir));
 }
 
 void TQelStringGrid::QSortIndexed()
@@ -830,10 +818,15 @@ void TQelStringGrid::QSortIndexed()
         InitSortXRef();
     FSortDir = 1;
     HideInplaceEdit();
+    SortNormalRows(IndexLevels(*this));
+}
+
+void TQelStringGrid::SortNormalRows(const std::vector<std::pair<int, int>>& levels)
+{
     const int savedTop = TopRow();
     const int savedRow = Row();
     BeginUpdate();
-    RunSort(*this, IndexLevels(*this), FixedRows(), RowCount() - FFixedFooters - 1);
+    RunSort(*this, levels, FixedRows(), RowCount() - FFixedFooters - 1);
     if (Navigation().MoveRowOnSort() && FSortRow != savedRow && FSortRow < RowCount())
         FocusCell(Col(), FSortRow, true, false);
     else if (OnRowChanged && FSortRow != savedRow)
