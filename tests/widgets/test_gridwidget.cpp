@@ -289,14 +289,6 @@ TEST(GridWidgetKeys, QtKeysMapToVirtualKeys) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
-
 TEST(GridWidgetLifetime, GridDestroyedBeforeWidgetDetachesItself) {
     auto grid = std::make_unique<TStringGrid>();
     grid->SetOptions(grid->Options() + goEditing);
