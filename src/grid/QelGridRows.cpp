@@ -342,6 +342,13 @@ void TQelStringGrid::InsertCols(int ColIndex, int CCount)
         SetColWidths(i, DefaultColWidth());
     TCustomGrid::SetColCount(ColCount() - hidden);
     FMaxColCount = std::max(FMaxColCount, ColCount());
+    // Hidden rows keep their cells outside the store: they move with their columns too.
+    for (auto& item : FGridItems) {
+        if (ColIndex < item->FTexts.size())
+            item->FTexts.insert(ColIndex, CCount, QString());
+        if (ColIndex < static_cast<int>(item->FObjects.size()))
+            item->FObjects.insert(item->FObjects.begin() + ColIndex, static_cast<size_t>(CCount), nullptr);
+    }
     UpdateFooter();
 }
 
@@ -372,6 +379,15 @@ void TQelStringGrid::RemoveCols(int ColIndex, int CCount)
     };
     eraseRange(FVisibleCol);
     eraseRange(FHiddenColWidths);
+    // The cells of hidden rows in the removed columns go too (their property objects
+    // freed as the store's are).
+    for (auto& item : FGridItems) {
+        if (ColIndex < item->FTexts.size())
+            item->FTexts.remove(ColIndex, std::min<qsizetype>(CCount, item->FTexts.size() - ColIndex));
+        for (int c = ColIndex; c < ColIndex + CCount && c < static_cast<int>(item->FObjects.size()); ++c)
+            delete dynamic_cast<TCellProperties*>(item->FObjects[size_t(c)]);
+        eraseRange(item->FObjects);
+    }
     FNumHidden -= hiddenRemoved;
     TCustomGrid::SetColCount(visibleLeft);
     UpdateFooter();

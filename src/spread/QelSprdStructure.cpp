@@ -424,7 +424,7 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
     for (const TLineEdit& e : realEdits) {
         how = TRelocation::Lines(columns, e.At - fixed + 1, e.Count);
         rewriteGrid(this, own, false);
-        if (!columns && NumHiddenRows() > 0)
+        if (NumHiddenRows() > 0)
             rewriteHidden();
     }
     if (shifter.joinable())

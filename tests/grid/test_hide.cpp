@@ -71,6 +71,32 @@ TEST_F(Hide, RowsLeaveAndReturnWithTextsPropertiesAndHeights)
 }
 
 // Each case: rows hidden first, then a hide or show, and what is shown after.
+// Columns inserted or removed while rows are hidden: the hidden rows' cells and
+// properties move with their columns like the shown rows' do.
+TEST_F(Hide, ColumnEditsReachHiddenRows)
+{
+    Make(5);
+    grid->GetCellProperties(3, 2)->FBrushColor = TColor(0x123);
+    grid->GetCellProperties(2, 2)->FBrushColor = TColor(0x456);
+    grid->HideRows(2, 2);
+    grid->InsertCols(1, 1);
+    grid->UnHideRowsAll();
+    ExpectSound();
+    for (int r : {1, 2}) {
+        EXPECT_EQ(grid->Cells(1, r), QString()) << r;
+        EXPECT_EQ(grid->Cells(2, r), QStringLiteral("r%1").arg(r)) << r;
+        EXPECT_EQ(grid->Cells(4, r), QStringLiteral("3/%1").arg(r)) << r;
+    }
+    EXPECT_EQ(grid->GetCellProperties(4, 2)->FBrushColor, TColor(0x123));
+    grid->HideRows(2, 2);
+    grid->RemoveCols(3, 1);  // the column that held "2/r" and one property object
+    grid->UnHideRowsAll();
+    ExpectSound();
+    EXPECT_EQ(grid->Cells(3, 2), QStringLiteral("3/2"));
+    EXPECT_EQ(grid->GetCellProperties(3, 2)->FBrushColor, TColor(0x123));
+    EXPECT_EQ(grid->Cells(3, 1), QStringLiteral("3/1"));
+}
+
 TEST_F(Hide, OverlappingHidesAndShowsAsATable)
 {
     struct Case {

@@ -123,6 +123,17 @@ TEST(SpreadHidden, StructuralEditsWhileRowsAreHiddenFollowRealRows)
         same(hidden, shown, "remove");
         EXPECT_EQ(hidden.Cells(4, 1), "=SUM(A2:A4)");
     }
+    {
+        TQelSpreadGrid shown, hidden;
+        build(shown);
+        build(hidden);
+        hidden.HideRows(3, 3);
+        hidden.InsertCols(2, 1);  // columns: hidden rows' formulas follow as well
+        shown.InsertCols(2, 1);
+        hidden.UnHideRowsAll();
+        same(hidden, shown, "insert column");
+        EXPECT_EQ(hidden.Cells(3, 3), "=A3*2");
+    }
 }
 
 TEST(SpreadSort, SortedRowsKeepTheirFormulasAndTotals)
