@@ -99,10 +99,10 @@ struct TGsfObject {
     }
 };
 
-// The compound document at path and its stream `name` (null objects when missing).
+// The compound document at path (null objects when it cannot be opened).
 struct TWorkbookFile {
-    TGsfObject Input, Ole, Stream;
-    explicit TWorkbookFile(const std::string& path, const char* name)
+    TGsfObject Input, Ole;
+    explicit TWorkbookFile(const std::string& path)
     {
         static const bool ready = [] {
             gsf_init();
@@ -124,18 +124,21 @@ struct TWorkbookFile {
         Ole.Object = gsf_infile_msole_new(GSF_INPUT(Input.Object), &err);
         if (err)
             g_error_free(err);
-        if (Ole.Object)
-            Stream.Object = gsf_infile_child_by_name(GSF_INFILE(Ole.Object), name);
+    }
+    // Its stream of that name (a null object when it has none).
+    void* Child(const char* name) const
+    {
+        return Ole.Object ? gsf_infile_child_by_name(GSF_INFILE(Ole.Object), name) : nullptr;
     }
 };
 
 std::vector<uint8_t> WorkbookStream(const std::string& path)
 {
     std::vector<uint8_t> bytes;
-    TWorkbookFile file(path, "Workbook");  // older BIFF versions keep a "Book" stream, not read here
-    if (!file.Stream.Object)
+    const TWorkbookFile file(path);
+    const TGsfObject stream{file.Child("Workbook")};  // older BIFF versions keep a "Book" stream, not read here
+    if (!stream.Object)
         return bytes;
-    const TGsfObject& stream = file.Stream;
     const gsf_off_t size = gsf_input_size(GSF_INPUT(stream.Object));
     if (size <= 0 || size_t(size) > kMaxStream)
         return bytes;
@@ -149,7 +152,11 @@ std::vector<uint8_t> WorkbookStream(const std::string& path)
 
 bool XlsHasWorkbookStream(const std::string& path)
 {
-    return TWorkbookFile(path, "Workbook").Stream.Object || TWorkbookFile(path, "Book").Stream.Object;
+    const TWorkbookFile file(path);
+    for (const char* name : {"Workbook", "Book"})
+        if (const TGsfObject stream{file.Child(name)}; stream.Object)
+            return true;
+    return false;
 }
 
 std::vector<TXlsSheetResults> ReadXlsFormulaResults(const std::string& path)

@@ -173,12 +173,13 @@ private:
                 cell.Text = QString::fromStdString(r.Text);
                 break;
             }
-            // A cell FreeXL did give keeps its value.
-            const auto at = std::lower_bound(sheet.Cells.begin(), sheet.Cells.end(), cell, ByPosition);
-            if (at != sheet.Cells.end() && at->Row == cell.Row && at->Col == cell.Col)
-                continue;
-            sheet.Cells.insert(at, std::move(cell));
+            sheet.Cells.push_back(std::move(cell));
         }
+        // Back in row and column order in one sort; where FreeXL gave the cell too,
+        // its value (first in the list, which the stable sort keeps first) stays.
+        std::stable_sort(sheet.Cells.begin(), sheet.Cells.end(), ByPosition);
+        const auto same = [](const TWorkbookCell& a, const TWorkbookCell& b) { return a.Row == b.Row && a.Col == b.Col; };
+        sheet.Cells.erase(std::unique(sheet.Cells.begin(), sheet.Cells.end(), same), sheet.Cells.end());
     }
     static bool ByPosition(const TWorkbookCell& a, const TWorkbookCell& b)
     {
