@@ -1,5 +1,5 @@
 // zelkcalc end to end: through its library entry point, and once as a process.
-#include "CalcApp.h"
+#include "ZelkCalcTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,24 +11,9 @@
 
 namespace {
 
-class ZelkCalc : public ::testing::Test {
+class ZelkCalc : public ZelkCalcInProcess {
 protected:
-    QString Sheet(const QByteArray& csv, const QString& name = "sheet.csv")
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(csv);
-        return path;
-    }
-    int Run(const QStringList& args)
-    {
-        out.clear();
-        err.clear();
-        return RunZelkCalc(args, out, err);
-    }
-    QTemporaryDir dir;
-    QByteArray out, err;
+    QString Sheet(const QByteArray& csv, const QString& name = "sheet.csv") { return Write(name, csv); }
 };
 
 }  // namespace
