@@ -86,6 +86,14 @@ public:
         return false;
     }
 
+    // A hint from a reader going down a column with ReadNumber, now at (col,
+    // row): the source may start fetching the cells below into the cache.
+    virtual void ReadingDown(int32_t col, int32_t row) const
+    {
+        (void)col;
+        (void)row;
+    }
+
     // Real row to displayed row; the identity when no rows are hidden.
     virtual int32_t DisplRowIndex(int32_t realRow) const { return realRow; }
 

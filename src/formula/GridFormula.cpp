@@ -181,14 +181,26 @@ bool TGridFormula::Calc(TFormulaValue& r)
     FOwnHiddenRows = FStringGrid ? FStringGrid->HiddenRowCount() : 0;
     FData = reinterpret_cast<const char16_t*>(FCompactIsOrig ? FOrigExpression.constData() : FExpression.constData());
 
+    // A program is recorded by this evaluation's quick road only; a formula
+    // evaluated inside it (through a cell it reads) records nothing.
+    FRecordOk = false;
+    FRecorder = std::exchange(FPendingRecorder, nullptr);
+    if (FRecorder) {
+        FRecorder->clear();
+        FRecordFailed = false;
+        FRecordStack = 0;
+    }
     double number = 0.0;
     if (FastEligible() && FastCalc(number)) {
+        FRecordOk = FRecorder && !FRecordFailed;
+        FRecorder = nullptr;
         r.Kind = TFormulaValue::fvNumber;
         r.Number = number;
         if (!r.Text.isEmpty())
             r.Text.resize(0);
         return true;
     }
+    FRecorder = nullptr;
     // The general road, from the start.
     i = 1;
     FDepth = 0;
@@ -952,6 +964,8 @@ void TGridFormula::AddRangeNumbers(QStringView gridName, const TRangeRefParts& r
     const int64_t tcc = target->ColCount(), trc = target->RowCount();
     const int64_t ofr = FOwnFixedRows, ofc = FOwnFixedCols;
     TFormulaValue v;
+    // Long columns are worth the source's read-ahead.
+    const bool readAhead = r1 - r0 >= 64;
     for (int64_t c = c0; c <= c1; ++c) {
         for (int64_t r = r0; r <= r1; ++r) {
             const int32_t col = static_cast<int32_t>(c), row = static_cast<int32_t>(r);
@@ -967,6 +981,8 @@ void TGridFormula::AddRangeNumbers(QStringView gridName, const TRangeRefParts& r
             } else {
             const int64_t displRow = FStringGrid ? FStringGrid->DisplRowIndex(row) : row;
             double quick;
+            if (readAhead)
+                target->ReadingDown(static_cast<int32_t>(col + (tfc - ofc)), static_cast<int32_t>(row + (tfr - ofr)));
             if (displRow == row &&
                 target->ReadNumber(static_cast<int32_t>(col + (tfc - ofc)), static_cast<int32_t>(row + (tfr - ofr)), quick)) {
                 list.Add(quick);  // both reads below would give this number

@@ -50,6 +50,27 @@ enum TTokenKind : uint8_t {
 // deeper formulas raise error 14 instead of exhausting the stack.
 constexpr int MaxFormulaDepth = 1000;
 
+// One step of a compiled formula (TGridFormula::RecordProgram): a postfix
+// program over a stack of numbers.  Code's low byte is the kind; a reference
+// keeps its column in Code's upper 24 bits and its row in Arg; a constant is
+// followed by one more step that holds the number's bits.
+struct TFastOp {
+    enum : uint8_t { Ref, Const, Add, Sub, Mul, Div, Pow, Neg, Header };
+    uint32_t Code = 0;
+    int32_t Arg = 0;
+    uint8_t Kind() const { return uint8_t(Code & 0xFF); }
+};
+static_assert(sizeof(TFastOp) == 8);
+
+// What a compiled program depends on besides its text: the own grid's shape
+// and the number separators.  A program runs only under the key it was
+// recorded with.
+struct TFastProgramKey {
+    int32_t FixedCols = -1, FixedRows = -1, ColCount = -1, RowCount = -1;
+    char16_t Decimal = 0, Thousand = 0;
+    friend bool operator==(const TFastProgramKey&, const TFastProgramKey&) = default;
+};
+
 class TGridFormula : private IFreeWatcher {
 public:
     // `Grid` is the grid that owns this evaluator (not owned); references
@@ -98,6 +119,27 @@ public:
     // every formula takes the general one.  On by default.
     bool QuickRoad() const { return FQuickRoad; }
     void SetQuickRoad(bool Value) { FQuickRoad = Value; }
+
+    // Compiled formulas.  A formula of plain arithmetic (numbers, plain
+    // references of the own grid, + - * / ^ and signs) that the quick road
+    // evaluates can be kept as a program, so that evaluating it again reads
+    // neither its text nor parses it.  The program stands for the text under
+    // one key (FastProgramKey); keeping it current as texts change is the
+    // caller's business.
+    //
+    // Records, during the next Calc, the program of the formula into `out`
+    // (null: no recording).  After Calc, ProgramRecorded tells whether the
+    // whole formula was compiled.
+    void RecordProgram(std::vector<TFastOp>* out);
+    bool ProgramRecorded() const { return FRecordOk; }
+    // Whether programs may run now (the quick road is open for this grid), and
+    // the key they must have been recorded under.
+    bool FastProgramKey(TFastProgramKey& key);
+    // Runs a program recorded under the current key.  False when it cannot
+    // give the value (a cell it reads is not a calculated number, an
+    // arithmetic error, a result that is not finite): Calc must then evaluate
+    // the formula, and reports what is wrong.
+    bool RunProgram(const TFastOp* ops, size_t count, double& result);
 
     // -----------------------------------------------------------------------
     // Services for built-in functions (Builtins.h).  Positions are 1-based in
@@ -225,6 +267,15 @@ private:
     double FastCount(int nameEnd);
     // A plain "A1:B2" at pos: its parts and the position after it, or 0.
     int PlainRange(int pos, TRangeRefParts& range) const;
+    // Recording: a step of the program (after its operands), or the end of
+    // recording for a formula that does not compile.
+    void RecordOp(uint8_t kind, int32_t col = 0, int32_t row = 0);
+    void RecordConst(double value);
+    void StopRecording()
+    {
+        FRecorder = nullptr;
+        FRecordFailed = true;
+    }
     void CompactExpression();  // FExpression from FOrigExpression
 
     int i = 1;
@@ -265,4 +316,11 @@ private:
     // The own grid's geometry, read once per evaluation.
     int32_t FOwnFixedCols = 0, FOwnFixedRows = 0, FOwnColCount = 0, FOwnRowCount = 0;
     int32_t FOwnHiddenRows = 0;  // hidden rows of the own grid when the evaluation began
+    // Recording a program (RecordProgram): the steps so far and the stack
+    // depth they reach.
+    std::vector<TFastOp>* FPendingRecorder = nullptr;  // for the next Calc
+    std::vector<TFastOp>* FRecorder = nullptr;         // while its quick road runs
+    bool FRecordFailed = false;
+    bool FRecordOk = false;
+    int FRecordStack = 0;
 };

@@ -18,10 +18,12 @@
 #include "Builtins.h"
 #include "PlainRefs.h"
 
+#include <FormatSettings.h>
 #include <SysUtils.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -96,6 +98,8 @@ double TGridFormula::FastExpression()
         ++i;
         const double r = FastTerm();
         v = CheckOverflow(op == '+' ? v + r : v - r, v, r);
+        if (FRecorder)
+            RecordOp(op == '+' ? TFastOp::Add : TFastOp::Sub);
     }
     return v;
 }
@@ -110,6 +114,8 @@ double TGridFormula::FastTerm()
         ++i;
         const double r = FastSignedFactor();
         v = op == '*' ? Multiply(v, r) : Divide(v, r);
+        if (FRecorder)
+            RecordOp(op == '*' ? TFastOp::Mul : TFastOp::Div);
     }
     return v;
 }
@@ -125,8 +131,11 @@ double TGridFormula::FastSignedFactor()
     if (c == '+' || c == '-') {
         ++i;
         v = FastPower();
-        if (c == '-')
+        if (c == '-') {
             v = -v;
+            if (FRecorder)
+                RecordOp(TFastOp::Neg);
+        }
     } else {
         v = FastPower();
     }
@@ -141,6 +150,8 @@ double TGridFormula::FastPower()
         ++i;
         const double y = FastSignedFactor();
         v = Power(v, y);
+        if (FRecorder)
+            RecordOp(TFastOp::Pow);
     }
     return v;
 }
@@ -162,8 +173,12 @@ double TGridFormula::FastFactor()
         ++i;
         return v;
     }
-    if (IsDigit(c) || c == FDecimal)
-        return ReadNumber();  // a malformed literal reports, which gives up
+    if (IsDigit(c) || c == FDecimal) {
+        const double v = ReadNumber();  // a malformed literal reports, which gives up
+        if (FRecorder)
+            RecordConst(v);
+        return v;
+    }
     if (IsLetter(c))
         return FastWord();
     FFastBail = true;  // texts, "$", signs in a row, anything unusual
@@ -192,7 +207,13 @@ double TGridFormula::FastWord()
                 return 0.0;
             }
             double number;
-            if (!FStringGrid->ReadNumber(int32_t(x), int32_t(row), number)) {
+            if (FStringGrid->ReadNumber(int32_t(x), int32_t(row), number)) {
+                if (FRecorder)
+                    RecordOp(TFastOp::Ref, int32_t(x), int32_t(row));
+            } else {
+                // The full read may evaluate other formulas: the recording ends here.
+                if (FRecorder)
+                    StopRecording();
                 const TFormulaValue value = ReadCell(FStringGrid, int32_t(x), int32_t(row), false);
                 if (!value.IsNumber()) {
                     FFastBail = true;
@@ -227,6 +248,9 @@ double TGridFormula::FastWord()
 
 double TGridFormula::FastCall(QStringView name, int nameEnd)
 {
+    // Calls are not compiled (and may evaluate other formulas).
+    if (FRecorder)
+        StopRecording();
     // Libraries and the host's functions come before the built-ins.  A name the
     // host claims goes to the general road, which calls the host (its effects must
     // not run twice); the host is only asked here.
@@ -444,4 +468,123 @@ double TGridFormula::FastCount(int nameEnd)
     if (cells == 0)
         FFastBail = true;  // nothing listed: a count error
     return double(counted);
+}
+
+// ---------------------------------------------------------------------------
+// Compiled formulas
+
+namespace {
+
+// Deepest stack a program may use: formulas that need more are not compiled.
+constexpr int kProgramStack = 64;
+
+}  // namespace
+
+void TGridFormula::RecordProgram(std::vector<TFastOp>* out) { FPendingRecorder = out; }
+
+void TGridFormula::RecordOp(uint8_t kind, int32_t col, int32_t row)
+{
+    if (kind == TFastOp::Ref) {
+        // The column shares the code with the kind.
+        if (col < 0 || col >= (1 << 24) || ++FRecordStack > kProgramStack) {
+            StopRecording();
+            return;
+        }
+        FRecorder->push_back({uint32_t(col) << 8 | kind, row});
+        return;
+    }
+    if (kind != TFastOp::Neg)
+        --FRecordStack;  // two operands in, one result out
+    FRecorder->push_back({kind, 0});
+}
+
+void TGridFormula::RecordConst(double value)
+{
+    if (++FRecordStack > kProgramStack) {
+        StopRecording();
+        return;
+    }
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    FRecorder->push_back({TFastOp::Const, 0});
+    FRecorder->push_back({uint32_t(bits), int32_t(uint32_t(bits >> 32))});
+}
+
+bool TGridFormula::FastProgramKey(TFastProgramKey& key)
+{
+    // The same settings Calc reads at its start.
+    const TFormatSettings& fs = FormatSettings();
+    FDecimal = fs.DecimalSeparator.unicode();
+    FThousand = fs.ThousandSeparator.unicode();
+    FCommaEndsToken = FDecimal != ',';
+    FCommaSeparates = FDecimal != ',';
+    if (!FastEligible())
+        return false;
+    key.FixedCols = FStringGrid->FixedCols();
+    key.FixedRows = FStringGrid->FixedRows();
+    key.ColCount = FStringGrid->ColCount();
+    key.RowCount = FStringGrid->RowCount();
+    key.Decimal = FDecimal;
+    key.Thousand = FThousand;
+    return true;
+}
+
+bool TGridFormula::RunProgram(const TFastOp* ops, size_t count, double& result)
+{
+    struct TMode {
+        TGridFormula& f;
+        explicit TMode(TGridFormula& g) : f(g)
+        {
+            f.FFastMode = true;
+            f.FFastBail = false;
+        }
+        ~TMode() { f.FFastMode = false; }
+    } mode(*this);
+    double stack[kProgramStack];
+    int n = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const TFastOp op = ops[k];
+        switch (op.Kind()) {
+        case TFastOp::Ref:
+            if (n >= kProgramStack || !FStringGrid->ReadNumber(int32_t(op.Code >> 8), op.Arg, stack[n]))
+                return false;
+            ++n;
+            continue;
+        case TFastOp::Const: {
+            if (n >= kProgramStack || k + 1 >= count)
+                return false;
+            const TFastOp bits = ops[++k];
+            const uint64_t b = uint64_t(bits.Code) | uint64_t(uint32_t(bits.Arg)) << 32;
+            std::memcpy(&stack[n++], &b, sizeof b);
+            continue;
+        }
+        case TFastOp::Neg:
+            if (n < 1)
+                return false;
+            stack[n - 1] = -stack[n - 1];
+            continue;
+        default:
+            break;
+        }
+        if (n < 2)
+            return false;
+        const double a = stack[n - 2], b = stack[n - 1];
+        double v;
+        switch (op.Kind()) {
+        case TFastOp::Add: v = CheckOverflow(a + b, a, b); break;
+        case TFastOp::Sub: v = CheckOverflow(a - b, a, b); break;
+        case TFastOp::Mul: v = Multiply(a, b); break;
+        case TFastOp::Div: v = Divide(a, b); break;
+        case TFastOp::Pow: v = Power(a, b); break;
+        default: return false;
+        }
+        if (FFastBail)
+            return false;
+        stack[n - 2] = v;
+        --n;
+    }
+    if (n != 1 || !std::isfinite(stack[0]))
+        return false;
+    result = stack[0];
+    return true;
 }

@@ -539,6 +539,20 @@ public:
     // CellView that also gives the cell's object reference (nullptr when none), for
     // readers that need both (one row look-up).
     QStringView CellView(int col, int row, TObject*& obj) const;
+    // Starts fetching into the cache the slots of the cells a little below (col, row),
+    // for readers that go down a column: the row records first, their texts later.
+    void PrefetchDown(int col, int row) const {
+        const size_t rows = FRows.size();
+        const size_t farRow = size_t(row) + 32, nearRow = size_t(row) + 16;
+        if (row < 0 || col < 0) return;
+        if (farRow < rows) {
+            if (const TRowSlots* r = FRows[farRow]) __builtin_prefetch(r);
+        }
+        if (nearRow < rows) {
+            const TRowSlots* r = FRows[nearRow];
+            if (r && col < r->Width()) __builtin_prefetch(r->Texts.data() + col);
+        }
+    }
     // SetCells from a view: the same rules and effects; a text short enough to be kept in
     // place is stored without building a QString (longer texts are copied into one).
     void SetCellsFromView(int col, int row, QStringView text);
@@ -577,6 +591,21 @@ public:
     void ForEachObject(const std::function<void(int col, int row, TObject*& obj)>& fn);
     // Drops every text and object reference (objects are not freed).
     void ClearStore();
+
+    // A count of the store's changes: every write of a text or an object, ClearSlot, row
+    // or column assignment, copy, insertion, deletion or move, ForEachObject and ClearStore
+    // add to it. An unchanged count means unchanged cells, so readers can keep what they
+    // derived from the texts (parsed formulas) for as long as it stays the same.
+    uint64_t StoreEpoch() const { return FStoreEpoch; }
+    // The cell of the last change when that change wrote one cell (SetCells,
+    // SetCellsFromView, SetObjects, ClearSlot); Epoch is the count after it. A reader whose
+    // count is Epoch - 1 then knows that this cell alone changed since.
+    struct TCellWrite {
+        int Col = -1;
+        int Row = -1;
+        uint64_t Epoch = 0;
+    };
+    TCellWrite LastCellWrite() const { return FLastCellWrite; }
 
 protected:
     // Columns past TotalColCount() that writes may still reach (default 1024): room for
@@ -724,6 +753,10 @@ private:
     // rows live in FRowPool, which outlives them).
     TRowPool FRowPool;
     std::vector<TRowSlots*> FRows;
+    uint64_t FStoreEpoch = 0;
+    TCellWrite FLastCellWrite;
+    void noteStoreChange() { ++FStoreEpoch; }
+    void noteCellWrite(int col, int row) { FLastCellWrite = {col, row, ++FStoreEpoch}; }
     int FStoredWidth = 0;   // widest row (an upper bound after rows were freed)
     int FHiddenColAllowance = 1024;
     int FNewRowWidthHint = 0;

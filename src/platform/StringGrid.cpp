@@ -228,6 +228,7 @@ void TStringGrid::SetCells(int col, int row, const QString& text) {
     TRowSlots* r = rowForWrite(col, row);
     if (!r) return;
     r->Texts[size_t(col)].Set(text);
+    noteCellWrite(col, row);
     cellChanged(col, row);
 }
 
@@ -241,6 +242,7 @@ void TStringGrid::SetCellsFromView(int col, int row, QStringView text) {
             TCellText& slot = r->Texts[size_t(col)];
             if (slot.View() == text) return;
             slot.Set(text);
+            noteCellWrite(col, row);
             cellChanged(col, row);
             return;
         }
@@ -251,6 +253,7 @@ void TStringGrid::SetCellsFromView(int col, int row, QStringView text) {
             // widest row stays the same.
             if (text.isEmpty()) return;
             r->Texts.emplace_back().SetNew(text);
+            noteCellWrite(col, row);
             cellChanged(col, row);
             return;
         }
@@ -259,6 +262,7 @@ void TStringGrid::SetCellsFromView(int col, int row, QStringView text) {
     r = rowForWrite(col, row);
     if (!r) return;
     r->Texts[size_t(col)].Set(text);
+    noteCellWrite(col, row);
     cellChanged(col, row);
 }
 
@@ -273,6 +277,7 @@ void TStringGrid::SetObjects(int col, int row, TObject* obj) {
     TRowSlots* r = rowForWrite(col, row);
     if (!r) return;
     setObject(*r, col, obj);
+    noteCellWrite(col, row);
     InvalidateCell(col, row);
 }
 
@@ -281,6 +286,7 @@ void TStringGrid::ClearSlot(int col, int row) {
     TRowSlots& r = *FRows[size_t(row)];
     if (col >= r.Width()) return;
     clearSlot(r, col);
+    noteCellWrite(col, row);
     cellChanged(col, row);
 }
 
@@ -306,6 +312,7 @@ TGridLine TStringGrid::Rows(int row) const {
 
 void TStringGrid::SetRows(int row, const TGridLine& line) {
     if (row < 0 || row >= std::max(RowCount(), int(FRows.size()))) return;
+    noteStoreChange();
     const int n = line.Count();
     // Slots past the line's end are emptied.
     if (TRowSlots* r = row < int(FRows.size()) ? FRows[size_t(row)] : nullptr)
@@ -341,6 +348,7 @@ TGridLine TStringGrid::Cols(int col) const {
 
 void TStringGrid::SetCols(int col, const TGridLine& line) {
     if (col < 0) return;
+    noteStoreChange();
     const int n = line.Count();
     for (int row = n; row < int(FRows.size()); ++row) {
         if (TRowSlots* r = FRows[size_t(row)]; r && col < r->Width()) clearSlot(*r, col);
@@ -362,6 +370,7 @@ void TStringGrid::SetCols(int col, const TGridLine& line) {
 void TStringGrid::CopyRow(int srcRow, int dstRow) {
     if (srcRow < 0 || dstRow < 0 || srcRow == dstRow) return;
     if (dstRow >= std::max(RowCount(), int(FRows.size()))) return;
+    noteStoreChange();
     const TRowSlots* src = storedRow(srcRow);
     if (dstRow >= int(FRows.size())) FRows.resize(size_t(dstRow) + 1, nullptr);
     if (!src) {
@@ -379,6 +388,7 @@ void TStringGrid::CopyRow(int srcRow, int dstRow) {
 void TStringGrid::CopyCol(int srcCol, int dstCol) {
     if (srcCol < 0 || dstCol < 0 || srcCol == dstCol) return;
     if (dstCol >= storeColLimit()) return;
+    noteStoreChange();
     for (TRowSlots* r : FRows) {
         if (!r) continue;
         if (srcCol < r->Width()) {
@@ -395,6 +405,7 @@ void TStringGrid::CopyCol(int srcCol, int dstCol) {
 }
 
 void TStringGrid::ForEachObject(const std::function<void(int col, int row, TObject*& obj)>& fn) {
+    noteStoreChange();   // fn may replace references
     for (size_t row = 0; row < FRows.size(); ++row) {
         TRowSlots* r = FRows[row];
         if (!r || !r->Objects) continue;
@@ -406,6 +417,7 @@ void TStringGrid::ForEachObject(const std::function<void(int col, int row, TObje
 }
 
 void TStringGrid::ClearStore() {
+    noteStoreChange();
     for (TRowSlots* r : FRows) deleteRow(r);
     FRows.clear();
     FRowPool.Release();
@@ -443,6 +455,7 @@ void rotateOne(It begin, int fromIndex, int toIndex) {
 void TStringGrid::ColumnMoved(int fromIndex, int toIndex) {
     const int lo = std::min(fromIndex, toIndex);
     const int hi = std::max(fromIndex, toIndex);
+    noteStoreChange();
     for (TRowSlots* r : FRows) {
         if (!r || lo >= r->Width()) continue;
         growRow(*r, hi + 1);
@@ -455,6 +468,7 @@ void TStringGrid::ColumnMoved(int fromIndex, int toIndex) {
 void TStringGrid::RowMoved(int fromIndex, int toIndex) {
     const int lo = std::min(fromIndex, toIndex);
     const int hi = std::max(fromIndex, toIndex);
+    noteStoreChange();
     if (lo < int(FRows.size())) {
         if (hi >= int(FRows.size())) FRows.resize(size_t(hi) + 1, nullptr);
         rotateOne(FRows.begin(), fromIndex, toIndex);
@@ -464,10 +478,12 @@ void TStringGrid::RowMoved(int fromIndex, int toIndex) {
 
 void TStringGrid::RowsInserted(int index, int count) {
     // A vector of plain pointers: inserting at the top is one memmove.
+    noteStoreChange();
     if (index < int(FRows.size())) FRows.insert(FRows.begin() + index, size_t(count), nullptr);
 }
 
 void TStringGrid::RowsDeleted(int index, int count) {
+    noteStoreChange();
     if (index >= int(FRows.size())) return;
     const int end = std::min(int(FRows.size()), index + count);
     for (int r = index; r < end; ++r) freeRow(r);
@@ -475,6 +491,7 @@ void TStringGrid::RowsDeleted(int index, int count) {
 }
 
 void TStringGrid::ColumnsInserted(int index, int count) {
+    noteStoreChange();
     for (TRowSlots* r : FRows) {
         if (!r || index >= r->Width()) continue;
         const size_t width = r->Texts.size() + size_t(count);
@@ -489,6 +506,7 @@ void TStringGrid::ColumnsInserted(int index, int count) {
 }
 
 void TStringGrid::ColumnsDeleted(int index, int count) {
+    noteStoreChange();
     for (TRowSlots* r : FRows) {
         if (!r || index >= r->Width()) continue;
         const int end = std::min(r->Width(), index + count);
@@ -508,6 +526,7 @@ void TStringGrid::PermuteRows(int first, const std::vector<int>& newToOld)
     if (first < 0 || newToOld.empty())
         return;
     const size_t n = newToOld.size();
+    noteStoreChange();
     if (size_t(first) < FRows.size()) {
         if (FRows.size() < size_t(first) + n)
             FRows.resize(size_t(first) + n, nullptr);

@@ -74,6 +74,7 @@ void TCalcTable::Remove(int32_t col, int32_t row)
         return;
     TCalcEntry& e = FEntries[slot - 1];
     ReleaseText(e);
+    DropProgram(e);
     e = TCalcEntry();
     FFreeEntries.push_back(slot - 1);
     slot = 0;
@@ -91,6 +92,8 @@ void TCalcTable::Clear()
     FLastPage = kNoPage;
     FTexts.clear();
     FFreeTexts.clear();
+    std::vector<TFastOp>().swap(FPrograms);
+    FProgramGarbage = 0;
 }
 
 void TCalcTable::ClearStates()
@@ -107,7 +110,7 @@ size_t TCalcTable::MemoryUse() const
 {
     size_t n = FEntries.capacity() * sizeof(TCalcEntry) + FFreeEntries.capacity() * sizeof(uint32_t) +
                FPages.capacity() * sizeof(TPage) + FMap.capacity() * sizeof(TMapSlot) +
-               FTexts.capacity() * sizeof(QString);
+               FTexts.capacity() * sizeof(QString) + FPrograms.capacity() * sizeof(TFastOp);
     for (const QString& s : FTexts)
         n += size_t(s.capacity()) * 2;
     return n;
@@ -171,12 +174,63 @@ void TCalcTable::GetValue(const TCalcEntry& e, TFormulaValue& v) const
     }
 }
 
+// ---- compiled formulas ----
+
+void TCalcTable::SetProgram(TCalcEntry& e, std::span<const TFastOp> ops)
+{
+    DropProgram(e);
+    if (ops.empty() || ops.size() > size_t(INT32_MAX) || FPrograms.size() + ops.size() + 1 > UINT32_MAX - 1)
+        return;
+    e.Program = uint32_t(FPrograms.size()) + 1;
+    FPrograms.push_back({TFastOp::Header, int32_t(ops.size())});
+    FPrograms.insert(FPrograms.end(), ops.begin(), ops.end());
+}
+
+void TCalcTable::DropProgram(TCalcEntry& e)
+{
+    if (!e.Program)
+        return;
+    FProgramGarbage += size_t(FPrograms[e.Program - 1].Arg) + 1;
+    e.Program = 0;
+    if (FProgramGarbage > 4096 && FProgramGarbage > FPrograms.size() / 2)
+        CompactPrograms();
+}
+
+void TCalcTable::ClearPrograms()
+{
+    if (FPrograms.empty())
+        return;
+    for (TCalcEntry& e : FEntries)
+        e.Program = 0;
+    FPrograms.clear();
+    FProgramGarbage = 0;
+}
+
+void TCalcTable::CompactPrograms()
+{
+    // The live programs move to a new pool in the order of their entries.
+    std::vector<TFastOp> kept;
+    kept.reserve(FPrograms.size() - FProgramGarbage);
+    for (TCalcEntry& e : FEntries) {
+        if (!e.Program)
+            continue;
+        const size_t from = e.Program - 1;
+        const size_t n = size_t(FPrograms[from].Arg) + 1;
+        e.Program = uint32_t(kept.size()) + 1;
+        kept.insert(kept.end(), FPrograms.begin() + ptrdiff_t(from), FPrograms.begin() + ptrdiff_t(from + n));
+    }
+    FPrograms = std::move(kept);
+    FProgramGarbage = 0;
+}
+
 // ---- structural edits ----
 
 void TCalcTable::ShiftLines(bool columns, int32_t at, int32_t count)
 {
     if (count == 0 || FCount == 0)
         return;
+    // Programs name the cells they read by position.
+    ClearPrograms();
     const int64_t end = int64_t(at) - count;  // removal: first line after the block
     for (size_t k = 0; k < FEntries.size(); ++k) {
         TCalcEntry& e = FEntries[k];

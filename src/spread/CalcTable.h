@@ -2,20 +2,25 @@
 // evaluated (or failed), its cached value, calculated flag and error span.
 //
 // Kept apart from the per-cell property objects so that a sheet of a few
-// hundred thousand formulas costs one 32-byte entry per formula instead of a
+// hundred thousand formulas costs one 40-byte entry per formula instead of a
 // properties object and a graphic object each.  Entries live in one pool, in
 // the order they were made (the order of evaluation); a cell finds its entry
 // through a page of 64 rows of one column, and pages through a small hash
 // map, so neighbouring cells of a column have neighbouring look-ups and
 // neighbouring entries.  Text results, which are rare, live in a side pool
 // of strings.
+//
+// An entry may also hold its formula compiled (TGridFormula::RecordProgram),
+// in a pool of program steps kept in the order the programs were recorded.
 #pragma once
 
 #include "FormulaValue.h"
+#include "GridFormula.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 struct TCalcEntry {
@@ -25,6 +30,7 @@ struct TCalcEntry {
     int32_t ErrFrom = 0;        // non-zero: the formula has an error starting here
     int32_t ErrLen = 0;         // non-zero: the cell is in error state
     uint32_t TextIndex = 0;     // index into the text pool (when IsText)
+    uint32_t Program = 0;       // the compiled formula: 1 + its place in the pool; 0: none
     uint8_t Flags = 0;
 
     static constexpr uint8_t fUsed = 1;        // the slot holds an entry
@@ -82,7 +88,26 @@ public:
 
     // Value access.
     void SetValue(TCalcEntry& e, const TFormulaValue& v);
+    void SetNumber(TCalcEntry& e, double v)
+    {
+        if (e.IsText())
+            ReleaseText(e);
+        e.Number = v;
+        e.Flags |= TCalcEntry::fHasValue;
+    }
     void GetValue(const TCalcEntry& e, TFormulaValue& v) const;
+
+    // Compiled formulas.  The steps stay valid until the next SetProgram,
+    // DropProgram, ClearPrograms, Remove, Clear or ShiftLines.
+    void SetProgram(TCalcEntry& e, std::span<const TFastOp> ops);
+    std::span<const TFastOp> Program(const TCalcEntry& e) const
+    {
+        const TFastOp* head = &FPrograms[e.Program - 1];
+        return {head + 1, size_t(head->Arg)};
+    }
+    void DropProgram(TCalcEntry& e);
+    void ClearPrograms();
+    size_t ProgramSteps() const { return FPrograms.size() - FProgramGarbage; }
 
     // Calls f(entry) for every entry; f must not insert or remove.
     template <typename F>
@@ -132,8 +157,13 @@ private:
                 FLastPage = m.Page;
                 return m.Page;
             }
-            if (m.Key == kNoKey)
+            if (m.Key == kNoKey) {
+                // Remembered too: a column without formulas is read row after row
+                // as well.  Pages are only added through AddPage, which updates it.
+                FLastKey = key;
+                FLastPage = kNoPage;
                 return kNoPage;
+            }
         }
     }
     uint32_t AddPage(uint64_t key);
@@ -145,10 +175,15 @@ private:
     std::vector<TPage> FPages;
     std::vector<TMapSlot> FMap;  // open addressing, load at most one half
     size_t FCount = 0;
-    // The page of the last look-up: a column read row after row asks for
-    // the same page 64 times in a row.
+    // The page of the last look-up (or kNoPage when it has none): a column
+    // read row after row asks for the same page 64 times in a row.
     mutable uint64_t FLastKey = kNoKey;
     mutable uint32_t FLastPage = kNoPage;
     std::vector<QString> FTexts;
     std::vector<uint32_t> FFreeTexts;
+    // Each program is a header step (Arg: the number of steps) and its steps;
+    // dropped programs stay as garbage until the pool is compacted.
+    std::vector<TFastOp> FPrograms;
+    size_t FProgramGarbage = 0;
+    void CompactPrograms();
 };

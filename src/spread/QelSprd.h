@@ -301,6 +301,7 @@ public:
     int32_t HiddenRowCount() const override { return NumHiddenRows(); }
     bool IsHiddenRealRow(int32_t realRow) const override { return TQelStringGrid::IsHiddenRow(realRow); }
     bool ReadHiddenCell(int32_t col, int32_t realRow, TFormulaValue& value, QString& text) const override;
+    void ReadingDown(int32_t col, int32_t row) const override { PrefetchDown(col, row); }
     void HidingRow(int displRow, TGridItem& item) override;
     void RowsSorted(int first, const std::vector<int>& newToOld) override;
     void RowsRearranged() override;
@@ -347,6 +348,13 @@ private:
     void FreshValueCallbacks(int ACol, int ARow);
     void ReportCircular(int ACol, int ARow);
     void RunPlan(const TEvalPlan& plan);
+    // Compiled formulas (kept in the calculation table): whether they may run now.
+    // Brings them up to date with the store first: after one cell's write only that
+    // cell's program goes, after anything else all of them.
+    bool ProgramsCurrent();
+    // Evaluates a formula cell through its compiled program (state cleared, value
+    // cached); false when the program cannot give the value (EvaluateCell must).
+    bool RunCellProgram(TCalcEntry& e);
     QString FormatValue(int ACol, int ARow, const TFormulaValue& value, bool fresh);
     QString FormatNumber(double v, const QString& format) const;
     // Brings the index entry of one cell up to date with its text.
@@ -407,6 +415,11 @@ private:
     mutable QString FSaveText;  // SaveCellView's formatted value
     int FEvalDepth = 0;  // evaluations of this grid in progress (re-entry guard)
     std::vector<TPrecedent> FPrecBuf;
+    // The key and store count the compiled formulas stand for, and the buffer they
+    // are recorded into.
+    TFastProgramKey FProgramKey;
+    uint64_t FProgramEpoch = 0;
+    std::vector<TFastOp> FProgramBuf;
     // ---- errors: the message a library gave its own error code (above 100), handed to the
     // error callbacks while the evaluator's report of it is handled ----
     QString FLibraryErrorText;

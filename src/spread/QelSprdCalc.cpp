@@ -217,6 +217,10 @@ bool TQelSpreadGrid::EvaluateCell(int ACol, int ARow, TFormulaValue& value)
     f.AssignExpression(formula.mid(1));
     f.SetCol(ACol);
     f.SetRow(ARow);
+    // The formula is compiled on the way when it is read from the store as it
+    // stands (not decoded) and no other evaluation of this grid is under way.
+    const bool record = FEvalDepth == 0 && !FSetCV && formula.data() == stored.data() && ProgramsCurrent();
+    f.RecordProgram(record ? &FProgramBuf : nullptr);
     bool ok = false;
     int failure = 0;
     ++FEvalDepth;
@@ -241,6 +245,48 @@ bool TQelSpreadGrid::EvaluateCell(int ACol, int ARow, TFormulaValue& value)
     if (!ok)
         return false;
     SetCalcValue(ACol, ARow, value);
+    if (record && f.ProgramRecorded() && StoreEpoch() == FProgramEpoch)
+        FCalc.SetProgram(FCalc.Get(ACol, ARow), FProgramBuf);
+    return true;
+}
+
+bool TQelSpreadGrid::ProgramsCurrent()
+{
+    TFastProgramKey key;
+    if (!FGridFormula->FastProgramKey(key))
+        return false;
+    const uint64_t epoch = StoreEpoch();
+    if (!(key == FProgramKey)) {
+        FCalc.ClearPrograms();
+        FProgramKey = key;
+    } else if (epoch != FProgramEpoch) {
+        const TCellWrite w = LastCellWrite();
+        if (w.Epoch == epoch && epoch == FProgramEpoch + 1) {
+            if (TCalcEntry* e = FCalc.Find(w.Col, w.Row))
+                FCalc.DropProgram(*e);
+        } else {
+            FCalc.ClearPrograms();
+        }
+    }
+    FProgramEpoch = epoch;
+    return true;
+}
+
+bool TQelSpreadGrid::RunCellProgram(TCalcEntry& e)
+{
+    const std::span<const TFastOp> ops = FCalc.Program(e);
+    e.Flags &= uint8_t(~TCalcEntry::fCalculated);
+    e.ErrFrom = 0;
+    e.ErrLen = 0;
+    double v;
+    ++FEvalDepth;
+    const bool ok = FGridFormula->RunProgram(ops.data(), ops.size(), v);
+    --FEvalDepth;
+    if (!ok)
+        return false;
+    ++FEvaluations;
+    FCalc.SetNumber(e, v);
+    e.Flags |= TCalcEntry::fCalculated;
     return true;
 }
 
@@ -687,15 +733,32 @@ void TQelSpreadGrid::RunPlan(const TEvalPlan& plan)
                    (row < FixedRows || (row >= Top && row <= Bottom));
         }
     } shown;
+    // Whether the compiled formulas of a grid may run, asked again whenever code
+    // outside the evaluation may have run (error and format callbacks).
+    const TQelSpreadGrid* programsOf = nullptr;
+    bool programs = false;
     for (size_t k = 0; k < plan.Order.size(); ++k)
         if (!plan.Cyclic[k]) {
             auto* g = static_cast<TQelSpreadGrid*>(plan.Order[k].Index->Owner());
             const int col = plan.Order[k].Col;
             const int row = plan.Order[k].Row;
-            g->ClearCalcState(col, row);
-            TFormulaValue v;
-            if (g->EvaluateCell(col, row, v))
-                g->FreshValueCallbacks(col, row);
+            if (programsOf != g) {
+                programsOf = g;
+                programs = !g->FSetCV && g->ProgramsCurrent();
+            }
+            TCalcEntry* e = programs ? g->FCalc.Find(col, row) : nullptr;
+            if (e && e->Program && g->RunCellProgram(*e)) {
+                if (g->OnCellFormat || g->OnGetFloatFormat) {
+                    g->FreshValueCallbacks(col, row);
+                    programsOf = nullptr;
+                }
+            } else {
+                g->ClearCalcState(col, row);
+                TFormulaValue v;
+                if (g->EvaluateCell(col, row, v))
+                    g->FreshValueCallbacks(col, row);
+                programsOf = nullptr;
+            }
             if (!g->Host())
                 continue;
             if (shown.Grid != g) {

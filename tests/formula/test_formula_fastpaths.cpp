@@ -181,7 +181,8 @@ protected:
         Sheet.Set(4, 1, QStringLiteral("|\\0031"));              // wide-encoded "1"
     }
 
-    void Compare(const char* setting)
+    // minCompiled: how many of the formulas at least compile under the setting.
+    void Compare(const char* setting, int minCompiled)
     {
         static const char* const formulas[] = {
             // arithmetic, precedence, signs, parentheses, powers
@@ -202,12 +203,26 @@ protected:
             "COUNT(A1:A7,B1:B3)", "COUNT(B5:A1)", "COUNT(A1:A99)", "COUNT(1)", "COUNT(A1)", "COUNT(C1:C3)", "COUNT(C1:C5)",
             "SUM(A0:A2)", "SUM(a1:B2)", "SUM(A1:B2C)", "SUM(AAAAA1:A2)", "SUM(A1:B2:C3)", "SUM(A1:$B2)",
         };
+        int compiled = 0;
         for (const char* text : formulas) {
             const QString expr = QString::fromLatin1(text);
             F.SetQuickRoad(true);
             const int before = Sheet.Reads;
+            std::vector<TFastOp> program;
+            F.RecordProgram(&program);
             const EvalResult quick = Eval(expr);
             const int quickReads = Sheet.Reads - before;
+            if (F.ProgramRecorded()) {
+                // A compiled formula gives what its evaluation gave, bit for bit.
+                ++compiled;
+                TFastProgramKey key;
+                EXPECT_TRUE(F.FastProgramKey(key)) << text << " (" << setting << ")";
+                double v = 0.0;
+                EXPECT_TRUE(F.RunProgram(program.data(), program.size(), v)) << text << " (" << setting << ")";
+                EXPECT_TRUE(quick.Ok && quick.Value.IsNumber() && quick.Errors.empty()) << text;
+                EXPECT_EQ(std::memcmp(&v, &quick.Value.Number, sizeof v), 0)
+                    << text << " (" << setting << "): " << v << " vs " << quick.Value.Number;
+            }
             F.SetQuickRoad(false);
             const int before2 = Sheet.Reads;
             const EvalResult general = Eval(expr);
@@ -218,17 +233,19 @@ protected:
             // never more than twice as often.
             EXPECT_LE(quickReads, 2 * generalReads + 8) << text << " (" << setting << ")";
         }
+        EXPECT_GE(compiled, minCompiled) << setting;
     }
 };
 
 TEST_F(QuickRoadTest, AgreesWithTheGeneralRoad)
 {
-    Compare("plain");
+    // Plain arithmetic compiles; references too where the quick read answers.
+    Compare("plain", 8);
     Sheet.QuickNumbers = true;
-    Compare("quick reads");
+    Compare("quick reads", 15);
     // Hidden rows map references and range cells differently.
     Sheet.DisplRow = [](int32_t r) { return r == 2 ? 3 : r; };
-    Compare("hidden rows");
+    Compare("hidden rows", 0);
     Sheet.DisplRow = nullptr;
     // A library that claims a built-in's name and a constant comes first.
     TestLib lib;
@@ -237,12 +254,12 @@ TEST_F(QuickRoadTest, AgreesWithTheGeneralRoad)
     TLibBinder libs;
     libs.AddLib(&lib);
     F.SetLibs(&libs);
-    Compare("library");
+    Compare("library", 15);
     F.SetLibs(nullptr);
     // A decimal comma changes how "," and "." read.
     FormatSettings().DecimalSeparator = u',';
     FormatSettings().ThousandSeparator = u'.';
-    Compare("decimal comma");
+    Compare("decimal comma", 0);
 }
 
 TEST_F(QuickRoadTest, FunctionsWithEffectsRunOnce)

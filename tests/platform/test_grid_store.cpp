@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -417,3 +418,56 @@ TEST(GridStore, WritesReachEveryRealColumnAndNoFurther) {
 }
 
 }  // namespace
+
+// The store's change count: every change adds to it, reads and writes that change
+// nothing do not, and a one-cell write names its cell.
+TEST(GridStore, ChangeCountFollowsEveryChange) {
+    TStringGrid g;
+    g.SetColCount(4);
+    g.SetRowCount(6);
+    fill(g);
+    TTag tag(1);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int col, row;   // the cell a one-cell write names, or -1
+    } cases[] = {
+        {"SetCells", [&] { g.SetCells(1, 2, "x"); }, 1, 2},
+        {"SetCellsFromView", [&] { g.SetCellsFromView(2, 3, u"y"); }, 2, 3},
+        {"SetObjects", [&] { g.SetObjects(3, 1, &tag); }, 3, 1},
+        {"ClearSlot", [&] { g.ClearSlot(3, 1); }, 3, 1},
+        {"SetRows", [&] { g.SetRows(1, g.Rows(2)); }, -1, -1},
+        {"SetCols", [&] { g.SetCols(1, g.Cols(2)); }, -1, -1},
+        {"CopyRow", [&] { g.CopyRow(0, 4); }, -1, -1},
+        {"CopyCol", [&] { g.CopyCol(0, 3); }, -1, -1},
+        {"MoveRow", [&] { g.MoveRow(1, 3); }, -1, -1},
+        {"MoveColumn", [&] { g.MoveColumn(1, 2); }, -1, -1},
+        {"InsertRow", [&] { g.InsertRow(1); }, -1, -1},
+        {"DeleteRow", [&] { g.DeleteRow(1); }, -1, -1},
+        {"InsertColumn", [&] { g.InsertColumn(1); }, -1, -1},
+        {"DeleteColumn", [&] { g.DeleteColumn(1); }, -1, -1},
+        {"ForEachObject", [&] { g.ForEachObject([](int, int, TObject*&) {}); }, -1, -1},
+        {"ClearStore", [&] { g.ClearStore(); }, -1, -1},
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = g.StoreEpoch();
+        c.change();
+        EXPECT_GT(g.StoreEpoch(), before) << c.what;
+        const TStringGrid::TCellWrite w = g.LastCellWrite();
+        if (c.col >= 0) {
+            EXPECT_EQ(g.StoreEpoch(), before + 1) << c.what;
+            EXPECT_EQ(w.Epoch, g.StoreEpoch()) << c.what;
+            EXPECT_EQ(w.Col, c.col) << c.what;
+            EXPECT_EQ(w.Row, c.row) << c.what;
+        } else {
+            EXPECT_NE(w.Epoch, g.StoreEpoch()) << c.what;
+        }
+    }
+    g.SetCells(1, 1, "same");
+    const uint64_t before = g.StoreEpoch();
+    g.SetCells(1, 1, "same");
+    g.SetCellsFromView(1, 1, u"same");
+    (void)g.Cells(1, 1);
+    (void)g.CellView(2, 2);
+    EXPECT_EQ(g.StoreEpoch(), before);
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -537,4 +539,163 @@ TEST_F(SpreadCalc, RangesReadEveryKindOfCell)
             EXPECT_EQ(big.GetCalcValue(4, 1).Number, c.value) << c.formula << " quick " << quick;
         }
     }
+}
+
+namespace {
+
+// Every formula cell of g against a fresh sheet of the same texts, evaluated by
+// a full recalculation on the general road.
+void ExpectSameAsFresh(TQelSpreadGrid& g, const std::string& where)
+{
+    TQelSpreadGrid fresh;
+    SetupSheet(fresh, g.ColCount(), g.RowCount());
+    fresh.GridFormula().SetQuickRoad(false);
+    fresh.SetAutoRecalc(false);
+    for (int r = 1; r < g.RowCount(); ++r)
+        for (int c = 1; c < g.ColCount(); ++c)
+            fresh.SetCells(c, r, g.Cells(c, r));
+    fresh.Recalc();
+    for (int r = 1; r < g.RowCount(); ++r)
+        for (int c = 1; c < g.ColCount(); ++c) {
+            const int state = fresh.GetCalcState(c, r);
+            ASSERT_EQ(g.GetCalcState(c, r), state) << where << " at " << c << "," << r << ": " << g.Cells(c, r).toStdString();
+            if (state != 1)
+                continue;
+            const double a = g.GetCalcValue(c, r).Number, b = fresh.GetCalcValue(c, r).Number;
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0)
+                << where << " at " << c << "," << r << ": " << g.Cells(c, r).toStdString() << " " << a << " vs " << b;
+        }
+}
+
+}  // namespace
+
+TEST(CompiledFormulas, FollowEveryChangeOfTheSheet)
+{
+    // Columns A..C hold values, D..H formulas of plain arithmetic (compiled once
+    // evaluated) and a few that are not (calls); they read values and formulas
+    // to their left.  Random edits of every kind must leave the values a fresh
+    // sheet of the same texts has.
+    TQelSpreadGrid g;
+    SetupSheet(g, 9, 25);
+    std::mt19937 rng(2024);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto name = [](int col, int row) { return QString(QChar(u'A' + col - 1)) + QString::number(row); };
+    auto value = [&]() -> QString {
+        switch (pick(8)) {
+        case 0: return QStringLiteral("0");
+        case 1: return QStringLiteral("abc");
+        case 2: return QString();
+        default: return QString::number(pick(2000) - 1000);
+        }
+    };
+    auto formula = [&](int col, int row) -> QString {
+        static const char* const ops[] = {"+", "-", "*", "/", "^"};
+        auto operand = [&]() -> QString {
+            if (pick(6) == 0)
+                return QString::number(pick(10));
+            const int r = std::max(1, row - pick(3));
+            return name(1 + pick(col - 1), r);
+        };
+        QString f = QStringLiteral("=") + operand();
+        for (int k = pick(3); k >= 0; --k)
+            f += QString::fromLatin1(ops[pick(pick(4) == 0 ? 5 : 4)]) + (pick(5) == 0 ? QStringLiteral("-") : QString()) + operand();
+        if (pick(8) == 0)
+            f = QStringLiteral("=SUM(A%1:C%1)+").arg(row) + f.mid(1);
+        if (pick(10) == 0)
+            f = QStringLiteral("=(") + f.mid(1) + QStringLiteral(")*2");
+        return f;
+    };
+    for (int r = 1; r < g.RowCount(); ++r) {
+        for (int c = 1; c <= 3; ++c)
+            g.SetCells(c, r, value());
+        for (int c = 4; c < g.ColCount(); ++c)
+            g.SetCells(c, r, formula(c, r));
+    }
+    ExpectSameAsFresh(g, "start");
+    auto anyRow = [&]() { return 1 + pick(g.RowCount() - 1); };
+    int withPrograms = 0;
+    for (int step = 0; step < 400; ++step) {
+        std::string what;
+        switch (pick(10)) {
+        case 0: case 1: {  // a value, as the editor commits it
+            const int c = 1 + pick(3), r = anyRow();
+            Edit(g, name(c, r), value());
+            what = "edit value";
+            break;
+        }
+        case 2: {  // a formula, as the editor commits it
+            const int c = 4 + pick(5), r = anyRow();
+            Edit(g, name(c, r), formula(c, r));
+            what = "edit formula";
+            break;
+        }
+        case 3: {  // a formula through Cells
+            const int c = 4 + pick(5), r = anyRow();
+            g.SetCells(c, r, pick(4) == 0 ? value() : formula(c, r));
+            what = "Cells";
+            break;
+        }
+        case 4: {  // two texts stored, then both edits reported
+            const int c1 = 4 + pick(5), r1 = anyRow(), c2 = 1 + pick(8), r2 = anyRow();
+            g.WriteCellText(c1, r1, formula(c1, r1));
+            g.WriteCellText(c2, r2, c2 <= 3 ? value() : formula(c2, r2));
+            g.DoCellEdited(c1, r1);
+            g.DoCellEdited(c2, r2);
+            what = "two writes";
+            break;
+        }
+        case 9: {
+            // Formulas stored straight into one or two cells (no edit reported),
+            // then the cells their old texts read committed again unchanged: the
+            // cells are evaluated from their new texts.
+            const int count = 1 + pick(2);
+            std::vector<std::pair<int, int>> written;
+            for (int k = 0; k < count; ++k) {
+                const int c = 4 + pick(5), r = anyRow();
+                Edit(g, name(c, r), QStringLiteral("=A%1*B%1").arg(r));
+                written.push_back({c, r});
+            }
+            for (const auto& [c, r] : written)
+                g.WriteCellText(c, r, formula(4, r));  // reads values only
+            for (const auto& [c, r] : written) {
+                Edit(g, name(1, r), g.Cells(1, r));
+                Edit(g, name(2, r), g.Cells(2, r));
+            }
+            ExpectSameAsFresh(g, "stored formulas at step " + std::to_string(step));
+            for (const auto& [c, r] : written)
+                g.DoCellEdited(c, r);
+            what = "stored formulas";
+            break;
+        }
+        case 5:
+            g.InsertRows(anyRow(), 1 + pick(2));
+            what = "insert rows";
+            break;
+        case 6:
+            if (g.RowCount() > 12)
+                g.RemoveRows(anyRow(), 1);
+            what = "remove row";
+            break;
+        case 7:  // the grid's shape: references outside it read differently
+            g.SetRowCount(pick(2) == 0 ? g.RowCount() + 1 : std::max(12, g.RowCount() - 1));
+            g.Recalc();
+            what = "row count";
+            break;
+        default: {  // a decimal comma and back: the quick road closes and opens again
+            FormatSettings().DecimalSeparator = u',';
+            FormatSettings().ThousandSeparator = u'.';
+            Edit(g, name(1, anyRow()), QString::number(pick(100)));
+            ResetFormatSettings();
+            g.Recalc();
+            what = "separators";
+            break;
+        }
+        }
+        ExpectSameAsFresh(g, what + " at step " + std::to_string(step));
+        withPrograms += g.CalcTable().ProgramSteps() > 0;
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    // The edits ran compiled formulas most of the time.
+    EXPECT_GT(withPrograms, 100);
 }
