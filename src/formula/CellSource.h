@@ -86,12 +86,16 @@ public:
         return false;
     }
 
-    // A hint from a reader going down a column with ReadNumber, now at (col,
-    // row): the source may start fetching the cells below into the cache.
-    virtual void ReadingDown(int32_t col, int32_t row) const
+    // ReadNumber for the cells (col, row) .. (col, row + count - 1), into
+    // out[0 ..]: stops at the first cell ReadNumber would not answer, and
+    // returns how many cells it read.  Sources override it to read a column
+    // faster than cell by cell.
+    virtual int32_t ReadNumbers(int32_t col, int32_t row, int32_t count, double* out) const
     {
-        (void)col;
-        (void)row;
+        int32_t k = 0;
+        while (k < count && ReadNumber(col, row + k, out[k]))
+            ++k;
+        return k;
     }
 
     // Real row to displayed row; the identity when no rows are hidden.

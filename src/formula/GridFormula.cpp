@@ -964,10 +964,24 @@ void TGridFormula::AddRangeNumbers(QStringView gridName, const TRangeRefParts& r
     const int64_t tcc = target->ColCount(), trc = target->RowCount();
     const int64_t ofr = FOwnFixedRows, ofc = FOwnFixedCols;
     TFormulaValue v;
-    // Long columns are worth the source's read-ahead.
-    const bool readAhead = r1 - r0 >= 64;
+    // Without hidden rows, the cells the quick read answers are read many at a
+    // time; the others one by one below.
+    const bool runs = FOwnHiddenRows == 0;
+    constexpr int64_t kRun = 256;
+    double run[kRun];
     for (int64_t c = c0; c <= c1; ++c) {
         for (int64_t r = r0; r <= r1; ++r) {
+            if (runs) {
+                const int64_t n = std::min(r1 - r + 1, kRun);
+                const int32_t got = target->ReadNumbers(static_cast<int32_t>(c + (tfc - ofc)),
+                                                        static_cast<int32_t>(r + (tfr - ofr)), static_cast<int32_t>(n), run);
+                list.Add(run, size_t(got));
+                r += got;
+                if (got == n) {
+                    --r;  // the loop steps on
+                    continue;
+                }
+            }
             const int32_t col = static_cast<int32_t>(c), row = static_cast<int32_t>(r);
             if (FOwnHiddenRows > 0 && target == FStringGrid && FStringGrid->IsHiddenRealRow(row)) {
                 v = ReadHiddenRowCell(col, row, true);
@@ -981,8 +995,6 @@ void TGridFormula::AddRangeNumbers(QStringView gridName, const TRangeRefParts& r
             } else {
             const int64_t displRow = FStringGrid ? FStringGrid->DisplRowIndex(row) : row;
             double quick;
-            if (readAhead)
-                target->ReadingDown(static_cast<int32_t>(col + (tfc - ofc)), static_cast<int32_t>(row + (tfr - ofr)));
             if (displRow == row &&
                 target->ReadNumber(static_cast<int32_t>(col + (tfc - ofc)), static_cast<int32_t>(row + (tfr - ofr)), quick)) {
                 list.Add(quick);  // both reads below would give this number

@@ -26,6 +26,12 @@ struct TDoubleItem {
 class TParamList {
 public:
     void Add(double Item) { FItems.push_back(TDoubleItem{Item}); }
+    void Add(const double* Items, size_t Count)
+    {
+        FItems.reserve(FItems.size() + Count);
+        for (size_t k = 0; k < Count; ++k)
+            FItems.push_back(TDoubleItem{Items[k]});
+    }
     // 0-based; an index outside the list reads as 0.
     double Values(int Index) const
     {

@@ -301,7 +301,7 @@ public:
     int32_t HiddenRowCount() const override { return NumHiddenRows(); }
     bool IsHiddenRealRow(int32_t realRow) const override { return TQelStringGrid::IsHiddenRow(realRow); }
     bool ReadHiddenCell(int32_t col, int32_t realRow, TFormulaValue& value, QString& text) const override;
-    void ReadingDown(int32_t col, int32_t row) const override { PrefetchDown(col, row); }
+    int32_t ReadNumbers(int32_t col, int32_t row, int32_t count, double* out) const override;
     void HidingRow(int displRow, TGridItem& item) override;
     void RowsSorted(int first, const std::vector<int>& newToOld) override;
     void RowsRearranged() override;

@@ -163,6 +163,30 @@ TFormulaCalcState TQelSpreadGrid::GetCalcValue(int32_t col, int32_t row, TFormul
     return fcsValue;
 }
 
+int32_t TQelSpreadGrid::ReadNumbers(int32_t col, int32_t row, int32_t count, double* out) const
+{
+    // ReadNumber's steps, with the checks that hold for the whole run made once.
+    const bool plainTexts = !OnGetDisplText && !OnGetDisplWideText && !Grouping().ShowGroupCount();
+    int32_t k = 0;
+    for (; k < count; ++k) {
+        const int32_t r = row + k;
+        if (const TCalcEntry* e = FCalc.Find(col, r)) {
+            if (e->ErrLen != 0 || !e->Calculated() || (e->HasValue() && e->IsText()))
+                break;
+            out[k] = e->HasValue() ? e->Number : 0.0;
+            continue;
+        }
+        if (!plainTexts)
+            break;
+        PrefetchDown(col, r);
+        TObject* obj = nullptr;
+        const QStringView text = CellView(col, r, obj);
+        if (obj || !PlainWholeNumber(text, out[k]))
+            break;
+    }
+    return k;
+}
+
 bool TQelSpreadGrid::ReadNumber(int32_t col, int32_t row, double& value) const
 {
     const TCalcEntry* e = FCalc.Find(col, row);

@@ -699,3 +699,34 @@ TEST(CompiledFormulas, FollowEveryChangeOfTheSheet)
     // The edits ran compiled formulas most of the time.
     EXPECT_GT(withPrograms, 100);
 }
+
+TEST_F(SpreadCalc, ColumnReadsAgreeWithCellReads)
+{
+    // A column of every kind of cell: plain and other numbers, texts, formulas
+    // with number, text and error results, empty cells.
+    const char* const column[] = {"5", "12", "=A1*2", "-3", "abc", "=1/0", "", "007", "=UPPER(\"x\")",
+                                  "1.5", "=A1+A2", "42", "=B3"};
+    int row = 1;
+    for (int rep = 0; rep < 3; ++rep)
+        for (const char* text : column)
+            g.SetCells(1, row++, QString::fromLatin1(text));
+    const ICellSource& source = g;
+    auto check = [&](const char* setting) {
+        for (int from = 1; from < row; ++from)
+            for (int count : {1, 2, 5, 40}) {
+                double runs[40] = {};
+                const int got = source.ReadNumbers(1, from, count, runs);
+                int expect = 0;
+                double one = 0.0;
+                while (expect < count && source.ReadNumber(1, from + expect, one)) {
+                    EXPECT_EQ(runs[expect], one) << setting << " row " << from + expect;
+                    ++expect;
+                }
+                EXPECT_EQ(got, expect) << setting << " from " << from << " count " << count;
+            }
+    };
+    check("plain");
+    // A display callback may change what a text reads as: texts are not answered.
+    g.OnGetDisplText = [](TObject*, int, int, QString&) {};
+    check("display callback");
+}
