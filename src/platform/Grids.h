@@ -550,7 +550,12 @@ public:
         }
         if (nearRow < rows) {
             const TRowSlots* r = FRows[nearRow];
-            if (r && col < r->Width()) __builtin_prefetch(r->Texts.data() + col);
+            if (r && col < r->Width()) {
+                // Both ends of the slot: it may straddle two cache lines.
+                const char* slot = reinterpret_cast<const char*>(r->Texts.data() + col);
+                __builtin_prefetch(slot);
+                __builtin_prefetch(slot + sizeof(TCellText) - 1);
+            }
         }
     }
     // SetCells from a view: the same rules and effects; a text short enough to be kept in

@@ -415,6 +415,16 @@ private:
     mutable QString FSaveText;  // SaveCellView's formatted value
     int FEvalDepth = 0;  // evaluations of this grid in progress (re-entry guard)
     std::vector<TPrecedent> FPrecBuf;
+    // The plain whole numbers of the columns that long range reads go down, by row
+    // (NaN where a cell holds anything else or has an object), kept with the store's
+    // change count like the compiled formulas, and at most kColumnNumberCells cells.
+    static constexpr size_t kColumnNumberCells = size_t(1) << 23;
+    mutable std::unordered_map<int32_t, std::vector<double>> FColumnNumbers;
+    mutable size_t FColumnNumberCells = 0;
+    mutable uint64_t FColumnNumbersEpoch = 0;
+    // The numbers of a column, brought up to date or made; null when the column is
+    // not kept (too many cells kept already).
+    const std::vector<double>* ColumnNumbers(int32_t col) const;
     // The key and store count the compiled formulas stand for, and the buffer they
     // are recorded into.
     TFastProgramKey FProgramKey;

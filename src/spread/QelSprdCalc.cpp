@@ -9,6 +9,7 @@
 #include "SysUtils.h"
 #include "TextHelpers.h"
 
+#include <cmath>
 #include <exception>
 #include <typeinfo>
 #include <stdexcept>
@@ -163,10 +164,49 @@ TFormulaCalcState TQelSpreadGrid::GetCalcValue(int32_t col, int32_t row, TFormul
     return fcsValue;
 }
 
+const std::vector<double>* TQelSpreadGrid::ColumnNumbers(int32_t col) const
+{
+    const uint64_t epoch = StoreEpoch();
+    if (epoch != FColumnNumbersEpoch) {
+        // One cell written since: its number alone is read again.
+        const TCellWrite w = LastCellWrite();
+        if (w.Epoch == epoch && epoch == FColumnNumbersEpoch + 1) {
+            const auto it = FColumnNumbers.find(w.Col);
+            if (it != FColumnNumbers.end() && w.Row >= 0 && size_t(w.Row) < it->second.size()) {
+                TObject* obj = nullptr;
+                const QStringView text = CellView(w.Col, w.Row, obj);
+                double v;
+                it->second[size_t(w.Row)] = !obj && PlainWholeNumber(text, v) ? v : std::nan("");
+            }
+        } else {
+            FColumnNumbers.clear();
+            FColumnNumberCells = 0;
+        }
+        FColumnNumbersEpoch = epoch;
+    }
+    if (const auto it = FColumnNumbers.find(col); it != FColumnNumbers.end())
+        return &it->second;
+    const size_t rows = size_t(StoredRowCount());
+    if (col < 0 || FColumnNumberCells + rows > kColumnNumberCells)
+        return nullptr;
+    std::vector<double> numbers(rows);
+    for (size_t r = 0; r < rows; ++r) {
+        PrefetchDown(col, int(r));
+        TObject* obj = nullptr;
+        const QStringView text = CellView(col, int(r), obj);
+        double v;
+        numbers[r] = !obj && PlainWholeNumber(text, v) ? v : std::nan("");
+    }
+    FColumnNumberCells += rows;
+    return &FColumnNumbers.emplace(col, std::move(numbers)).first->second;
+}
+
 int32_t TQelSpreadGrid::ReadNumbers(int32_t col, int32_t row, int32_t count, double* out) const
 {
-    // ReadNumber's steps, with the checks that hold for the whole run made once.
+    // ReadNumber's steps, with the checks that hold for the whole run made once;
+    // a long run reads the plain numbers of its column from their copy.
     const bool plainTexts = !OnGetDisplText && !OnGetDisplWideText && !Grouping().ShowGroupCount();
+    const std::vector<double>* numbers = plainTexts && count >= 64 ? ColumnNumbers(col) : nullptr;
     int32_t k = 0;
     for (; k < count; ++k) {
         const int32_t r = row + k;
@@ -178,6 +218,13 @@ int32_t TQelSpreadGrid::ReadNumbers(int32_t col, int32_t row, int32_t count, dou
         }
         if (!plainTexts)
             break;
+        if (numbers && r >= 0 && size_t(r) < numbers->size()) {
+            const double v = (*numbers)[size_t(r)];
+            if (std::isnan(v))
+                break;
+            out[k] = v;
+            continue;
+        }
         PrefetchDown(col, r);
         TObject* obj = nullptr;
         const QStringView text = CellView(col, r, obj);

@@ -706,15 +706,18 @@ TEST_F(SpreadCalc, ColumnReadsAgreeWithCellReads)
     // with number, text and error results, empty cells.
     const char* const column[] = {"5", "12", "=A1*2", "-3", "abc", "=1/0", "", "007", "=UPPER(\"x\")",
                                   "1.5", "=A1+A2", "42", "=B3"};
+    g.SetRowCount(200);
     int row = 1;
-    for (int rep = 0; rep < 3; ++rep)
+    for (int rep = 0; rep < 14; ++rep)
         for (const char* text : column)
             g.SetCells(1, row++, QString::fromLatin1(text));
+    for (int r = 100; r < 180; ++r)
+        g.SetCells(1, r, QString::number(r));  // a long run of plain numbers
     const ICellSource& source = g;
     auto check = [&](const char* setting) {
         for (int from = 1; from < row; ++from)
-            for (int count : {1, 2, 5, 40}) {
-                double runs[40] = {};
+            for (int count : {1, 2, 5, 40, 100}) {
+                double runs[100] = {};
                 const int got = source.ReadNumbers(1, from, count, runs);
                 int expect = 0;
                 double one = 0.0;
@@ -726,6 +729,18 @@ TEST_F(SpreadCalc, ColumnReadsAgreeWithCellReads)
             }
     };
     check("plain");
+    // Long runs read a copy of the column's numbers: it follows every change.
+    g.SetCells(1, 120, QStringLiteral("x"));
+    check("one cell written");
+    g.WriteCellText(1, 130, QStringLiteral("-1"));
+    g.WriteCellText(1, 5, QStringLiteral("55"));
+    check("two cells written");
+    TObject tag;
+    g.SetObjects(1, 140, &tag);
+    check("an object");
+    g.SetObjects(1, 140, nullptr);
+    g.InsertRows(110, 3);
+    check("rows inserted");
     // A display callback may change what a text reads as: texts are not answered.
     g.OnGetDisplText = [](TObject*, int, int, QString&) {};
     check("display callback");
