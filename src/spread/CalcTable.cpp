@@ -179,10 +179,11 @@ void TCalcTable::GetValue(const TCalcEntry& e, TFormulaValue& v) const
 void TCalcTable::SetProgram(TCalcEntry& e, std::span<const TFastOp> ops)
 {
     DropProgram(e);
-    if (ops.empty() || ops.size() > size_t(INT32_MAX) || FPrograms.size() + ops.size() + 1 > UINT32_MAX - 1)
+    if (ops.empty() || ops.size() > size_t(INT32_MAX) || FPrograms.size() + ops.size() + 2 > UINT32_MAX - 1)
         return;
     e.Program = uint32_t(FPrograms.size()) + 1;
     FPrograms.push_back({TFastOp::Header, int32_t(ops.size())});
+    FPrograms.push_back({uint32_t(&e - FEntries.data()), 0});
     FPrograms.insert(FPrograms.end(), ops.begin(), ops.end());
 }
 
@@ -190,35 +191,41 @@ void TCalcTable::DropProgram(TCalcEntry& e)
 {
     if (!e.Program)
         return;
-    FProgramGarbage += size_t(FPrograms[e.Program - 1].Arg) + 1;
+    FProgramGarbage += size_t(FPrograms[e.Program - 1].Arg) + 2;
     e.Program = 0;
     if (FProgramGarbage > 4096 && FProgramGarbage > FPrograms.size() / 2)
         CompactPrograms();
 }
 
+template <typename F>
+void TCalcTable::ForEachProgram(F&& f)
+{
+    for (size_t at = 0; at < FPrograms.size(); at += size_t(FPrograms[at].Arg) + 2) {
+        const uint32_t owner = FPrograms[at + 1].Code;
+        if (owner < FEntries.size() && FEntries[owner].Program == at + 1)
+            f(FEntries[owner], at);
+    }
+}
+
 void TCalcTable::ClearPrograms()
 {
-    if (FPrograms.empty())
-        return;
-    for (TCalcEntry& e : FEntries)
-        e.Program = 0;
+    // Through the pool, not the entries: a table of many formulas with few
+    // programs is cleared quickly.
+    ForEachProgram([](TCalcEntry& e, size_t) { e.Program = 0; });
     FPrograms.clear();
     FProgramGarbage = 0;
 }
 
 void TCalcTable::CompactPrograms()
 {
-    // The live programs move to a new pool in the order of their entries.
+    // The live programs move to a new pool, in the order they were recorded.
     std::vector<TFastOp> kept;
     kept.reserve(FPrograms.size() - FProgramGarbage);
-    for (TCalcEntry& e : FEntries) {
-        if (!e.Program)
-            continue;
-        const size_t from = e.Program - 1;
-        const size_t n = size_t(FPrograms[from].Arg) + 1;
+    ForEachProgram([&](TCalcEntry& e, size_t at) {
+        const size_t n = size_t(FPrograms[at].Arg) + 2;
         e.Program = uint32_t(kept.size()) + 1;
-        kept.insert(kept.end(), FPrograms.begin() + ptrdiff_t(from), FPrograms.begin() + ptrdiff_t(from + n));
-    }
+        kept.insert(kept.end(), FPrograms.begin() + ptrdiff_t(at), FPrograms.begin() + ptrdiff_t(at + n));
+    });
     FPrograms = std::move(kept);
     FProgramGarbage = 0;
 }

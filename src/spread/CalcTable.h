@@ -103,11 +103,14 @@ public:
     std::span<const TFastOp> Program(const TCalcEntry& e) const
     {
         const TFastOp* head = &FPrograms[e.Program - 1];
-        return {head + 1, size_t(head->Arg)};
+        return {head + 2, size_t(head->Arg)};
     }
     void DropProgram(TCalcEntry& e);
     void ClearPrograms();
+    // Steps of the live programs (with their two header steps each), and of the
+    // whole pool (with the dropped ones not yet compacted away).
     size_t ProgramSteps() const { return FPrograms.size() - FProgramGarbage; }
+    size_t ProgramPoolSteps() const { return FPrograms.size(); }
 
     // Calls f(entry) for every entry; f must not insert or remove.
     template <typename F>
@@ -181,9 +184,14 @@ private:
     mutable uint32_t FLastPage = kNoPage;
     std::vector<QString> FTexts;
     std::vector<uint32_t> FFreeTexts;
-    // Each program is a header step (Arg: the number of steps) and its steps;
-    // dropped programs stay as garbage until the pool is compacted.
+    // Each program is a header step (Arg: the number of steps), a step whose
+    // Code is the index of its entry, and its steps.  Dropped programs stay as
+    // garbage until the pool is compacted; a program is live while its entry
+    // points at it, so the pool alone tells which entries hold programs.
     std::vector<TFastOp> FPrograms;
     size_t FProgramGarbage = 0;
     void CompactPrograms();
+    // f(entry, place in the pool) for every live program.
+    template <typename F>
+    void ForEachProgram(F&& f);
 };
