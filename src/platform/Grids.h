@@ -611,6 +611,17 @@ public:
         uint64_t Epoch = 0;
     };
     TCellWrite LastCellWrite() const { return FLastCellWrite; }
+    // What changed since a reader saw the count `seen`: nothing, one cell (given in
+    // `cell`), or more (anything else).
+    enum class TStoreChange { None, OneCell, More };
+    TStoreChange ChangesSince(uint64_t seen, TCellWrite& cell) const {
+        if (seen == FStoreEpoch) return TStoreChange::None;
+        if (FLastCellWrite.Epoch == FStoreEpoch && FStoreEpoch == seen + 1) {
+            cell = FLastCellWrite;
+            return TStoreChange::OneCell;
+        }
+        return TStoreChange::More;
+    }
 
 protected:
     // Columns past TotalColCount() that writes may still reach (default 1024): room for

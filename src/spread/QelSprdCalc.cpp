@@ -166,24 +166,29 @@ TFormulaCalcState TQelSpreadGrid::GetCalcValue(int32_t col, int32_t row, TFormul
 
 const std::vector<double>* TQelSpreadGrid::ColumnNumbers(int32_t col) const
 {
-    const uint64_t epoch = StoreEpoch();
-    if (epoch != FColumnNumbersEpoch) {
-        // One cell written since: its number alone is read again.
-        const TCellWrite w = LastCellWrite();
-        if (w.Epoch == epoch && epoch == FColumnNumbersEpoch + 1) {
-            const auto it = FColumnNumbers.find(w.Col);
-            if (it != FColumnNumbers.end() && w.Row >= 0 && size_t(w.Row) < it->second.size()) {
-                TObject* obj = nullptr;
-                const QStringView text = CellView(w.Col, w.Row, obj);
-                double v;
-                it->second[size_t(w.Row)] = !obj && PlainWholeNumber(text, v) ? v : std::nan("");
-            }
-        } else {
-            FColumnNumbers.clear();
-            FColumnNumberCells = 0;
-        }
-        FColumnNumbersEpoch = epoch;
+    // A cell's plain whole number, or NaN.
+    auto number = [this](int32_t c, int32_t r) {
+        TObject* obj = nullptr;
+        const QStringView text = CellView(c, r, obj);
+        double v;
+        return !obj && PlainWholeNumber(text, v) ? v : std::nan("");
+    };
+    TCellWrite w;
+    switch (ChangesSince(FColumnNumbersEpoch, w)) {
+    case TStoreChange::None:
+        break;
+    case TStoreChange::OneCell:
+        // Its number alone is read again.
+        if (const auto it = FColumnNumbers.find(w.Col);
+            it != FColumnNumbers.end() && w.Row >= 0 && size_t(w.Row) < it->second.size())
+            it->second[size_t(w.Row)] = number(w.Col, w.Row);
+        break;
+    case TStoreChange::More:
+        FColumnNumbers.clear();
+        FColumnNumberCells = 0;
+        break;
     }
+    FColumnNumbersEpoch = StoreEpoch();
     if (const auto it = FColumnNumbers.find(col); it != FColumnNumbers.end())
         return &it->second;
     const size_t rows = size_t(StoredRowCount());
@@ -192,10 +197,7 @@ const std::vector<double>* TQelSpreadGrid::ColumnNumbers(int32_t col) const
     std::vector<double> numbers(rows);
     for (size_t r = 0; r < rows; ++r) {
         PrefetchDown(col, int(r));
-        TObject* obj = nullptr;
-        const QStringView text = CellView(col, int(r), obj);
-        double v;
-        numbers[r] = !obj && PlainWholeNumber(text, v) ? v : std::nan("");
+        numbers[r] = number(col, int32_t(r));
     }
     FColumnNumberCells += rows;
     return &FColumnNumbers.emplace(col, std::move(numbers)).first->second;
@@ -326,20 +328,24 @@ bool TQelSpreadGrid::ProgramsCurrent()
     TFastProgramKey key;
     if (!FGridFormula->FastProgramKey(key))
         return false;
-    const uint64_t epoch = StoreEpoch();
+    TCellWrite w;
     if (!(key == FProgramKey)) {
         FCalc.ClearPrograms();
         FProgramKey = key;
-    } else if (epoch != FProgramEpoch) {
-        const TCellWrite w = LastCellWrite();
-        if (w.Epoch == epoch && epoch == FProgramEpoch + 1) {
+    } else {
+        switch (ChangesSince(FProgramEpoch, w)) {
+        case TStoreChange::None:
+            break;
+        case TStoreChange::OneCell:
             if (TCalcEntry* e = FCalc.Find(w.Col, w.Row))
                 FCalc.DropProgram(*e);
-        } else {
+            break;
+        case TStoreChange::More:
             FCalc.ClearPrograms();
+            break;
         }
     }
-    FProgramEpoch = epoch;
+    FProgramEpoch = StoreEpoch();
     return true;
 }
 

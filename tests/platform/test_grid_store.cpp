@@ -454,6 +454,9 @@ TEST(GridStore, ChangeCountFollowsEveryChange) {
         c.change();
         EXPECT_GT(g.StoreEpoch(), before) << c.what;
         const TStringGrid::TCellWrite w = g.LastCellWrite();
+        TStringGrid::TCellWrite since;
+        EXPECT_EQ(g.ChangesSince(before, since),
+                  c.col >= 0 ? TStringGrid::TStoreChange::OneCell : TStringGrid::TStoreChange::More) << c.what;
         if (c.col >= 0) {
             EXPECT_EQ(g.StoreEpoch(), before + 1) << c.what;
             EXPECT_EQ(w.Epoch, g.StoreEpoch()) << c.what;
@@ -470,4 +473,9 @@ TEST(GridStore, ChangeCountFollowsEveryChange) {
     (void)g.Cells(1, 1);
     (void)g.CellView(2, 2);
     EXPECT_EQ(g.StoreEpoch(), before);
+    TStringGrid::TCellWrite since;
+    EXPECT_EQ(g.ChangesSince(before, since), TStringGrid::TStoreChange::None);
+    g.SetCells(2, 2, "a");
+    g.SetCells(2, 3, "b");
+    EXPECT_EQ(g.ChangesSince(before, since), TStringGrid::TStoreChange::More);
 }
