@@ -964,9 +964,9 @@ void TGridFormula::AddRangeNumbers(QStringView gridName, const TRangeRefParts& r
     const int64_t tcc = target->ColCount(), trc = target->RowCount();
     const int64_t ofr = FOwnFixedRows, ofc = FOwnFixedCols;
     TFormulaValue v;
-    // Without hidden rows, the cells the quick read answers are read many at a
-    // time; the others one by one below.
-    const bool runs = FOwnHiddenRows == 0;
+    // Without hidden rows, the cells of tall ranges that the quick read answers
+    // are read many at a time; the others one by one below.
+    const bool runs = FOwnHiddenRows == 0 && r1 - r0 >= 7;
     constexpr int64_t kRun = 256;
     double run[kRun];
     for (int64_t c = c0; c <= c1; ++c) {

@@ -52,13 +52,16 @@ constexpr int MaxFormulaDepth = 1000;
 
 // One step of a compiled formula (TGridFormula::RecordProgram): a postfix
 // program over a stack of numbers.  Code's low byte is the kind; a reference
-// keeps its column in Code's upper 24 bits and its row in Arg; a constant is
-// followed by one more step that holds the number's bits.
+// is relative to the formula's cell, with the column offset in Code's upper
+// 24 bits (signed) and the row offset in Arg, so the formulas of a column
+// filled down compile to one program; a constant is followed by one more step
+// that holds the number's bits.
 struct TFastOp {
     enum : uint8_t { Ref, Const, Add, Sub, Mul, Div, Pow, Neg, Header };
     uint32_t Code = 0;
     int32_t Arg = 0;
     uint8_t Kind() const { return uint8_t(Code & 0xFF); }
+    int32_t ColOffset() const { return int32_t(Code) >> 8; }
 };
 static_assert(sizeof(TFastOp) == 8);
 
@@ -128,18 +131,26 @@ public:
     // caller's business.
     //
     // Records, during the next Calc, the program of the formula into `out`
-    // (null: no recording).  After Calc, ProgramRecorded tells whether the
+    // (null: no recording), relative to the cell SetCol and SetRow name.  After Calc, ProgramRecorded tells whether the
     // whole formula was compiled.
     void RecordProgram(std::vector<TFastOp>* out);
     bool ProgramRecorded() const { return FRecordOk; }
     // Whether programs may run now (the quick road is open for this grid), and
     // the key they must have been recorded under.
     bool FastProgramKey(TFastProgramKey& key);
-    // Runs a program recorded under the current key.  False when it cannot
-    // give the value (a cell it reads is not a calculated number, an
-    // arithmetic error, a result that is not finite): Calc must then evaluate
-    // the formula, and reports what is wrong.
-    bool RunProgram(const TFastOp* ops, size_t count, double& result);
+    // Whether the quick road (and so a compiled formula) is open, for the own
+    // grid with `hiddenRows` rows hidden, under the decimal separator `decimal`:
+    // FastProgramKey's test, for a caller that has the facts at hand.
+    bool QuickRoadOpen(char16_t decimal, int32_t hiddenRows) const
+    {
+        return FQuickRoad && FStringGrid && !FUseRCNames && FCellNameList.Count() == 0 && decimal == u'.' &&
+               hiddenRows == 0;
+    }
+    // Runs, for the formula of cell (col, row), a program recorded under the
+    // current key.  False when it cannot give the value (a cell it reads is
+    // not a calculated number, an arithmetic error, a result that is not
+    // finite): Calc must then evaluate the formula, and reports what is wrong.
+    bool RunProgram(const TFastOp* ops, size_t count, int32_t col, int32_t row, double& result);
 
     // -----------------------------------------------------------------------
     // Services for built-in functions (Builtins.h).  Positions are 1-based in

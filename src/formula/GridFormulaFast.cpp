@@ -22,6 +22,7 @@
 #include <SysUtils.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -55,8 +56,7 @@ bool TGridFormula::FastEligible() const
     // Named cells and the R1C1 notation change how words read; a decimal
     // comma changes how "," reads.  Those sheets take the general road.
     // Hidden rows are read through their records: also the general road.
-    return FQuickRoad && FStringGrid && !FUseRCNames && FCellNameList.Count() == 0 && FDecimal == u'.' &&
-           FCommaSeparates && FCommaEndsToken && FStringGrid->HiddenRowCount() == 0;
+    return FCommaSeparates && FCommaEndsToken && QuickRoadOpen(FDecimal, FStringGrid ? FStringGrid->HiddenRowCount() : 0);
 }
 
 bool TGridFormula::FastCalc(double& result)
@@ -485,12 +485,14 @@ void TGridFormula::RecordProgram(std::vector<TFastOp>* out) { FPendingRecorder =
 void TGridFormula::RecordOp(uint8_t kind, int32_t col, int32_t row)
 {
     if (kind == TFastOp::Ref) {
-        // The column shares the code with the kind.
-        if (col < 0 || col >= (1 << 24) || ++FRecordStack > kProgramStack) {
+        // Relative to the formula's cell; the column offset shares the code
+        // with the kind.
+        const int64_t dc = int64_t(col) - FCol, dr = int64_t(row) - FRow;
+        if (dc < -(1 << 23) || dc >= (1 << 23) || dr < INT32_MIN || dr > INT32_MAX || ++FRecordStack > kProgramStack) {
             StopRecording();
             return;
         }
-        FRecorder->push_back({uint32_t(col) << 8 | kind, row});
+        FRecorder->push_back({uint32_t(int32_t(dc)) << 8 | kind, int32_t(dr)});
         return;
     }
     if (kind != TFastOp::Neg)
@@ -529,7 +531,7 @@ bool TGridFormula::FastProgramKey(TFastProgramKey& key)
     return true;
 }
 
-bool TGridFormula::RunProgram(const TFastOp* ops, size_t count, double& result)
+bool TGridFormula::RunProgram(const TFastOp* ops, size_t count, int32_t col, int32_t row, double& result)
 {
     struct TMode {
         TGridFormula& f;
@@ -545,11 +547,15 @@ bool TGridFormula::RunProgram(const TFastOp* ops, size_t count, double& result)
     for (size_t k = 0; k < count; ++k) {
         const TFastOp op = ops[k];
         switch (op.Kind()) {
-        case TFastOp::Ref:
-            if (n >= kProgramStack || !FStringGrid->ReadNumber(int32_t(op.Code >> 8), op.Arg, stack[n]))
+        case TFastOp::Ref: {
+            // Every cell the program was recorded for read a cell inside the grid.
+            const int64_t c = int64_t(col) + op.ColOffset(), r = int64_t(row) + op.Arg;
+            if (n >= kProgramStack || c < 0 || r < 0 || c > INT32_MAX || r > INT32_MAX ||
+                !FStringGrid->ReadNumber(int32_t(c), int32_t(r), stack[n]))
                 return false;
             ++n;
             continue;
+        }
         case TFastOp::Const: {
             if (n >= kProgramStack || k + 1 >= count)
                 return false;

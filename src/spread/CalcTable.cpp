@@ -16,6 +16,8 @@ uint32_t TCalcTable::AddPage(uint64_t key)
     FMap[i] = TMapSlot{key, page};
     FLastKey = key;
     FLastPage = page;
+    if (FLastMissKey == key)
+        FLastMissKey = kNoKey;
     return page;
 }
 
@@ -90,10 +92,10 @@ void TCalcTable::Clear()
     FCount = 0;
     FLastKey = kNoKey;
     FLastPage = kNoPage;
+    FLastMissKey = kNoKey;
     FTexts.clear();
     FFreeTexts.clear();
-    std::vector<TFastOp>().swap(FPrograms);
-    FProgramGarbage = 0;
+    ClearPrograms();
 }
 
 void TCalcTable::ClearStates()
@@ -110,7 +112,8 @@ size_t TCalcTable::MemoryUse() const
 {
     size_t n = FEntries.capacity() * sizeof(TCalcEntry) + FFreeEntries.capacity() * sizeof(uint32_t) +
                FPages.capacity() * sizeof(TPage) + FMap.capacity() * sizeof(TMapSlot) +
-               FTexts.capacity() * sizeof(QString) + FPrograms.capacity() * sizeof(TFastOp);
+               FTexts.capacity() * sizeof(QString) + FPrograms.capacity() * sizeof(TFastOp) +
+               FProgramStarts.capacity() * sizeof(uint32_t);
     for (const QString& s : FTexts)
         n += size_t(s.capacity()) * 2;
     return n;
@@ -176,58 +179,82 @@ void TCalcTable::GetValue(const TCalcEntry& e, TFormulaValue& v) const
 
 // ---- compiled formulas ----
 
+namespace {
+
+uint64_t HashSteps(std::span<const TFastOp> ops)
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const TFastOp& op : ops) {
+        h = (h ^ op.Code) * 0x100000001b3ull;
+        h = (h ^ uint32_t(op.Arg)) * 0x100000001b3ull;
+    }
+    return h;
+}
+
+bool SameSteps(std::span<const TFastOp> a, std::span<const TFastOp> b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (a[k].Code != b[k].Code || a[k].Arg != b[k].Arg)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void TCalcTable::SetProgram(TCalcEntry& e, std::span<const TFastOp> ops)
 {
     DropProgram(e);
-    if (ops.empty() || ops.size() > size_t(INT32_MAX) || FPrograms.size() + ops.size() + 2 > UINT32_MAX - 1)
+    if (ops.empty() || ops.size() > size_t(INT32_MAX))
         return;
-    e.Program = uint32_t(FPrograms.size()) + 1;
-    FPrograms.push_back({TFastOp::Header, int32_t(ops.size())});
-    FPrograms.push_back({uint32_t(&e - FEntries.data()), 0});
-    FPrograms.insert(FPrograms.end(), ops.begin(), ops.end());
+    // Programs that no cell holds any more are dropped with the rest once they
+    // outnumber the cells that hold one.
+    if (FProgramStarts.size() > 1024 && FProgramStarts.size() > 2 * FProgramHolders)
+        ClearPrograms();
+    const uint64_t hash = HashSteps(ops);
+    uint32_t index = 0;
+    const auto it = FProgramByHash.find(hash);
+    if (it != FProgramByHash.end()) {
+        const TFastOp* head = &FPrograms[FProgramStarts[it->second]];
+        if (SameSteps({head + 1, size_t(head->Arg)}, ops))
+            index = it->second + 1;
+    }
+    if (index == 0) {
+        if (FProgramStarts.size() >= 0xFFFFFF || FPrograms.size() + ops.size() + 1 > UINT32_MAX)
+            return;
+        FProgramStarts.push_back(uint32_t(FPrograms.size()));
+        FPrograms.push_back({TFastOp::Header, int32_t(ops.size())});
+        FPrograms.insert(FPrograms.end(), ops.begin(), ops.end());
+        index = uint32_t(FProgramStarts.size());
+        if (it == FProgramByHash.end())
+            FProgramByHash.emplace(hash, index - 1);  // (a colliding one is kept unlisted)
+    }
+    e.Program = FProgramEra << 24 | index;
+    ++FProgramHolders;
 }
 
 void TCalcTable::DropProgram(TCalcEntry& e)
 {
-    if (!e.Program)
-        return;
-    FProgramGarbage += size_t(FPrograms[e.Program - 1].Arg) + 2;
+    if (HasProgram(e))
+        --FProgramHolders;
     e.Program = 0;
-    if (FProgramGarbage > 4096 && FProgramGarbage > FPrograms.size() / 2)
-        CompactPrograms();
-}
-
-template <typename F>
-void TCalcTable::ForEachProgram(F&& f)
-{
-    for (size_t at = 0; at < FPrograms.size(); at += size_t(FPrograms[at].Arg) + 2) {
-        const uint32_t owner = FPrograms[at + 1].Code;
-        if (owner < FEntries.size() && FEntries[owner].Program == at + 1)
-            f(FEntries[owner], at);
-    }
 }
 
 void TCalcTable::ClearPrograms()
 {
-    // Through the pool, not the entries: a table of many formulas with few
-    // programs is cleared quickly.
-    ForEachProgram([](TCalcEntry& e, size_t) { e.Program = 0; });
+    if (FProgramStarts.empty() && FProgramHolders == 0)
+        return;
     FPrograms.clear();
-    FProgramGarbage = 0;
-}
-
-void TCalcTable::CompactPrograms()
-{
-    // The live programs move to a new pool, in the order they were recorded.
-    std::vector<TFastOp> kept;
-    kept.reserve(FPrograms.size() - FProgramGarbage);
-    ForEachProgram([&](TCalcEntry& e, size_t at) {
-        const size_t n = size_t(FPrograms[at].Arg) + 2;
-        e.Program = uint32_t(kept.size()) + 1;
-        kept.insert(kept.end(), FPrograms.begin() + ptrdiff_t(at), FPrograms.begin() + ptrdiff_t(at + n));
-    });
-    FPrograms = std::move(kept);
-    FProgramGarbage = 0;
+    FProgramStarts.clear();
+    FProgramByHash.clear();
+    FProgramHolders = 0;
+    if (++FProgramEra == 256) {
+        // Before an era number comes back, no entry may still carry it.
+        for (TCalcEntry& e : FEntries)
+            e.Program = 0;
+        FProgramEra = 1;
+    }
 }
 
 // ---- structural edits ----
@@ -260,6 +287,7 @@ void TCalcTable::ShiftLines(bool columns, int32_t at, int32_t count)
     std::fill(FMap.begin(), FMap.end(), TMapSlot());
     FLastKey = kNoKey;
     FLastPage = kNoPage;
+    FLastMissKey = kNoKey;
     for (size_t k = 0; k < FEntries.size(); ++k) {
         const TCalcEntry& e = FEntries[k];
         if (!e.Used())

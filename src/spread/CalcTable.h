@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 struct TCalcEntry {
@@ -30,7 +31,7 @@ struct TCalcEntry {
     int32_t ErrFrom = 0;        // non-zero: the formula has an error starting here
     int32_t ErrLen = 0;         // non-zero: the cell is in error state
     uint32_t TextIndex = 0;     // index into the text pool (when IsText)
-    uint32_t Program = 0;       // the compiled formula: 1 + its place in the pool; 0: none
+    uint32_t Program = 0;       // the compiled formula: era << 24 | 1 + its index (see HasProgram)
     uint8_t Flags = 0;
 
     static constexpr uint8_t fUsed = 1;        // the slot holds an entry
@@ -97,20 +98,22 @@ public:
     }
     void GetValue(const TCalcEntry& e, TFormulaValue& v) const;
 
-    // Compiled formulas.  The steps stay valid until the next SetProgram,
-    // DropProgram, ClearPrograms, Remove, Clear or ShiftLines.
+    // Compiled formulas, shared: the cells whose formulas compile to the same
+    // steps (relative to their own places, as a column filled down does) hold
+    // one program.  The steps stay valid until the next SetProgram,
+    // ClearPrograms, Clear or ShiftLines.
     void SetProgram(TCalcEntry& e, std::span<const TFastOp> ops);
+    bool HasProgram(const TCalcEntry& e) const { return e.Program != 0 && (e.Program >> 24) == FProgramEra; }
     std::span<const TFastOp> Program(const TCalcEntry& e) const
     {
-        const TFastOp* head = &FPrograms[e.Program - 1];
-        return {head + 2, size_t(head->Arg)};
+        const TFastOp* head = &FPrograms[FProgramStarts[(e.Program & 0xFFFFFF) - 1]];
+        return {head + 1, size_t(head->Arg)};
     }
     void DropProgram(TCalcEntry& e);
     void ClearPrograms();
-    // Steps of the live programs (with their two header steps each), and of the
-    // whole pool (with the dropped ones not yet compacted away).
-    size_t ProgramSteps() const { return FPrograms.size() - FProgramGarbage; }
-    size_t ProgramPoolSteps() const { return FPrograms.size(); }
+    // Entries holding a program, and the distinct programs kept.
+    size_t ProgramHolders() const { return FProgramHolders; }
+    size_t ProgramCount() const { return FProgramStarts.size(); }
 
     // Calls f(entry) for every entry; f must not insert or remove.
     template <typename F>
@@ -150,6 +153,8 @@ private:
     {
         if (key == FLastKey)
             return FLastPage;
+        if (key == FLastMissKey)
+            return kNoPage;
         if (FMap.empty())
             return kNoPage;
         const size_t mask = FMap.size() - 1;
@@ -161,10 +166,10 @@ private:
                 return m.Page;
             }
             if (m.Key == kNoKey) {
-                // Remembered too: a column without formulas is read row after row
-                // as well.  Pages are only added through AddPage, which updates it.
-                FLastKey = key;
-                FLastPage = kNoPage;
+                // Remembered apart: a column without formulas is read row after
+                // row as well.  Pages are only added through AddPage, which
+                // forgets it.
+                FLastMissKey = key;
                 return kNoPage;
             }
         }
@@ -178,20 +183,22 @@ private:
     std::vector<TPage> FPages;
     std::vector<TMapSlot> FMap;  // open addressing, load at most one half
     size_t FCount = 0;
-    // The page of the last look-up (or kNoPage when it has none): a column
-    // read row after row asks for the same page 64 times in a row.
+    // The page of the last look-up that found one, and the key of the last
+    // that did not: a column read row after row asks for the same page 64
+    // times in a row.
     mutable uint64_t FLastKey = kNoKey;
     mutable uint32_t FLastPage = kNoPage;
+    mutable uint64_t FLastMissKey = kNoKey;
     std::vector<QString> FTexts;
     std::vector<uint32_t> FFreeTexts;
-    // Each program is a header step (Arg: the number of steps), a step whose
-    // Code is the index of its entry, and its steps.  Dropped programs stay as
-    // garbage until the pool is compacted; a program is live while its entry
-    // points at it, so the pool alone tells which entries hold programs.
+    // The distinct programs: a header step (Arg: the number of steps) and the
+    // steps, one after the other; where each starts; and where to find one by
+    // the hash of its steps.  An entry's program counts only in the era it was
+    // set in: clearing starts a new era instead of visiting every entry (the
+    // entries are visited once every 255 eras, before an era number returns).
     std::vector<TFastOp> FPrograms;
-    size_t FProgramGarbage = 0;
-    void CompactPrograms();
-    // f(entry, place in the pool) for every live program.
-    template <typename F>
-    void ForEachProgram(F&& f);
+    std::vector<uint32_t> FProgramStarts;
+    std::unordered_map<uint64_t, uint32_t> FProgramByHash;
+    size_t FProgramHolders = 0;
+    uint32_t FProgramEra = 1;
 };

@@ -415,21 +415,28 @@ private:
     mutable QString FSaveText;  // SaveCellView's formatted value
     int FEvalDepth = 0;  // evaluations of this grid in progress (re-entry guard)
     std::vector<TPrecedent> FPrecBuf;
-    // The plain whole numbers of the columns that long range reads go down, by row
-    // (NaN where a cell holds anything else or has an object), kept with the store's
-    // change count like the compiled formulas, and at most kColumnNumberCells cells.
+    // The plain whole numbers of the columns that long range reads go down again and
+    // again, by row (NaN where a cell holds anything else or has an object), kept
+    // with the store's change count like the compiled formulas, at most
+    // kColumnNumberCells cells.  A column is kept once reads of it went over it
+    // more than once (a sheet loaded and calculated once keeps nothing).
     static constexpr size_t kColumnNumberCells = size_t(1) << 23;
-    mutable std::unordered_map<int32_t, std::vector<double>> FColumnNumbers;
+    struct TColumnNumbers {
+        std::vector<double> Values;  // empty until kept
+        int64_t Reads = 0;           // cells read before it was kept
+    };
+    mutable std::unordered_map<int32_t, TColumnNumbers> FColumnNumbers;
     mutable size_t FColumnNumberCells = 0;
     mutable uint64_t FColumnNumbersEpoch = 0;
-    // The numbers of a column, brought up to date or made; null when the column is
-    // not kept (too many cells kept already).
-    const std::vector<double>* ColumnNumbers(int32_t col) const;
+    // The numbers of a column for a read of `count` cells, brought up to date or
+    // made; null when the column is not kept (yet).
+    const std::vector<double>* ColumnNumbers(int32_t col, int32_t count) const;
     // The key and store count the compiled formulas stand for, and the buffer they
     // are recorded into.
     TFastProgramKey FProgramKey;
     uint64_t FProgramEpoch = 0;
     std::vector<TFastOp> FProgramBuf;
+    bool FNoRecording = false;  // a whole-sheet calculation that does not compile
     // ---- errors: the message a library gave its own error code (above 100), handed to the
     // error callbacks while the evaluator's report of it is handled ----
     QString FLibraryErrorText;

@@ -5,6 +5,7 @@
 #include "CellNames.h"
 #include "DateUtils.h"
 #include "FormulaErrors.h"
+#include "FormatSettings.h"
 #include "PlainRefs.h"
 #include "SysUtils.h"
 #include "TextHelpers.h"
@@ -164,7 +165,7 @@ TFormulaCalcState TQelSpreadGrid::GetCalcValue(int32_t col, int32_t row, TFormul
     return fcsValue;
 }
 
-const std::vector<double>* TQelSpreadGrid::ColumnNumbers(int32_t col) const
+const std::vector<double>* TQelSpreadGrid::ColumnNumbers(int32_t col, int32_t count) const
 {
     // A cell's plain whole number, or NaN.
     auto number = [this](int32_t c, int32_t r) {
@@ -180,8 +181,8 @@ const std::vector<double>* TQelSpreadGrid::ColumnNumbers(int32_t col) const
     case TStoreChange::OneCell:
         // Its number alone is read again.
         if (const auto it = FColumnNumbers.find(w.Col);
-            it != FColumnNumbers.end() && w.Row >= 0 && size_t(w.Row) < it->second.size())
-            it->second[size_t(w.Row)] = number(w.Col, w.Row);
+            it != FColumnNumbers.end() && w.Row >= 0 && size_t(w.Row) < it->second.Values.size())
+            it->second.Values[size_t(w.Row)] = number(w.Col, w.Row);
         break;
     case TStoreChange::More:
         FColumnNumbers.clear();
@@ -189,18 +190,20 @@ const std::vector<double>* TQelSpreadGrid::ColumnNumbers(int32_t col) const
         break;
     }
     FColumnNumbersEpoch = StoreEpoch();
-    if (const auto it = FColumnNumbers.find(col); it != FColumnNumbers.end())
-        return &it->second;
+    TColumnNumbers& kept = FColumnNumbers[col];
+    if (!kept.Values.empty())
+        return &kept.Values;
     const size_t rows = size_t(StoredRowCount());
-    if (col < 0 || FColumnNumberCells + rows > kColumnNumberCells)
+    kept.Reads += count;
+    if (col < 0 || rows == 0 || size_t(kept.Reads) <= rows + rows / 2 || FColumnNumberCells + rows > kColumnNumberCells)
         return nullptr;
-    std::vector<double> numbers(rows);
+    kept.Values.resize(rows);
     for (size_t r = 0; r < rows; ++r) {
         PrefetchDown(col, int(r));
-        numbers[r] = number(col, int32_t(r));
+        kept.Values[r] = number(col, int32_t(r));
     }
     FColumnNumberCells += rows;
-    return &FColumnNumbers.emplace(col, std::move(numbers)).first->second;
+    return &kept.Values;
 }
 
 int32_t TQelSpreadGrid::ReadNumbers(int32_t col, int32_t row, int32_t count, double* out) const
@@ -208,7 +211,10 @@ int32_t TQelSpreadGrid::ReadNumbers(int32_t col, int32_t row, int32_t count, dou
     // ReadNumber's steps, with the checks that hold for the whole run made once;
     // a long run reads the plain numbers of its column from their copy.
     const bool plainTexts = !OnGetDisplText && !OnGetDisplWideText && !Grouping().ShowGroupCount();
-    const std::vector<double>* numbers = plainTexts && count >= 64 ? ColumnNumbers(col) : nullptr;
+    // Asked at the first cell without calculation state (a column of formulas
+    // needs no copy).
+    const std::vector<double>* numbers = nullptr;
+    bool asked = count < 64;
     int32_t k = 0;
     for (; k < count; ++k) {
         const int32_t r = row + k;
@@ -220,6 +226,10 @@ int32_t TQelSpreadGrid::ReadNumbers(int32_t col, int32_t row, int32_t count, dou
         }
         if (!plainTexts)
             break;
+        if (!asked) {
+            asked = true;
+            numbers = ColumnNumbers(col, count - k);
+        }
         if (numbers && r >= 0 && size_t(r) < numbers->size()) {
             const double v = (*numbers)[size_t(r)];
             if (std::isnan(v))
@@ -292,7 +302,7 @@ bool TQelSpreadGrid::EvaluateCell(int ACol, int ARow, TFormulaValue& value)
     f.SetRow(ARow);
     // The formula is compiled on the way when it is read from the store as it
     // stands (not decoded) and no other evaluation of this grid is under way.
-    const bool record = FEvalDepth == 0 && !FSetCV && formula.data() == stored.data() && ProgramsCurrent();
+    const bool record = !FNoRecording && FEvalDepth == 0 && !FSetCV && formula.data() == stored.data() && ProgramsCurrent();
     f.RecordProgram(record ? &FProgramBuf : nullptr);
     bool ok = false;
     int failure = 0;
@@ -325,9 +335,14 @@ bool TQelSpreadGrid::EvaluateCell(int ACol, int ARow, TFormulaValue& value)
 
 bool TQelSpreadGrid::ProgramsCurrent()
 {
-    TFastProgramKey key;
-    if (!FGridFormula->FastProgramKey(key))
+    // TGridFormula::FastProgramKey, from this grid's own facts (it is asked at
+    // every evaluation).
+    const TFormatSettings& fs = FormatSettings();
+    const char16_t decimal = fs.DecimalSeparator.unicode();
+    if (!FGridFormula->QuickRoadOpen(decimal, NumHiddenRows()))
         return false;
+    const TFastProgramKey key{TQelStringGrid::FixedCols(), TQelStringGrid::FixedRows(), TQelStringGrid::ColCount(),
+                              TQelStringGrid::RowCount(), decimal, fs.ThousandSeparator.unicode()};
     TCellWrite w;
     if (!(key == FProgramKey)) {
         FCalc.ClearPrograms();
@@ -357,7 +372,7 @@ bool TQelSpreadGrid::RunCellProgram(TCalcEntry& e)
     e.ErrLen = 0;
     double v;
     ++FEvalDepth;
-    const bool ok = FGridFormula->RunProgram(ops.data(), ops.size(), v);
+    const bool ok = FGridFormula->RunProgram(ops.data(), ops.size(), e.Col, e.Row, v);
     --FEvalDepth;
     if (!ok)
         return false;
@@ -821,10 +836,10 @@ void TQelSpreadGrid::RunPlan(const TEvalPlan& plan)
             const int row = plan.Order[k].Row;
             if (programsOf != g) {
                 programsOf = g;
-                programs = !g->FSetCV && g->ProgramsCurrent();
+                programs = !g->FNoRecording && !g->FSetCV && g->ProgramsCurrent();
             }
             TCalcEntry* e = programs ? g->FCalc.Find(col, row) : nullptr;
-            if (e && e->Program && g->RunCellProgram(*e)) {
+            if (e && g->FCalc.HasProgram(*e) && g->RunCellProgram(*e)) {
                 if (g->OnCellFormat || g->OnGetFloatFormat) {
                     g->FreshValueCallbacks(col, row);
                     programsOf = nullptr;
@@ -875,7 +890,13 @@ void TQelSpreadGrid::Recalc()
     if (FDeps.FormulaCount() == 0)
         return;
     FCalc.Reserve(size_t(FDeps.FormulaCount()));
+    // A whole-sheet calculation compiles the formulas on the way only for a
+    // grid in a window, whose next edits then re-evaluate quickly; a grid
+    // without one (a batch calculation) compiles them when it first evaluates
+    // them again.
+    FNoRecording = !Host();
     RunPlan(FDeps.PlanAll());
+    FNoRecording = false;
     // Bound grids: formulas elsewhere that read this grid are brought up to
     // date, with cycles through several grids found on the way.
     if (const TGridBinder* b = FGridFormula->Binder(); b && b->Grids().Count() > 1)

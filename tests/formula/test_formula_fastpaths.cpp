@@ -204,6 +204,8 @@ protected:
             "SUM(A0:A2)", "SUM(a1:B2)", "SUM(A1:B2C)", "SUM(AAAAA1:A2)", "SUM(A1:B2:C3)", "SUM(A1:$B2)",
         };
         int compiled = 0;
+        F.SetCol(3);  // programs are relative to the formula's cell
+        F.SetRow(5);
         for (const char* text : formulas) {
             const QString expr = QString::fromLatin1(text);
             F.SetQuickRoad(true);
@@ -218,7 +220,7 @@ protected:
                 TFastProgramKey key;
                 EXPECT_TRUE(F.FastProgramKey(key)) << text << " (" << setting << ")";
                 double v = 0.0;
-                EXPECT_TRUE(F.RunProgram(program.data(), program.size(), v)) << text << " (" << setting << ")";
+                EXPECT_TRUE(F.RunProgram(program.data(), program.size(), F.Col(), F.Row(), v)) << text << " (" << setting << ")";
                 EXPECT_TRUE(quick.Ok && quick.Value.IsNumber() && quick.Errors.empty()) << text;
                 EXPECT_EQ(std::memcmp(&v, &quick.Value.Number, sizeof v), 0)
                     << text << " (" << setting << "): " << v << " vs " << quick.Value.Number;

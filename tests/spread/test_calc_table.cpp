@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -61,11 +62,12 @@ TEST(CalcTable, FindsExactlyTheCellsThatHaveEntries)
     }
 }
 
-TEST(CalcTable, ProgramsStayWithTheirEntriesAndThePoolStaysBounded)
+TEST(CalcTable, ProgramsStayWithTheirEntriesSharedAndBounded)
 {
     // Programs set, replaced and dropped at random (with entries removed and made
-    // again) against a model; the pool is compacted on the way and never holds
-    // much more than the live programs.
+    // again, and the whole set cleared now and then, past the 255 eras after
+    // which entries are visited) against a model.  Equal programs are kept once,
+    // and programs no entry holds do not pile up.
     TCalcTable t;
     std::map<std::pair<int32_t, int32_t>, std::vector<TFastOp>> model;
     uint32_t x = 12345;
@@ -73,50 +75,52 @@ TEST(CalcTable, ProgramsStayWithTheirEntriesAndThePoolStaysBounded)
         x = x * 1103515245u + 12345u;
         return (x >> 8) % n;
     };
-    for (int step = 0; step < 30000; ++step) {
+    for (int step = 0; step < 200000; ++step) {
         const int32_t col = int32_t(next(4)), row = int32_t(next(500));
-        const uint32_t what = next(10);
-        if (what < 6) {
-            std::vector<TFastOp> ops(1 + next(6));
+        const uint32_t what = next(1000);
+        if (what < 600) {
+            // Mostly a few shapes (shared), sometimes one of its own.
+            std::vector<TFastOp> ops(1 + next(3));
+            const int32_t shape = next(4) == 0 ? int32_t(step) : int32_t(next(5));
             for (TFastOp& op : ops)
-                op = {uint32_t(next(1000)) << 8 | TFastOp::Ref, int32_t(step)};
+                op = {uint32_t(next(3)) << 8 | TFastOp::Ref, shape};
             t.SetProgram(t.Get(col, row), ops);
             model[{col, row}] = ops;
-        } else if (what < 8) {
+        } else if (what < 800) {
             if (TCalcEntry* e = t.Find(col, row))
                 t.DropProgram(*e);
             model.erase({col, row});
-        } else if (what < 9) {
+        } else if (what < 995) {
             t.Remove(col, row);
             model.erase({col, row});
-        } else if (next(200) == 0) {
+        } else {
             t.ClearPrograms();
             model.clear();
         }
+        EXPECT_LE(t.ProgramCount(), std::max<size_t>(1025, 2 * t.ProgramHolders() + 1));
     }
-    size_t live = 0;
+    size_t holders = 0;
     for (int32_t col = 0; col < 4; ++col)
         for (int32_t row = 0; row < 500; ++row) {
             const TCalcEntry* e = t.Find(col, row);
             const auto it = model.find({col, row});
-            ASSERT_EQ(e && e->Program, it != model.end()) << col << "," << row;
+            ASSERT_EQ(e && t.HasProgram(*e), it != model.end()) << col << "," << row;
             if (it == model.end())
                 continue;
+            ++holders;
             const std::span<const TFastOp> ops = t.Program(*e);
             ASSERT_EQ(ops.size(), it->second.size());
             for (size_t k = 0; k < ops.size(); ++k) {
                 EXPECT_EQ(ops[k].Code, it->second[k].Code);
                 EXPECT_EQ(ops[k].Arg, it->second[k].Arg);
             }
-            live += ops.size() + 2;
         }
-    EXPECT_EQ(t.ProgramSteps(), live);
-    EXPECT_LE(t.ProgramPoolSteps(), 2 * live + 4096 + 16);
+    EXPECT_EQ(t.ProgramHolders(), holders);
+    // One program for every entry that holds the same steps.
     t.ClearPrograms();
-    EXPECT_EQ(t.ProgramSteps(), 0u);
-    for (int32_t row = 0; row < 500; ++row) {
-        if (const TCalcEntry* e = t.Find(0, row)) {
-            EXPECT_EQ(e->Program, 0u);
-        }
-    }
+    const std::vector<TFastOp> shared = {{TFastOp::Ref, -1}, {TFastOp::Ref, 0}, {TFastOp::Add, 0}};
+    for (int32_t row = 0; row < 100; ++row)
+        t.SetProgram(t.Get(7, row), shared);
+    EXPECT_EQ(t.ProgramCount(), 1u);
+    EXPECT_EQ(t.ProgramHolders(), 100u);
 }

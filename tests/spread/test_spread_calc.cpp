@@ -692,7 +692,7 @@ TEST(CompiledFormulas, FollowEveryChangeOfTheSheet)
         }
         }
         ExpectSameAsFresh(g, what + " at step " + std::to_string(step));
-        withPrograms += g.CalcTable().ProgramSteps() > 0;
+        withPrograms += g.CalcTable().ProgramHolders() > 0;
         if (::testing::Test::HasFatalFailure())
             return;
     }
