@@ -158,13 +158,18 @@ void TGridFormula::CompactExpression()
 // ---------------------------------------------------------------------------
 // Evaluation
 
-bool TGridFormula::Calc(TFormulaValue& r)
+void TGridFormula::ReadSeparators()
 {
     const TFormatSettings& fs = FormatSettings();
     FDecimal = fs.DecimalSeparator.unicode();
     FThousand = fs.ThousandSeparator.unicode();
     FCommaEndsToken = FDecimal != ',';
     FCommaSeparates = FDecimal != ',';
+}
+
+bool TGridFormula::Calc(TFormulaValue& r)
+{
+    ReadSeparators();
     FSignsEndToken = true;
     FFirstError = true;
     FLastErrorCode = 0;

@@ -204,6 +204,7 @@ private:
         }
     }
     int TokenEnd(int from) const;  // ReadToken's stop, no text built
+    void ReadSeparators();         // the number separators of the format settings
     QString ReadToken();           // upper-cased, moves i
     bool MatchKeyword(QStringView name);
     TTokenKind NextTokenKind();

@@ -18,7 +18,6 @@
 #include "Builtins.h"
 #include "PlainRefs.h"
 
-#include <FormatSettings.h>
 #include <SysUtils.h>
 
 #include <algorithm>
@@ -514,12 +513,7 @@ void TGridFormula::RecordConst(double value)
 
 bool TGridFormula::FastProgramKey(TFastProgramKey& key)
 {
-    // The same settings Calc reads at its start.
-    const TFormatSettings& fs = FormatSettings();
-    FDecimal = fs.DecimalSeparator.unicode();
-    FThousand = fs.ThousandSeparator.unicode();
-    FCommaEndsToken = FDecimal != ',';
-    FCommaSeparates = FDecimal != ',';
+    ReadSeparators();  // as Calc does at its start
     if (!FastEligible())
         return false;
     key.FixedCols = FStringGrid->FixedCols();
