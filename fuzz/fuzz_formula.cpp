@@ -7,6 +7,8 @@
 #include "QelSprd.h"
 #include "SysUtils.h"
 
+#include <cstring>
+
 ZELK_FUZZ_TARGET(formula)
 {
     if (size > 4096)
@@ -35,6 +37,34 @@ ZELK_FUZZ_TARGET(formula)
                 (void)g.GetDisplText(c, r);
                 (void)g.SaveCellText(c, r);
             }
+        // Compiled formulas: two edits of A1 re-evaluate its dependents (the
+        // second through the programs the first compiled).  Each compiled cell
+        // must hold what its formula gives on the general road from the values
+        // it reads.  Inputs with functions that give another value each time
+        // are left out.
+        const bool varies = input.contains(QStringLiteral("RAND"), Qt::CaseInsensitive) ||
+                            input.contains(QStringLiteral("NOW"), Qt::CaseInsensitive) ||
+                            input.contains(QStringLiteral("TODAY"), Qt::CaseInsensitive);
+        if (!varies) {
+            g.SetCells(1, 1, QStringLiteral("2.5"));
+            g.SetCells(1, 1, QStringLiteral("4"));
+            TGridFormula& f = g.GridFormula();
+            f.SetQuickRoad(false);
+            for (int r = 1; r < g.RowCount(); ++r)
+                for (int c = 1; c < g.ColCount(); ++c) {
+                    const TCalcEntry* e = g.CalcTable().Find(c, r);
+                    if (!e || !g.CalcTable().HasProgram(*e) || g.GetCalcState(c, r) != 1)
+                        continue;
+                    const double held = g.GetCalcValue(c, r).Number;
+                    f.SetExpression(g.Cells(c, r).mid(1));
+                    f.SetCol(c);
+                    f.SetRow(r);
+                    TFormulaValue v;
+                    if (!f.Calc(v) || !v.IsNumber() || std::memcmp(&v.Number, &held, sizeof held) != 0)
+                        __builtin_trap();
+                }
+            f.SetQuickRoad(true);
+        }
         g.SetCellNameMode(nmRC);
         g.Recalc();
         for (int r = 1; r < g.RowCount(); ++r)
