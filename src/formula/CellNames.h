@@ -160,7 +160,9 @@ void ForEachReferenceAndWord(QStringView formula, TCellNameMode mode, Visit&& vi
         qsizetype after = end;
         while (after < n && formula[after] == u' ')
             ++after;
-        const bool call = after < n && formula[after] == u'(';
+        // A range is never a function name: in an argument list any character
+        // ends it, "(" too (=SUM(A1:A7(B1)) reads A1:A7 and B1).
+        const bool call = after < n && formula[after] == u'(' && !formula.mid(i, end - i).contains(u':');
         TCellRefParts first;
         bool visited = false;
         // The first end is read once; a ":" after it makes the word a range.

@@ -745,3 +745,19 @@ TEST_F(SpreadCalc, ColumnReadsAgreeWithCellReads)
     g.OnGetDisplText = [](TObject*, int, int, QString&) {};
     check("display callback");
 }
+
+TEST_F(SpreadCalc, RangeFollowedByAParenthesisIsARange)
+{
+    // In an argument list any character separates arguments, "(" too: the
+    // formula reads A1:A3 and B1, and follows edits of all of them.
+    LoadText(g, "1,10\r\n2\r\n3\r\n");
+    const TGridCoord c1 = At(g, "C1");
+    g.SetCells(c1.X, c1.Y, QStringLiteral("=SUM(A1:A3(B1))"));
+    EXPECT_EQ(Value(g, "C1"), 16);
+    Edit(g, "A3", "30");
+    EXPECT_EQ(Value(g, "C1"), 43);
+    // Inserted rows move the range with its cells.
+    g.InsertRows(1, 1);
+    EXPECT_EQ(g.Cells(c1.X, 2), QStringLiteral("=SUM(A2:A4(B2))"));
+    EXPECT_EQ(g.GetCalcValue(c1.X, 2).Number, 43);
+}
