@@ -10,8 +10,9 @@
 // neighbouring entries.  Text results, which are rare, live in a side pool
 // of strings.
 //
-// An entry may also hold its formula compiled (TGridFormula::RecordProgram),
-// in a pool of program steps kept in the order the programs were recorded.
+// An entry may also hold its formula compiled (TGridFormula::RecordProgram):
+// a reference to one of the distinct programs the table keeps, which the
+// entries of a column filled down share.
 #pragma once
 
 #include "FormulaValue.h"
