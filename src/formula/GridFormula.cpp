@@ -158,18 +158,13 @@ void TGridFormula::CompactExpression()
 // ---------------------------------------------------------------------------
 // Evaluation
 
-void TGridFormula::ReadSeparators()
+bool TGridFormula::Calc(TFormulaValue& r)
 {
     const TFormatSettings& fs = FormatSettings();
     FDecimal = fs.DecimalSeparator.unicode();
     FThousand = fs.ThousandSeparator.unicode();
     FCommaEndsToken = FDecimal != ',';
     FCommaSeparates = FDecimal != ',';
-}
-
-bool TGridFormula::Calc(TFormulaValue& r)
-{
-    ReadSeparators();
     FSignsEndToken = true;
     FFirstError = true;
     FLastErrorCode = 0;

@@ -127,20 +127,16 @@ public:
     // references of the own grid, + - * / ^ and signs) that the quick road
     // evaluates can be kept as a program, so that evaluating it again reads
     // neither its text nor parses it.  The program stands for the text under
-    // one key (FastProgramKey); keeping it current as texts change is the
-    // caller's business.
+    // one key (TFastProgramKey); comparing the key and keeping programs
+    // current as texts change is the caller's business.
     //
     // Records, during the next Calc, the program of the formula into `out`
-    // (null: no recording), relative to the cell SetCol and SetRow name.  After Calc, ProgramRecorded tells whether the
-    // whole formula was compiled.
+    // (null: no recording), relative to the cell SetCol and SetRow name.
+    // After Calc, ProgramRecorded tells whether the whole formula was compiled.
     void RecordProgram(std::vector<TFastOp>* out);
     bool ProgramRecorded() const { return FRecordOk; }
-    // Whether programs may run now (the quick road is open for this grid), and
-    // the key they must have been recorded under.
-    bool FastProgramKey(TFastProgramKey& key);
     // Whether the quick road (and so a compiled formula) is open, for the own
-    // grid with `hiddenRows` rows hidden, under the decimal separator `decimal`:
-    // FastProgramKey's test, for a caller that has the facts at hand.
+    // grid with `hiddenRows` rows hidden, under the decimal separator `decimal`.
     bool QuickRoadOpen(char16_t decimal, int32_t hiddenRows) const
     {
         return FQuickRoad && FStringGrid && !FUseRCNames && FCellNameList.Count() == 0 && decimal == u'.' &&
@@ -204,7 +200,6 @@ private:
         }
     }
     int TokenEnd(int from) const;  // ReadToken's stop, no text built
-    void ReadSeparators();         // the number separators of the format settings
     QString ReadToken();           // upper-cased, moves i
     bool MatchKeyword(QStringView name);
     TTokenKind NextTokenKind();

@@ -511,20 +511,6 @@ void TGridFormula::RecordConst(double value)
     FRecorder->push_back({uint32_t(bits), int32_t(uint32_t(bits >> 32))});
 }
 
-bool TGridFormula::FastProgramKey(TFastProgramKey& key)
-{
-    ReadSeparators();  // as Calc does at its start
-    if (!FastEligible())
-        return false;
-    key.FixedCols = FStringGrid->FixedCols();
-    key.FixedRows = FStringGrid->FixedRows();
-    key.ColCount = FStringGrid->ColCount();
-    key.RowCount = FStringGrid->RowCount();
-    key.Decimal = FDecimal;
-    key.Thousand = FThousand;
-    return true;
-}
-
 bool TGridFormula::RunProgram(const TFastOp* ops, size_t count, int32_t col, int32_t row, double& result)
 {
     struct TMode {

@@ -539,25 +539,6 @@ public:
     // CellView that also gives the cell's object reference (nullptr when none), for
     // readers that need both (one row look-up).
     QStringView CellView(int col, int row, TObject*& obj) const;
-    // Starts fetching into the cache the slots of the cells a little below (col, row),
-    // for readers that go down a column: the row records first, their texts later.
-    void PrefetchDown(int col, int row) const {
-        const size_t rows = FRows.size();
-        const size_t farRow = size_t(row) + 32, nearRow = size_t(row) + 16;
-        if (row < 0 || col < 0) return;
-        if (farRow < rows) {
-            if (const TRowSlots* r = FRows[farRow]) __builtin_prefetch(r);
-        }
-        if (nearRow < rows) {
-            const TRowSlots* r = FRows[nearRow];
-            if (r && col < r->Width()) {
-                // Both ends of the slot: it may straddle two cache lines.
-                const char* slot = reinterpret_cast<const char*>(r->Texts.data() + col);
-                __builtin_prefetch(slot);
-                __builtin_prefetch(slot + sizeof(TCellText) - 1);
-            }
-        }
-    }
     // SetCells from a view: the same rules and effects; a text short enough to be kept in
     // place is stored without building a QString (longer texts are copied into one).
     void SetCellsFromView(int col, int row, QStringView text);

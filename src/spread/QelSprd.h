@@ -423,14 +423,15 @@ private:
     static constexpr size_t kColumnNumberCells = size_t(1) << 23;
     struct TColumnNumbers {
         std::vector<double> Values;  // empty until kept
-        int64_t Reads = 0;           // cells read before it was kept
+        int64_t Reads = 0;           // plain numbers read from the store before it was kept
     };
     mutable std::unordered_map<int32_t, TColumnNumbers> FColumnNumbers;
     mutable size_t FColumnNumberCells = 0;
     mutable uint64_t FColumnNumbersEpoch = 0;
-    // The numbers of a column for a read of `count` cells, brought up to date or
-    // made; null when the column is not kept (yet).
-    const std::vector<double>* ColumnNumbers(int32_t col, int32_t count) const;
+    // The numbers of a column, brought up to date, or made when the plain numbers
+    // read from it (counted by ReadNumbers) went over it more than once; null when
+    // the column is not kept (yet).
+    const std::vector<double>* ColumnNumbers(int32_t col) const;
     // The key and store count the compiled formulas stand for, and the buffer they
     // are recorded into.
     TFastProgramKey FProgramKey;

@@ -165,7 +165,7 @@ TFormulaCalcState TQelSpreadGrid::GetCalcValue(int32_t col, int32_t row, TFormul
     return fcsValue;
 }
 
-const std::vector<double>* TQelSpreadGrid::ColumnNumbers(int32_t col, int32_t count) const
+const std::vector<double>* TQelSpreadGrid::ColumnNumbers(int32_t col) const
 {
     // A cell's plain whole number, or NaN.
     auto number = [this](int32_t c, int32_t r) {
@@ -190,16 +190,17 @@ const std::vector<double>* TQelSpreadGrid::ColumnNumbers(int32_t col, int32_t co
         break;
     }
     FColumnNumbersEpoch = StoreEpoch();
-    TColumnNumbers& kept = FColumnNumbers[col];
+    const auto it = FColumnNumbers.find(col);
+    if (it == FColumnNumbers.end())
+        return nullptr;
+    TColumnNumbers& kept = it->second;
     if (!kept.Values.empty())
         return &kept.Values;
     const size_t rows = size_t(StoredRowCount());
-    kept.Reads += count;
     if (col < 0 || rows == 0 || size_t(kept.Reads) <= rows + rows / 2 || FColumnNumberCells + rows > kColumnNumberCells)
         return nullptr;
     kept.Values.resize(rows);
     for (size_t r = 0; r < rows; ++r) {
-        PrefetchDown(col, int(r));
         kept.Values[r] = number(col, int32_t(r));
     }
     FColumnNumberCells += rows;
@@ -215,6 +216,7 @@ int32_t TQelSpreadGrid::ReadNumbers(int32_t col, int32_t row, int32_t count, dou
     // needs no copy).
     const std::vector<double>* numbers = nullptr;
     bool asked = count < 64;
+    int32_t plainReads = 0;  // through the store, to decide whether the column is worth a copy
     int32_t k = 0;
     for (; k < count; ++k) {
         const int32_t r = row + k;
@@ -228,7 +230,7 @@ int32_t TQelSpreadGrid::ReadNumbers(int32_t col, int32_t row, int32_t count, dou
             break;
         if (!asked) {
             asked = true;
-            numbers = ColumnNumbers(col, count - k);
+            numbers = ColumnNumbers(col);
         }
         if (numbers && r >= 0 && size_t(r) < numbers->size()) {
             const double v = (*numbers)[size_t(r)];
@@ -237,12 +239,14 @@ int32_t TQelSpreadGrid::ReadNumbers(int32_t col, int32_t row, int32_t count, dou
             out[k] = v;
             continue;
         }
-        PrefetchDown(col, r);
         TObject* obj = nullptr;
         const QStringView text = CellView(col, r, obj);
         if (obj || !PlainWholeNumber(text, out[k]))
             break;
+        ++plainReads;
     }
+    if (plainReads > 0)
+        FColumnNumbers[col].Reads += plainReads;
     return k;
 }
 
@@ -371,10 +375,7 @@ bool TQelSpreadGrid::RunCellProgram(TCalcEntry& e)
     e.ErrFrom = 0;
     e.ErrLen = 0;
     double v;
-    ++FEvalDepth;
-    const bool ok = FGridFormula->RunProgram(ops.data(), ops.size(), e.Col, e.Row, v);
-    --FEvalDepth;
-    if (!ok)
+    if (!FGridFormula->RunProgram(ops.data(), ops.size(), e.Col, e.Row, v))
         return false;
     ++FEvaluations;
     FCalc.SetNumber(e, v);

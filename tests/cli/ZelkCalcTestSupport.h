@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CalcApp.h"
+#include "CliTestFiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -13,14 +14,7 @@
 class ZelkCalcInProcess : public ::testing::Test {
 protected:
     // Writes a file of the folder; its path.
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString Write(const QString& name, const QByteArray& bytes) { return WriteTestFile(dir, name, bytes); }
     // A file of the folder, empty when it cannot be read.
     QByteArray Read(const QString& name)
     {

@@ -1,5 +1,7 @@
 // zelkcalc --pdf as a process: the sheet printed to a PDF, with and without a print-settings
 // file, and the failures it reports. Checked with poppler-utils when they are installed.
+#include "CliTestFiles.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,14 +21,7 @@ protected:
             GTEST_SKIP() << "poppler-utils not found";
         sheet = Write(QStringLiteral("sheet.csv"), "Item,Qty,Price\r\nApples,3,=B2*2\r\nPears,5,=B3*2\r\n");
     }
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString Write(const QString& name, const QByteArray& bytes) { return WriteTestFile(dir, name, bytes); }
     int Run(const QStringList& args)
     {
         QProcess p;

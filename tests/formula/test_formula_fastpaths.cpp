@@ -217,8 +217,8 @@ protected:
             if (F.ProgramRecorded()) {
                 // A compiled formula gives what its evaluation gave, bit for bit.
                 ++compiled;
-                TFastProgramKey key;
-                EXPECT_TRUE(F.FastProgramKey(key)) << text << " (" << setting << ")";
+                EXPECT_TRUE(F.QuickRoadOpen(FormatSettings().DecimalSeparator.unicode(), Sheet.HiddenRowCount()))
+                    << text << " (" << setting << ")";
                 double v = 0.0;
                 EXPECT_TRUE(F.RunProgram(program.data(), program.size(), F.Col(), F.Row(), v)) << text << " (" << setting << ")";
                 EXPECT_TRUE(quick.Ok && quick.Value.IsNumber() && quick.Errors.empty()) << text;
