@@ -16,6 +16,9 @@ packages=(
   # office exchange: .xlsx writing, zip packages, .xls reading, SQLite through Qt SQL; openpyxl,
   # Gnumeric's ssconvert, odt2txt and sqlite3 check the files in the tests
   libxlsxwriter-dev libzip-dev libfreexl-dev libgsf-1-dev libqt6sql6-sqlite python3-openpyxl gnumeric odt2txt sqlite3
+  # a peer spreadsheet for the tests: files written here are opened by it, and edits are replayed
+  # in it through its Python bridge (run with /usr/bin/python3, which has the uno module)
+  libreoffice-calc-nogui python3-uno
   clang-14 libclang-rt-14-dev  # fuzzing: clang and its libFuzzer/sanitizer runtimes (scripts/fuzz.sh)
 )
 
