@@ -43,6 +43,9 @@ struct TOptions {
     bool RC = false;
     std::vector<std::pair<QString, QString>> Sets;
     QStringList Gets;
+    // ---- sorting ----
+    std::vector<std::pair<QString, bool>> Sorts;  // column letters, descending
+    // ---- end of sorting ----
     bool ErrorTextSet = false;
     QString ErrorText;
     bool Libs = false;
@@ -93,6 +96,17 @@ TOptions ParseArgs(const QStringList& args)
             if (eq <= 0)
                 throw TUsageError{QStringLiteral("--set needs REF=TEXT, got \"%1\"").arg(s)};
             o.Sets.emplace_back(s.left(eq), s.mid(eq + 1));
+        // ---- sorting ----
+        } else if (!filesOnly && a == u"--sort") {
+            // COL[:asc|:desc], a column by its letters (or number in R1C1)
+            const QString v = value(i);
+            const qsizetype colon = v.indexOf(u':');
+            const QString col = (colon < 0 ? v : v.left(colon)).trimmed();
+            const QString dir = colon < 0 ? QString() : v.mid(colon + 1).trimmed().toLower();
+            if (col.isEmpty() || (dir != u"" && dir != u"asc" && dir != u"desc"))
+                throw TUsageError{QStringLiteral("--sort needs COL, COL:asc or COL:desc, got \"%1\"").arg(v)};
+            o.Sorts.emplace_back(col, dir == u"desc");
+        // ---- end of sorting ----
         } else if (!filesOnly && a == u"--get") {
             o.Gets.append(value(i));
         } else if (!filesOnly && a == u"--error-text") {
@@ -262,6 +276,8 @@ QByteArray ZelkCalcUsage()
         "  --rc               R1C1 notation\n"
         "  --set REF=TEXT     after loading, commit TEXT into REF (repeatable)\n"
         "  --get REF          print only that cell's shown text (repeatable)\n"
+        "  --sort COL[:asc|:desc]  sort the rows on a column after the edits, by what the cells\n"
+        "                     show (numbers as numbers, formulas by value); repeat for further keys\n"
         "  --error-text TEXT  show cells in error as TEXT\n"
         "  --libs             bind the function libraries\n"
         "  -o FILE            write to FILE instead of standard output\n"
@@ -390,6 +406,24 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
             g.DoCellEdited(c.X, c.Y);
         }
         const qint64 setNs = timer.nsecsElapsed() - setStart;
+
+        // ---- sorting ----
+        if (!o.Sorts.empty()) {
+            TSortIndexList& keys = g.SortIndexes();
+            keys.clear();
+            for (const auto& [col, descending] : o.Sorts) {
+                // A column is named like a cell of its first row ("B" reads as B1).
+                const bool rc = g.CellNameMode() == nmRC;
+                const TGridCoord c = g.NameToCell(rc ? QStringLiteral("R1C") + col : col + QStringLiteral("1"));
+                if (c.X < g.FixedCols() || c.X >= g.ColCount()) {
+                    err += "zelkcalc: --sort: \"" + col.toUtf8() + "\" is no column of the sheet\n";
+                    return 2;
+                }
+                keys.AddIndex(c.X, !descending);
+            }
+            g.QuickSortIndexed(g.FixedRows(), g.RowCount() - 1);
+        }
+        // ---- end of sorting ----
 
         // ---- printing ----
         if (!o.PdfFile.isEmpty()) {

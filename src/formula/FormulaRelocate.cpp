@@ -271,6 +271,7 @@ TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
     TRelocateResult result;
     TRewriter w(formula, buffer);
     const bool lines = how.Kind == TRelocation::rkLines;
+    const bool block = how.Kind == TRelocation::rkBlock;
 
     auto partEdit = [&](const TCellRefParts& ref, bool column, int64_t value) {
         TPartEdit e;
@@ -291,7 +292,7 @@ TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
         const bool single = range.Length == range.First.Length;
         const QStringView gridName = range.HasGrid ? formula.mid(range.GridStart, range.GridLength)
                                                    : QStringView();
-        if (lines) {
+        if (lines || block) {
             if (range.HasGrid ? !(scope.GridEdited && scope.GridEdited(gridName)) : !scope.OwnGridEdited)
                 return;
         }
@@ -304,7 +305,33 @@ TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
         TPartEdit edits[4];
         int n = 0;
         bool valid = true;
-        if (lines) {
+        if (block) {
+            // Only what lies wholly inside the block moves, every part of it.
+            const TCellRefParts& last = single ? a : b;
+            const auto inside = [&](const TCellRefParts& p) {
+                return p.Col >= how.BlockLeft && p.Col <= how.BlockRight && p.Row >= how.BlockTop &&
+                       p.Row <= how.BlockBottom;
+            };
+            if (!inside(a) || !inside(last))
+                return;
+            auto place = [&](const TCellRefParts& p) {
+                if (how.LeftDelta != 0) {
+                    if (p.Col + how.LeftDelta < 1)
+                        valid = false;
+                    else
+                        edits[n++] = partEdit(p, true, p.Col + how.LeftDelta);
+                }
+                if (how.TopDelta != 0) {
+                    if (p.Row + how.TopDelta < 1)
+                        valid = false;
+                    else
+                        edits[n++] = partEdit(p, false, p.Row + how.TopDelta);
+                }
+            };
+            place(a);
+            if (!single)
+                place(b);
+        } else if (lines) {
             const bool cols = how.Columns;
             const int64_t va = cols ? a.Col : a.Row;
             if (single) {

@@ -14,6 +14,9 @@
 //   - Offset: a formula was copied or moved by an offset.  Relative parts of
 //     references move, absolute parts stay.  A reference pushed before the
 //     first cell ("A0", column zero) becomes "#REF!".
+//   - Block: a block of cells was moved (cut and pasted) by an offset.  A
+//     reference to a cell of the block, or a range that lies wholly inside it,
+//     follows the cells, absolute or not; every other reference stays.
 //
 // Positions here are reference numbers: 1-based, counted from the first
 // non-fixed line (column "A" and row "1" are number 1), the same in every
@@ -37,7 +40,7 @@
 inline constexpr QStringView kInvalidRefText = u"#REF!";
 
 struct TRelocation {
-    enum TKind : uint8_t { rkLines, rkOffset };
+    enum TKind : uint8_t { rkLines, rkOffset, rkBlock };
     TKind Kind = rkOffset;
 
     // rkLines: the axis and the edit; references move only when they denote
@@ -50,6 +53,11 @@ struct TRelocation {
     // by LeftDelta, a range's last column by RightDelta, rows likewise.
     int64_t ColFrom = 1, RowFrom = 1;
     int64_t LeftDelta = 0, TopDelta = 0, RightDelta = 0, BottomDelta = 0;
+
+    // rkBlock: the moved block (reference numbers, inclusive); the offset is
+    // LeftDelta (columns) and TopDelta (rows).  References move only when they
+    // denote the edited grid, as for rkLines.
+    int64_t BlockLeft = 0, BlockTop = 0, BlockRight = -1, BlockBottom = -1;
 
     static TRelocation Lines(bool columns, int64_t at, int64_t count)
     {
@@ -68,15 +76,27 @@ struct TRelocation {
         r.TopDelta = r.BottomDelta = dRow;
         return r;
     }
+    static TRelocation Block(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t dCol, int64_t dRow)
+    {
+        TRelocation r;
+        r.Kind = rkBlock;
+        r.BlockLeft = left;
+        r.BlockTop = top;
+        r.BlockRight = right;
+        r.BlockBottom = bottom;
+        r.LeftDelta = r.RightDelta = dCol;
+        r.TopDelta = r.BottomDelta = dRow;
+        return r;
+    }
 };
 
 // Which references a relocation applies to, and the words it must leave alone
 // or invalidate.  Every member is optional.
 struct TRelocateScope {
     TCellNameMode Mode = nmA1;
-    // rkLines: references without a grid prefix denote the edited grid.
+    // rkLines, rkBlock: references without a grid prefix denote the edited grid.
     bool OwnGridEdited = true;
-    // rkLines: whether a reference with this grid prefix denotes the edited
+    // rkLines, rkBlock: whether a reference with this grid prefix denotes the edited
     // grid.  Unset: no prefixed reference moves.
     std::function<bool(QStringView gridName)> GridEdited;
     // A reference without prefix that reads as a constant of the libraries

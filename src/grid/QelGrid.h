@@ -181,6 +181,16 @@ public:
     std::function<void(TObject* Sender, int ACol, bool& DoSort)> OnCanSort;
     std::function<void(TObject* Sender, int ACol)> OnClickSort;
     std::function<void(TObject* Sender, int OldRow, int NewRow)> OnRowChanged;
+    // What a sort compares for a cell that computes its value (a spreadsheet's
+    // formula): svNone compares the cell's text as usual; otherwise the number,
+    // the text, or an error (after numbers and texts).
+    struct TSortValue {
+        enum TKind : uint8_t { svNone, svNumber, svText, svError };
+        TKind Kind = svNone;
+        double Number = 0;
+        QString Text;  // for svText the value, otherwise the shown text
+    };
+    virtual TSortValue CellSortValue(int ACol, int ARow) { (void)ACol; (void)ARow; return {}; }
     // Rows FixedRows + i took the rows FixedRows + newToOld[i] held (displayed rows);
     // called after every sort and unsort that moved whole rows.
     virtual void RowsSorted(int first, const std::vector<int>& newToOld) { (void)first; (void)newToOld; }
@@ -564,6 +574,16 @@ public:
     virtual void ImportNotification(TGridImportState AState, int ARow);
     TGridCoord ClipTopLeft() const { return FClipTopLeft; }
     TClipOperation ClipLastOp() const { return FClipLastOp; }
+    // Where a pasted text was copied from: ClipTopLeft when the text is what this
+    // grid last put on the clipboard, else (-1, -1) (another window, or another
+    // copy since).
+    TGridCoord ClipSourceOf(QStringView Text) const;
+    // True while PasteSelectionFromClipboard or PasteFromClipboard runs (the
+    // after-load hook at their end then knows the pasted cells were handled).
+    bool ClipboardPasting() const { return FClipboardPasting; }
+    // After a cut emptied the cells of Source (a spreadsheet brings the cells
+    // that read them up to date); nothing here.
+    virtual void CellsCut(const TGridRect& Source) { (void)Source; }
 
     std::function<void(TObject* Sender, bool& Allow)> OnClipboardCopy;
     std::function<void(TObject* Sender, bool& Allow)> OnClipboardCut;
@@ -1252,7 +1272,11 @@ protected:
     // ---- end of cell files and binary cell blocks: state ----
     // ---- clipboard: state ----
     TGridCoord FClipTopLeft{-1, -1};
+    // The text this grid last put on the clipboard (its hash and length).
+    size_t FClipTextHash = 0;
+    qsizetype FClipTextSize = -1;
     TClipOperation FClipLastOp = coCut;
+    bool FClipboardPasting = false;
     bool FPasteAll = false;
     bool FExcelClipboardFormat = false;
     // The clipboard keys (with AllowClipboardShortCuts); true when the key was one.

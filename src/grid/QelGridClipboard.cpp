@@ -279,6 +279,18 @@ private:
     TQelStringGrid& FGrid;
 };
 
+class TFlagOn {
+public:
+    explicit TFlagOn(bool& flag) : FFlag(flag), FOld(flag) { FFlag = true; }
+    ~TFlagOn() { FFlag = FOld; }
+    TFlagOn(const TFlagOn&) = delete;
+    TFlagOn& operator=(const TFlagOn&) = delete;
+
+private:
+    bool& FFlag;
+    bool FOld;
+};
+
 int64_t CellCount(const TGridRect& r)
 {
     return int64_t(r.Right - r.Left + 1) * int64_t(r.Bottom - r.Top + 1);
@@ -322,7 +334,6 @@ void TQelStringGrid::ImportNotification(TGridImportState, int) {}
 
 QString TQelStringGrid::RangeAsText(const TGridRect& Block, bool SelectedOnly)
 {
-    FClipTopLeft = TGridCoord{Block.Left, Block.Top};
     std::vector<int> selRows, selCols;
     const bool rowSel = DisjunctRowSelection(selRows);
     const bool colSel = DisjunctColSelection(selCols);
@@ -373,10 +384,23 @@ QString TQelStringGrid::RangeAsText(const TGridRect& Block, bool SelectedOnly)
     return out;
 }
 
+TGridCoord TQelStringGrid::ClipSourceOf(QStringView Text) const
+{
+    if (FClipTextSize != Text.size() || qHash(Text, 0) != FClipTextHash)
+        return TGridCoord{-1, -1};
+    return FClipTopLeft;
+}
+
 void TQelStringGrid::CopyRangeToClipboard(const TGridRect& Block, bool SelectedOnly)
 {
     auto data = std::make_unique<QMimeData>();
-    data->setText(RangeAsText(Block, SelectedOnly));
+    const QString text = RangeAsText(Block, SelectedOnly);
+    // Remembered so that a paste can tell this grid's own copy from a text of
+    // another window (only the own copy has a source to relocate formulas from).
+    FClipTopLeft = TGridCoord{Block.Left, Block.Top};
+    FClipTextHash = qHash(QStringView(text), 0);
+    FClipTextSize = text.size();
+    data->setText(text);
     if (FNavigation.AllowRTFClipboard()) {
         const QString top = ReadCellText(RealColIndex(Block.Left), Block.Top);
         if (top.contains(QLatin1StringView("{\\"))) {
@@ -480,6 +504,7 @@ void TQelStringGrid::CutSelectionToClipboard()
     }
     (void)s0;
     FClipLastOp = coCut;
+    CellsCut(s);
     if (OnCellsChanged)
         OnCellsChanged(this, s);
     if (FNumHidden > 0)
@@ -532,8 +557,10 @@ int TQelStringGrid::PasteTextAt(int ACol, int ARow, const QString& Text, int& Ro
     const bool always = FNavigation.AllowClipboardAlways();
     int n = 0;
     int lastCol = -1, lastRow = -1;
+    const TGridCoord source = ClipSourceOf(Text);
+    // The relocation of the pasted cells belongs to the same undo step.
+    TUndoSequence undo(FUndoRedo);
     {
-        TUndoSequence undo(FUndoRedo);
         const TUpdateGuard bracket(*this);
         if (FNavigation.ClipboardPasteAction() == paInsert) {
             // One new row for every non-empty line, in place before anything is written.
@@ -587,7 +614,11 @@ int TQelStringGrid::PasteTextAt(int ACol, int ARow, const QString& Text, int& Ro
     Rows = static_cast<int>(lines.size());
     Cols = static_cast<int>(lines.back().size());
     if (lastCol >= 0) {
-        CellsPasted(FClipTopLeft, GridRect(ACol, ARow, lastCol, lastRow), FClipLastOp);
+        const TClipOperation op = source.X == -1 && source.Y == -1 ? coCopy : FClipLastOp;
+        CellsPasted(source, GridRect(ACol, ARow, lastCol, lastRow), op);
+        // A cut moves its cells once; pasted again, they are a copy.
+        if (op == coCut)
+            FClipLastOp = coCopy;
         NotifyCellsChanged(GridRect(RealColIndex(ACol), ARow, RealColIndex(lastCol), lastRow));
     }
     return n;
@@ -619,8 +650,14 @@ int TQelStringGrid::PasteAt(int ACol, int ARow, int& Rows, int& Cols)
         Rows = rows;
         Cols = cols;
         if (written.Left <= written.Right) {
-            const TGridCoord source = block.Grid.ID == FGridID ? FClipTopLeft : TGridCoord{-1, -1};
-            CellsPasted(source, GridRect(ACol, ARow, ACol + cols - 1, ARow + rows - 1), FClipLastOp);
+            // This grid's own copy: the block is its, and the text beside it is
+            // what it put there.
+            const TGridCoord source = block.Grid.ID == FGridID && data->hasText() ? ClipSourceOf(data->text())
+                                                                                   : TGridCoord{-1, -1};
+            const TClipOperation op = source.X == -1 && source.Y == -1 ? coCopy : FClipLastOp;
+            CellsPasted(source, GridRect(ACol, ARow, ACol + cols - 1, ARow + rows - 1), op);
+            if (op == coCut)
+                FClipLastOp = coCopy;
             NotifyCellsChanged(written);
         }
         return cols * rows;
@@ -636,6 +673,7 @@ int TQelStringGrid::PasteAt(int ACol, int ARow, int& Rows, int& Cols)
             rtf.truncate(nul);
         if (IsEditable(ACol, ARow) || FNavigation.AllowClipboardAlways()) {
             PasteCellText(ACol, ARow, rtf);
+            CellsPasted(TGridCoord{-1, -1}, GridRect(ACol, ARow, ACol, ARow), coCopy);
             NotifyCellsChanged(GridRect(RealColIndex(ACol), ARow, RealColIndex(ACol), ARow));
         }
         Rows = 1;
@@ -653,6 +691,7 @@ int TQelStringGrid::PasteAt(int ACol, int ARow, int& Rows, int& Cols)
 
 void TQelStringGrid::PasteFromClipboard()
 {
+    const TFlagOn pasting(FClipboardPasting);
     ImportNotification(isImportStart, -1);
     FPasteAll = true;
     const bool allCols = FSaveFixedCells || FSaveFixedCols;
@@ -700,11 +739,14 @@ bool HasDateSeparators(const QString& s, QChar sep)
 
 void TQelStringGrid::PasteSelectionFromClipboard()
 {
+    const TFlagOn pasting(FClipboardPasting);
     ImportNotification(isImportStart, -1);
     FPasteAll = false;
     ExtendSelectionToMergedCells();
     const TGridRect S = Selection();
     int rows = 0, cols = 0;
+    // The paste and the fill that follows it are one step to undo.
+    TUndoSequence undoStep(FUndoRedo);
     const int n = PasteAt(Options().Contains(goRowSelect) ? FixedCols() : S.Left, S.Top, rows, cols);
     const auto finish = [&](const TGridRect& done, bool afterLoad) {
         ImportNotification(isImportDone, -1);
@@ -723,16 +765,22 @@ void TQelStringGrid::PasteSelectionFromClipboard()
         return;
     }
     const bool always = FNavigation.AllowClipboardAlways();
-    const auto put = [&](int c, int r, QString v, bool first) {
+    // Writes v, the text of cell `from` of the selection as pasted (its formula
+    // already placed there), into (c, r): the formula is relocated once, from
+    // `from` to (c, r).  The first cell holds its paste already (a series may
+    // write it anew, formatted).
+    const auto put = [&](int c, int r, QString v, bool first, TGridCoord from) {
         bool allow = true;
         if (!first && OnClipboardBeforePasteCell)
             OnClipboardBeforePasteCell(this, c, r, v, allow);
-        if (allow)
-            PasteCellText(c, r, v);
-        CellsPasted(FClipTopLeft, GridRect(c, r, c, r), coCopy);
+        if (!allow || (first && v == ReadCellText(RealColIndex(c), r)))
+            return;
+        PasteCellText(c, r, v);
+        CellsPasted(from, GridRect(c, r, c, r), coCopy);
         if (!first && OnClipboardAfterPasteCell)
             OnClipboardAfterPasteCell(this, c, r, v);
     };
+    const TGridCoord topLeft{S.Left, S.Top};
     const bool oneCol = S.Left == S.Right;
     const bool oneRow = S.Top == S.Bottom;
 
@@ -745,7 +793,7 @@ void TQelStringGrid::PasteSelectionFromClipboard()
             for (int c = S.Left; c <= S.Right; ++c)
                 for (int r = S.Top; r <= S.Bottom; ++r)
                     if (always || IsEditable(c, r))
-                        put(c, r, v, c == S.Left && r == S.Top);
+                        put(c, r, v, c == S.Left && r == S.Top, topLeft);
         }
         NotifyCellsChanged(S);
         finish(S, true);
@@ -768,15 +816,21 @@ void TQelStringGrid::PasteSelectionFromClipboard()
                     if (!valueAt(k, v))
                         return;
                     if (IsEditable(c, r))
-                        put(c, r, v, c == S.Left && r == S.Top);
+                        put(c, r, v, c == S.Left && r == S.Top, TGridCoord{c, r});
                 }
         };
         bool series = false;
-        if (HasDateSeparators(t1, fs.DateSeparator) || HasDateSeparators(t2, fs.DateSeparator) ||
-            t1.contains(fs.TimeSeparator) || t2.contains(fs.TimeSeparator)) {
+        // Formulas are never a series: "=A1/B1/2" or "=SUM(A1:A2)" are repeated.
+        const bool formulas = t1.startsWith(u'=') || t2.startsWith(u'=');
+        TDateTime d1 = 0, d2 = 0;
+        double a = 0, b = 0;
+        int i1 = 0, i2 = 0;
+        if (formulas) {
+        } else if ((HasDateSeparators(t1, fs.DateSeparator) || HasDateSeparators(t2, fs.DateSeparator) ||
+                    t1.contains(fs.TimeSeparator) || t2.contains(fs.TimeSeparator)) &&
+                   TryStrToDateTime(t1, d1) && TryStrToDateTime(t2, d2)) {
             series = true;
-            TDateTime d1 = 0, d2 = 0;
-            if (TryStrToDateTime(t1, d1) && TryStrToDateTime(t2, d2)) {
+            {
                 int y1, m1, dd1, y2, m2, dd2;
                 DecodeDate(d1, y1, m1, dd1);
                 DecodeDate(d2, y2, m2, dd2);
@@ -802,10 +856,10 @@ void TQelStringGrid::PasteSelectionFromClipboard()
                     return true;
                 });
             }
-        } else if (t1.contains(fs.DecimalSeparator) || t2.contains(fs.DecimalSeparator)) {
+        } else if ((t1.contains(fs.DecimalSeparator) || t2.contains(fs.DecimalSeparator)) && TryStrToFloat(t1, a) &&
+                   TryStrToFloat(t2, b)) {
             series = true;
-            double a = 0, b = 0;
-            if (TryStrToFloat(t1, a) && TryStrToFloat(t2, b)) {
+            {
                 visit([&](int k, QString& v) {
                     try {
                         v = Format(FloatFormat(), {a + double(k) * (b - a)});
@@ -815,35 +869,33 @@ void TQelStringGrid::PasteSelectionFromClipboard()
                     return true;
                 });
             }
-        } else {
-            int a = 0, b = 0;
-            if (TryStrToInt(t1, a) && TryStrToInt(t2, b)) {
-                series = true;
-                visit([&](int k, QString& v) {
-                    v = QString::number(int64_t(a) + int64_t(k) * (int64_t(b) - a));
-                    return true;
-                });
-            }
+        } else if (TryStrToInt(t1, i1) && TryStrToInt(t2, i2)) {
+            series = true;
+            visit([&](int k, QString& v) {
+                v = QString::number(int64_t(i1) + int64_t(k) * (int64_t(i2) - i1));
+                return true;
+            });
         }
         if (series) {
             NotifyCellsChanged(S);
-            ImportNotification(isImportDone, -1);
+            finish(S, false);
             return;
         }
         // Repeat fill: the pasted cells again and again (the period is the number of
         // cells pasted along the selection).
         const int period = oneCol ? rows : cols;
         if (period >= 1) {
+            // Each cell repeats the cell one period before it, relocated from there.
             if (oneCol) {
                 for (int r = S.Top + period; r <= S.Bottom; ++r)
                     if (IsEditable(S.Left, r))
-                        put(S.Left, r, ReadCellText(RealColIndex(S.Left), r - period), false);
-                CellsPasted(TGridCoord{S.Left, S.Top}, GridRect(S.Left, S.Top + period, S.Left, S.Bottom), coCopy);
+                        put(S.Left, r, ReadCellText(RealColIndex(S.Left), r - period), false,
+                            TGridCoord{S.Left, r - period});
             } else {
                 for (int c = S.Left + period; c <= S.Right; ++c)
                     if (IsEditable(c, S.Top))
-                        put(c, S.Top, ReadCellText(RealColIndex(c - period), S.Top), false);
-                CellsPasted(TGridCoord{S.Left, S.Top}, GridRect(S.Left + period, S.Top, S.Right, S.Bottom), coCopy);
+                        put(c, S.Top, ReadCellText(RealColIndex(c - period), S.Top), false,
+                            TGridCoord{c - period, S.Top});
             }
         }
     } else if (rows == 1 || cols == 1) {

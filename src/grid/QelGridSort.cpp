@@ -22,8 +22,8 @@
 namespace {
 
 // Key classes in their order under automatic styling: an empty cell, a number, a date
-// or time, a text, a check box.
-enum TKeyClass : uint8_t { kcBlank, kcNumber, kcDate, kcText, kcCheck };
+// or time, a text, an error (a formula that failed), a check box.
+enum TKeyClass : uint8_t { kcBlank, kcNumber, kcDate, kcText, kcError, kcCheck };
 
 // How the keys of one column compare.
 enum TKeyMode : uint8_t { kmValue, kmText, kmCollate, kmCustom, kmRaw };
@@ -159,7 +159,14 @@ public:
     // The text of the row's cell that is compared.
     QString Text(int row) const
     {
-        return FGrid.SortSettings().SortOnVirtualCells ? FGrid.ReadCellText(FCol, row) : FGrid.Cells(FCol, row);
+        QString t = FGrid.SortSettings().SortOnVirtualCells ? FGrid.ReadCellText(FCol, row) : FGrid.Cells(FCol, row);
+        if (!t.isEmpty()) {
+            // A computed cell compares as it is shown.
+            TQelStringGrid::TSortValue v = FGrid.CellSortValue(FCol, row);
+            if (v.Kind != TQelStringGrid::TSortValue::svNone)
+                return std::move(v.Text);
+        }
+        return t;
     }
 
     TCellKey Key(int row) const
@@ -167,8 +174,31 @@ public:
         TCellKey k;
         if (FMode == kmRaw)
             return k;
-        QString t = Text(row);
+        QString t = FGrid.SortSettings().SortOnVirtualCells ? FGrid.ReadCellText(FCol, row) : FGrid.Cells(FCol, row);
         k.Blank = t.isEmpty();
+        // A computed cell is compared by its value, as it is shown.
+        if (!t.isEmpty()) {
+            TQelStringGrid::TSortValue v = FGrid.CellSortValue(FCol, row);
+            if (v.Kind != TQelStringGrid::TSortValue::svNone) {
+                if (FMode == kmValue && (FStyle == ssAutomatic || FStyle == ssAlphaNumeric ||
+                                         FStyle == ssAlphaNumericNoCase || FStyle == ssNumeric ||
+                                         FStyle == ssFinancial)) {
+                    if (v.Kind == TQelStringGrid::TSortValue::svNumber) {
+                        k.Class = kcNumber;
+                        k.Num = v.Number;
+                    } else if (v.Kind == TQelStringGrid::TSortValue::svText) {
+                        const bool noCase = FStyle == ssAlphaNumericNoCase ||
+                                            (FStyle == ssAutomatic && FGrid.SortSettings().IgnoreCase);
+                        k.Class = kcText;
+                        k.Text = noCase ? UpperAscii(std::move(v.Text)) : std::move(v.Text);
+                    } else {
+                        k.Class = kcError;
+                    }
+                    return k;
+                }
+                t = std::move(v.Text);
+            }
+        }
         switch (FStyle) {
         case ssAutomatic:
         case ssAlphaNumeric:

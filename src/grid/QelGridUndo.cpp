@@ -9,9 +9,16 @@ TQelGridUndoRedo::~TQelGridUndoRedo()
     FGrid = nullptr;
 }
 
+void TQelGridUndoRedo::DropRedoEntries()
+{
+    if (FLevel >= 0 && FLevel < Count())
+        FItems.erase(FItems.begin() + FLevel, FItems.end());
+}
+
 void TQelGridUndoRedo::RegisterChange(int32_t ACol, int32_t ARow, const QString& OldValue,
                                       const QString& NewValue)
 {
+    DropRedoEntries();
     if (FMaxLevel > 0 && Count() >= FMaxLevel)
         FItems.pop_front();
     TUndoRedoItem item;
@@ -32,14 +39,35 @@ void TQelGridUndoRedo::AppendMarker(bool start)
     FLevel = Count();
 }
 
-void TQelGridUndoRedo::StartSequence() { AppendMarker(true); }
+void TQelGridUndoRedo::StartSequence()
+{
+    if (FDepth++ > 0)
+        return;
+    DropRedoEntries();
+    AppendMarker(true);
+}
 
-void TQelGridUndoRedo::StopSequence() { AppendMarker(false); }
+void TQelGridUndoRedo::StopSequence()
+{
+    if (FDepth > 1) {
+        --FDepth;
+        return;
+    }
+    FDepth = 0;
+    if (!FItems.empty() && FItems.back().SequenceStart && FLevel == Count()) {
+        // Nothing happened between the markers: no step.
+        FItems.pop_back();
+        FLevel = Count();
+        return;
+    }
+    AppendMarker(false);
+}
 
 void TQelGridUndoRedo::Reset()
 {
     FItems.clear();
     FLevel = 0;
+    FDepth = 0;
 }
 
 void TQelGridUndoRedo::ApplyText(const TUndoRedoItem& item, const QString& text)

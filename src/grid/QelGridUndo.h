@@ -47,9 +47,16 @@ public:
     // Entry i, 0-based.
     const TUndoRedoItem& Items(int32_t i) const { return FItems.at(static_cast<size_t>(i)); }
 
+    // A new change drops the entries that were undone and not redone: they
+    // can no longer be redone, and undoing across them would write back texts
+    // older than what the cells held since.
     void RegisterChange(int32_t ACol, int32_t ARow, const QString& OldValue, const QString& NewValue);
+    // Sequences nest: the outermost pair makes one step of everything between,
+    // so an operation made of other operations is still undone at once.  A
+    // sequence that registered nothing leaves no step.
     void StartSequence();
     void StopSequence();
+    bool InSequence() const { return FDepth > 0; }
 
     bool CanUndo() const { return FLevel > 0; }
     bool CanRedo() const { return FLevel < Count(); }
@@ -70,6 +77,7 @@ public:
 
 private:
     void AppendMarker(bool start);
+    void DropRedoEntries();
     void UndoEntry(const TUndoRedoItem& item);
     void RedoEntry(const TUndoRedoItem& item);
     void ApplyText(const TUndoRedoItem& item, const QString& text);
@@ -78,4 +86,5 @@ private:
     std::deque<TUndoRedoItem> FItems;
     int32_t FLevel = 0;
     int32_t FMaxLevel = 0;
+    int32_t FDepth = 0;  // open sequences
 };

@@ -49,7 +49,7 @@ void TCellRefList::ClearCell(int ACol, int ARow)
 // ---------------------------------------------------------------------------
 // Construction
 
-TQelSpreadGrid::TQelSpreadGrid() : FDeps(this)
+TQelSpreadGrid::TQelSpreadGrid() : FDeps(this), FHiddenDeps(this)
 {
     FGridFormula = std::make_unique<TGridFormula>(static_cast<ICellSource*>(this));
     FGridFormula->OnError = [this](TGridFormula*, int ACol, int ARow, int ErrType, int ErrPos,

@@ -290,6 +290,11 @@ public:
     // ---- paste relocation ----
     // Pasted formulas are relocated from where they were copied (RelocatePastedCells).
     void CellsPasted(TGridCoord SourceTopLeft, const TGridRect& Target, TClipOperation LastOp) override;
+    // A cut: what read the emptied cells is brought up to date.
+    void CellsCut(const TGridRect& Source) override;
+    // Ends a formatted or smart paste calculated: with AutoRecalc the pasted cells
+    // were evaluated as they went in, without it the sheet is recalculated.
+    void EndClipboardPaste() override;
     // ---- end structural edits and formula relocation ----
 
     // ---- hidden rows and sorting ----
@@ -298,12 +303,18 @@ public:
     // sorting rows recalculate the sheet; a sort carries each moved row's formulas
     // relocated like a copy of the row (relative parts follow, absolute parts stay),
     // and cell names move with their rows.
+    // A formula in a hidden row is still a cell of the sheet: it is kept in an
+    // index of its own (by real row) and evaluated in order with the others, so
+    // it follows its precedents and what reads it sees its value.
     int32_t HiddenRowCount() const override { return NumHiddenRows(); }
+    int32_t HiddenFormulaCount() const { return FHiddenDeps.FormulaCount(); }
     bool IsHiddenRealRow(int32_t realRow) const override { return TQelStringGrid::IsHiddenRow(realRow); }
     bool ReadHiddenCell(int32_t col, int32_t realRow, TFormulaValue& value, QString& text) const override;
     int32_t ReadNumbers(int32_t col, int32_t row, int32_t count, double* out) const override;
     void HidingRow(int displRow, TGridItem& item) override;
     void RowsSorted(int first, const std::vector<int>& newToOld) override;
+    // A formula sorts by its value: numbers, texts, then errors.
+    TSortValue CellSortValue(int ACol, int ARow) override;
     void RowsRearranged() override;
 
     // ---- Access for tests and tools ------------------------------------------------------------------
@@ -408,6 +419,14 @@ private:
     bool FFormulaCellClick = true;
 
     TDependencyIndex FDeps;
+    // The formulas of hidden rows, at (column, real row); visible formulas that
+    // read hidden rows record those rows (real) here as well.
+    TDependencyIndex FHiddenDeps;
+    void BuildHiddenRefs();
+    void EvaluateHiddenCell(int col, int realRow, bool cyclic);
+    bool FValidatingNow = false;  // ValidateCell brings the edited cell up to date
+    bool FHiddenEval = false;   // a hidden-row formula is being evaluated
+    bool FHiddenError = false;  // and it reported an error
     TCalcTable FCalc;
     std::unordered_map<uint64_t, int32_t> FNameIndex;  // cell -> 1-based name index
     QStringList FNameStrings;                          // GetCellNameList's text form

@@ -264,6 +264,10 @@ bool TQelSpreadGrid::ReadNumber(int32_t col, int32_t row, double& value) const
 void TQelSpreadGrid::GridFormulaError(int ACol, int ARow, int ErrType, int ErrPos, int ErrParam,
                                       const QString& ErrStr)
 {
+    if (FHiddenEval) {
+        FHiddenError = true;
+        return;
+    }
     int length = 1;
     if (ErrType == feInvalidGridRef || ErrType == feInvalidQualifier)
         length = std::max<int>(1, static_cast<int>(ErrStr.size()));
@@ -754,6 +758,8 @@ void TQelSpreadGrid::BuildCellRefs()
                 CollectCellRefs(c, r, FormulaText(c, r));
             }
         }
+    if (NumHiddenRows() > 0 || FHiddenDeps.FormulaCount() > 0)
+        BuildHiddenRefs();
 }
 
 bool TQelSpreadGrid::HasDirtyRef(int ACol, int ARow) const
@@ -812,6 +818,10 @@ void TQelSpreadGrid::RunPlan(const TEvalPlan& plan)
     for (size_t k = 0; k < plan.Order.size(); ++k)
         if (plan.Cyclic[k]) {
             auto* g = static_cast<TQelSpreadGrid*>(plan.Order[k].Index->Owner());
+            if (plan.Order[k].Index == &g->FHiddenDeps) {
+                g->EvaluateHiddenCell(plan.Order[k].Col, plan.Order[k].Row, true);
+                continue;
+            }
             g->ClearCalcState(plan.Order[k].Col, plan.Order[k].Row);
             g->ReportCircular(plan.Order[k].Col, plan.Order[k].Row);
         }
@@ -835,6 +845,10 @@ void TQelSpreadGrid::RunPlan(const TEvalPlan& plan)
             auto* g = static_cast<TQelSpreadGrid*>(plan.Order[k].Index->Owner());
             const int col = plan.Order[k].Col;
             const int row = plan.Order[k].Row;
+            if (plan.Order[k].Index == &g->FHiddenDeps) {
+                g->EvaluateHiddenCell(col, row, false);
+                continue;
+            }
             if (programsOf != g) {
                 programsOf = g;
                 programs = !g->FNoRecording && !g->FSetCV && g->ProgramsCurrent();
@@ -888,7 +902,7 @@ void TQelSpreadGrid::Recalc()
     BuildCellRefs();
     // Cached values of cells that hold no formula any more are dropped.
     FCalc.Clear();
-    if (FDeps.FormulaCount() == 0)
+    if (FDeps.FormulaCount() == 0 && FHiddenDeps.FormulaCount() == 0)
         return;
     FCalc.Reserve(size_t(FDeps.FormulaCount()));
     // A whole-sheet calculation compiles the formulas on the way only for a
@@ -896,11 +910,16 @@ void TQelSpreadGrid::Recalc()
     // without one (a batch calculation) compiles them when it first evaluates
     // them again.
     FNoRecording = !Host();
+    // Formulas of hidden rows first among themselves, then the shown ones, then
+    // (below) the hidden ones that read shown cells and everything after them.
+    const bool hiddenFormulas = FHiddenDeps.FormulaCount() > 0;
+    if (hiddenFormulas)
+        RunPlan(FHiddenDeps.PlanAll());
     RunPlan(FDeps.PlanAll());
     FNoRecording = false;
     // Bound grids: formulas elsewhere that read this grid are brought up to
     // date, with cycles through several grids found on the way.
-    if (const TGridBinder* b = FGridFormula->Binder(); b && b->Grids().Count() > 1)
+    if (const TGridBinder* b = FGridFormula->Binder(); hiddenFormulas || (b && b->Grids().Count() > 1))
         RunPlan(FDeps.PlanForExternalDependents());
     DoAfterRecalc();
     NotifyCellsChanged(GridRect(0, 0, ColCount() - 1, RowCount() - 1));
@@ -970,7 +989,28 @@ bool TQelSpreadGrid::ValidateCell(const QString& NewValue)
     const bool dependent = HasDirtyRef(col, row);
     if (dependent)
         DoBeforeRecalc();
+    // The edited cell as it was before the editor opened.
+    const TGridCoord edited = OldCell();
+    const QString before = OldCellText();
     const bool result = TQelStringGrid::ValidateCell(NewValue);
+    // Whatever the outcome (accepted, refused with the old text or a replacement
+    // put back, the same text typed again), the cell ends calculated and what
+    // reads it agrees with it: typing cleared its value, and a replacement is a
+    // change like an accepted one.
+    if (edited.X >= 0 && edited.Y >= 0 && !FValidatingNow) {
+        const TGridCoord bc = BaseCell(RealColIndex(edited.X), edited.Y);
+        if (bc.X < std::max(TotalColCount(), StoredColCount()) && bc.Y < RowCount()) {
+            const QStringView now = CellView(bc.X, bc.Y);
+            const bool formula = IsFormula(now);
+            const bool stale = (!result && now != before) || (formula && GetCalcState(bc.X, bc.Y) == 0) ||
+                               (!formula && FDeps.HasFormula(bc.X, bc.Y));
+            if (stale) {
+                FValidatingNow = true;
+                DoCellEdited(bc.X, bc.Y);
+                FValidatingNow = false;
+            }
+        }
+    }
     if (dependent)
         DoAfterRecalc();
     return result;
@@ -981,6 +1021,10 @@ void TQelSpreadGrid::AfterFileLoad()
     TQelStringGrid::AfterFileLoad();
     if (FAutoHeaders)
         AutoSpreadHeaders();
+    // A paste ends here too: its cells were brought up to date as they went in
+    // (or by EndClipboardPaste), and the rest of the sheet did not change.
+    if (ClipboardPasting())
+        return;
     if (FAutoRecalc) {
         Recalc();
     } else {

@@ -3,6 +3,8 @@
 // mapped onto displayed rows, and sorted rows carry their formulas relocated.
 #include "QelSprd.h"
 
+#include "TextHelpers.h"
+
 #include <algorithm>
 
 namespace {
@@ -20,18 +22,90 @@ void TQelSpreadGrid::ScanPrecedents(int ACol, int ARow, QStringView Formula, std
     ScanReferences(ACol, ARow, Formula, out);
     if (NumHiddenRows() == 0)
         return;
-    // References name real rows; the index holds displayed ones.  A reference that
-    // only reaches hidden rows reads saved values and depends on nothing.
-    auto end = std::remove_if(out.begin(), out.end(), [&](TPrecedent& p) {
+    // References name real rows; the index holds displayed ones.  The part of a
+    // reference that reaches hidden rows is recorded (by real row) in the index
+    // of hidden-row formulas, whose values can change while hidden.
+    const size_t n = out.size();
+    for (size_t k = 0; k < n; ++k) {
+        TPrecedent& p = out[k];
         if (p.Index != &FDeps)
-            return false;
-        const int top = DisplRowIndex(p.Rect.Top);
-        const int bottom = DisplRowIndex(p.Rect.Bottom + 1) - 1;
+            continue;
+        const TGridRect real = p.Rect;
+        const int top = DisplRowIndex(real.Top);
+        const int bottom = DisplRowIndex(real.Bottom + 1) - 1;
         p.Rect.Top = top;
         p.Rect.Bottom = bottom;
-        return bottom < top;
-    });
+        if (int64_t(bottom) - top < int64_t(real.Bottom) - real.Top)
+            out.push_back(TPrecedent{&FHiddenDeps, real});
+    }
+    // A reference whose rows are all hidden reads nothing displayed.
+    auto end = std::remove_if(out.begin(), out.end(),
+                              [&](const TPrecedent& p) { return p.Index == &FDeps && p.Rect.Bottom < p.Rect.Top; });
     out.erase(end, out.end());
+}
+
+void TQelSpreadGrid::BuildHiddenRefs()
+{
+    FHiddenDeps.RemoveAllFormulas();
+    for (const auto& held : HiddenRows()) {
+        const TGridItem* item = HiddenRowItem(held->FIdx);
+        if (!item)
+            continue;
+        for (qsizetype c = 0; c < item->FTexts.size(); ++c) {
+            const QString& raw = item->FTexts[c];
+            if (!IsFormula(raw))
+                continue;
+            const QString text = raw[0] == u'=' ? raw : DecodeWideText(raw);
+            ScanPrecedents(int(c), held->FIdx, text, FPrecBuf);
+            FHiddenDeps.SetFormula(int(c), held->FIdx, FPrecBuf);
+        }
+    }
+}
+
+void TQelSpreadGrid::EvaluateHiddenCell(int col, int realRow, bool cyclic)
+{
+    TGridItem* item = HiddenRowItem(realRow);
+    if (!item || col < 0 || col >= item->FTexts.size())
+        return;
+    auto* saved = dynamic_cast<THiddenRowValues*>(item->FExtra.get());
+    if (!saved && !item->FExtra) {
+        item->FExtra = std::make_unique<THiddenRowValues>();
+        saved = static_cast<THiddenRowValues*>(item->FExtra.get());
+    }
+    if (!saved)
+        return;
+    auto& values = saved->Values;
+    values.erase(std::remove_if(values.begin(), values.end(), [col](const auto& v) { return v.first == col; }),
+                 values.end());
+    const QString& raw = item->FTexts[col];
+    if (cyclic || !IsFormula(raw))
+        return;
+    const QString text = raw[0] == u'=' ? raw : DecodeWideText(raw);
+    if (text.size() < 2)
+        return;
+    // Evaluated like a shown cell, but errors are not reported (the cell cannot
+    // be seen) and nothing is compiled or cached in the shown cells' table: a
+    // cell in error keeps no value, and readers take its text, as for shown ones.
+    TGridFormula& f = *FGridFormula;
+    f.AssignExpression(QStringView(text).mid(1));
+    f.SetCol(col);
+    f.SetRow(realRow);
+    f.RecordProgram(nullptr);
+    const bool quiet = FHiddenEval;
+    FHiddenEval = true;
+    ++FEvalDepth;
+    bool ok = false;
+    TFormulaValue v;
+    try {
+        ok = f.Calc(v);
+    } catch (...) {
+        ok = false;
+    }
+    --FEvalDepth;
+    FHiddenEval = quiet;
+    if (ok && !FHiddenError)
+        values.emplace_back(col, v);
+    FHiddenError = false;
 }
 
 bool TQelSpreadGrid::ReadHiddenCell(int32_t col, int32_t realRow, TFormulaValue& value, QString& text) const
@@ -103,3 +177,30 @@ void TQelSpreadGrid::RowsSorted(int first, const std::vector<int>& newToOld)
 }
 
 void TQelSpreadGrid::RowsRearranged() { StructureChanged(); }
+
+TQelStringGrid::TSortValue TQelSpreadGrid::CellSortValue(int ACol, int ARow)
+{
+    TSortValue out;
+    if (!IsFormula(CellView(ACol, ARow)))
+        return out;
+    TFormulaValue v;
+    switch (GetCalcValue(ACol, ARow, v)) {
+    case fcsValue:
+        if (v.IsNumber()) {
+            out.Kind = TSortValue::svNumber;
+            out.Number = v.Number;
+            out.Text = GetDisplText(ACol, ARow);
+        } else {
+            out.Kind = TSortValue::svText;
+            out.Text = v.Text;
+        }
+        break;
+    case fcsError:
+        out.Kind = TSortValue::svError;
+        out.Text = GetDisplText(ACol, ARow);
+        break;
+    default:
+        break;  // not calculated: its text
+    }
+    return out;
+}

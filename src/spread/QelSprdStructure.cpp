@@ -12,6 +12,7 @@
 #include "Builtins.h"
 #include "CellNames.h"
 #include "FormulaRelocate.h"
+#include "QelGridUndo.h"
 #include "TextHelpers.h"
 
 #include <algorithm>
@@ -250,6 +251,11 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
     if (count == 0)
         return;
     TFlagScope guard(FStructureEdit);
+    // With rows hidden, the index of hidden-row formulas counts real rows, which
+    // the shift below does not move: everything is read afresh at the end.
+    const bool rebuild = NumHiddenRows() > 0 || FHiddenDeps.FormulaCount() > 0;
+    if (rebuild)
+        FHiddenDeps.RemoveAllFormulas();
     // The store, the calculation states and the index count displayed lines.
     const TLineEdit gridEdit{at, count};
     // Formula texts and names count real lines.  Without hidden rows those are the
@@ -463,6 +469,10 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
     // ranges already; names and prefixes are read afresh), then they and
     // their dependents are evaluated.
     rescan.insert(rescan.end(), reshaped.begin(), reshaped.end());
+    if (rebuild) {
+        StructureChanged();
+        rescan.clear();
+    }
     for (const TFormulaNode& n : rescan) {
         auto* g = static_cast<TQelSpreadGrid*>(n.Index->Owner());
         if (g->FDeps.HasFormula(n.Col, n.Row))
@@ -555,28 +565,92 @@ void TQelSpreadGrid::MoveFormula(TGridCoord FromCell, TGridCoord ToCell)
 
 void TQelSpreadGrid::RelocatePastedCells(TGridCoord FromCell, const TGridRect& Target, bool Cut)
 {
-    if (FromCell.X == -1 && FromCell.Y == -1) {
-        Recalc();
-        return;
-    }
     if (Target.Left > Target.Right || Target.Top > Target.Bottom)
         return;
+    // A text from elsewhere is pasted as written: its cells only need reading.
+    const bool known = !(FromCell.X == -1 && FromCell.Y == -1);
+    if (!known)
+        FromCell = TGridCoord{Target.Left, Target.Top};
     const int dX = Target.Left - FromCell.X;
     const int dY = Target.Top - FromCell.Y;
     // Only cells of the store are visited (a paste clips to the grid).
     const int right = std::min(Target.Right, std::max(TotalColCount(), StoredColCount()) - 1);
     const int bottom = std::min(Target.Bottom, RowCount() - 1);
+    if (right < Target.Left || bottom < Target.Top)
+        return;
+    // References name real rows: with rows hidden, a row offset counts them.
+    const bool hidden = NumHiddenRows() > 0;
+    const auto realRow = [&](int displRow) { return hidden ? RealRowIndex(displRow) : displRow; };
+    // Rewrites are steps of the paste's undo entry, so that a redo ends where the
+    // paste ended.
+    const auto write = [&](int c, int r, QStringView text) {
+        if (FUndoRedo)
+            FUndoRedo->RegisterChange(c, r, ReadCellText(c, r), text.toString());
+        SetCellsFromView(c, r, text);
+    };
     std::vector<TFormulaNode> changed;
-    // The pasted text is the source's text as it was copied: relocating it
-    // serves after a cut too, whose source cells are empty by now.
-    for (int c = std::max(Target.Left, 0); c <= right; ++c)
-        for (int r = std::max(Target.Top, 0); r <= bottom; ++r) {
-            const QString text = ReadRawCellText(c, r);
-            if (IsFormula(text))
-                SetCellsFromView(c, r, OffsetFormula(text, dX, dY));
-            changed.push_back(TFormulaNode{&FDeps, c, r});
+    bool namesMoved = false;
+    if (Cut && known) {
+        // A move: the pasted formulas keep reading the cells they read, and every
+        // reference to a moved cell, here and in the rest of the sheet, follows it.
+        const int w = right - Target.Left + 1, h = bottom - Target.Top + 1;
+        const int srcTop = FromCell.Y, srcBottom = FromCell.Y + h - 1;
+        const int64_t rTop = int64_t(realRow(std::max(srcTop, 0))) - FixedRows() + 1;
+        const int64_t rBottom = int64_t(realRow(std::max(srcBottom, 0))) - FixedRows() + 1;
+        const int64_t rDelta = int64_t(realRow(Target.Top)) - realRow(std::max(srcTop, 0));
+        const TRelocation how = TRelocation::Block(int64_t(FromCell.X) - FixedCols() + 1, rTop,
+                                                   int64_t(FromCell.X + w - 1) - FixedCols() + 1, rBottom, dX, rDelta);
+        TRelocateScope scope;
+        scope.Mode = FCellNameMode;
+        scope.OwnGridEdited = true;
+        scope.GridEdited = [this](QStringView gridName) { return TargetGrid(gridName) == this; };
+        std::vector<char16_t> buffer;
+        const int cols = std::max(TotalColCount(), StoredColCount());
+        const int rows = std::min(RowCount(), StoredRowCount());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const QStringView raw = CellView(c, r);
+                if (!IsFormula(raw))
+                    continue;
+                const QString text = FormulaText(c, r);
+                QStringView view;
+                if (RelocateReferences(text, how, scope, buffer, view).Changed) {
+                    write(c, r, view);
+                    changed.push_back(TFormulaNode{&FDeps, c, r});
+                }
+            }
+        // Formulas of hidden rows are rewritten in their records.
+        for (const auto& held : HiddenRows()) {
+            TGridItem* item = HiddenRowItem(held->FIdx);
+            if (!item)
+                continue;
+            for (qsizetype c = 0; c < item->FTexts.size(); ++c) {
+                const QString& raw = item->FTexts[c];
+                if (!IsFormula(raw))
+                    continue;
+                const QString text = raw[0] == u'=' ? raw : DecodeWideText(raw);
+                QStringView view;
+                if (RelocateReferences(text, how, scope, buffer, view).Changed)
+                    item->FTexts[c] = view.toString();
+            }
         }
-    if (Cut) {
+        for (int c = Target.Left; c <= right; ++c)
+            for (int r = Target.Top; r <= bottom; ++r)
+                changed.push_back(TFormulaNode{&FDeps, c, r});
+    } else {
+        for (int c = std::max(Target.Left, 0); c <= right; ++c)
+            for (int r = std::max(Target.Top, 0); r <= bottom; ++r) {
+                const QString text = ReadRawCellText(c, r);
+                const int rowDelta = hidden && known ? realRow(r) - realRow(r - dY) : dY;
+                if (IsFormula(text) && (dX != 0 || rowDelta != 0)) {
+                    const QString moved = OffsetFormula(text, dX, rowDelta);
+                    if (moved != text)
+                        write(c, r, moved);
+                }
+                changed.push_back(TFormulaNode{&FDeps, c, r});
+            }
+    }
+    if (Cut && known) {
         // A name goes with its cell.  Sources are read before any target is
         // written, so overlapping blocks keep every name.
         TCellNameList& names = FGridFormula->CellNameList();
@@ -593,13 +667,17 @@ void TQelSpreadGrid::RelocatePastedCells(TGridCoord FromCell, const TGridRect& T
         }
         for (const auto& [k, cell] : moves)
             FNameIndex[CellKey(cell.X, cell.Y)] = k + 1;
+        namesMoved = !moves.empty();
         // The emptied sources lose their formulas; what read them changes.
         for (int c = std::max(Target.Left, 0) - dX; c <= right - dX; ++c)
             for (int r = std::max(Target.Top, 0) - dY; r <= bottom - dY; ++r)
                 if (c >= 0 && r >= 0 && !(c >= Target.Left && c <= right && r >= Target.Top && r <= bottom))
                     changed.push_back(TFormulaNode{&FDeps, c, r});
-        if (!moves.empty() && FDeps.FormulaCount() > 0)
-            BuildCellRefs();  // formulas that use the names read the new cells
+    }
+    if ((namesMoved && FDeps.FormulaCount() > 0) || (hidden && HiddenFormulaCount() > 0)) {
+        // Formulas that use the names read the new cells; formulas of hidden rows
+        // are kept in an index of their own, built with the rest.
+        BuildCellRefs();
     }
     for (const TFormulaNode& n : changed) {
         if (IsFormula(CellView(n.Col, n.Row))) {
@@ -616,6 +694,39 @@ void TQelSpreadGrid::RelocatePastedCells(TGridCoord FromCell, const TGridRect& T
         DoAfterRecalc();
     }
     NotifyCellsChanged(GridRect(Target.Left, Target.Top, right, bottom));
+}
+
+void TQelSpreadGrid::CellsCut(const TGridRect& Source)
+{
+    // The emptied cells hold nothing now: what read them is brought up to date.
+    std::vector<TFormulaNode> changed;
+    const int right = std::min(Source.Right, std::max(TotalColCount(), StoredColCount()) - 1);
+    const int bottom = std::min(Source.Bottom, RowCount() - 1);
+    for (int c = std::max(Source.Left, 0); c <= right; ++c)
+        for (int r = std::max(Source.Top, 0); r <= bottom; ++r) {
+            if (IsFormula(CellView(c, r))) {
+                UpdateCellRefs(c, r);
+                ClearCalcState(c, r);
+            } else {
+                FDeps.RemoveFormula(c, r);
+                FCalc.Remove(c, r);
+            }
+            changed.push_back(TFormulaNode{&FDeps, c, r});
+        }
+    if (FAutoRecalc) {
+        DoBeforeRecalc();
+        EvaluateChanged(changed);
+        DoAfterRecalc();
+    }
+}
+
+void TQelSpreadGrid::EndClipboardPaste()
+{
+    // The pasted cells were evaluated as they went in when AutoRecalc is set;
+    // otherwise the paste still ends with the sheet calculated.
+    TQelStringGrid::EndClipboardPaste();
+    if (!FAutoRecalc)
+        Recalc();
 }
 
 // ---- paste relocation ----

@@ -151,16 +151,48 @@ TEST_F(Undo, MaxLevelDropsTheOldestAndTheWalkStopsAtTheFirstEntry)
     EXPECT_EQ(At(2, 1), QStringLiteral("6"));
 }
 
-TEST_F(Undo, NewChangesAreAppendedAfterUndoneEntries)
+// A change made after undoing drops the undone entries: they can no longer be
+// redone, and undoing past the new change must not write their texts back.
+TEST_F(Undo, ANewChangeDropsTheUndoneEntries)
 {
     Edit(1, 1, QStringLiteral("a"));
     Edit(1, 1, QStringLiteral("b"));
     undo.Undo();
+    undo.Undo();
+    EXPECT_EQ(At(1, 1), QString());
     EXPECT_TRUE(undo.CanRedo());
     Edit(1, 2, QStringLiteral("n"));
-    EXPECT_EQ(undo.Count(), 3);
-    EXPECT_EQ(undo.Level(), 3);
+    EXPECT_EQ(undo.Count(), 1);
     EXPECT_FALSE(undo.CanRedo());
+    undo.Undo();
+    undo.Undo();  // nothing left to undo
+    EXPECT_EQ(At(1, 2), QString());
+    EXPECT_EQ(At(1, 1), QString());
+}
+
+// Sequences nest: an operation built of others is one step; an empty one is none.
+TEST_F(Undo, NestedSequencesAreOneStep)
+{
+    Edit(1, 1, QStringLiteral("before"));
+    undo.StartSequence();
+    Edit(1, 1, QStringLiteral("x"));
+    undo.StartSequence();
+    Edit(2, 1, QStringLiteral("y"));
+    undo.StopSequence();
+    Edit(3, 1, QStringLiteral("z"));
+    undo.StopSequence();
+    undo.Undo();
+    EXPECT_EQ(At(1, 1), QStringLiteral("before"));
+    EXPECT_EQ(At(2, 1), QString());
+    EXPECT_EQ(At(3, 1), QString());
+    undo.Redo();
+    EXPECT_EQ(At(2, 1), QStringLiteral("y"));
+    EXPECT_EQ(At(3, 1), QStringLiteral("z"));
+
+    const int count = undo.Count();
+    undo.StartSequence();
+    undo.StopSequence();
+    EXPECT_EQ(undo.Count(), count);
 }
 
 TEST_F(Undo, EntriesOfCellsThatNoLongerExistChangeNothing)

@@ -8,8 +8,18 @@
 #include <QBuffer>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
 #include <utility>
 #include <vector>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 struct TErrorLog {
     struct TItem {
@@ -89,4 +99,45 @@ inline int State(TQelSpreadGrid& g, const QString& name)
 {
     const TGridCoord c = At(g, name);
     return g.GetCalcState(c.X, c.Y);
+}
+
+// The formula cells' values and states equal those of a sheet loaded with the
+// same texts and recalculated from scratch; so do their dependencies.
+inline void ExpectSameAsFresh(TQelSpreadGrid& g)
+{
+    ASSERT_TRUE(g.DependencyIndex().CheckConsistency());
+    TQelSpreadGrid fresh;
+    SetupSheet(fresh, g.ColCount(), g.RowCount());
+    fresh.SetCellNameMode(g.CellNameMode());
+    const TCellNameList& names = g.GridFormula().CellNameList();
+    for (int k = 0; k < names.Count(); ++k)
+        fresh.GridFormula().CellNameList().Add(names.Name(k), names.Cell(k));
+    for (int c = 1; c < g.ColCount(); ++c)
+        for (int r = 1; r < g.RowCount(); ++r)
+            fresh.WriteCellText(c, r, g.Cells(c, r));
+    fresh.Recalc();
+    for (int c = 1; c < g.ColCount(); ++c)
+        for (int r = 1; r < g.RowCount(); ++r) {
+            if (!g.HasFormula(c, r))
+                continue;
+            const QString where = g.CellToName(c, r) + " " + g.Cells(c, r);
+            ASSERT_EQ(g.GetCalcState(c, r), fresh.GetCalcState(c, r)) << where.toStdString();
+            // A cell in error keeps whatever value it had: only values are compared.
+            const TFormulaValue a = g.GetCalcValue(c, r), b = fresh.GetCalcValue(c, r);
+            if (g.GetCalcState(c, r) == 1) {
+                EXPECT_EQ(a.Kind, b.Kind) << where.toStdString();
+                if (a.IsNumber() && b.IsNumber() && !(std::isnan(a.Number) && std::isnan(b.Number))) {
+                    EXPECT_DOUBLE_EQ(a.Number, b.Number) << where.toStdString();
+                }
+            }
+            auto rects = [](std::vector<TPrecedent> p) {
+                std::vector<std::tuple<int, int, int, int>> out;
+                for (const TPrecedent& x : p)
+                    out.emplace_back(x.Rect.Left, x.Rect.Top, x.Rect.Right, x.Rect.Bottom);
+                std::sort(out.begin(), out.end());
+                return out;
+            };
+            EXPECT_EQ(rects(g.DependencyIndex().Precedents(c, r)), rects(fresh.DependencyIndex().Precedents(c, r)))
+                << where.toStdString();
+        }
 }

@@ -435,3 +435,87 @@ TEST_F(SpreadEntry, ControlClickWithTheEmulatedEditor)
     EXPECT_EQ(g.EditorSelStart(), 5);
     EXPECT_EQ(g.EditorSelLength(), 2);
 }
+
+namespace {
+
+// Every commit leaves the edited cell calculated and what reads it in step with
+// a recalculation from scratch: a refused edit whose callback puts a
+// replacement back, the same formula typed again, and edits in either notation.
+TEST_F(SpreadEntry, EveryCommitLeavesTheSheetCalculated)
+{
+    Edit(g, "A1", "5");
+    Edit(g, "B1", "=A1*2");
+    Edit(g, "C1", "=B1+1");
+    g.OnCellValidate = [](TObject*, int, int, QString& value, bool& valid) {
+        if (value == "=A1*9") {
+            value = "=A1*5";
+            valid = false;
+        }
+    };
+    const TGridCoord b1 = At(g, "B1");
+    g.FocusCell(b1.X, b1.Y, true);
+    Type("=A1*9");
+    TKey enter = VK_RETURN;
+    g.EditorKeyDown(enter, {}, 0, 0, 0);
+    TKey esc = VK_ESCAPE;
+    g.EditorKeyDown(esc, {}, 0, 0, 0);
+    g.HideEditor();
+    EXPECT_EQ(g.Cells(b1.X, b1.Y), "=A1*5");
+    EXPECT_EQ(Value(g, "B1"), 25.0);
+    EXPECT_EQ(Value(g, "C1"), 26.0);
+    ExpectSameAsFresh(g);
+    g.OnCellValidate = nullptr;
+
+    // The same text typed again.
+    g.FocusCell(b1.X, b1.Y, true);
+    Type("=A1*5");
+    enter = VK_RETURN;
+    g.EditorKeyDown(enter, {}, 0, 0, 0);
+    g.HideEditor();
+    EXPECT_EQ(State(g, "B1"), 1);
+    Edit(g, "A1", "2");
+    EXPECT_EQ(Value(g, "C1"), 11.0);
+    ExpectSameAsFresh(g);
+}
+
+TEST_F(SpreadEntry, RetypedFormulaIsCalculatedWithoutAWindow)
+{
+    g.SetEditorHost(nullptr);
+    Edit(g, "A1", "3");
+    Edit(g, "B1", "=A1*2");
+    Edit(g, "C1", "=B1+1");
+    const TGridCoord b1 = At(g, "B1");
+    g.FocusCell(b1.X, b1.Y, true);
+    g.ShowInplaceEdit();
+    g.SetInplaceEditorText("=A1*2");
+    g.EditorTextChanged("=A1*2");
+    TKey enter = VK_RETURN;
+    g.EditorKeyDown(enter, {}, 0, 0, 0);
+    g.HideEditor();
+    EXPECT_EQ(State(g, "B1"), 1);
+    EXPECT_EQ(Value(g, "B1"), 6.0);
+    Edit(g, "A1", "4");
+    EXPECT_EQ(Value(g, "C1"), 9.0);
+    EXPECT_EQ(Shown(g, "C1"), "9.00");
+}
+
+TEST_F(SpreadEntry, EditsInEitherNotationKeepDependentsCurrent)
+{
+    for (const TCellNameMode mode : {nmA1, nmRC}) {
+        TQelSpreadGrid s;
+        SetupSheet(s, 8, 10);
+        // The workbench's sheet switched to R1C1 keeps its A1 texts.
+        LoadText(s, "2,0.45,=A1*B1,=C1*$B$5\n5,2.80,=A2*B2,=C2*$B$5\n,,=SUM(C1:C2),=SUM(D1:D2)\n\n,0.21\n");
+        s.SetCellNameMode(mode);
+        s.Recalc();
+        Edit(s, "A1", "20");
+        ExpectSameAsFresh(s);
+        Edit(s, mode == nmRC ? "R5C2" : "B5", "0.5");
+        ExpectSameAsFresh(s);
+        s.SetCells(3, 1, mode == nmRC ? "=R1C1*R1C2" : "=A1*B1");
+        Edit(s, mode == nmRC ? "R1C1" : "A1", "7");
+        ExpectSameAsFresh(s);
+    }
+}
+
+}  // namespace

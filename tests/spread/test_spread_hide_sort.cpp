@@ -64,6 +64,43 @@ TEST(SpreadHidden, EditsWhileRowsAreHiddenRecalculate)
     EXPECT_EQ(RealValue(g, "B2"), 4);
 }
 
+// A hidden cell is still a cell: its formula follows its precedents and what
+// reads it sees its new value (a desktop spreadsheet shows 1027 and 1001 here).
+TEST(SpreadHidden, FormulasInHiddenRowsFollowTheirPrecedents)
+{
+    TQelSpreadGrid g;
+    SetupSheet(g);
+    LoadText(g, QStringLiteral("1,=SUM(A1:A6)\n2,=A3+1\n=A1*100\n4,=A3*2\n5,=B4\n6,\n"));
+    g.HideRows(3, 3);
+    TErrorLog log;
+    log.Attach(g);
+    g.WriteCellText(1, 1, QStringLiteral("10"));
+    g.DoCellEdited(1, 1);
+    EXPECT_EQ(RealValue(g, "B1"), 1027);
+    EXPECT_EQ(RealValue(g, "B2"), 1001);
+    EXPECT_EQ(RealValue(g, "B4"), 2000);
+    g.Recalc();
+    EXPECT_EQ(RealValue(g, "B1"), 1027);
+    EXPECT_EQ(RealValue(g, "B4"), 2000);
+    // A chain through hidden rows: C6 (shown) <- hidden B5 <- shown B4 <- hidden A3.
+    g.SetCells(3, g.DisplRowIndex(6), QStringLiteral("=B5+1"));
+    g.HideRows(5, 5);  // real rows
+    g.SetCells(2, g.DisplRowIndex(4), QStringLiteral("=A3*3"));
+    EXPECT_EQ(RealValue(g, "B4"), 3000);
+    EXPECT_EQ(RealValue(g, "C6"), 3001);
+    for (const auto& item : log.Items)
+        ADD_FAILURE() << "error at " << item.Col << "," << item.Row << ": " << item.Message.toStdString();
+    // Rows inserted above hidden formulas: they follow their precedents still.
+    g.InsertRows(1, 1);
+    g.WriteCellText(1, 2, QStringLiteral("7"));
+    g.DoCellEdited(1, 2);
+    g.UnHideRowsAll();
+    EXPECT_EQ(Value(g, "A4"), 700);
+    EXPECT_EQ(Value(g, "B5"), 2100);
+    EXPECT_EQ(Value(g, "C7"), 2101);
+    ExpectSameAsFresh(g);
+}
+
 // Rows inserted or removed while rows are hidden: formulas name real rows, so once
 // everything is shown again the sheet equals one that had the same real rows
 // inserted or removed with nothing hidden (hidden formulas rewritten too).
@@ -192,6 +229,33 @@ TEST(SpreadSort, SortingWhileARowIsHiddenKeepsRealRows)
         EXPECT_EQ(g.GetCalcValue(2, r).Number, 2 * values[r - 1].toDouble()) << r;
     }
     EXPECT_EQ(g.CellName(1, 5), "FOUR");
+}
+
+}  // namespace
+
+namespace {
+
+// Sorting a spreadsheet on a column of formulas orders the rows by what the
+// cells show (numbers as numbers, then texts, then errors), not by the
+// formula texts; a column of plain values sorts as before.
+TEST(SpreadSort, FormulaColumnsSortByTheirValues)
+{
+    TQelSpreadGrid g;
+    SetupSheet(g);
+    LoadText(g, QStringLiteral("9,=A1*1\n10,=A2*1\n1,=A3*1\n0,=1/A4\n2,=\"x\"\n"));
+    g.QuickSort(2, 1, 5);
+    QStringList order;
+    for (int r = 1; r <= 5; ++r)
+        order << g.Cells(1, r);
+    // 1, 2... by value: 1 (=A*1 -> 1), 9, 10, then the text "x", then the error.
+    EXPECT_EQ(order, (QStringList{"1", "9", "10", "2", "0"}));
+    ExpectSameAsFresh(g);
+    g.SortSettings().Direction = sdDescending;
+    g.QuickSort(2, 1, 5);
+    order.clear();
+    for (int r = 1; r <= 5; ++r)
+        order << g.Cells(1, r);
+    EXPECT_EQ(order, (QStringList{"0", "2", "10", "9", "1"}));
 }
 
 }  // namespace
