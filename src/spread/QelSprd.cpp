@@ -266,10 +266,16 @@ void TQelSpreadGrid::SetCellNameMode(TCellNameMode Value)
         AutoSpreadHeaders();
         Invalidate();
     }
+    const bool changed = FGridFormula->UseRCNames() != (Value == nmRC);
     FGridFormula->SetUseRCNames(Value == nmRC);
-    // References read differently now: rebuild what the formulas read.
-    if (FDeps.FormulaCount() > 0)
-        BuildCellRefs();
+    // References read differently now: what the formulas read is rebuilt, and
+    // their values too, so that no cell keeps a value its text no longer gives.
+    if (FDeps.FormulaCount() > 0 || FHiddenDeps.FormulaCount() > 0) {
+        if (changed && FAutoRecalc)
+            Recalc();
+        else
+            BuildCellRefs();
+    }
 }
 
 void TQelSpreadGrid::SetAutoHeaders(bool Value)

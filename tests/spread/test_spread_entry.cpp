@@ -507,8 +507,9 @@ TEST_F(SpreadEntry, EditsInEitherNotationKeepDependentsCurrent)
         // The workbench's sheet switched to R1C1 keeps its A1 texts.
         LoadText(s, "2,0.45,=A1*B1,=C1*$B$5\n5,2.80,=A2*B2,=C2*$B$5\n,,=SUM(C1:C2),=SUM(D1:D2)\n\n,0.21\n");
         s.SetCellNameMode(mode);
-        s.Recalc();
-        Edit(s, "A1", "20");
+        // Switching the notation leaves no value its text no longer gives.
+        ExpectSameAsFresh(s);
+        Edit(s, mode == nmRC ? "R1C1" : "A1", "20");
         ExpectSameAsFresh(s);
         Edit(s, mode == nmRC ? "R5C2" : "B5", "0.5");
         ExpectSameAsFresh(s);
