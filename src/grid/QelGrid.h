@@ -506,8 +506,10 @@ public:
     // and changes nothing; cells beyond the grid are skipped unless the clipboard
     // growth settings let the grid grow to hold them.
     void LoadAtPointFromBinStream(TGridCoord Point, QIODevice& Stream);
-    // A whole-grid load; afterwards the rows whose column-0 graphic is a tree node
-    // are counted (NumNodes) and column 0 is repainted when there are any.
+    // Loads a block at the top-left corner; a whole grid's cells go to their grid
+    // positions (a whole grid saved without its fixed cells begins past them).
+    // Afterwards the rows whose column-0 graphic is a tree node are counted
+    // (NumNodes) and column 0 is repainted when there are any.
     void LoadFromBinStream(QIODevice& Stream);
     void LoadFromBinFile(const QString& FileName);
     // Tree-node rows found by the last LoadFromBinStream.
