@@ -426,7 +426,9 @@ public:
     void SaveToJSON(const QString& FileName, const QString& RecordDescr,
                     const QStringList& FieldDescr = QStringList());
     // Reads the records of an XML document into rows; a missing or malformed file
-    // raises EQelGridError and leaves the grid as it was.
+    // raises EQelGridError and leaves the grid as it was.  With fixed rows saved,
+    // attribute names (and, with LoadFieldDescr, leaf names) fill empty cells of
+    // row 0 and the records start below it, at the first normal row (at least 1).
     void LoadFromXML(const QString& FileName, bool LevelToRow = false, bool LoadFieldDescr = false);
     // The aligned text listing (a new file, or after the lines of an existing one).
     void SaveToASCII(const QString& FileName, bool Unicode = false);
