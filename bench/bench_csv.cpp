@@ -1,6 +1,7 @@
 // Comma-separated files of the string grid: loading and saving sheets of
 // numbers and short texts (100,000 x 8 and 1,000,000 x 10).  Reports bytes
 // per second of the file.
+#include "CsvTokenizer.h"
 #include "QelGrid.h"
 
 #include <benchmark/benchmark.h>
@@ -91,6 +92,26 @@ void BM_SaveCsv(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
+// Delimiter detection on one line of a formula of n "+" terms (a whole file of
+// one cell) and on a file of n rows: it reads a bounded start of the text, so
+// its time does not grow with n.
+void BM_DetectDelimiter(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    QString text;
+    if (state.range(1) == 0) {
+        text = QStringLiteral("=1");
+        for (int i = 0; i < n; ++i)
+            text += QStringLiteral("+1");
+    } else {
+        for (int i = 0; i < n; ++i)
+            text += QStringLiteral("%1,,=SUM(A%1;2),\"a;b\",2024-03-15\r\n").arg(i);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TCsvTokenizer::DetectDelimiter(text));
+}
+
+BENCHMARK(BM_DetectDelimiter)->ArgsProduct({{1000, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadCsv)->Args({100000, 8})->Args({1000000, 10})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveCsv)->Args({100000, 8})->Args({1000000, 10})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -77,6 +77,8 @@ png = (b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', struct.pack('>IIBBBBB', 2, 1, 8
 put('cellblock', 'plain', b'\x03' + block(2, 2, False, [cell(2, 3, 'a'), cell(3, 3, 'b\r\nc'),
                                                         cell(2, 4, ''), cell(3, 4, 'd')], (64, 70), (20, 20)))
 put('cellblock', 'full', b'\x00' + block(2, 1, True, [cell(0, 0, 'x'), cell(1, 0, 'y')], (10, 20), (30,)))
+# A whole grid saved without its fixed cells: from its first normal cell on, every width and height.
+put('cellblock', 'full-nofixed', b'\x00' + block(3, 2, True, [cell(1, 1, 'x'), cell(2, 1, 'y')], (10, 20, 30), (40, 50)))
 put('cellblock', 'props', b'\x13' + block(1, 2, False, [cell(0, 0, 'p', props()),
                                                         cell(0, 1, 'q', props(4))]))
 put('cellblock', 'bitmap', b'\x20' + block(1, 1, False, [cell(1, 1, 'b', props(0, rec(5, struct.pack('<I', len(png)) + png)))]))

@@ -510,14 +510,24 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
             TCellBlockCell c;
             c.Col = d.I32("Col");
             c.Row = d.I32("Row");
-            if (block.Cells.empty() && !block.Grid.FullGrid) {
-                block.OriginCol = c.Col;
-                block.OriginRow = c.Row;
+            if (block.Grid.FullGrid) {
+                // A whole grid's cells are at their grid positions; its origin is
+                // the first cell it carries (past the fixed cells when they were
+                // not saved).
+                if (c.Col < 0 || c.Row < 0 || c.Col >= block.Grid.ColCount || c.Row >= block.Grid.RowCount)
+                    Fail(QStringLiteral("cell (%1, %2) lies outside the block").arg(c.Col).arg(c.Row));
+                block.OriginCol = block.Cells.empty() ? c.Col : std::min(block.OriginCol, c.Col);
+                block.OriginRow = block.Cells.empty() ? c.Row : std::min(block.OriginRow, c.Row);
+            } else {
+                if (block.Cells.empty()) {
+                    block.OriginCol = c.Col;
+                    block.OriginRow = c.Row;
+                }
+                const int64_t dx = int64_t(c.Col) - block.OriginCol;
+                const int64_t dy = int64_t(c.Row) - block.OriginRow;
+                if (dx < 0 || dy < 0 || dx >= block.Grid.ColCount || dy >= block.Grid.RowCount)
+                    Fail(QStringLiteral("cell (%1, %2) lies outside the block").arg(c.Col).arg(c.Row));
             }
-            const int64_t dx = int64_t(c.Col) - block.OriginCol;
-            const int64_t dy = int64_t(c.Row) - block.OriginRow;
-            if (dx < 0 || dy < 0 || dx >= block.Grid.ColCount || dy >= block.Grid.RowCount)
-                Fail(QStringLiteral("cell (%1, %2) lies outside the block").arg(c.Col).arg(c.Row));
             c.Text = d.Str("Cell");
             const bool hasProp = d.Bool("HasProp");
             if (hasProp) {
@@ -589,12 +599,22 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
                          .arg(cells)
                          .arg(block.Cells.size()));
             // A block holds a record for every cell of its rectangle, so its size is
-            // vouched for by its bytes: a tiny block cannot ask for a huge grid.
-            if (int64_t(cells) != blockCells)
+            // vouched for by its bytes: a tiny block cannot ask for a huge grid.  A
+            // whole grid saved without its fixed cells holds the cells from its
+            // first normal cell on; the columns and rows it leaves out are vouched
+            // for by their widths and heights, which it must then list in full.
+            const bool leftOut = block.Grid.FullGrid && (block.OriginCol > 0 || block.OriginRow > 0);
+            block.Cols = block.Grid.ColCount - (leftOut ? block.OriginCol : 0);
+            block.Rows = block.Grid.RowCount - (leftOut ? block.OriginRow : 0);
+            if (int64_t(cells) != int64_t(block.Cols) * block.Rows)
                 Fail(QStringLiteral("the block of %1 x %2 cells holds %3 cell records")
                          .arg(block.Grid.ColCount)
                          .arg(block.Grid.RowCount)
                          .arg(cells));
+            if (leftOut && (block.Grid.ColWidths.size() != size_t(block.Grid.ColCount) ||
+                 block.Grid.RowHeights.size() != size_t(block.Grid.RowCount)))
+                Fail(QStringLiteral("a whole grid without its fixed cells must give every column width and "
+                                    "row height"));
             if (options.VerifyChecksum &&
                 crc != CellBlockCrc32(QByteArrayView(rr.Base(), recordStart)))
                 Fail(QStringLiteral("checksum mismatch (the block is damaged)"));

@@ -25,7 +25,11 @@
 //   rkStrings   (after ctRadio or ctImages)  n:u32 str*n
 //   rkFilePic   (after ctFilePicture)  Filename:str Width:i32 Height:i32
 //   rkEnd       (last, once)   CellCount:u32 Crc32:u32 (of every byte before the
-//                              record); CellCount is ColCount x RowCount
+//                              record); CellCount is ColCount x RowCount, or, for
+//                              a whole grid saved without its fixed cells (its
+//                              first cell is then the first normal cell, and it
+//                              lists every width and height), the cells from
+//                              that first cell to the last column and row
 //
 //   str   := n:u32 UTF-16 code units*n     bytes := n:u32 byte*n
 //
@@ -135,9 +139,15 @@ struct TCellBlock {
     TCellBlockGrid Grid;
     std::vector<TCellBlockCell> Cells;
     std::vector<TCellBlockProps> Props;
-    // The position of the first cell (the block's top-left); (0, 0) for a whole grid.
+    // The rectangle the cell records cover: its top-left cell and its size.  For
+    // a block that is not the whole grid, the first cell and the grid record's
+    // counts.  A whole grid's cells are at their grid positions: from (0, 0) when
+    // its fixed cells were saved, else from its first normal cell, with the
+    // counts less the fixed columns and rows left out.
     int32_t OriginCol = 0;
     int32_t OriginRow = 0;
+    int32_t Cols = 0;
+    int32_t Rows = 0;
 };
 
 // Writes a block record by record, straight into a byte array.

@@ -67,19 +67,28 @@ public:
     static constexpr char16_t DelimiterCandidates[10] = {u',', u';', u'#', u'\t', u'|',
                                                          u'@', u'*', u'-', u'+', u'&'};
 
-    // Chooses a delimiter from the first two lines of a text (QChar() when no
-    // candidate fits).  Lines split at any break are re-joined first where two
-    // consecutive lines each hold an odd number of quotes (one quoted cell
-    // written over two lines).
+    // Chooses a delimiter for a text (QChar() when none fits: each line is one
+    // cell).  The rule, over the records of a bounded start of the text (at
+    // most kDetectSampleRecords records within kDetectSampleChars characters;
+    // empty lines are skipped, and a record cut by the sample's end is left out
+    // unless it is the only one):
+    // - a candidate's separators in a record are the occurrences that would
+    //   separate cells: not inside a quoted cell (quotes as the reader takes
+    //   them, a cell may run over line breaks), not inside a formula cell's
+    //   parentheses or texts, not an operator ("+", "-", "*", "&") inside a
+    //   formula cell, and not a "+" or "-" that belongs to a number or a date
+    //   (a sign before a digit at the start of a cell, or a digit or an
+    //   exponent's "e" before it and a digit after it);
+    // - a candidate that gives every sampled record the same number of
+    //   separators, at least one, wins; among several, the one with the most,
+    //   then the first in DelimiterCandidates;
+    // - otherwise the candidate that separates the most records wins, then the
+    //   one with the most separators in one record, then the first;
+    // - a candidate that separates no record never wins.
+    // The cost is linear in the sample, whatever the length of the text.
     static QChar DetectDelimiter(QStringView text);
-    // The detection proper, over two given lines (the second may be empty):
-    // 1. a candidate wins when both lines hold the same number of separators,
-    //    counting each maximal run of the candidate once when its length is
-    //    odd or it ends the line, and that number beats the best so far;
-    // 2. else the same with plain character counts;
-    // 3. else, with plain counts, a candidate wins when either line's count
-    //    beats the best so far, which becomes the higher of the two.
-    static QChar DetectDelimiter(QStringView firstLine, QStringView secondLine);
+    static constexpr qsizetype kDetectSampleChars = 64 * 1024;
+    static constexpr int kDetectSampleRecords = 100;
 
 private:
     // Emits text[begin, end) after halving doubled quotes (when halve) and

@@ -436,7 +436,9 @@ public:
     void SaveToJSON(const QString& FileName, const QString& RecordDescr,
                     const QStringList& FieldDescr = QStringList());
     // Reads the records of an XML document into rows; a missing or malformed file
-    // raises EQelGridError and leaves the grid as it was.
+    // raises EQelGridError and leaves the grid as it was.  With fixed rows saved,
+    // attribute names (and, with LoadFieldDescr, leaf names) fill empty cells of
+    // row 0 and the records start below it, at the first normal row (at least 1).
     void LoadFromXML(const QString& FileName, bool LevelToRow = false, bool LoadFieldDescr = false);
     // The aligned text listing (a new file, or after the lines of an existing one).
     void SaveToASCII(const QString& FileName, bool Unicode = false);
@@ -516,8 +518,10 @@ public:
     // and changes nothing; cells beyond the grid are skipped unless the clipboard
     // growth settings let the grid grow to hold them.
     void LoadAtPointFromBinStream(TGridCoord Point, QIODevice& Stream);
-    // A whole-grid load; afterwards the rows whose column-0 graphic is a tree node
-    // are counted (NumNodes) and column 0 is repainted when there are any.
+    // Loads a block at the top-left corner; a whole grid's cells go to their grid
+    // positions (a whole grid saved without its fixed cells begins past them).
+    // Afterwards the rows whose column-0 graphic is a tree node are counted
+    // (NumNodes) and column 0 is repainted when there are any.
     void LoadFromBinStream(QIODevice& Stream);
     void LoadFromBinFile(const QString& FileName);
     // Tree-node rows found by the last LoadFromBinStream.

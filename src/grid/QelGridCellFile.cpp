@@ -673,8 +673,8 @@ TGridRect TQelStringGrid::LoadAtPointFromBlock(TGridCoord Point, const TCellBloc
     if (Point.X < 0 || Point.Y < 0)
         throw EQelGridError(QStringLiteral("A cell block cannot be placed at (%1, %2)").arg(Point.X).arg(Point.Y));
     const TCellBlockGrid& bg = block.Grid;
-    const int64_t lastCol = int64_t(Point.X) + bg.ColCount - 1;
-    const int64_t lastRow = int64_t(Point.Y) + bg.RowCount - 1;
+    const int64_t lastCol = int64_t(Point.X) + block.Cols - 1;
+    const int64_t lastRow = int64_t(Point.Y) + block.Rows - 1;
 
     TBracket bracket(*this);
     if (bg.FullGrid) {
@@ -771,7 +771,12 @@ void TQelStringGrid::LoadAtPointFromBinStream(TGridCoord Point, QIODevice& Strea
 
 void TQelStringGrid::LoadFromBinStream(QIODevice& Stream)
 {
-    LoadAtPointFromBinStream(TGridCoord{0, 0}, Stream);
+    const QByteArray bytes = Stream.readAll();
+    const TCellBlock block = ReadCellBlock(QByteArrayView(bytes));
+    // A whole grid puts its cells at their grid positions (also when it begins
+    // past the fixed cells); any other block goes to the top-left corner.
+    LoadAtPointFromBlock(block.Grid.FullGrid ? TGridCoord{block.OriginCol, block.OriginRow} : TGridCoord{0, 0},
+                         block);
     FNumNodes = 0;
     for (int r = FixedRows(); r < RowCount(); ++r)
         if (HasCellProperties(0, r))

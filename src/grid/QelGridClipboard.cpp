@@ -640,8 +640,8 @@ int TQelStringGrid::PasteAt(int ACol, int ARow, int& Rows, int& Cols)
         const TCellBlock block = ReadCellBlock(bytes);
         if (ACol < 0 || ARow < 0)
             return 0;
-        const int cols = block.Grid.ColCount;
-        const int rows = block.Grid.RowCount;
+        const int cols = block.Cols;
+        const int rows = block.Rows;
         TClipboardPaste bracket(*this);
         TUndoSequence undo(FUndoRedo);
         if (FNavigation.ClipboardPasteAction() == paInsert)

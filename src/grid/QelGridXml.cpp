@@ -169,7 +169,12 @@ void TQelStringGrid::LoadFromXML(const QString& FileName, bool LevelToRow, bool 
 
     const TGridRect area = SaveArea();
     const int colOffset = area.Left;
-    const int rowOffset = (!headers || LoadFieldDescr) ? FixedRows() : 0;
+    // Row 0 is the header row once the document offers names for it (its
+    // attributes, or its leaves with LoadFieldDescr): the records go below it,
+    // from the first normal row.  Otherwise they start at the first load row.
+    const bool namesOffered = std::any_of(collector.Ops.begin(), collector.Ops.end(),
+                                          [](const TXmlCellOp& op) { return op.Header; });
+    const int rowOffset = namesOffered ? std::max(1, FixedRows()) : (!headers || LoadFieldDescr) ? FixedRows() : 0;
     // Sizes are checked before the grid grows: a document cannot ask for more
     // cells than a grid can hold.
     qint64 maxCol = -1, maxRow = -1;

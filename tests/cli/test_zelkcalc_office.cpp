@@ -21,6 +21,11 @@ TEST_F(ZelkCalcOffice, DetectsOrTakesTheDelimiter)
         {"a;b;c\r\n1;2;=A2+B2\r\n", {}, "a,b,c\r\n1,2,3.00\r\n"},
         {"x\ty\r\n3\t4\r\n", {}, "x,y\r\n3,4\r\n"},
         {"p,q\r\n5,6\r\n", {}, "p,q\r\n5,6\r\n"},
+        // One column of formulas, numbers and dates stays one column.
+        {"=1+1+1+1\r\n=A1*2\r\n=SUM(A1;A2)\r\n-5\r\n2024-03-15\r\n", {},
+         "4.00\r\n8.00\r\n12.00\r\n-5\r\n2024-03-15\r\n"},
+        // Empty cells and formulas with ";" between their arguments.
+        {"1,,=SUM(A1;2)\r\n,,=MAX(A1;7;2)\r\n", {}, "1,,3.00\r\n,,7.00\r\n"},
         {"a;b\r\n1;2\r\n", {"--delimiter", ";"}, "a;b\r\n1;2\r\n"},
         {"a;b,c\r\n", {"--delimiter", ","}, "a;b,c\r\n"},
         {"x\ty\r\n", {"--delimiter", "tab"}, "x\ty\r\n"},

@@ -412,6 +412,51 @@ TEST_F(CellBlockTest, WholeGridIsRecordedNotGuessed)
     EXPECT_EQ(big.ReadRawCellText(4, 4), u"part"_s);
 }
 
+// A whole grid saved without its fixed cells: the block keeps the grid's size,
+// widths and heights and carries the normal cells, which load back at their
+// places (from a file, and at a point: the block's first cell goes there).
+TEST_F(CellBlockTest, WholeGridWithoutFixedCellsLoadsBack)
+{
+    grid->SetColCount(4);
+    grid->SetRowCount(3);
+    grid->SetFixedCols(1);
+    grid->SetFixedRows(1);
+    grid->SetSaveFixedCells(false);
+    grid->SetColWidths(3, 77);
+    grid->SetRowHeights(2, 31);
+    grid->WriteCellText(0, 0, u"corner"_s);
+    grid->WriteCellText(2, 0, u"header"_s);
+    grid->WriteCellText(1, 1, u"first"_s);
+    grid->WriteCellText(3, 2, u"last"_s);
+    grid->GetCellProperties(2, 1)->FBrushColor = 0x00445566;
+    const QString file = Path("w.bin");
+    grid->SaveToBinFile(file);
+
+    const auto check = [](TQelStringGrid& g, const char* how) {
+        EXPECT_EQ(g.ColCount(), 4) << how;
+        EXPECT_EQ(g.RowCount(), 3) << how;
+        EXPECT_EQ(g.ColWidths(3), 77) << how;
+        EXPECT_EQ(g.RowHeights(2), 31) << how;
+        EXPECT_EQ(g.ReadRawCellText(1, 1), u"first"_s) << how;
+        EXPECT_EQ(g.ReadRawCellText(3, 2), u"last"_s) << how;
+        EXPECT_EQ(g.ReadRawCellText(0, 0), QString()) << how;  // fixed cells are not saved
+        EXPECT_EQ(g.ReadRawCellText(2, 0), QString()) << how;
+        ASSERT_TRUE(g.HasCellProperties(2, 1)) << how;
+        EXPECT_EQ(g.GetCellProperties(2, 1)->FBrushColor, 0x00445566u) << how;
+    };
+    TQelStringGrid fromFile;
+    fromFile.SetColCount(2);
+    fromFile.SetRowCount(9);
+    fromFile.WriteCellText(1, 8, u"gone"_s);
+    fromFile.LoadFromBinFile(file);
+    check(fromFile, "file");
+
+    TQelStringGrid atPoint;
+    const TGridRect written = atPoint.LoadAtPointFromBinBytes(TGridCoord{1, 1}, grid->SaveRectToBinBytes(GridRect(1, 1, 3, 2)));
+    check(atPoint, "point");
+    EXPECT_EQ(written, GridRect(1, 1, 3, 2));
+}
+
 TEST_F(CellBlockTest, NearTheEdgeGrowsOnlyWhenAllowed)
 {
     TQelStringGrid src;
@@ -527,6 +572,24 @@ TEST_F(CellBlockTest, HostileBlocksGiveClearErrors)
              w.Cell(0, 0, u"a", false);
          },
          "holds 1 cell records"},
+        {"whole grid without fixed cells, widths missing",
+         [&](TCellBlockWriter& w) {
+             w.Grid(grid1(4, 3, true));
+             for (int r = 1; r < 3; ++r)
+                 for (int c = 1; c < 4; ++c)
+                     w.Cell(c, r, u"a", false);
+         },
+         "every column width"},
+        {"whole grid without fixed cells, cells missing",
+         [&](TCellBlockWriter& w) {
+             TCellBlockGrid g = grid1(4, 3, true);
+             g.ColWidths.assign(4, 10);
+             g.RowHeights.assign(3, 10);
+             w.Grid(g);
+             w.Cell(1, 1, u"a", false);
+             w.Cell(2, 1, u"b", false);
+         },
+         "holds 2 cell records"},
         {"shared graphic",
          [&](TCellBlockWriter& w) {
              w.Grid(grid1(1, 1));
@@ -597,7 +660,7 @@ namespace {
 TEST(CellBlockFormat, HandMadeBlocksFollowTheDescription)
 {
     const QString dir = QStringLiteral(ZELK_TEST_DATA_DIR "/../../fuzz/corpus/cellblock/");
-    for (const char* name : {"plain", "full", "props", "bitmap", "radio", "filepic"}) {
+    for (const char* name : {"plain", "full", "full-nofixed", "props", "bitmap", "radio", "filepic"}) {
         QFile f(dir + QLatin1StringView(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         const QByteArray bytes = f.readAll().mid(1);  // the fuzz target's flags byte

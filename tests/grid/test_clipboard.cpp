@@ -276,6 +276,39 @@ TEST_F(ClipboardTest, PrivateFormatBetweenTwoGrids)
     EXPECT_FALSE(a.HasCellProperties(1, 1));  // formatting went with the cut
 }
 
+// With fixed cells not saved, copying every normal cell puts the whole grid on
+// the clipboard; a paste at the first normal cell gives the same grid.
+TEST_F(ClipboardTest, PrivateFormatOfEveryNormalCell)
+{
+    TClipGrid a, b, c;
+    for (TClipGrid* g : {&a, &b, &c}) {
+        Editable(*g, 4, 3);
+        g->SetFixedCols(1);
+        g->SetFixedRows(1);
+        g->SetSaveFixedCells(false);
+        g->Navigation().SetAllowFmtClipboard(true);
+    }
+    a.WriteCellText(1, 1, u"first"_s);
+    a.WriteCellText(3, 2, u"last"_s);
+    a.GetCellProperties(2, 2)->FBrushColor = 0x0000FF;
+    a.SetSelection(GridRect(1, 1, 3, 2));
+    a.CopySelectionToClipboard();
+
+    b.SetSelection(GridRect(1, 1, 1, 1));
+    b.PasteSelectionFromClipboard();
+    c.PasteFromClipboard();
+    for (TClipGrid* g : {&b, &c}) {
+        EXPECT_EQ(g->ColCount(), 4);
+        EXPECT_EQ(g->RowCount(), 3);
+        EXPECT_EQ(g->ReadRawCellText(1, 1), u"first"_s);
+        EXPECT_EQ(g->ReadRawCellText(3, 2), u"last"_s);
+        ASSERT_TRUE(g->HasCellProperties(2, 2));
+        EXPECT_EQ(g->GetCellProperties(2, 2)->FBrushColor, 0x0000FFu);
+        ASSERT_FALSE(g->pasted.empty());
+        EXPECT_EQ(g->pasted.back().Target, GridRect(1, 1, 3, 2));
+    }
+}
+
 // A damaged private block or an oversized text is refused with a clear error, and no cell changes.
 TEST_F(ClipboardTest, HostileClipboardChangesNothing)
 {

@@ -315,6 +315,14 @@ TEST_F(CsvGrid, DelimiterDetection)
         {"a\tb\r\n1\t2", {{"a", "b"}, {"1", "2"}}},
         {"no,delimiter,here|x\r\nsingle|y", {{"no,delimiter,here", "x"}, {"single", "y"}}},
         {"1,5;2,5\r\n3,5;4,5", {{"1", "5;2", "5"}, {"3", "5;4", "5"}}},
+        // Empty cells and formulas whose arguments are separated by ";".
+        {"1,,=SUM(A1;B1)\r\n,,=IF(A2>0;1;2)\r\n", {{"1", "", "=SUM(A1;B1)"}, {"", "", "=IF(A2>0;1;2)"}}},
+        // One column stays one column.
+        {"-5\r\n2024-03-15\r\n=1+1+1+1\r\n=A2*2\r\n=MAX(1;2)\r\n",
+         {{"-5"}, {"2024-03-15"}, {"=1+1+1+1"}, {"=A2*2"}, {"=MAX(1;2)"}}},
+        {"=B1+1,=C1*2,5\r\n=A1+B1,x\r\n", {{"=B1+1", "=C1*2", "5"}, {"=A1+B1", "x", ""}}},
+        // A quoted line break in the second line.
+        {"a;b\r\n\"x,\r\ny\";c\r\n", {{"a", "b"}, {"x,\r\ny", "c"}}},
     };
     for (const Case& c : cases) {
         const auto g = LoadedFrom(c.bytes);

@@ -203,22 +203,62 @@ TEST(CsvTokenizer, DelimiterDetection)
     const std::vector<DetectCase> cases = {
         {u"a;b;c\r\n1;2;3", u';'},
         {u"abc", 0},
-        {u"a;b;c", u';'},                 // one line: the third pass takes the highest count
-        {u"a,b\r\nc;d", u','},            // both counts 1 and 0 differ; third pass, comma first
+        {u"a;b;c", u';'},                 // one line
+        {u"a,b\r\nc;d", u','},            // no candidate agrees on both: the first that splits
         {u"a\tb\tc\r\n1\t2\t3\r\n", u'\t'},
-        {u"a,b;c;d\r\n1,2;3;4", u';'},    // equal counts: the higher wins
-        {u"a,,b;c\r\n1,,2;3", u';'},     // ",," is an even run: counted as 0 by the first pass
-        {u"a,,b\r\n1,,2", u','},          // nothing in pass 1 (0 = 0), plain counts 2 = 2
-        {u"x|y|z\r\n1|2", u'|'},          // counts differ everywhere: third pass
-        {u"\"a,\r\nb\";c\r\n1;2", u';'},  // a quoted cell split over two lines is re-joined
+        {u"a,b;c;d\r\n1,2;3;4", u';'},    // both agree: the one with more cells wins
+        {u"a,,b\r\n1,,2", u','},
+        {u"x|y|z\r\n1|2", u'|'},          // none agrees: the only one that splits
+        {u"\"a,\r\nb\";c\r\n1;2", u';'},  // a quoted cell written over two lines
+        {u"a;b\r\n\"x,\r\ny\";c\r\n", u';'},  // the same in the second line
         {u"a-b\r\nc-d", u'-'},
+        {u"a##\r\nb#", u'#'},
+        // Empty cells next to each other are cells: the comma gives every line
+        // three separators, the semicolons sit inside formulas.
+        {u"a,,b;c\r\n1,,2;3", u','},
+        {u"1,,=SUM(A1;B1),x\r\n,,=IF(A2>0;1;2),\r\n3,,,\r\n", u','},
+        // One column of formulas, numbers and dates stays one column.
+        {u"=SUM(A1;A2)\r\n=IF(A1>0;1;2)\r\n=MAX(1;2;3)\r\n", 0},
+        {u"-5", 0},
+        {u"2024-03-15", 0},
+        {u"=1+1+1+1", 0},
+        {u"=A2*2", 0},
+        {u"-5\r\n2024-03-15\r\n=1+1+1+1\r\n=A2*2\r\n1e-5\r\n+7\r\n", 0},
+        {u"=\"a,b\"&\"c\"\r\n=\"x\"", 0},  // inside a formula's text
+        // Operators inside formula cells do not separate them.
+        {u"=B1+1,=C1*2,5\r\n=A1+B1,x\r\n", u','},
+        {u"=A1+1;=B1*2;-5\r\n=A2-1;x;2024-01-02\r\n", u';'},
+        // More than the first two lines decide.
+        {u"title\r\nsubtitle\r\na,b\r\nc,d\r\n", u','},
+        {u"a-b,c\r\nd-e,f\r\ng,h\r\nij,k\r\n", u','},
+        // Separators inside quotes do not count.
+        {u"\"a;b;c\",d\r\n\"e;f;g\",h\r\n", u','},
     };
     for (const DetectCase& c : cases) {
         const QString text = QString::fromUtf16(c.text);
         EXPECT_EQ(TCsvTokenizer::DetectDelimiter(text), QChar(c.expected)) << text.toStdString();
     }
-    // Runs that end the line count in the first pass.
-    EXPECT_EQ(TCsvTokenizer::DetectDelimiter(u"a##", u"b#"), QChar(u'#'));
+}
+
+// Detection reads a bounded start of the text: a single line of a formula with
+// 100,000 terms stays one cell, and a line far longer than the sample still
+// finds its separator.
+TEST(CsvTokenizer, DelimiterDetectionOnHugeLines)
+{
+    QString formula = u"=1"_s;
+    for (int i = 0; i < 100000; ++i)
+        formula += u"+1"_s;
+    EXPECT_EQ(TCsvTokenizer::DetectDelimiter(formula), QChar());
+    EXPECT_EQ(TCsvTokenizer::DetectDelimiter(formula + u"\r\n"_s + formula), QChar());
+    QString cells;
+    for (int i = 0; i < 100000; ++i)
+        cells += u"x;"_s;
+    EXPECT_EQ(TCsvTokenizer::DetectDelimiter(cells), QChar(u';'));
+    // Many lines: the last sampled one is cut, and does not count against the rest.
+    QString rows;
+    for (int i = 0; i < 100000; ++i)
+        rows += u"alpha\tbeta\tgamma\r\n"_s;
+    EXPECT_EQ(TCsvTokenizer::DetectDelimiter(rows), QChar(u'\t'));
 }
 
 // --- writer ---------------------------------------------------------------

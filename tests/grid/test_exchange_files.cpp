@@ -152,6 +152,52 @@ TEST_F(ExchangeFiles, XmlImportOfAttributesFillsTheHeaderRow)
     EXPECT_EQ(Contents(g2), (Cells{{u"Name"_s, u"Note"_s}, {u"x"_s, u""_s}}));
 }
 
+// Names offered for the header row (attribute names with fixed rows saved, leaf
+// names too with LoadFieldDescr) go into row 0, and the records start below
+// it; without names offered the records start at the first load row.
+TEST_F(ExchangeFiles, XmlImportPutsRecordsBelowTheHeaderRow)
+{
+    WriteBytes(Path("attrs.xml"), "<people><person name=\"Ann\" age=\"31\"/><person name=\"Bob\" age=\"42\"/></people>");
+    WriteBytes(Path("leaves.xml"), "<l><r><Name>x</Name><Note>y</Note></r><r><Name>z</Name><Note>w</Note></r></l>");
+    const Cells attrs = {{u"name"_s, u"age"_s}, {u"Ann"_s, u"31"_s}, {u"Bob"_s, u"42"_s}};
+    const Cells leaves = {{u"Name"_s, u"Note"_s}, {u"x"_s, u"y"_s}, {u"z"_s, u"w"_s}};
+    const Cells leavesNoHeader = {{u"x"_s, u"y"_s}, {u"z"_s, u"w"_s}};
+    struct Case {
+        const char* name;
+        const char* file;
+        int fixedRows;
+        bool saveFixedCells, saveFixedRows, loadFieldDescr;
+        Cells expected;
+    };
+    const std::vector<Case> cases = {
+        {"attributes, fixed cells saved", "attrs.xml", 1, true, false, false, attrs},
+        {"attributes, fixed rows saved", "attrs.xml", 1, false, true, false, attrs},
+        {"attributes, no fixed row", "attrs.xml", 0, true, false, false, attrs},
+        {"attributes, field names", "attrs.xml", 1, false, true, true, attrs},
+        {"leaves, field names", "leaves.xml", 1, true, false, true, leaves},
+        {"leaves, field names, no fixed row", "leaves.xml", 0, true, false, true, leaves},
+        {"leaves, no names offered", "leaves.xml", 1, true, false, false, leavesNoHeader},
+    };
+    for (const Case& c : cases) {
+        TQelStringGrid g;
+        g.SetFixedCols(0);
+        g.SetFixedRows(c.fixedRows);
+        g.SetSaveFixedCells(c.saveFixedCells);
+        g.SetSaveFixedRows(c.saveFixedRows);
+        g.LoadFromXML(Path(c.file), false, c.loadFieldDescr);
+        EXPECT_EQ(Contents(g), c.expected) << c.name;
+    }
+    // Header texts already there stay, and the records still go below them.
+    TQelStringGrid g;
+    g.SetFixedCols(0);
+    g.SetFixedRows(1);
+    g.SetSaveFixedCells(true);
+    g.SetColCount(2);
+    g.WriteRawCellText(0, 0, u"Who"_s);
+    g.LoadFromXML(Path("attrs.xml"));
+    EXPECT_EQ(Contents(g), (Cells{{u"Who"_s, u"age"_s}, {u"Ann"_s, u"31"_s}, {u"Bob"_s, u"42"_s}}));
+}
+
 TEST_F(ExchangeFiles, XmlImportFailuresLeaveTheGrid)
 {
     Fill(grid, {{u"keep"_s, u"me"_s}});
