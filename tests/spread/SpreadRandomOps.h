@@ -329,13 +329,20 @@ inline TSheetShot GridSheetShot(TQelSpreadGrid& g)
 
 // ---- the generator ----------------------------------------------------------------------------
 
+// The grid's size (data cells) at the start; the start sheet fills its top-left part.
+constexpr int kGridCols = 12, kGridRows = 22;
+constexpr int kStartCols = 7, kStartRows = 10;
+
 struct TOpMix {
     const char* Name;
     std::vector<std::pair<TOp, int>> Weights;  // operation, weight
-    // Only operations whose result is the same in every spreadsheet program by
-    // design: no fill whose first cells make a number series (the grid's smart
-    // paste continues a series where others repeat the block), sorts only on keys
-    // of distinct plain numbers (no tie whose order is left open).
+    // Only what gives the same result in every spreadsheet program by design: no
+    // fill whose first cells make a number series (the grid's smart paste
+    // continues a series where others repeat the block), sorts only on keys of
+    // distinct numbers (no tie whose order is left open), no texts in cells (the
+    // formula languages differ on texts in arithmetic and comparisons), no
+    // AVERAGE (an average of no numbers is 0 here, an error elsewhere) and no
+    // division by a cell (errors do not travel alike, see the comparison).
     bool Portable = false;
 };
 
@@ -378,18 +385,30 @@ public:
     }
     QString Word()
     {
+        if (FMix.Portable)
+            return Number();
         static const char* const words[] = {"abc", "x", "total", "Item"};
         return QString::fromLatin1(words[FRng.Below(4)]);
     }
 
     // A reference to a cell of the area other than (selfC, selfR); some parts absolute.
+    // Portable formulas read only cells before their own (rows above, or the same
+    // row to the left): no cycles, whose cells the languages treat differently.
+    static int Before(int selfC, int selfR, int cols) { return (selfR - 1) * cols + (selfC - 1); }
+
     QString Ref(int selfC, int selfR, int cols, int rows)
     {
         int c = 0, r = 0;
-        do {
-            c = FRng.Between(1, cols);
-            r = FRng.Between(1, rows);
-        } while (c == selfC && r == selfR);
+        if (FMix.Portable) {
+            const int k = FRng.Below(Before(selfC, selfR, cols));
+            c = k % cols + 1;
+            r = k / cols + 1;
+        } else {
+            do {
+                c = FRng.Between(1, cols);
+                r = FRng.Between(1, rows);
+            } while (c == selfC && r == selfR);
+        }
         QString s;
         const int k = FRng.Below(10);
         s += (k == 0 || k == 2) ? "$" : "";
@@ -401,6 +420,13 @@ public:
     // A range of the area not holding (selfC, selfR).
     QString Range(int selfC, int selfR, int cols, int rows)
     {
+        if (FMix.Portable) {
+            const int k = FRng.Below(Before(selfC, selfR, cols));
+            const int c1 = k % cols + 1, r1 = k / cols + 1;
+            const int c2 = r1 < selfR ? std::min(cols, c1 + FRng.Below(2)) : c1;
+            const int r2 = r1 < selfR ? std::min(selfR - 1, r1 + FRng.Below(5)) : r1;
+            return ColName(c1) + QString::number(r1) + ":" + ColName(c2) + QString::number(r2);
+        }
         for (int tries = 0;; ++tries) {
             const int c1 = FRng.Between(1, cols), r1 = FRng.Between(1, rows);
             const int c2 = std::min(cols, c1 + FRng.Below(2)), r2 = std::min(rows, r1 + FRng.Below(5));
@@ -413,19 +439,23 @@ public:
     }
     QString Formula(int c, int r, int cols, int rows)
     {
+        if (FMix.Portable && Before(c, r, cols) == 0)
+            return Number();
         auto ref = [&] { return Ref(c, r, cols, rows); };
         auto range = [&] { return Range(c, r, cols, rows); };
         static const char* const ops[] = {"+", "-", "*", "/"};
-        static const char* const funcs[] = {"SUM", "AVERAGE", "MIN", "MAX"};
+        static const char* const funcs[] = {"SUM", "MIN", "MAX", "AVERAGE"};
         switch (FRng.Below(8)) {
-        case 0: return "=" + ref() + ops[FRng.Below(4)] + ref();
+        case 0: return "=" + ref() + ops[FRng.Below(FMix.Portable ? 3 : 4)] + ref();
         case 1: return "=" + ref() + ops[FRng.Below(3)] + QString::number(FRng.Between(1, 5));
         case 2: return "=" + ref();
         case 3:
-        case 4: return QStringLiteral("=%1(%2)").arg(QString::fromLatin1(funcs[FRng.Below(4)]), range());
+        case 4: return QStringLiteral("=%1(%2)").arg(QString::fromLatin1(funcs[FRng.Below(FMix.Portable ? 3 : 4)]), range());
         case 5: return QStringLiteral("=SUM(%1)%2%3").arg(range(), ops[FRng.Below(3)], ref());
         case 6:
-            return QStringLiteral("=IF(%1>%2;%3;%4)").arg(ref()).arg(FRng.Between(0, 10)).arg(ref(), ref());
+            // The grid language's condition: CHOOSE(test; value if 0; value if not 0),
+            // LT(a; b) is 1 when a > b.
+            return QStringLiteral("=CHOOSE(LT(%1;%2);%3;%4)").arg(ref()).arg(FRng.Between(0, 10)).arg(ref(), ref());
         default: return QStringLiteral("=(%1+%2)*2").arg(ref(), ref());
         }
     }
@@ -458,7 +488,9 @@ public:
         }
         s = TStep{};
         s.Op = op;
-        const int cols = DataCols(g), rows = DataRows(g);
+        // Cells are picked in the part of the sheet the start sheet filled (and a
+        // little more); the grid is larger, so that relocated references stay on it.
+        const int cols = std::min(DataCols(g), 9), rows = std::min(DataRows(g), 14);
         const bool hidden = g.NumHiddenRows() > 0;
         auto visibleRow = [&] {
             for (int tries = 0; tries < 50; ++tries) {
@@ -574,13 +606,13 @@ public:
             return true;
         }
         case TOp::InsertRows:
-            if (rows >= 20)
+            if (DataRows(g) >= kGridRows + 3)
                 return false;
             s.R1 = visibleRow();
             s.Count = FRng.Between(1, 2);
             return s.R1 > 0;
         case TOp::RemoveRows: {
-            if (rows <= 6)
+            if (DataRows(g) <= kGridRows - 4)
                 return false;
             s.R1 = visibleRow();
             s.Count = FRng.Between(1, 2);
@@ -592,13 +624,13 @@ public:
             return true;
         }
         case TOp::InsertCols:
-            if (cols >= 11)
+            if (DataCols(g) >= kGridCols + 2)
                 return false;
             s.C1 = FRng.Between(1, cols);
             s.Count = FRng.Between(1, 2);
             return true;
         case TOp::RemoveCols:
-            if (cols <= 4)
+            if (DataCols(g) <= kGridCols - 2)
                 return false;
             s.C1 = FRng.Between(1, cols - 1);
             s.Count = 1;
@@ -645,7 +677,7 @@ inline const TOpMix& MixNamed(const char* name)
 struct TSequence {
     QString Family;
     uint64_t Seed = 0;
-    int Cols = 0, Rows = 0;
+    int Cols = 0, Rows = 0;  // of the start sheet
     std::vector<QStringList> Start;
     std::vector<TStep> Steps;
 
@@ -680,7 +712,7 @@ struct TSequence {
 
 inline void LoadStart(TQelSpreadGrid& g, const TSequence& seq)
 {
-    SetupEditableSheet(g, seq.Cols, seq.Rows);
+    SetupEditableSheet(g, kGridCols, kGridRows);
     for (int r = 0; r < seq.Rows; ++r)
         for (int c = 0; c < seq.Cols; ++c)
             g.WriteCellText(c + 1, r + 1, seq.Start[size_t(r)][c]);
@@ -697,8 +729,8 @@ inline TSequence RunSequence(TQelSpreadGrid& g, const TOpMix& mix, uint64_t seed
     TSequence seq;
     seq.Family = QString::fromLatin1(mix.Name);
     seq.Seed = seed;
-    seq.Cols = 7;
-    seq.Rows = 10;
+    seq.Cols = kStartCols;
+    seq.Rows = kStartRows;
     seq.Start = gen.StartSheet(seq.Cols, seq.Rows);
     LoadStart(g, seq);
     if (!observe(seq, 0))
