@@ -182,17 +182,17 @@ inline TGridRect DisplRect(TQelSpreadGrid& g, int c1, int r1, int c2, int r2)
     return GridRect(c1, g.DisplRowIndex(r1), c2, g.DisplRowIndex(r2));
 }
 
-// Applies one step as a user does it: edits through the editor's commit, the
+// Applies one step as a user does it: edits through the editor's commit (ValidateCell), the
 // clipboard operations on selections, rows by their displayed index.
 inline void ApplyStep(TQelSpreadGrid& g, const TStep& s)
 {
     switch (s.Op) {
-    case TOp::Edit: {
-        const int r = g.DisplRowIndex(s.R1);
-        g.WriteCellText(s.C1, r, s.Text);
-        g.DoCellEdited(s.C1, r);
+    case TOp::Edit:
+        // The in-place editor's commit of the current cell.
+        g.SetCol(s.C1);
+        g.SetRow(g.DisplRowIndex(s.R1));
+        g.ValidateCell(s.Text);
         break;
-    }
     case TOp::Copy:
     case TOp::Fill:
     case TOp::Cut:
@@ -344,6 +344,10 @@ struct TOpMix {
     // AVERAGE (an average of no numbers is 0 here, an error elsewhere) and no
     // division by a cell (errors do not travel alike, see the comparison).
     bool Portable = false;
+    // Formulas written in R1C1 notation, the sheet in R1C1 mode (not Portable).
+    bool RC = false;
+    // Sorts only on keys without formulas.
+    bool PlainSortKeys = false;
 };
 
 class TGenerator {
@@ -409,6 +413,8 @@ public:
                 r = FRng.Between(1, rows);
             } while (c == selfC && r == selfR);
         }
+        if (FMix.RC)
+            return QStringLiteral("R%1C%2").arg(r).arg(c);
         QString s;
         const int k = FRng.Below(10);
         s += (k == 0 || k == 2) ? "$" : "";
@@ -432,6 +438,8 @@ public:
             const int c2 = std::min(cols, c1 + FRng.Below(2)), r2 = std::min(rows, r1 + FRng.Below(5));
             if (tries < 20 && selfC >= c1 && selfC <= c2 && selfR >= r1 && selfR <= r2)
                 continue;
+            if (FMix.RC)
+                return QStringLiteral("R%1C%2:R%3C%4").arg(r1).arg(c1).arg(r2).arg(c2);
             const bool abs = FRng.Chance(15);
             const QString d = abs ? "$" : "";
             return d + ColName(c1) + d + QString::number(r1) + ":" + d + ColName(c2) + d + QString::number(r2);
@@ -506,7 +514,8 @@ public:
             s.R1 = visibleRow();
             if (!s.R1)
                 return false;
-            s.Text = CellText(s.C1, s.R1, cols, rows);
+            // Now and then the cell's own text typed again.
+            s.Text = FRng.Chance(10) ? RealText(g, s.C1, s.R1) : CellText(s.C1, s.R1, cols, rows);
             return true;
         case TOp::Copy:
         case TOp::Cut: {
@@ -601,6 +610,8 @@ public:
                     const TCellShot k = GridShot(g, s.C1, r);
                     if (k.Kind != TCellShot::kNumber || !keys.insert(k.Number).second)
                         return false;
+                    if (FMix.PlainSortKeys && TQelSpreadGrid::IsFormula(k.Formula))
+                        return false;
                 }
             }
             return true;
@@ -649,12 +660,14 @@ inline const std::vector<TOpMix>& Mixes()
 {
     static const std::vector<TOpMix> mixes = {
         {"Edits", {{TOp::Edit, 1}}},
+        {"EditsR1C1", {{TOp::Edit, 1}}, false, true},
         {"CopyPaste", {{TOp::Edit, 1}, {TOp::Copy, 2}}},
         {"SmartFill", {{TOp::Edit, 1}, {TOp::Fill, 2}}},
         {"PasteOutsideText", {{TOp::Edit, 1}, {TOp::Copy, 1}, {TOp::PasteText, 2}}},
         {"CutPaste", {{TOp::Edit, 1}, {TOp::Cut, 2}}},
         {"HideShow", {{TOp::Edit, 3}, {TOp::Hide, 2}, {TOp::ShowAll, 1}}},
         {"Sort", {{TOp::Edit, 1}, {TOp::Sort, 2}}},
+        {"SortPlainKeys", {{TOp::Edit, 1}, {TOp::Sort, 2}}, false, false, true},
         {"RowsInsertRemove", {{TOp::Edit, 1}, {TOp::InsertRows, 1}, {TOp::RemoveRows, 1}}},
         {"ColumnsInsertRemove", {{TOp::Edit, 1}, {TOp::InsertCols, 1}, {TOp::RemoveCols, 1}}},
         {"Mixed",
@@ -710,9 +723,11 @@ struct TSequence {
     }
 };
 
-inline void LoadStart(TQelSpreadGrid& g, const TSequence& seq)
+inline void LoadStart(TQelSpreadGrid& g, const TSequence& seq, bool mixRC)
 {
     SetupEditableSheet(g, kGridCols, kGridRows);
+    if (mixRC)
+        g.SetCellNameMode(nmRC);
     for (int r = 0; r < seq.Rows; ++r)
         for (int c = 0; c < seq.Cols; ++c)
             g.WriteCellText(c + 1, r + 1, seq.Start[size_t(r)][c]);
@@ -732,7 +747,7 @@ inline TSequence RunSequence(TQelSpreadGrid& g, const TOpMix& mix, uint64_t seed
     seq.Cols = kStartCols;
     seq.Rows = kStartRows;
     seq.Start = gen.StartSheet(seq.Cols, seq.Rows);
-    LoadStart(g, seq);
+    LoadStart(g, seq, mix.RC);
     if (!observe(seq, 0))
         return seq;
     for (int i = 0; i < steps; ++i) {

@@ -54,8 +54,14 @@ constexpr int kShotRows = 28;
 //    value is accepted.  Likewise the grid's CHOOSE evaluates both of its values
 //    and is an error when the one not chosen reads an error; the other program's
 //    IF is not.
+//    A cell of the grid that reads an error at any depth is not compared by value
+//    at all: the grid passes an error on as its formula's text.
 // 6. MIN and MAX of no numbers: an error in the grid, 0 in the other program.
-// ZELK_OFFICE_DIFF_STRICT_ERRORS=1 turns 5 and 6 off.
+// 7. A reference lost to a removed row or column: the other program keeps where it
+//    pointed and brings it back when lines are later inserted or removed around
+//    it; the grid's "#REF!" stays.  Where the grid's formula holds "#REF!", that
+//    part matches any reference or "#REF!", and the value is not compared.
+// ZELK_OFFICE_DIFF_STRICT_ERRORS=1 turns 5 to 7 off.
 // Everything else (formula texts letter for letter, texts, empty cells, which
 // cells are in error) must be equal.
 QString ToOfficeFormula(const QString& formula)
@@ -126,6 +132,19 @@ QString NormaliseFormula(const QString& formula)
     }
     out += formula.mid(last);
     return out;
+}
+
+// The other program's formula has the grid's form, a "#REF!" of the grid standing
+// for any reference.
+bool LostRefsMatch(const QString& grid, const QString& office)
+{
+    const QStringList parts = grid.split(QStringLiteral("#REF!"));
+    QStringList escaped;
+    for (const QString& p : parts)
+        escaped << QRegularExpression::escape(p);
+    const QRegularExpression re(
+        QRegularExpression::anchoredPattern(escaped.join(QStringLiteral(R"((?:#REF!|\$?[A-Z]{1,3}\$?\d+(?::\$?[A-Z]{1,3}\$?\d+)?))"))));
+    return re.match(office).hasMatch();
 }
 
 bool SameValue(const TCellShot& a, const TCellShot& b)
@@ -208,6 +227,8 @@ const TRun& Run()
         const int count = onlySeed.isEmpty() ? SequencesPerFamily() : 1;
         QJsonArray all;
         for (const TOpMix& base : Mixes()) {
+            if (base.RC)
+                continue;  // the other program's formulas are read in A1 notation here
             TOpMix mix = base;
             mix.Portable = true;
             std::vector<TRunSequence>& list = r.Families[QString::fromLatin1(mix.Name)];
@@ -300,12 +321,13 @@ QString Compare(const TSheetShot& grid, const QJsonObject& office)
             const bool inArea = c <= grid.Cols && r <= grid.Rows;
             const QString fa = NormaliseFormula(a.Formula), fb = NormaliseFormula(FromOfficeFormula(b.Formula));
             const bool readsError = inArea && errorReaders[size_t((r - 1) * grid.Cols + (c - 1))];
-            const bool errorRead = b.Kind == TCellShot::kError && readsError;
-            const bool eagerChoose = a.Kind == TCellShot::kError && readsError && a.Formula.contains(QStringLiteral("CHOOSE("));
+            const bool errorRead = readsError;
             const bool noNumbers = a.Kind == TCellShot::kError && b.Kind == TCellShot::kNumber && b.Number == 0 &&
                                    (a.Formula.startsWith(QStringLiteral("=MIN(")) || a.Formula.startsWith(QStringLiteral("=MAX(")));
-            const bool accepted = !strictErrors && (errorRead || eagerChoose || noNumbers);
-            if (fa != fb || !(SameValue(a, b) || accepted))
+            const bool accepted = !strictErrors && (errorRead || noNumbers);
+            const bool lostRef = !strictErrors && fa.contains(QStringLiteral("#REF!"));
+            const bool sameFormula = fa == fb || (lostRef && LostRefsMatch(fa, fb));
+            if (!sameFormula || !(SameValue(a, b) || accepted || lostRef))
                 return QStringLiteral("%1: grid \"%2\" = %3, LibreOffice \"%4\" = %5")
                     .arg(CellName(c, r), a.Formula, a.ValueText(), b.Formula, b.ValueText());
         }
@@ -365,6 +387,9 @@ TEST(SpreadOfficeDiff, NormalisationOfKnownDifferences)
     const QString office = QStringLiteral("=IF($A1>3;#REF!;B2)+1");
     EXPECT_EQ(ToOfficeFormula(grid), office);
     EXPECT_EQ(FromOfficeFormula(office), grid);
+    EXPECT_TRUE(LostRefsMatch(QStringLiteral("=(C1+#REF!)*2"), QStringLiteral("=(C1+C1)*2")));
+    EXPECT_TRUE(LostRefsMatch(QStringLiteral("=SUM(#REF!)"), QStringLiteral("=SUM(B2:$C$4)")));
+    EXPECT_FALSE(LostRefsMatch(QStringLiteral("=(C1+#REF!)*2"), QStringLiteral("=(C2+C1)*2")));
 }
 
 TEST(SpreadOfficeDiff, Edits) { CompareFamily("Edits"); }
@@ -374,6 +399,7 @@ TEST(SpreadOfficeDiff, PasteOutsideText) { CompareFamily("PasteOutsideText"); }
 TEST(SpreadOfficeDiff, CutPaste) { CompareFamily("CutPaste"); }
 TEST(SpreadOfficeDiff, HideShow) { CompareFamily("HideShow"); }
 TEST(SpreadOfficeDiff, Sort) { CompareFamily("Sort"); }
+TEST(SpreadOfficeDiff, SortPlainKeys) { CompareFamily("SortPlainKeys"); }
 TEST(SpreadOfficeDiff, RowsInsertRemove) { CompareFamily("RowsInsertRemove"); }
 TEST(SpreadOfficeDiff, ColumnsInsertRemove) { CompareFamily("ColumnsInsertRemove"); }
 TEST(SpreadOfficeDiff, Mixed) { CompareFamily("Mixed"); }

@@ -99,12 +99,14 @@ void RunFamily(const char* family)
 }  // namespace
 
 TEST(SpreadRandomOps, Edits) { RunFamily("Edits"); }
+TEST(SpreadRandomOps, EditsR1C1) { RunFamily("EditsR1C1"); }
 TEST(SpreadRandomOps, CopyPaste) { RunFamily("CopyPaste"); }
 TEST(SpreadRandomOps, SmartFill) { RunFamily("SmartFill"); }
 TEST(SpreadRandomOps, PasteOutsideText) { RunFamily("PasteOutsideText"); }
 TEST(SpreadRandomOps, CutPaste) { RunFamily("CutPaste"); }
 TEST(SpreadRandomOps, HideShow) { RunFamily("HideShow"); }
 TEST(SpreadRandomOps, Sort) { RunFamily("Sort"); }
+TEST(SpreadRandomOps, SortPlainKeys) { RunFamily("SortPlainKeys"); }
 TEST(SpreadRandomOps, RowsInsertRemove) { RunFamily("RowsInsertRemove"); }
 TEST(SpreadRandomOps, ColumnsInsertRemove) { RunFamily("ColumnsInsertRemove"); }
 TEST(SpreadRandomOps, Mixed) { RunFamily("Mixed"); }
