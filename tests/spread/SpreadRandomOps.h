@@ -226,6 +226,63 @@ inline void ApplyStep(TQelSpreadGrid& g, const TStep& s)
     }
 }
 
+// A step written by hand: "edit A1 =B1*2", "copy A1 B2 D5" (block A1:B2 pasted at D5),
+// "fill A1 A2 C1 C4", "text A1 =B1/7" (lines split by "/", cells by tabs),
+// "cut A1 B2 D5", "hide 2 3", "show", "sort <col> <row1> <row2> [desc]",
+// "insrows <row> <n>", "delrows <row> <n>", "inscols <col> <n>", "delcols <col> <n>".
+inline TStep ParseStep(const TQelSpreadGrid& g, const QString& command)
+{
+    const QStringList p = command.trimmed().split(u' ');
+    auto cell = [&](int i, int& c, int& r) {
+        const TGridCoord x = g.NameToCell(p.value(i));
+        c = x.X;
+        r = x.Y;
+    };
+    auto num = [&](int i) { return p.value(i).toInt(); };
+    TStep s;
+    const QString op = p.value(0);
+    if (op == u"edit") {
+        s.Op = TOp::Edit;
+        cell(1, s.C1, s.R1);
+        s.Text = p.mid(2).join(u' ');
+    } else if (op == u"copy" || op == u"cut") {
+        s.Op = op == u"copy" ? TOp::Copy : TOp::Cut;
+        cell(1, s.C1, s.R1);
+        cell(2, s.C2, s.R2);
+        cell(3, s.DC1, s.DR1);
+    } else if (op == u"fill") {
+        s.Op = TOp::Fill;
+        cell(1, s.C1, s.R1);
+        cell(2, s.C2, s.R2);
+        cell(3, s.DC1, s.DR1);
+        cell(4, s.DC2, s.DR2);
+    } else if (op == u"text") {
+        s.Op = TOp::PasteText;
+        cell(1, s.C1, s.R1);
+        s.Lines = p.mid(2).join(u' ').split(u'/');
+    } else if (op == u"hide") {
+        s.Op = TOp::Hide;
+        s.R1 = num(1);
+        s.R2 = num(2);
+    } else if (op == u"show") {
+        s.Op = TOp::ShowAll;
+    } else if (op == u"sort") {
+        s.Op = TOp::Sort;
+        s.C1 = num(1);
+        s.R1 = num(2);
+        s.R2 = num(3);
+        s.Descending = p.value(4) == u"desc";
+    } else {
+        s.Op = op == u"insrows" ? TOp::InsertRows
+             : op == u"delrows" ? TOp::RemoveRows
+             : op == u"inscols" ? TOp::InsertCols
+                                : TOp::RemoveCols;
+        (s.Op == TOp::InsertRows || s.Op == TOp::RemoveRows ? s.R1 : s.C1) = num(1);
+        s.Count = num(2);
+    }
+    return s;
+}
+
 // ---- snapshots --------------------------------------------------------------------------------
 
 // One cell as a user sees it: its text (a formula with its "=") and its value.

@@ -110,3 +110,64 @@ TEST(SpreadRandomOps, SortPlainKeys) { RunFamily("SortPlainKeys"); }
 TEST(SpreadRandomOps, RowsInsertRemove) { RunFamily("RowsInsertRemove"); }
 TEST(SpreadRandomOps, ColumnsInsertRemove) { RunFamily("ColumnsInsertRemove"); }
 TEST(SpreadRandomOps, Mixed) { RunFamily("Mixed"); }
+
+// Short sequences that the random runs found giving a result other than a
+// spreadsheet gives (checked against LibreOffice Calc): each names one fault.
+namespace {
+
+struct TShortCase {
+    const char* Name;
+    const char* Steps;     // ParseStep commands separated by "|"
+    const char* Cell;      // then this cell
+    const char* Formula;   // holds this text
+    const char* Value;     // and shows this value (TCellShot::ValueText)
+};
+
+const TShortCase kShortCases[] = {
+    // A copied empty cell empties the cells it is pasted on.
+    {"PastedEmptyCellEmptiesTheTarget", "edit A1 1|copy D1 D1 A1", "A1", "", "<empty>"},
+    {"EmptyCellFilledIntoASelectionEmptiesIt", "edit A1 1|edit A2 1|fill D1 D1 A1 A2", "A2", "", "<empty>"},
+    // A cut formula keeps reading the cells it read.
+    {"CutFormulaKeepsItsReferences", "edit A1 1|edit B1 =A1*10|cut B1 B1 D3", "D3", "=A1*10", "10"},
+    // A formula reading a cut cell follows it to its new place.
+    {"ReferenceToACutCellFollowsIt", "edit A1 1|edit B1 =A1*10|cut A1 A1 A3", "B1", "=A3*10", "10"},
+    // MIN and MAX read the whole range when a row above it is hidden.
+    {"MaxBelowAHiddenRowReadsTheWholeRange", "edit A1 1|edit A2 2|edit A3 3|edit A4 4|edit A5 5|edit B1 =MAX(A4:A5)|hide 2 2",
+     "B1", "=MAX(A4:A5)", "5"},
+    {"MinBelowAHiddenRowReadsTheWholeRange", "edit A1 1|edit A2 2|edit A3 3|edit A4 4|edit A5 0|edit B1 =MIN(A4:A5)|hide 2 2",
+     "B1", "=MIN(A4:A5)", "0"},
+    // A column of formulas with ranges filled into a longer selection repeats.
+    {"FillRepeatsFormulasWithRanges", "edit B1 1|edit B2 2|edit B3 3|edit A1 =SUM(B1:B2)|edit A2 =SUM(B2:B3)|fill A1 A2 C1 C4",
+     "C3", "=SUM(D3:D4)", "0"},
+    // A fill relocates each copy once, from the copied cell to its place.
+    {"FillRelocatesOnce", "edit B1 1|edit B2 2|edit A1 =B1*2|edit A2 =B2*2|fill A1 A2 C1 C4", "C3", "=D3*2", "0"},
+    // Text from another program is taken as it is.
+    {"OutsideTextIsNotRelocated", "edit B1 5|edit C1 1|copy C1 C1 E3|text A1 =B1", "A1", "=B1", "5"},
+    // A formula in a hidden row follows edits of what it reads.
+    {"HiddenFormulaFollowsEdits", "edit A1 1|edit A2 =A1*2|hide 2 2|edit A1 5", "A2", "=A1*2", "10"},
+    // A sort on a column of formulas orders by their values.
+    {"SortOnFormulasOrdersByValue", "edit B1 3|edit B2 1|edit B3 2|edit A1 =B1*1|edit A2 =B2*1|edit A3 =B3*1|sort 1 1 3",
+     "B1", "1", "1"},
+};
+
+void PrintTo(const TShortCase& k, std::ostream* os) { *os << k.Steps; }
+
+class SpreadShortSequence : public ::testing::TestWithParam<TShortCase> {};
+
+TEST_P(SpreadShortSequence, GivesTheSpreadsheetResult)
+{
+    const TShortCase& k = GetParam();
+    TQelSpreadGrid g;
+    SetupEditableSheet(g, 6, 8);
+    for (const QString& command : QString::fromLatin1(k.Steps).split(u'|'))
+        ApplyStep(g, ParseStep(g, command));
+    const TGridCoord at = g.NameToCell(QString::fromLatin1(k.Cell));
+    const TCellShot shot = GridShot(g, at.X, at.Y);
+    EXPECT_EQ(shot.Formula.toStdString(), k.Formula) << k.Steps << " -> " << k.Cell;
+    EXPECT_EQ(shot.ValueText().toStdString(), k.Value) << k.Steps << " -> " << k.Cell;
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, SpreadShortSequence, ::testing::ValuesIn(kShortCases),
+                         [](const ::testing::TestParamInfo<TShortCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace
