@@ -14,6 +14,7 @@
 // takes a snapshot of every cell.  The same seed always gives the same steps.
 #pragma once
 
+#include "QelGridUndo.h"
 #include "SpreadTestSupport.h"
 
 #include <QClipboard>
@@ -52,7 +53,7 @@ private:
     uint64_t FState;
 };
 
-enum class TOp { Edit, Copy, Fill, PasteText, Cut, Hide, ShowAll, Sort, InsertRows, RemoveRows, InsertCols, RemoveCols };
+enum class TOp { Edit, Copy, Fill, PasteText, Cut, Hide, ShowAll, Sort, InsertRows, RemoveRows, InsertCols, RemoveCols, Undo };
 
 inline const char* OpName(TOp op)
 {
@@ -69,6 +70,7 @@ inline const char* OpName(TOp op)
     case TOp::RemoveRows: return "removerows";
     case TOp::InsertCols: return "insertcols";
     case TOp::RemoveCols: return "removecols";
+    case TOp::Undo: return "undo";
     }
     return "?";
 }
@@ -94,6 +96,9 @@ inline QString CellName(int c, int r) { return ColName(c) + QString::number(r); 
 //   Sort       rows R1..R2 sorted on column C1 (Descending), whole rows move
 //   InsertRows Count rows inserted before row R1; RemoveRows rows R1.. removed
 //   InsertCols / RemoveCols likewise at column C1
+//   Undo       the last change undone
+// (With TOpMix::Refusals an Edit sometimes types "999", which the sheet's
+// validation refuses, putting "42" in its place.)
 struct TStep {
     TOp Op = TOp::Edit;
     int C1 = 0, R1 = 0, C2 = 0, R2 = 0;
@@ -127,6 +132,7 @@ struct TStep {
         case TOp::RemoveRows: return QStringLiteral("remove %1 row(s) from row %2").arg(Count).arg(R1);
         case TOp::InsertCols: return QStringLiteral("insert %1 column(s) before %2").arg(Count).arg(ColName(C1));
         case TOp::RemoveCols: return QStringLiteral("remove %1 column(s) from %2").arg(Count).arg(ColName(C1));
+        case TOp::Undo: return QStringLiteral("undo");
         }
         return {};
     }
@@ -184,9 +190,13 @@ inline TGridRect DisplRect(TQelSpreadGrid& g, int c1, int r1, int c2, int r2)
 
 // Applies one step as a user does it: edits through the editor's commit (ValidateCell), the
 // clipboard operations on selections, rows by their displayed index.
-inline void ApplyStep(TQelSpreadGrid& g, const TStep& s)
+inline void ApplyStep(TQelSpreadGrid& g, const TStep& s, TQelGridUndoRedo* undo = nullptr)
 {
     switch (s.Op) {
+    case TOp::Undo:
+        if (undo)
+            undo->Undo();
+        break;
     case TOp::Edit:
         // The in-place editor's commit of the current cell.
         g.SetCol(s.C1);
@@ -229,7 +239,7 @@ inline void ApplyStep(TQelSpreadGrid& g, const TStep& s)
 // A step written by hand: "edit A1 =B1*2", "copy A1 B2 D5" (block A1:B2 pasted at D5),
 // "fill A1 A2 C1 C4", "text A1 =B1/7" (lines split by "/", cells by tabs),
 // "cut A1 B2 D5", "hide 2 3", "show", "sort <col> <row1> <row2> [desc]",
-// "insrows <row> <n>", "delrows <row> <n>", "inscols <col> <n>", "delcols <col> <n>".
+// "insrows <row> <n>", "delrows <row> <n>", "inscols <col> <n>", "delcols <col> <n>", "undo".
 inline TStep ParseStep(const TQelSpreadGrid& g, const QString& command)
 {
     const QStringList p = command.trimmed().split(u' ');
@@ -266,6 +276,8 @@ inline TStep ParseStep(const TQelSpreadGrid& g, const QString& command)
         s.R2 = num(2);
     } else if (op == u"show") {
         s.Op = TOp::ShowAll;
+    } else if (op == u"undo") {
+        s.Op = TOp::Undo;
     } else if (op == u"sort") {
         s.Op = TOp::Sort;
         s.C1 = num(1);
@@ -405,13 +417,31 @@ struct TOpMix {
     bool RC = false;
     // Sorts only on keys without formulas.
     bool PlainSortKeys = false;
+    // Edits sometimes type "999", which the sheet refuses (RefuseNines).
+    bool Refusals = false;
 };
+
+// The sheet's validation: "999" is refused and "42" put in its place.
+inline void RefuseNines(TQelSpreadGrid& g)
+{
+    g.OnCellValidate = [](TObject*, int, int, QString& value, bool& valid) {
+        if (value == u"999") {
+            valid = false;
+            value = QStringLiteral("42");
+        }
+    };
+}
 
 class TGenerator {
 public:
     TGenerator(uint64_t seed, const TOpMix& mix) : FRng(seed), FMix(mix) {}
 
     TRng& Rng() { return FRng; }
+    // The step just applied: an undo may follow a change of cells.
+    void Applied(TOp op)
+    {
+        FLastUndoable = op == TOp::Edit || op == TOp::Copy || op == TOp::Fill || op == TOp::PasteText || op == TOp::Cut;
+    }
 
     // The starting texts, rows x cols.
     std::vector<QStringList> StartSheet(int cols, int rows)
@@ -571,9 +601,13 @@ public:
             s.R1 = visibleRow();
             if (!s.R1)
                 return false;
-            // Now and then the cell's own text typed again.
+            // Now and then the cell's own text typed again, or a text the sheet refuses.
             s.Text = FRng.Chance(10) ? RealText(g, s.C1, s.R1) : CellText(s.C1, s.R1, cols, rows);
+            if (FMix.Refusals && FRng.Chance(25))
+                s.Text = QStringLiteral("999");
             return true;
+        case TOp::Undo:
+            return !FMix.Portable && FLastUndoable;
         case TOp::Copy:
         case TOp::Cut: {
             if (hidden)
@@ -710,6 +744,7 @@ public:
 private:
     TRng FRng;
     const TOpMix& FMix;
+    bool FLastUndoable = false;
 };
 
 // The mixes: one per family of operations, and all of them together.
@@ -726,6 +761,9 @@ inline const std::vector<TOpMix>& Mixes()
         {"Sort", {{TOp::Edit, 1}, {TOp::Sort, 2}}},
         {"SortPlainKeys", {{TOp::Edit, 1}, {TOp::Sort, 2}}, false, false, true},
         {"RowsInsertRemove", {{TOp::Edit, 1}, {TOp::InsertRows, 1}, {TOp::RemoveRows, 1}}},
+        {"RefusedEdits", {{TOp::Edit, 3}, {TOp::Undo, 1}}, false, false, false, true},
+        {"Undo",
+         {{TOp::Edit, 2}, {TOp::Copy, 1}, {TOp::Fill, 1}, {TOp::PasteText, 1}, {TOp::Cut, 1}, {TOp::Undo, 3}}},
         {"ColumnsInsertRemove", {{TOp::Edit, 1}, {TOp::InsertCols, 1}, {TOp::RemoveCols, 1}}},
         {"Mixed",
          {{TOp::Edit, 4}, {TOp::Copy, 2}, {TOp::Fill, 1}, {TOp::PasteText, 1}, {TOp::Cut, 1}, {TOp::Hide, 1},
@@ -805,6 +843,15 @@ inline TSequence RunSequence(TQelSpreadGrid& g, const TOpMix& mix, uint64_t seed
     seq.Rows = kStartRows;
     seq.Start = gen.StartSheet(seq.Cols, seq.Rows);
     LoadStart(g, seq, mix.RC);
+    TQelGridUndoRedo undo;
+    if (!mix.Portable) {
+        RefuseNines(g);
+        g.SetUndoRedo(&undo);
+    }
+    struct TDetach {
+        TQelSpreadGrid& G;
+        ~TDetach() { G.SetUndoRedo(nullptr); }
+    } detach{g};
     if (!observe(seq, 0))
         return seq;
     for (int i = 0; i < steps; ++i) {
@@ -814,7 +861,8 @@ inline TSequence RunSequence(TQelSpreadGrid& g, const TOpMix& mix, uint64_t seed
             if (++tries > 200)
                 return seq;
         seq.Steps.push_back(s);
-        ApplyStep(g, s);
+        ApplyStep(g, s, &undo);
+        gen.Applied(s.Op);
         if (!observe(seq, seq.Steps.size()))
             break;
     }

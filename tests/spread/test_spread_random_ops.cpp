@@ -34,6 +34,29 @@ std::optional<uint64_t> OnlySeed()
     return v.toULongLong();
 }
 
+// Every cell's text, row by row ("|" between cells), real rows.
+QStringList SheetTexts(TQelSpreadGrid& g)
+{
+    QStringList rows;
+    for (int r = 1; r <= DataRows(g); ++r) {
+        QStringList line;
+        for (int c = 1; c <= DataCols(g); ++c)
+            line << RealText(g, c, r);
+        rows << line.join(u'|');
+    }
+    return rows;
+}
+
+QString FirstTextDifference(const QStringList& before, const QStringList& now)
+{
+    if (before.size() != now.size())
+        return QStringLiteral("%1 rows, were %2").arg(now.size()).arg(before.size());
+    for (qsizetype r = 0; r < before.size(); ++r)
+        if (before[r] != now[r])
+            return QStringLiteral("row %1 is \"%2\", was \"%3\"").arg(r + 1).arg(now[r], before[r]);
+    return {};
+}
+
 // The first difference between the grid and a fresh grid with its texts, or "".
 QString CompareWithFresh(TQelSpreadGrid& g)
 {
@@ -80,9 +103,16 @@ void RunFamily(const char* family)
         TQelSpreadGrid g;
         QString problem;
         size_t at = 0;
-        TSequence seq = RunSequence(g, mix, seed, kSteps, [&](const TSequence&, size_t step) {
-            problem = CompareWithFresh(g);
+        std::vector<QStringList> texts;  // the sheet's texts after each step
+        TSequence seq = RunSequence(g, mix, seed, kSteps, [&](const TSequence& s, size_t step) {
             at = step;
+            texts.push_back(SheetTexts(g));
+            // An undo brings back the texts from before the step it undid.
+            if (step >= 1 && s.Steps[step - 1].Op == TOp::Undo && step >= 2 && texts[step] != texts[step - 2]) {
+                problem = QStringLiteral("the undo did not bring back the texts: ") + FirstTextDifference(texts[step - 2], texts[step]);
+                return false;
+            }
+            problem = CompareWithFresh(g);
             return problem.isEmpty();
         });
         if (problem.isEmpty())
@@ -108,6 +138,8 @@ TEST(SpreadRandomOps, HideShow) { RunFamily("HideShow"); }
 TEST(SpreadRandomOps, Sort) { RunFamily("Sort"); }
 TEST(SpreadRandomOps, SortPlainKeys) { RunFamily("SortPlainKeys"); }
 TEST(SpreadRandomOps, RowsInsertRemove) { RunFamily("RowsInsertRemove"); }
+TEST(SpreadRandomOps, Undo) { RunFamily("Undo"); }
+TEST(SpreadRandomOps, RefusedEdits) { RunFamily("RefusedEdits"); }
 TEST(SpreadRandomOps, ColumnsInsertRemove) { RunFamily("ColumnsInsertRemove"); }
 TEST(SpreadRandomOps, Mixed) { RunFamily("Mixed"); }
 
@@ -145,6 +177,16 @@ const TShortCase kShortCases[] = {
     {"OutsideTextIsNotRelocated", "edit B1 5|edit C1 1|copy C1 C1 E3|text A1 =B1", "A1", "=B1", "5"},
     // A formula in a hidden row follows edits of what it reads.
     {"HiddenFormulaFollowsEdits", "edit A1 1|edit A2 =A1*2|hide 2 2|edit A1 5", "A2", "=A1*2", "10"},
+    // An undo brings back the formula's value and its dependents'.
+    {"UndoneFormulaIsCalculated", "edit B1 2|edit A1 =B1+1|text A1 5|undo", "A1", "=B1+1", "3"},
+    {"UndoneEditUpdatesDependents", "edit A1 1|edit B1 =A1*2|edit A1 5|undo", "B1", "=A1*2", "2"},
+    {"UndonePasteUpdatesDependents", "edit A1 1|edit B1 =A1*2|edit C1 7|copy C1 C1 A1|undo", "B1", "=A1*2", "2"},
+    // An edit the sheet refuses, putting "42" in its place ("999" here), updates what reads the cell.
+    {"RefusedEditUpdatesDependents", "edit A1 1|edit B1 =A1*2|edit A1 999", "B1", "=A1*2", "84"},
+    // ... and its undo brings back the text before it.
+    {"RefusedEditIsUndone", "edit A1 1|edit A1 999|undo", "A1", "1", "1"},
+    // Typing a formula's text again leaves it calculated.
+    {"RetypedFormulaIsCalculated", "edit A1 1|edit B1 =A1*2|edit B1 =A1*2", "B1", "=A1*2", "2"},
     // A sort on a column of formulas orders by their values.
     {"SortOnFormulasOrdersByValue", "edit B1 3|edit B2 1|edit B3 2|edit A1 =B1*1|edit A2 =B2*1|edit A3 =B3*1|sort 1 1 3",
      "B1", "1", "1"},
@@ -159,8 +201,12 @@ TEST_P(SpreadShortSequence, GivesTheSpreadsheetResult)
     const TShortCase& k = GetParam();
     TQelSpreadGrid g;
     SetupEditableSheet(g, 6, 8);
+    RefuseNines(g);
+    TQelGridUndoRedo undo;
+    g.SetUndoRedo(&undo);
     for (const QString& command : QString::fromLatin1(k.Steps).split(u'|'))
-        ApplyStep(g, ParseStep(g, command));
+        ApplyStep(g, ParseStep(g, command), &undo);
+    g.SetUndoRedo(nullptr);
     const TGridCoord at = g.NameToCell(QString::fromLatin1(k.Cell));
     const TCellShot shot = GridShot(g, at.X, at.Y);
     EXPECT_EQ(shot.Formula.toStdString(), k.Formula) << k.Steps << " -> " << k.Cell;
