@@ -11,7 +11,8 @@
 // steps and the first differing cell.
 //
 // Skipped with a message when /usr/bin/python3, its uno module or soffice is
-// missing.  ZELK_OFFICE_DIFF_SEQUENCES=<n> sets the sequences per family,
+// missing (ZELK_OFFICE_PYTHON=<path> names another Python).
+// ZELK_OFFICE_DIFF_SEQUENCES=<n> sets the sequences per family,
 // ZELK_OFFICE_DIFF_SEED=<seed> runs only that seed (in every family).
 // Run alone: ctest -L office_diff (or this program with --gtest_filter).
 #include "SpreadRandomOps.h"
@@ -218,9 +219,12 @@ const TRun& Run()
 {
     static TRun run = [] {
         TRun r;
-        const QString python = QStringLiteral("/usr/bin/python3");
+        // The system's Python has the office bridge (a python3 earlier on PATH may not).
+        const QString python = qEnvironmentVariableIsSet("ZELK_OFFICE_PYTHON")
+                                   ? qEnvironmentVariable("ZELK_OFFICE_PYTHON")
+                                   : QStringLiteral("/usr/bin/python3");
         if (!QFile::exists(python)) {
-            r.SkipReason = QStringLiteral("/usr/bin/python3 is missing");
+            r.SkipReason = python + QStringLiteral(" is missing");
             return r;
         }
         const QByteArray onlySeed = qgetenv("ZELK_OFFICE_DIFF_SEED");
@@ -262,7 +266,7 @@ const TRun& Run()
         p.setProcessChannelMode(QProcess::SeparateChannels);
         p.start(python, {QStringLiteral(ZELK_OFFICE_REPLAY_SCRIPT), in, out});
         if (!p.waitForStarted(30000)) {
-            r.SkipReason = QStringLiteral("/usr/bin/python3 does not start");
+            r.SkipReason = python + QStringLiteral(" does not start");
             return r;
         }
         if (!p.waitForFinished(20 * 60 * 1000)) {

@@ -181,6 +181,8 @@ const TShortCase kShortCases[] = {
     {"UndoneFormulaIsCalculated", "edit B1 2|edit A1 =B1+1|text A1 5|undo", "A1", "=B1+1", "3"},
     {"UndoneEditUpdatesDependents", "edit A1 1|edit B1 =A1*2|edit A1 5|undo", "B1", "=A1*2", "2"},
     {"UndonePasteUpdatesDependents", "edit A1 1|edit B1 =A1*2|edit C1 7|copy C1 C1 A1|undo", "B1", "=A1*2", "2"},
+    // A fill is one undo step.
+    {"FillIsOneUndoStep", "edit A1 1|edit C1 =A1*2|fill C1 C1 C2 C3|undo", "C2", "", "<empty>"},
     // An edit the sheet refuses, putting "42" in its place ("999" here), updates what reads the cell.
     {"RefusedEditUpdatesDependents", "edit A1 1|edit B1 =A1*2|edit A1 999", "B1", "=A1*2", "84"},
     // ... and its undo brings back the text before it.
