@@ -143,8 +143,9 @@ TEST(SpreadRandomOps, RefusedEdits) { RunFamily("RefusedEdits"); }
 TEST(SpreadRandomOps, ColumnsInsertRemove) { RunFamily("ColumnsInsertRemove"); }
 TEST(SpreadRandomOps, Mixed) { RunFamily("Mixed"); }
 
-// Short sequences that the random runs found giving a result other than a
-// spreadsheet gives (checked against LibreOffice Calc): each names one fault.
+// Short sequences, each giving a result other than a spreadsheet gives (checked
+// against LibreOffice Calc) in a run of the random sequences, or guarding a
+// result that once was wrong (the retyped formula): each names one fault.
 namespace {
 
 struct TShortCase {
@@ -194,7 +195,7 @@ const TShortCase kShortCases[] = {
      "B1", "1", "1"},
 };
 
-void PrintTo(const TShortCase& k, std::ostream* os) { *os << k.Steps; }
+void PrintTo(const TShortCase& k, std::ostream* os) { *os << k.Name; }
 
 class SpreadShortSequence : public ::testing::TestWithParam<TShortCase> {};
 
