@@ -21,6 +21,7 @@ missing (the caller skips).
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -55,7 +56,9 @@ class Office:
             [exe, "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
              "--accept=pipe,name=%s;urp;" % self.pipe,
              "-env:UserInstallation=file://%s/profile" % self.tmp],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            # A group of its own: the launcher starts further processes, all ended at close.
+            start_new_session=True)
         local = uno.getComponentContext()
         resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
         start = time.time()
@@ -96,8 +99,15 @@ class Office:
         try:
             self.proc.wait(timeout=10)
         except Exception:
-            self.proc.kill()
-            self.proc.wait()
+            pass
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except (ProcessLookupError, PermissionError):
+            pass
+        try:
+            self.proc.wait(timeout=10)
+        except Exception:
+            pass
         shutil.rmtree(self.tmp, ignore_errors=True)
 
 
@@ -195,6 +205,8 @@ def main():
     with open(sys.argv[1], encoding="utf-8") as f:
         job = json.load(f)
     cols, rows = job["cols"], job["rows"]
+    # Asked to stop (the caller's time ran out): the office process is ended all the same.
+    signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(128 + signum))
     office = Office()
     results = []
     try:

@@ -231,8 +231,13 @@ const TRun& Run()
         const int count = onlySeed.isEmpty() ? SequencesPerFamily() : 1;
         QJsonArray all;
         for (const TOpMix& base : Mixes()) {
-            if (base.RC)
-                continue;  // the other program's formulas are read in A1 notation here
+            // Only the families compared below: formulas in A1 notation, no undo, no
+            // validation of the grid's own.
+            bool undo = false;
+            for (const auto& [op, weight] : base.Weights)
+                undo = undo || op == TOp::Undo;
+            if (base.RC || base.Refusals || undo)
+                continue;
             TOpMix mix = base;
             mix.Portable = true;
             std::vector<TRunSequence>& list = r.Families[QString::fromLatin1(mix.Name)];
@@ -270,8 +275,11 @@ const TRun& Run()
             return r;
         }
         if (!p.waitForFinished(20 * 60 * 1000)) {
-            p.kill();
-            p.waitForFinished();
+            p.terminate();  // the replay ends its office process on the way out
+            if (!p.waitForFinished(30000)) {
+                p.kill();
+                p.waitForFinished();
+            }
             r.Error = QStringLiteral("the replay did not finish in 20 minutes");
             return r;
         }
