@@ -77,16 +77,18 @@ QString CompareWithFresh(TQelSpreadGrid& g)
                 same = SameNumber(a.Number, b.Number);
             if (same && a.Kind == TCellShot::kText)
                 same = a.String == b.String;
+            // The shown text too (of a shown cell; an error shows however the grid is set).
             QString shownA, shownB;
-            if (same && !g.IsHiddenRow(r) && a.Kind != TCellShot::kError) {
+            if (!g.IsHiddenRow(r) && a.Kind != TCellShot::kError && a.Kind != TCellShot::kUncalculated) {
                 shownA = g.GetDisplText(c, g.DisplRowIndex(r));
                 shownB = fresh.GetDisplText(c, r);
-                same = shownA == shownB;
+                same = same && shownA == shownB;
             }
             if (!same)
-                return QStringLiteral("%1%2 \"%3\": value %4 (shown \"%5\"), recalculated from scratch %6 (shown \"%7\")")
-                    .arg(CellName(c, r), g.IsHiddenRow(r) ? " (hidden row)" : "", a.Formula, a.ValueText(), shownA,
-                         b.ValueText(), shownB);
+                return QStringLiteral("%1%2 \"%3\": value %4%5, recalculated from scratch %6%7")
+                    .arg(CellName(c, r), g.IsHiddenRow(r) ? " (hidden row)" : "", a.Formula, a.ValueText(),
+                         shownA.isNull() ? QString() : " (shown \"" + shownA + "\")", b.ValueText(),
+                         shownB.isNull() ? QString() : " (shown \"" + shownB + "\")");
         }
     return {};
 }
