@@ -1000,21 +1000,21 @@ void TGridFormula::AddRangeNumbers(QStringView gridName, const TRangeRefParts& r
                 list.Add(quick);  // both reads below would give this number
                 continue;
             }
-            if (skipEmpty) {
-                // The range cells lie inside the target (clipped above).
-                v = ReadCell(target, static_cast<int32_t>(col + (tfc - ofc)), static_cast<int32_t>(row + (tfr - ofr)),
-                             true);
+            const int64_t tr = displRow + (tfr - ofr);
+            const int64_t tc = int64_t(col) + (tfc - ofc);
+            if (skipEmpty && tc >= 0 && tr >= 0 && tc < tcc && tr < trc) {
+                // The cell where the real row is shown (rows hidden above it
+                // move it up).
+                v = ReadCell(target, static_cast<int32_t>(tc), static_cast<int32_t>(tr), true);
                 if (v.IsText() && v.Text.isEmpty())
                     continue;
-                // With no hidden rows both reads address the same cell, and a
-                // number reads the same either way.
-                if (v.IsNumber() && displRow == row) {
+                // Both reads address the same cell, and a number reads the
+                // same either way.
+                if (v.IsNumber()) {
                     list.Add(v.Number);
                     continue;
                 }
             }
-            const int64_t tr = displRow + (tfr - ofr);
-            const int64_t tc = int64_t(col) + (tfc - ofc);
             if (tc < 0 || tr < 0 || tc >= tcc || tr >= trc) {
                 if (FFirstError) {
                     const TTokenKind kind = FKind;

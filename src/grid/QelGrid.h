@@ -585,6 +585,9 @@ public:
     // True while PasteSelectionFromClipboard or PasteFromClipboard runs (the
     // after-load hook at their end then knows the pasted cells were handled).
     bool ClipboardPasting() const { return FClipboardPasting; }
+    // After an undo or redo wrote back the texts of these cells (real columns): a
+    // spreadsheet brings them and what reads them up to date; nothing here.
+    virtual void CellsRestored(const std::vector<TGridCoord>& Cells) { (void)Cells; }
     // After a cut emptied the cells of Source (a spreadsheet brings the cells
     // that read them up to date); nothing here.
     virtual void CellsCut(const TGridRect& Source) { (void)Source; }

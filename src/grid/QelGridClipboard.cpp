@@ -545,7 +545,11 @@ int TQelStringGrid::PasteTextAt(int ACol, int ARow, const QString& Text, int& Ro
     if (!EditingEnabled() && !FNavigation.AllowClipboardAlways() && !FMouseActions.RangeSelectAndEdit())
         return 0;
     // The whole text is read (and checked against the limits) before any cell changes.
-    const std::vector<QStringList> lines = ParseText(Text);
+    std::vector<QStringList> lines = ParseText(Text);
+    const TGridCoord source = ClipSourceOf(Text);
+    // This grid's copy of one empty cell is an empty text: it empties the target.
+    if (lines.empty() && !(source.X == -1 && source.Y == -1))
+        lines.push_back(QStringList{QString()});
     if (lines.empty())
         return 0;
     qsizetype widest = 0;
@@ -557,7 +561,6 @@ int TQelStringGrid::PasteTextAt(int ACol, int ARow, const QString& Text, int& Ro
     const bool always = FNavigation.AllowClipboardAlways();
     int n = 0;
     int lastCol = -1, lastRow = -1;
-    const TGridCoord source = ClipSourceOf(Text);
     // The relocation of the pasted cells belongs to the same undo step.
     TUndoSequence undo(FUndoRedo);
     {

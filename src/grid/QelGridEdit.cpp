@@ -525,7 +525,10 @@ bool TQelStringGrid::ValidateCell(const QString& NewValue)
                 value = FOldCellText;
             if (Cells(bc.X, bc.Y) != value)
                 WriteCellText(bc.X, bc.Y, value);
-            FModified = FOldModified;
+            // A replacement is a change of the cell like an accepted edit.
+            if (value != FOldCellText && FUndoRedo)
+                FUndoRedo->RegisterChange(col, row, FOldCellText, value);
+            FModified = value != FOldCellText ? true : FOldModified;
         }
         FNewCellText = value;
     }

@@ -78,6 +78,7 @@ void TQelGridUndoRedo::ApplyText(const TUndoRedoItem& item, const QString& text)
         item.Row >= FGrid->RowCount())
         return;
     FGrid->WriteCellText(item.Col, item.Row, text);
+    FRestored.push_back(TGridCoord{item.Col, item.Row});
     const int displCol = FGrid->DisplColIndex(item.Col);
     if (displCol >= FGrid->FixedCols() && displCol < FGrid->ColCount() &&
         item.Row >= FGrid->FixedRows())
@@ -99,10 +100,27 @@ void TQelGridUndoRedo::RedoEntry(const TUndoRedoItem& item)
     ApplyText(item, item.Value);
 }
 
+void TQelGridUndoRedo::Restored()
+{
+    std::vector<TGridCoord> cells;
+    cells.swap(FRestored);
+    if (FGrid && !cells.empty())
+        FGrid->CellsRestored(cells);
+}
+
 void TQelGridUndoRedo::Undo()
+{
+    FRestored.clear();
+    UndoStep();
+    // The written cells are told to the grid once the step is done.
+    Restored();
+}
+
+void TQelGridUndoRedo::UndoStep()
 {
     if (!FGrid || FLevel <= 0 || FLevel > Count())
         return;
+
     // Copy: callbacks may register changes or reset the list.
     const TUndoRedoItem last = FItems[static_cast<size_t>(FLevel - 1)];
     if (!last.SequenceStop) {
@@ -123,8 +141,16 @@ void TQelGridUndoRedo::Undo()
 
 void TQelGridUndoRedo::Redo()
 {
+    FRestored.clear();
+    RedoStep();
+    Restored();
+}
+
+void TQelGridUndoRedo::RedoStep()
+{
     if (!FGrid || FLevel >= Count())
         return;
+
     if (FLevel < 0)
         FLevel = 0;
     ++FLevel;

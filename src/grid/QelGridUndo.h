@@ -7,9 +7,12 @@
 
 #include <QString>
 
+#include "Types.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <vector>
 
 class TQelStringGrid;
 
@@ -78,6 +81,9 @@ public:
 private:
     void AppendMarker(bool start);
     void DropRedoEntries();
+    void UndoStep();
+    void RedoStep();
+    void Restored();
     void UndoEntry(const TUndoRedoItem& item);
     void RedoEntry(const TUndoRedoItem& item);
     void ApplyText(const TUndoRedoItem& item, const QString& text);
@@ -87,4 +93,5 @@ private:
     int32_t FLevel = 0;
     int32_t FMaxLevel = 0;
     int32_t FDepth = 0;  // open sequences
+    std::vector<TGridCoord> FRestored;  // cells written by the running undo or redo
 };

@@ -292,6 +292,8 @@ public:
     void CellsPasted(TGridCoord SourceTopLeft, const TGridRect& Target, TClipOperation LastOp) override;
     // A cut: what read the emptied cells is brought up to date.
     void CellsCut(const TGridRect& Source) override;
+    // An undo or redo: the restored cells and what reads them are brought up to date.
+    void CellsRestored(const std::vector<TGridCoord>& Cells) override;
     // Ends a formatted or smart paste calculated: with AutoRecalc the pasted cells
     // were evaluated as they went in, without it the sheet is recalculated.
     void EndClipboardPaste() override;

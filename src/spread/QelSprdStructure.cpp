@@ -720,6 +720,37 @@ void TQelSpreadGrid::CellsCut(const TGridRect& Source)
     }
 }
 
+void TQelSpreadGrid::CellsRestored(const std::vector<TGridCoord>& Cells)
+{
+    // Many cells at once (the undo of a large paste or clear) cost the same
+    // rebuilt from scratch.
+    constexpr size_t kWholeAbove = 20'000;
+    if (Cells.size() > kWholeAbove) {
+        StructureChanged();
+        return;
+    }
+    std::vector<TFormulaNode> changed;
+    changed.reserve(Cells.size());
+    const int cols = std::max(TotalColCount(), StoredColCount());
+    for (const TGridCoord& c : Cells) {
+        if (c.X < 0 || c.Y < 0 || c.X >= cols || c.Y >= RowCount())
+            continue;
+        if (IsFormula(CellView(c.X, c.Y))) {
+            UpdateCellRefs(c.X, c.Y);
+            ClearCalcState(c.X, c.Y);
+        } else {
+            FDeps.RemoveFormula(c.X, c.Y);
+            FCalc.Remove(c.X, c.Y);
+        }
+        changed.push_back(TFormulaNode{&FDeps, c.X, c.Y});
+    }
+    if (FAutoRecalc) {
+        DoBeforeRecalc();
+        EvaluateChanged(changed);
+        DoAfterRecalc();
+    }
+}
+
 void TQelSpreadGrid::EndClipboardPaste()
 {
     // The pasted cells were evaluated as they went in when AutoRecalc is set;
