@@ -2,6 +2,7 @@
 #include "Uzelk.h"
 
 #include "FormatSettings.h"
+#include "GridPrint.h"
 #include "QelGridUndo.h"
 #include "QelGridWidget.h"
 #include "QelSprd.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -83,6 +85,7 @@ TForm1::TForm1(IWorkbenchDialogs* dialogs, QWidget* parent) : QMainWindow(parent
     LibGrid = std::make_unique<TQelSpreadGrid>();
     StringGrid = std::make_unique<TQelSpreadGrid>();
     configureGrids();
+    configurePrinting();
     // ---- libraries and binders ----
     setupBinders();
     // ---- end of libraries and binders ----
@@ -151,16 +154,30 @@ TForm1::~TForm1()
 
 void TForm1::buildMenu()
 {
+    // The platform's standard keys, shown in the menus. Only the first key of each standard
+    // binding is taken: the others (Shift+Delete, Ctrl+Insert, Shift+Insert) are the
+    // sheet's row and clipboard keys.
+    auto standardKey = [](QAction* a, QKeySequence::StandardKey key) { a->setShortcut(QKeySequence(key)); };
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
     New1 = File1->addAction(QStringLiteral("&New"));
+    standardKey(New1, QKeySequence::New);
     Open1 = File1->addAction(QStringLiteral("&Open"));
+    standardKey(Open1, QKeySequence::Open);
     Save1 = File1->addAction(QStringLiteral("&Save"));
+    standardKey(Save1, QKeySequence::Save);
+    File1->addSeparator();
+    PrintPreview1 = File1->addAction(QStringLiteral("Print pre&view…"));
+    Print1 = File1->addAction(QStringLiteral("&Print…"));
+    standardKey(Print1, QKeySequence::Print);
     File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("E&xit"));
     Edit1 = menuBar()->addMenu(QStringLiteral("&Edit"));
     Cut1 = Edit1->addAction(QStringLiteral("Cu&t"));
+    standardKey(Cut1, QKeySequence::Cut);
     Copy1 = Edit1->addAction(QStringLiteral("&Copy"));
+    standardKey(Copy1, QKeySequence::Copy);
     Paste1 = Edit1->addAction(QStringLiteral("&Paste"));
+    standardKey(Paste1, QKeySequence::Paste);
     Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
     Functions1 = Help1->addAction(QStringLiteral("Functions"));
     About2 = Help1->addAction(QStringLiteral("&About"));
@@ -418,6 +435,8 @@ void TForm1::connectControls()
     trigger(New1, &TForm1::ClearButtonClick);
     trigger(Open1, &TForm1::SpeedButton2Click);
     trigger(Save1, &TForm1::SpeedButton3Click);
+    trigger(PrintPreview1, &TForm1::PrintPreview1Click);
+    trigger(Print1, &TForm1::Print1Click);
     trigger(Exit1, &TForm1::Exit1Click);
     trigger(Cut1, &TForm1::Cut1Click);
     trigger(Copy1, &TForm1::Copy1Click);
@@ -516,6 +535,9 @@ void TForm1::ClearButtonClick()
     }
     // ---- end of undo and redo ----
     sheet.ClearNormalCells();
+    // A new sheet starts without cell names.
+    sheet.ClearCellNames();
+    UpdateStatusBar(sheet.Col(), sheet.Row());
 }
 
 void TForm1::SpeedButton2Click()
@@ -540,6 +562,8 @@ void TForm1::SpeedButton2Click()
     QelSpreadGrid1View->setUpdatesEnabled(false);
     QelSpreadGrid1View->SetGrid(nullptr);
     sheet.ClearNormalCells();
+    // The names of the sheet before would name cells of a file that knows nothing of them.
+    sheet.ClearCellNames();
     sheet.SetSaveFixedCells(false);
     // The file is read without any recalculation and calculated once at the end: with
     // automatic recalculation on, the load's own last step does that (the cells are
@@ -574,6 +598,7 @@ void TForm1::SpeedButton2Click()
     QelSpreadGrid1View->setUpdatesEnabled(true);
     QelSpreadGrid1View->viewport()->update();
     SetStatusText(1, failure);
+    UpdateStatusBar(sheet.Col(), sheet.Row());
 }
 
 void TForm1::QelSpreadGrid1FileProgress(TObject*, int Progress)
