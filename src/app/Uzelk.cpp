@@ -8,8 +8,10 @@
 #include "QelSprd.h"
 #include "SysUtils.h"
 #include "WorkbenchIcons.h"
+#include "WorkbenchToolBar.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -19,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -193,48 +196,56 @@ QWidget* TForm1::buildMainPage()
 
     Panel1 = makePanel(page, 41);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* bar = new QHBoxLayout(Panel1);
-    bar->setContentsMargins(2, 2, 2, 2);
-    bar->setSpacing(2);
-    ClearButton = makeToolButton(Panel1, QStringLiteral("ClearButton"), QStringLiteral("New"), TWorkbenchGlyph::New);
-    SpeedButton2 = makeToolButton(Panel1, QStringLiteral("SpeedButton2"), QStringLiteral("Open"), TWorkbenchGlyph::Open);
-    SpeedButton3 = makeToolButton(Panel1, QStringLiteral("SpeedButton3"), QStringLiteral("Save"), TWorkbenchGlyph::Save);
-    SpeedButton4 = makeToolButton(Panel1, QStringLiteral("SpeedButton4"), QStringLiteral("Help"), TWorkbenchGlyph::Help);
-    SetCellName = makeToolButton(Panel1, QStringLiteral("SetCellName"), QStringLiteral("Cell name"),
+    auto* panelLayout = new QHBoxLayout(Panel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    Panel1Bar = new TOverflowBar(Panel1);
+    Panel1Bar->setObjectName(QStringLiteral("Panel1Bar"));
+    panelLayout->addWidget(Panel1Bar, 1);
+    TOverflowBar* bar = Panel1Bar;
+    ClearButton = makeToolButton(bar, QStringLiteral("ClearButton"), QStringLiteral("New"), TWorkbenchGlyph::New);
+    SpeedButton2 = makeToolButton(bar, QStringLiteral("SpeedButton2"), QStringLiteral("Open"), TWorkbenchGlyph::Open);
+    SpeedButton3 = makeToolButton(bar, QStringLiteral("SpeedButton3"), QStringLiteral("Save"), TWorkbenchGlyph::Save);
+    SpeedButton4 = makeToolButton(bar, QStringLiteral("SpeedButton4"), QStringLiteral("Help"), TWorkbenchGlyph::Help);
+    SetCellName = makeToolButton(bar, QStringLiteral("SetCellName"), QStringLiteral("Cell name"),
                                  TWorkbenchGlyph::CellName);
-    SumButton = makeToolButton(Panel1, QStringLiteral("SumButton"), QStringLiteral("Insert sum"),
+    SumButton = makeToolButton(bar, QStringLiteral("SumButton"), QStringLiteral("Insert sum"),
                                TWorkbenchGlyph::InsertSum);
     for (QToolButton* b : {ClearButton, SpeedButton2, SpeedButton3, SpeedButton4})
-        bar->addWidget(b);
-    bar->addSpacing(4);
-    bar->addWidget(SetCellName);
-    bar->addWidget(SumButton);
-    bar->addSpacing(6);
+        bar->AddControl(b, 0, ClickEntry(b, b->toolTip()));
+    bar->AddControl(SetCellName, 4, ClickEntry(SetCellName, SetCellName->toolTip()));
+    bar->AddControl(SumButton, 0, ClickEntry(SumButton, SumButton->toolTip()));
 
-    ShowForm = new QCheckBox(QStringLiteral("Show formulas"), Panel1);
+    ShowForm = new QCheckBox(QStringLiteral("Show formulas"), bar);
     ShowForm->setObjectName(QStringLiteral("ShowForm"));
-    NameMode = new QCheckBox(QStringLiteral("RC cell references"), Panel1);
+    NameMode = new QCheckBox(QStringLiteral("RC cell references"), bar);
     NameMode->setObjectName(QStringLiteral("NameMode"));
-    Label1 = new QLabel(QStringLiteral("Precision : "), Panel1);
+    Label1 = new QLabel(QStringLiteral("Precision : "), bar);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Fmt = new QSpinBox(Panel1);
+    Fmt = new QSpinBox(bar);
     Fmt->setObjectName(QStringLiteral("Fmt"));
     Fmt->setRange(0, 10);
     Fmt->setValue(2);
-    NameDemo = new QPushButton(QStringLiteral("Name demo"), Panel1);
+    NameDemo = new QPushButton(QStringLiteral("Name demo"), bar);
     NameDemo->setObjectName(QStringLiteral("NameDemo"));
-    RangeDemo = new QPushButton(QStringLiteral("Range demo"), Panel1);
+    RangeDemo = new QPushButton(QStringLiteral("Range demo"), bar);
     RangeDemo->setObjectName(QStringLiteral("RangeDemo"));
-    bar->addWidget(ShowForm);
-    bar->addSpacing(2);
-    bar->addWidget(NameMode);
-    bar->addSpacing(2);
-    bar->addWidget(Label1);
-    bar->addWidget(Fmt);
-    bar->addSpacing(4);
-    bar->addWidget(NameDemo);
-    bar->addWidget(RangeDemo);
-    bar->addStretch(1);
+    bar->AddControl(ShowForm, 6, CheckEntry(ShowForm));
+    bar->AddControl(NameMode, 2, CheckEntry(NameMode));
+    bar->AddControl(Label1, 2);
+    // The precision, when hidden, is a list of its values.
+    bar->AddControl(Fmt, 0, [this](QMenu& menu) {
+        QMenu* precision = menu.addMenu(QStringLiteral("Precision"));
+        auto* group = new QActionGroup(precision);
+        for (int i = Fmt->minimum(); i <= Fmt->maximum(); ++i) {
+            QAction* a = precision->addAction(QString::number(i));
+            a->setCheckable(true);
+            a->setChecked(i == Fmt->value());
+            group->addAction(a);
+            connect(a, &QAction::triggered, Fmt, [this, i] { Fmt->setValue(i); });
+        }
+    });
+    bar->AddControl(NameDemo, 4, ClickEntry(NameDemo, NameDemo->text()));
+    bar->AddControl(RangeDemo, 0, ClickEntry(RangeDemo, RangeDemo->text()));
     layout->addWidget(Panel1);
 
     QelSpreadGrid1View = new TQelGridWidget(QelSpreadGrid1.get(), page);

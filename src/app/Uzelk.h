@@ -45,6 +45,7 @@ class QTabBar;
 class QTabWidget;
 class QToolButton;
 class TBrush;
+class TOverflowBar;
 class TFont;
 class TQelGridPrint;
 class TQelGridUndoRedo;
@@ -75,6 +76,9 @@ public:
     QFrame* Panel2 = nullptr;
     QFrame* Panel3 = nullptr;
     QFrame* Panel4 = nullptr;
+    // The row of Panel1's controls; in a narrow window the controls that do not fit are
+    // offered by its ">>" button.
+    TOverflowBar* Panel1Bar = nullptr;
 
     QToolButton* ClearButton = nullptr;
     QToolButton* SpeedButton2 = nullptr;

@@ -9,6 +9,7 @@
 #include "QelSprd.h"
 #include "SysUtils.h"
 #include "Uzelk.h"
+#include "WorkbenchToolBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -274,7 +276,7 @@ TEST_F(WorkbenchTest, ToolbarControls)
         EXPECT_EQ(t.button->toolTip(), QString::fromUtf8(t.hint));
         EXPECT_TRUE(t.button->autoRaise()) << t.hint;
         EXPECT_FALSE(t.button->icon().isNull()) << t.hint;
-        EXPECT_EQ(t.button->parentWidget(), form->Panel1);
+        EXPECT_TRUE(form->Panel1->isAncestorOf(t.button));
     }
     EXPECT_EQ(form->ShowForm->text(), QStringLiteral("Show formulas"));
     EXPECT_EQ(form->NameMode->text(), QStringLiteral("RC cell references"));
@@ -834,31 +836,74 @@ TEST_F(WorkbenchTest, PrintAndPreviewTheUsedPartOfTheSheet)
     EXPECT_EQ(form->PrintRange(), GridRect(0, 0, 1, 1));
 }
 
-TEST_F(WorkbenchTest, SmallWindowKeepsTheToolbarReadable)
+TEST_F(WorkbenchTest, NarrowWindowOffersTheToolbarControlsThatDoNotFit)
 {
     start();
     show();
+    TOverflowBar* bar = form->Panel1Bar;
+    QList<QWidget*> controls;
+    for (QObject* o : bar->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w != bar->MoreButton())
+            controls << w;
+    ASSERT_EQ(controls.size(), 12);
+    // At the laid-out size every control shows.
+    for (QWidget* w : controls)
+        EXPECT_TRUE(w->isVisible() && !bar->Overflowed(w)) << w->objectName().toStdString();
+    EXPECT_FALSE(bar->MoreButton()->isVisible());
+
+    // The window may be made small; what shows is whole and apart.
     form->resize(400, 300);
     QApplication::processEvents();
-    // Every toolbar control is whole and apart from the others: the window does not get
-    // narrower than its toolbar.
-    QList<QWidget*> controls;
-    for (QObject* o : form->Panel1->children())
-        if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible())
-            controls << w;
-    ASSERT_GE(controls.size(), 12);
-    for (QWidget* w : controls) {
-        EXPECT_TRUE(form->Panel1->rect().contains(w->geometry())) << w->objectName().toStdString();
-        EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
-        for (QWidget* other : controls) {
+    EXPECT_EQ(form->size(), QSize(400, 300));
+    QList<QWidget*> shown{bar->MoreButton()};
+    for (QWidget* w : controls)
+        if (w->isVisible())
+            shown << w;
+    ASSERT_TRUE(bar->MoreButton()->isVisible());
+    ASSERT_LT(shown.size(), 13);
+    for (QWidget* w : shown) {
+        EXPECT_TRUE(bar->rect().contains(w->geometry())) << w->objectName().toStdString();
+        EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+        for (QWidget* other : shown) {
             if (other != w) {
                 EXPECT_FALSE(w->geometry().intersects(other->geometry()))
                     << w->objectName().toStdString() << " " << other->objectName().toStdString();
             }
         }
     }
-    EXPECT_GE(form->height(), form->minimumHeight());
     EXPECT_GT(form->QelSpreadGrid1View->height(), 60);
+
+    // The hidden ones are in the ">>" menu, and work from there.
+    Q_EMIT bar->MoreMenu()->aboutToShow();
+    QMap<QString, QAction*> entries;
+    for (QAction* a : bar->MoreMenu()->actions())
+        entries[a->text()] = a;
+    for (const char* text : {"RC cell references", "Precision", "Name demo", "Range demo"})
+        ASSERT_TRUE(entries.contains(QString::fromLatin1(text))) << text;
+    EXPECT_FALSE(entries.contains(QStringLiteral("New")));  // still on the bar
+    entries[QStringLiteral("Name demo")]->trigger();
+    EXPECT_EQ(sheet().CellName(2, 1), QStringLiteral("PRICE"));
+    EXPECT_TRUE(form->NameMode->isChecked());
+    Q_EMIT bar->MoreMenu()->aboutToShow();
+    for (QAction* a : bar->MoreMenu()->actions())
+        if (a->text() == QStringLiteral("RC cell references")) {
+            EXPECT_TRUE(a->isChecked());
+            a->trigger();
+        } else if (a->menu()) {
+            for (QAction* p : a->menu()->actions())
+                if (p->text() == QStringLiteral("4"))
+                    p->trigger();
+        }
+    EXPECT_FALSE(form->NameMode->isChecked());
+    EXPECT_EQ(sheet().CellNameMode(), nmA1);
+    EXPECT_EQ(form->Fmt->value(), 4);
+
+    // Wide again: all of them are back on the bar.
+    form->resize(TForm1::kClientWidth, 500);
+    QApplication::processEvents();
+    for (QWidget* w : controls)
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_FALSE(bar->MoreButton()->isVisible());
 }
 
 // ---------------------------------------------------------------------------
