@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -546,7 +547,12 @@ void TForm1::ClearButtonClick()
     }
     // ---- end of undo and redo ----
     sheet.ClearNormalCells();
-    // A new sheet starts without cell names.
+    // A new sheet starts without cell names. They go with the New's step: undone, the New
+    // gives them back with the texts.
+    if (const TCellNameList* names = std::as_const(sheet).GetCellNameList(); names && names->Count() > 0) {
+        if (TQelGridUndoRedo* list = sheet.UndoRedo(); list && list->CanUndo())
+            FNamesOfNew[list->Level()] = names->Entries();
+    }
     sheet.ClearCellNames();
     UpdateStatusBar(sheet.Col(), sheet.Row());
 }

@@ -16,6 +16,7 @@
 //   UzelkPrint.cpp     the main sheet's print settings, print preview and printing
 #pragma once
 
+#include "CellSource.h"
 #include "Grids.h"
 #include "WorkbenchDialogs.h"
 // ---- libraries and binders ----
@@ -263,6 +264,9 @@ private:
         std::vector<std::pair<int64_t, QString>> Formulas;  // (row << 32 | col, text) before the key
     };
     std::map<int, TRowStep> FRowSteps;
+    // The cell names a New took away, by the main sheet's list level after the New.
+    std::map<int, std::vector<TCellNameList::TEntry>> FNamesOfNew;
+    void namesOfNew(bool redo, int levelBefore);
     TRowStep FPendingRowStep;
     void rowKeyStarting(bool insert, int row);
     void rowKeyDone(bool insert, int row);

@@ -91,8 +91,10 @@ void TForm1::UpdateUndoActions()
         return;
     // Row steps beyond the main sheet's list were dropped with it (an Open, a
     // demonstration).
-    if (const TQelGridUndoRedo* mainList = UndoList(QelSpreadGrid1.get()))
+    if (const TQelGridUndoRedo* mainList = UndoList(QelSpreadGrid1.get())) {
         FRowSteps.erase(FRowSteps.upper_bound(mainList->Count()), FRowSteps.end());
+        FNamesOfNew.erase(FNamesOfNew.upper_bound(mainList->Count()), FNamesOfNew.end());
+    }
     const TQelGridUndoRedo* list = UndoList(ActiveGrid());
     Undo1->setEnabled(list && list->CanUndo());
     Redo1->setEnabled(list && list->CanRedo());
@@ -143,11 +145,14 @@ void TForm1::undoRedo(bool redo)
     // The restored texts are plain writes: nothing is recalculated while they go in.
     const bool autoRecalc = grid->AutoRecalc();
     grid->SetAutoRecalc(false);
+    const int levelBefore = list->Level();
     if (redo)
         list->Redo();
     else
         list->Undo();
     grid->SetAutoRecalc(autoRecalc);
+    if (grid == QelSpreadGrid1.get())
+        namesOfNew(redo, levelBefore);
     list->OnUndo = nullptr;
     list->OnRedo = nullptr;
 
@@ -162,6 +167,22 @@ void TForm1::undoRedo(bool redo)
     grid->OnSelectCell = std::move(selectCell);
     UpdateStatusBar(grid->Col(), grid->Row());
     UpdateUndoActions();
+}
+
+void TForm1::namesOfNew(bool redo, int levelBefore)
+{
+    TQelSpreadGrid& sheet = *QelSpreadGrid1;
+    const TQelGridUndoRedo* list = sheet.UndoRedo();
+    // Undone, the step that ended at levelBefore; redone, the one that ends now.
+    const auto it = FNamesOfNew.find(redo ? list->Level() : levelBefore);
+    if (it == FNamesOfNew.end())
+        return;
+    if (redo) {
+        sheet.ClearCellNames();
+        return;
+    }
+    for (const TCellNameList::TEntry& e : it->second)
+        sheet.SetCellName(e.Cell.X, e.Cell.Y, e.Name);
 }
 
 // ---------------------------------------------------------------------------

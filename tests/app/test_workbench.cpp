@@ -782,6 +782,16 @@ TEST_F(WorkbenchTest, NewAndOpenStartWithoutCellNames)
     EXPECT_TRUE(sheet().HasError(3, 3));
     sheet().FocusCell(2, 1, true);
     EXPECT_EQ(form->StatusText(0), QStringLiteral("B1"));
+
+    // Undone, the New gives the names back with the cells; redone, it takes them again.
+    ASSERT_TRUE(form->Undo1->isEnabled());
+    form->Undo1->trigger();
+    EXPECT_EQ(sheet().CellName(2, 1), QStringLiteral("PRICE"));
+    EXPECT_EQ(sheet().CellName(2, 2), QStringLiteral("TAX"));
+    EXPECT_EQ(shown(2, 3), QStringLiteral("115.00"));
+    form->Redo1->trigger();
+    EXPECT_EQ(sheet().CellName(2, 1), QString());
+    EXPECT_EQ(sheet().Cells(2, 3), QString());
 }
 
 TEST_F(WorkbenchTest, MainSheetPrintSettings)
