@@ -1216,6 +1216,24 @@ TEST_F(WorkbenchUndoTest, TabInTheEditorCommitsAndMovesTheFocusOn)
     EXPECT_EQ(sheet().Cells(1, 8), QStringLiteral("abc"));
     form->Undo1->trigger();
     EXPECT_EQ(sheet().Cells(1, 8), QString());
+
+    // A grid that validates its cells (the library page) validates, then moves on too.
+    form->PageControl1->setCurrentWidget(form->TabSheet3);
+    TQelGridWidget* lib = form->LibGridView;
+    form->SetStatusText(1, QStringLiteral("old"));
+    lib->setFocus();
+    form->LibGrid->FocusCell(1, 2, true);
+    QTest::keyClicks(lib, QStringLiteral("7"));
+    QApplication::processEvents();
+    ASSERT_NE(lib->ActiveEditor(), nullptr);
+    QTest::keyClicks(lib->ActiveEditor(), QStringLiteral("5"));
+    QTest::keyClick(lib->ActiveEditor(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(form->LibGrid->Cells(1, 2), QStringLiteral("75"));
+    EXPECT_EQ(lib->ActiveEditor(), nullptr);
+    EXPECT_EQ(form->StatusText(1), QString());
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && focus != lib && !lib->isAncestorOf(focus));
 }
 
 TEST_F(WorkbenchUndoTest, NothingIsEvaluatedWhileAFormulaIsTyped)
