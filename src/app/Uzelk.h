@@ -259,6 +259,7 @@ private:
     struct TRowStep {
         bool Insert = true;  // a row went in at Row (else the row at Row went out)
         bool Removed = true; // a delete took the row out (else it only emptied its cells)
+        bool Done = true;    // the row operation is in effect (not undone)
         int Row = 0;
         std::vector<QString> RowTexts;                        // the deleted row's texts
         std::vector<std::pair<int64_t, QString>> Formulas;  // (row << 32 | col, text) before the key

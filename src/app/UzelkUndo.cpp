@@ -249,12 +249,18 @@ bool TForm1::undoRowStep(bool redo)
     if (it == FRowSteps.end() || after > list->Count() || after < 2 || !list->Items(after - 2).SequenceStart ||
         !list->Items(after - 1).SequenceStop)
         return false;
-    const TRowStep step = it->second;
+    // The list keeps undone steps below the ones registered after them, and walks over
+    // them again: a row step that is undone already (or still done) is passed over, so
+    // that no row goes twice.
+    TRowStep& step = it->second;
     if (redo)
         list->Redo();
     else
         list->Undo();
-    applyRowStep(step, redo);
+    if (step.Done != redo) {
+        step.Done = redo;
+        applyRowStep(step, redo);
+    }
     return true;
 }
 

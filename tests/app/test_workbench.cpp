@@ -1172,6 +1172,18 @@ TEST_F(WorkbenchUndoTest, RowKeysAreUndoneWithEveryFormulaAsBefore)
     form->Undo1->trigger();
     EXPECT_EQ(sheetTexts(sheet()), before);
     EXPECT_EQ(shown(2, 9), QStringLiteral("33.00"));
+
+    // An edit after an undone row key: undoing back over the undone row takes no row
+    // away a second time.
+    sheet().FocusCell(1, 3, true);
+    QTest::keyClick(form->QelSpreadGrid1View, Qt::Key_Insert);
+    form->Undo1->trigger();
+    ASSERT_EQ(sheetTexts(sheet()), before);
+    type(form->QelSpreadGrid1View, sheet(), 1, 8, QStringLiteral("x"));
+    while (form->Undo1->isEnabled())
+        form->Undo1->trigger();
+    EXPECT_EQ(sheet().RowCount(), rows);
+    EXPECT_EQ(sheetTexts(sheet()), before);
 }
 
 TEST_F(WorkbenchUndoTest, TabInTheEditorCommitsAndMovesTheFocusOn)
