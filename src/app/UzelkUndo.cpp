@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -218,6 +219,20 @@ void TForm1::rowKeyStarting(bool insert, int row)
         FPendingRowStep.RowTexts.reserve(size_t(sheet.ColCount()));
         for (int c = 0; c < sheet.ColCount(); ++c)
             FPendingRowStep.RowTexts.push_back(sheet.Cells(c, row));
+        // A text being typed in the row (Ctrl+Delete in the editor) is dropped with the
+        // row: the row comes back with what the cell held before.
+        if (sheet.Editing() && sheet.Row() == row && sheet.Col() < sheet.ColCount()) {
+            const QString typed = sheet.Cells(sheet.Col(), row);
+            FPendingRowStep.RowTexts[size_t(sheet.Col())] = sheet.CellCache();
+            for (auto& [key, text] : FPendingRowStep.Formulas)
+                if (key == cellKey(sheet.Col(), row) && text == typed)
+                    text = sheet.CellCache();
+            std::erase_if(FPendingRowStep.Formulas, [](const auto& f) { return !TQelSpreadGrid::IsFormula(f.second); });
+            if (TQelSpreadGrid::IsFormula(sheet.CellCache()) &&
+                std::none_of(FPendingRowStep.Formulas.begin(), FPendingRowStep.Formulas.end(),
+                             [&](const auto& f) { return f.first == cellKey(sheet.Col(), row); }))
+                FPendingRowStep.Formulas.emplace_back(cellKey(sheet.Col(), row), sheet.CellCache());
+        }
     }
 }
 

@@ -1173,6 +1173,22 @@ TEST_F(WorkbenchUndoTest, RowKeysAreUndoneWithEveryFormulaAsBefore)
     EXPECT_EQ(sheetTexts(sheet()), before);
     EXPECT_EQ(shown(2, 9), QStringLiteral("33.00"));
 
+    // Ctrl+Delete in the editor takes the row with the typed text; undone, the row comes
+    // back as it was before the typing.
+    form->QelSpreadGrid1View->setFocus();
+    sheet().FocusCell(4, 7, true);  // D7 = B7*C7
+    QTest::keyClicks(form->QelSpreadGrid1View, QStringLiteral("+"));
+    QApplication::processEvents();
+    ASSERT_NE(form->QelSpreadGrid1View->ActiveEditor(), nullptr);
+    QTest::keyClicks(form->QelSpreadGrid1View->ActiveEditor(), QStringLiteral("1"));
+    QTest::keyClick(form->QelSpreadGrid1View->ActiveEditor(), Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(sheet().RowCount(), rows - 1);
+    form->Undo1->trigger();
+    EXPECT_EQ(sheet().Cells(4, 7), QStringLiteral("=B7*C7"));
+    EXPECT_EQ(sheetTexts(sheet()), before);
+    EXPECT_EQ(formulaTexts(sheet()), formulas);
+
     // An edit after an undone row key: undoing back over the undone row takes no row
     // away a second time.
     sheet().FocusCell(1, 3, true);
