@@ -262,6 +262,7 @@ private:
         bool Done = true;    // the row operation is in effect (not undone)
         int Row = 0;
         std::vector<QString> RowTexts;                        // the deleted row's texts
+        std::vector<TCellNameList::TEntry> Names;           // the deleted row's cell names
         std::vector<std::pair<int64_t, QString>> Formulas;  // (row << 32 | col, text) before the key
     };
     std::map<int, TRowStep> FRowSteps;

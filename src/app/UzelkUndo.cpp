@@ -219,6 +219,10 @@ void TForm1::rowKeyStarting(bool insert, int row)
         FPendingRowStep.RowTexts.reserve(size_t(sheet.ColCount()));
         for (int c = 0; c < sheet.ColCount(); ++c)
             FPendingRowStep.RowTexts.push_back(sheet.Cells(c, row));
+        if (const TCellNameList* names = std::as_const(sheet).GetCellNameList())
+            for (const TCellNameList::TEntry& e : names->Entries())
+                if (e.Cell.Y == row)
+                    FPendingRowStep.Names.push_back(e);
         // A text being typed in the row (Ctrl+Delete in the editor) is dropped with the
         // row: the row comes back with what the cell held before.
         if (sheet.Editing() && sheet.Row() == row && sheet.Col() < sheet.ColCount()) {
@@ -304,6 +308,8 @@ void TForm1::applyRowStep(const TRowStep& step, bool redo)
                 sheet.InsertRows(step.Row, 1);
             for (int c = 0; c < int(step.RowTexts.size()) && c < sheet.ColCount(); ++c)
                 sheet.WriteCellText(c, step.Row, step.RowTexts[size_t(c)]);
+            for (const TCellNameList::TEntry& e : step.Names)
+                sheet.SetCellName(e.Cell.X, e.Cell.Y, e.Name);
         }
         // Every formula reads as it did before the key, also where the row operation
         // could not give back what it had rewritten (a reference into a deleted row).

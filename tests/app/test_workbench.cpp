@@ -1173,6 +1173,19 @@ TEST_F(WorkbenchUndoTest, RowKeysAreUndoneWithEveryFormulaAsBefore)
     EXPECT_EQ(sheetTexts(sheet()), before);
     EXPECT_EQ(shown(2, 9), QStringLiteral("33.00"));
 
+    // A deleted row's cell name comes back with it, and the formulas that use it.
+    ASSERT_TRUE(sheet().SetCellName(3, 12, QStringLiteral("RATE")));
+    sheet().SetCells(4, 8, QStringLiteral("=RATE*100"));
+    ASSERT_EQ(shown(4, 8), QStringLiteral("21.00"));
+    form->QelSpreadGrid1View->setFocus();
+    sheet().FocusCell(1, 12, true);
+    QTest::keyClick(form->QelSpreadGrid1View, Qt::Key_Delete);
+    EXPECT_EQ(sheet().FindCellName(QStringLiteral("RATE")), (TGridCoord{-1, -1}));
+    form->Undo1->trigger();
+    EXPECT_EQ(sheet().CellName(3, 12), QStringLiteral("RATE"));
+    EXPECT_EQ(shown(4, 8), QStringLiteral("21.00"));
+    sheet().SetCells(4, 8, QString());
+
     // Ctrl+Delete in the editor takes the row with the typed text; undone, the row comes
     // back as it was before the typing.
     form->QelSpreadGrid1View->setFocus();
