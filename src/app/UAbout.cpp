@@ -25,6 +25,8 @@ QLabel* boldLabel(const QString& text, QWidget* parent)
     f.setBold(true);
     l->setFont(f);
     l->setAlignment(Qt::AlignHCenter);
+    // A long credit line breaks between words rather than widening the window.
+    l->setWordWrap(true);
     return l;
 }
 

@@ -2,13 +2,16 @@
 #include "Uzelk.h"
 
 #include "FormatSettings.h"
+#include "GridPrint.h"
 #include "QelGridUndo.h"
 #include "QelGridWidget.h"
 #include "QelSprd.h"
 #include "SysUtils.h"
 #include "WorkbenchIcons.h"
+#include "WorkbenchToolBar.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -16,7 +19,9 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -29,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -83,6 +89,7 @@ TForm1::TForm1(IWorkbenchDialogs* dialogs, QWidget* parent) : QMainWindow(parent
     LibGrid = std::make_unique<TQelSpreadGrid>();
     StringGrid = std::make_unique<TQelSpreadGrid>();
     configureGrids();
+    configurePrinting();
     // ---- libraries and binders ----
     setupBinders();
     // ---- end of libraries and binders ----
@@ -151,16 +158,30 @@ TForm1::~TForm1()
 
 void TForm1::buildMenu()
 {
+    // The platform's standard keys, shown in the menus. Only the first key of each standard
+    // binding is taken: the others (Shift+Delete, Ctrl+Insert, Shift+Insert) are the
+    // sheet's row and clipboard keys.
+    auto standardKey = [](QAction* a, QKeySequence::StandardKey key) { a->setShortcut(QKeySequence(key)); };
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
     New1 = File1->addAction(QStringLiteral("&New"));
+    standardKey(New1, QKeySequence::New);
     Open1 = File1->addAction(QStringLiteral("&Open"));
+    standardKey(Open1, QKeySequence::Open);
     Save1 = File1->addAction(QStringLiteral("&Save"));
+    standardKey(Save1, QKeySequence::Save);
+    File1->addSeparator();
+    PrintPreview1 = File1->addAction(QStringLiteral("Print pre&view…"));
+    Print1 = File1->addAction(QStringLiteral("&Print…"));
+    standardKey(Print1, QKeySequence::Print);
     File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("E&xit"));
     Edit1 = menuBar()->addMenu(QStringLiteral("&Edit"));
     Cut1 = Edit1->addAction(QStringLiteral("Cu&t"));
+    standardKey(Cut1, QKeySequence::Cut);
     Copy1 = Edit1->addAction(QStringLiteral("&Copy"));
+    standardKey(Copy1, QKeySequence::Copy);
     Paste1 = Edit1->addAction(QStringLiteral("&Paste"));
+    standardKey(Paste1, QKeySequence::Paste);
     Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
     Functions1 = Help1->addAction(QStringLiteral("Functions"));
     About2 = Help1->addAction(QStringLiteral("&About"));
@@ -176,48 +197,56 @@ QWidget* TForm1::buildMainPage()
 
     Panel1 = makePanel(page, 41);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* bar = new QHBoxLayout(Panel1);
-    bar->setContentsMargins(2, 2, 2, 2);
-    bar->setSpacing(2);
-    ClearButton = makeToolButton(Panel1, QStringLiteral("ClearButton"), QStringLiteral("New"), TWorkbenchGlyph::New);
-    SpeedButton2 = makeToolButton(Panel1, QStringLiteral("SpeedButton2"), QStringLiteral("Open"), TWorkbenchGlyph::Open);
-    SpeedButton3 = makeToolButton(Panel1, QStringLiteral("SpeedButton3"), QStringLiteral("Save"), TWorkbenchGlyph::Save);
-    SpeedButton4 = makeToolButton(Panel1, QStringLiteral("SpeedButton4"), QStringLiteral("Help"), TWorkbenchGlyph::Help);
-    SetCellName = makeToolButton(Panel1, QStringLiteral("SetCellName"), QStringLiteral("Cell name"),
+    auto* panelLayout = new QHBoxLayout(Panel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    Panel1Bar = new TOverflowBar(Panel1);
+    Panel1Bar->setObjectName(QStringLiteral("Panel1Bar"));
+    panelLayout->addWidget(Panel1Bar, 1);
+    TOverflowBar* bar = Panel1Bar;
+    ClearButton = makeToolButton(bar, QStringLiteral("ClearButton"), QStringLiteral("New"), TWorkbenchGlyph::New);
+    SpeedButton2 = makeToolButton(bar, QStringLiteral("SpeedButton2"), QStringLiteral("Open"), TWorkbenchGlyph::Open);
+    SpeedButton3 = makeToolButton(bar, QStringLiteral("SpeedButton3"), QStringLiteral("Save"), TWorkbenchGlyph::Save);
+    SpeedButton4 = makeToolButton(bar, QStringLiteral("SpeedButton4"), QStringLiteral("Help"), TWorkbenchGlyph::Help);
+    SetCellName = makeToolButton(bar, QStringLiteral("SetCellName"), QStringLiteral("Cell name"),
                                  TWorkbenchGlyph::CellName);
-    SumButton = makeToolButton(Panel1, QStringLiteral("SumButton"), QStringLiteral("Insert sum"),
+    SumButton = makeToolButton(bar, QStringLiteral("SumButton"), QStringLiteral("Insert sum"),
                                TWorkbenchGlyph::InsertSum);
     for (QToolButton* b : {ClearButton, SpeedButton2, SpeedButton3, SpeedButton4})
-        bar->addWidget(b);
-    bar->addSpacing(4);
-    bar->addWidget(SetCellName);
-    bar->addWidget(SumButton);
-    bar->addSpacing(6);
+        bar->AddControl(b, 0, ClickEntry(b, b->toolTip()));
+    bar->AddControl(SetCellName, 4, ClickEntry(SetCellName, SetCellName->toolTip()));
+    bar->AddControl(SumButton, 0, ClickEntry(SumButton, SumButton->toolTip()));
 
-    ShowForm = new QCheckBox(QStringLiteral("Show formulas"), Panel1);
+    ShowForm = new QCheckBox(QStringLiteral("Show formulas"), bar);
     ShowForm->setObjectName(QStringLiteral("ShowForm"));
-    NameMode = new QCheckBox(QStringLiteral("RC cell references"), Panel1);
+    NameMode = new QCheckBox(QStringLiteral("RC cell references"), bar);
     NameMode->setObjectName(QStringLiteral("NameMode"));
-    Label1 = new QLabel(QStringLiteral("Precision : "), Panel1);
+    Label1 = new QLabel(QStringLiteral("Precision : "), bar);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Fmt = new QSpinBox(Panel1);
+    Fmt = new QSpinBox(bar);
     Fmt->setObjectName(QStringLiteral("Fmt"));
     Fmt->setRange(0, 10);
     Fmt->setValue(2);
-    NameDemo = new QPushButton(QStringLiteral("Name demo"), Panel1);
+    NameDemo = new QPushButton(QStringLiteral("Name demo"), bar);
     NameDemo->setObjectName(QStringLiteral("NameDemo"));
-    RangeDemo = new QPushButton(QStringLiteral("Range demo"), Panel1);
+    RangeDemo = new QPushButton(QStringLiteral("Range demo"), bar);
     RangeDemo->setObjectName(QStringLiteral("RangeDemo"));
-    bar->addWidget(ShowForm);
-    bar->addSpacing(2);
-    bar->addWidget(NameMode);
-    bar->addSpacing(2);
-    bar->addWidget(Label1);
-    bar->addWidget(Fmt);
-    bar->addSpacing(4);
-    bar->addWidget(NameDemo);
-    bar->addWidget(RangeDemo);
-    bar->addStretch(1);
+    bar->AddControl(ShowForm, 6, CheckEntry(ShowForm));
+    bar->AddControl(NameMode, 2, CheckEntry(NameMode));
+    bar->AddControl(Label1, 2);
+    // The precision, when hidden, is a list of its values.
+    bar->AddControl(Fmt, 0, [this](QMenu& menu) {
+        QMenu* precision = menu.addMenu(QStringLiteral("Precision"));
+        auto* group = new QActionGroup(precision);
+        for (int i = Fmt->minimum(); i <= Fmt->maximum(); ++i) {
+            QAction* a = precision->addAction(QString::number(i));
+            a->setCheckable(true);
+            a->setChecked(i == Fmt->value());
+            group->addAction(a);
+            connect(a, &QAction::triggered, Fmt, [this, i] { Fmt->setValue(i); });
+        }
+    });
+    bar->AddControl(NameDemo, 4, ClickEntry(NameDemo, NameDemo->text()));
+    bar->AddControl(RangeDemo, 0, ClickEntry(RangeDemo, RangeDemo->text()));
     layout->addWidget(Panel1);
 
     QelSpreadGrid1View = new TQelGridWidget(QelSpreadGrid1.get(), page);
@@ -418,6 +447,8 @@ void TForm1::connectControls()
     trigger(New1, &TForm1::ClearButtonClick);
     trigger(Open1, &TForm1::SpeedButton2Click);
     trigger(Save1, &TForm1::SpeedButton3Click);
+    trigger(PrintPreview1, &TForm1::PrintPreview1Click);
+    trigger(Print1, &TForm1::Print1Click);
     trigger(Exit1, &TForm1::Exit1Click);
     trigger(Cut1, &TForm1::Cut1Click);
     trigger(Copy1, &TForm1::Copy1Click);
@@ -516,6 +547,14 @@ void TForm1::ClearButtonClick()
     }
     // ---- end of undo and redo ----
     sheet.ClearNormalCells();
+    // A new sheet starts without cell names. They go with the New's step: undone, the New
+    // gives them back with the texts.
+    if (const TCellNameList* names = std::as_const(sheet).GetCellNameList(); names && names->Count() > 0) {
+        if (TQelGridUndoRedo* list = sheet.UndoRedo(); list && list->CanUndo())
+            FNamesOfNew[list->Level()] = names->Entries();
+    }
+    sheet.ClearCellNames();
+    UpdateStatusBar(sheet.Col(), sheet.Row());
 }
 
 void TForm1::SpeedButton2Click()
@@ -540,6 +579,8 @@ void TForm1::SpeedButton2Click()
     QelSpreadGrid1View->setUpdatesEnabled(false);
     QelSpreadGrid1View->SetGrid(nullptr);
     sheet.ClearNormalCells();
+    // The names of the sheet before would name cells of a file that knows nothing of them.
+    sheet.ClearCellNames();
     sheet.SetSaveFixedCells(false);
     // The file is read without any recalculation and calculated once at the end: with
     // automatic recalculation on, the load's own last step does that (the cells are
@@ -574,6 +615,7 @@ void TForm1::SpeedButton2Click()
     QelSpreadGrid1View->setUpdatesEnabled(true);
     QelSpreadGrid1View->viewport()->update();
     SetStatusText(1, failure);
+    UpdateStatusBar(sheet.Col(), sheet.Row());
 }
 
 void TForm1::QelSpreadGrid1FileProgress(TObject*, int Progress)

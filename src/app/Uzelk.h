@@ -12,8 +12,11 @@
 //   Uzelk.cpp          layout, grid settings, start-up, the file and view commands
 //   UzelkCommands.cpp  the commands and demonstrations that change cells (Edit menu,
 //                      cell name, insert sum, the demonstration buttons)
+//   UzelkUndo.cpp      Undo and Redo, with the row keys' steps of the main sheet
+//   UzelkPrint.cpp     the main sheet's print settings, print preview and printing
 #pragma once
 
+#include "CellSource.h"
 #include "Grids.h"
 #include "WorkbenchDialogs.h"
 // ---- libraries and binders ----
@@ -26,13 +29,16 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
@@ -40,7 +46,9 @@ class QTabBar;
 class QTabWidget;
 class QToolButton;
 class TBrush;
+class TOverflowBar;
 class TFont;
+class TQelGridPrint;
 class TQelGridUndoRedo;
 class TQelGridWidget;
 class TQelSpreadGrid;
@@ -69,6 +77,9 @@ public:
     QFrame* Panel2 = nullptr;
     QFrame* Panel3 = nullptr;
     QFrame* Panel4 = nullptr;
+    // The row of Panel1's controls; in a narrow window the controls that do not fit are
+    // offered by its ">>" button.
+    TOverflowBar* Panel1Bar = nullptr;
 
     QToolButton* ClearButton = nullptr;
     QToolButton* SpeedButton2 = nullptr;
@@ -110,6 +121,8 @@ public:
     QAction* New1 = nullptr;
     QAction* Open1 = nullptr;
     QAction* Save1 = nullptr;
+    QAction* PrintPreview1 = nullptr;
+    QAction* Print1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* Cut1 = nullptr;
     QAction* Copy1 = nullptr;
@@ -147,6 +160,19 @@ public:
     void QelSpreadGrid1AutoDeleteRow(TObject* Sender, int ARow);
     void QelSpreadGrid1FileProgress(TObject* Sender, int Progress);
 
+    // ---- printing ----
+    // The main sheet's printer and its print settings (no border lines, pages not
+    // centred, "MS Sans Serif" fonts of height -11). File > Print preview and Print
+    // (Ctrl+P) print the part of the sheet that holds text, with its headers; the
+    // dialogs go through Dialogs().
+    std::unique_ptr<TQelGridPrint> QelSpreadGrid1Print;
+    void PrintPreview1Click();
+    void Print1Click();
+    // The range printed: the fixed row and column through the last row and column
+    // holding text.
+    TGridRect PrintRange() const;
+    // ---- end of printing ----
+
     // ---- Handlers: commands and demonstrations (UzelkCommands.cpp) ----------------------
     void Cut1Click();
     void Copy1Click();
@@ -181,6 +207,9 @@ public:
     TQelGridUndoRedo* UndoList(TQelSpreadGrid* grid) const;
     // Enables Undo and Redo as the active grid's list allows.
     void UpdateUndoActions();
+    // A row inserted or deleted with the Insert or Delete key is one step of the main
+    // sheet's list too: undone, the row goes out (or comes back with its texts) and every
+    // formula text is again what it was before the key.
     // ---- end of undo and redo ----
 
     // ---- libraries, binders, help and about ----
@@ -215,6 +244,8 @@ private:
     QWidget* buildButtonPage(QFrame*& panel, QPushButton*& button, const QString& caption,
                              TQelGridWidget*& view, TQelSpreadGrid* grid);
     void configureGrids();
+    void configurePrinting();
+    void printSheet(QPrinter& printer);
     void connectControls();
     void centreOnScreen();
     void commitEdit();
@@ -223,6 +254,27 @@ private:
     void setupUndo();
     void undoRedo(bool redo);
     std::unique_ptr<TQelGridUndoRedo> FUndoLists[5];  // by grid, in the order of ActiveGrid's pages
+    // A row step of the main sheet. It holds an empty bracket in the sheet's list, so that
+    // it takes its turn among the text steps; it is found by the list's level after it.
+    struct TRowStep {
+        bool Insert = true;  // a row went in at Row (else the row at Row went out)
+        bool Removed = true; // a delete took the row out (else it only emptied its cells)
+        bool Done = true;    // the row operation is in effect (not undone)
+        int Row = 0;
+        std::vector<QString> RowTexts;                        // the deleted row's texts
+        std::vector<TCellNameList::TEntry> Names;           // the deleted row's cell names
+        std::vector<std::pair<int64_t, QString>> Formulas;  // (row << 32 | col, text) before the key
+    };
+    std::map<int, TRowStep> FRowSteps;
+    // The cell names a New took away, by the main sheet's list level after the New.
+    std::map<int, std::vector<TCellNameList::TEntry>> FNamesOfNew;
+    void namesOfNew(bool redo, int levelBefore);
+    TRowStep FPendingRowStep;
+    void rowKeyStarting(bool insert, int row);
+    void rowKeyDone(bool insert, int row);
+    bool undoRowStep(bool redo);
+    void applyRowStep(const TRowStep& step, bool redo);
+    int FRowCountBefore = 0;
     // ---- end of undo and redo ----
     // ---- libraries and binders ----
     void setupBinders();

@@ -16,33 +16,60 @@
 #include <QTabWidget>
 
 // ---- commands and demonstrations ----
-// Cut, Copy and Paste come with the clipboard of the sheet; until then they do nothing.
-// Cut, Copy and Paste work on the grid of the page shown, through the system
-// clipboard; a cut and a paste are one undo step each (the grid brackets them).
+// Cut, Copy and Paste work on the selection of the grid on the page shown (the main
+// sheet on the main page), through the system clipboard. A cut and a paste are one undo
+// step each (the grid brackets them); an open editor's text is committed first.
+namespace {
+
+// Above this many cells a cut recalculates the whole grid instead of cell by cell.
+constexpr int64_t kCutRecalcWholeAbove = 64;
+
+}  // namespace
+
 void TForm1::Cut1Click()
 {
-    if (TQelSpreadGrid* grid = ActiveGrid()) {
-        grid->CutToClipboard();
-        UpdateUndoActions();
+    TQelSpreadGrid* grid = ActiveGrid();
+    if (!grid)
+        return;
+    if (grid->EditMode())
+        grid->HideInplaceEdit();
+    grid->CutSelectionToClipboard();
+    // The cut empties the cells as plain texts: the formulas that read them, and the
+    // calculated state of formulas that were cut, are brought up to date here.
+    const TGridRect s = grid->Selection();
+    if (int64_t(s.Right - s.Left + 1) * int64_t(s.Bottom - s.Top + 1) > kCutRecalcWholeAbove) {
+        grid->Recalc();
+    } else {
+        for (int r = s.Top; r <= s.Bottom; ++r)
+            for (int c = s.Left; c <= s.Right; ++c)
+                grid->DoCellEdited(c, r);
     }
+    UpdateUndoActions();
 }
 
 void TForm1::Copy1Click()
 {
-    if (TQelSpreadGrid* grid = ActiveGrid())
-        grid->CopyToClipBoard();
+    TQelSpreadGrid* grid = ActiveGrid();
+    if (!grid)
+        return;
+    if (grid->EditMode())
+        grid->HideInplaceEdit();
+    grid->CopySelectionToClipboard();
 }
 
 void TForm1::Paste1Click()
 {
-    if (TQelSpreadGrid* grid = ActiveGrid()) {
-        try {
-            grid->PasteFromClipboard();
-        } catch (const Exception& e) {
-            StatusPanel1->setText(e.Message());
-        }
-        UpdateUndoActions();
+    TQelSpreadGrid* grid = ActiveGrid();
+    if (!grid)
+        return;
+    if (grid->EditMode())
+        grid->HideInplaceEdit();
+    try {
+        grid->PasteSelectionFromClipboard();
+    } catch (const Exception& e) {
+        StatusPanel1->setText(e.Message());
     }
+    UpdateUndoActions();
 }
 
 void TForm1::SetHelpWindows(THelp* help, TAbout* about)

@@ -4,6 +4,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -53,4 +56,29 @@ bool TQtWorkbenchDialogs::InputQuery(QWidget* parent, const QString& caption, co
 void TQtWorkbenchDialogs::ShowMessage(QWidget* parent, const QString& text)
 {
     QMessageBox::information(parent, QString(), text);
+}
+
+bool IWorkbenchDialogs::ExecutePrint(QWidget*, QPrinter&)
+{
+    return false;
+}
+
+void IWorkbenchDialogs::ExecutePrintPreview(QWidget*, const std::function<void(QPrinter&)>&) {}
+
+bool TQtWorkbenchDialogs::ExecutePrint(QWidget* parent, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TQtWorkbenchDialogs::ExecutePrintPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Print preview"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* p) {
+        if (p)
+            paint(*p);
+    });
+    dialog.exec();
 }

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QPrinter;
 class QWidget;
 
 // A file dialog's settings and its answer (FileName after a confirmed Execute).
@@ -27,10 +30,17 @@ public:
                             QString& value) = 0;
     // A message the user acknowledges.
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+    // The print dialog on printer: true when the user chose to print (printer then holds
+    // the choices). Unanswered, it is cancelled.
+    virtual bool ExecutePrint(QWidget* parent, QPrinter& printer);
+    // The print preview: paint draws the pages onto the printer it is given, as often as
+    // the preview needs them (and once more when the user prints from it). Unanswered,
+    // nothing is shown.
+    virtual void ExecutePrintPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint);
 };
 
 // Qt's own dialogs (QFileDialog without the desktop's native one, QInputDialog,
-// QMessageBox).
+// QMessageBox, QPrintDialog, QPrintPreviewDialog).
 class TQtWorkbenchDialogs : public IWorkbenchDialogs {
 public:
     bool ExecuteOpen(QWidget* parent, TFileDialog& dialog) override;
@@ -38,4 +48,6 @@ public:
     bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
                     QString& value) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
+    bool ExecutePrint(QWidget* parent, QPrinter& printer) override;
+    void ExecutePrintPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint) override;
 };

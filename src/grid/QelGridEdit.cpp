@@ -620,12 +620,9 @@ bool TQelStringGrid::EditorKeyDown(TKey& key, TShiftState shift, int selStart, i
                 key = 0;
                 return true;
             }
-            if (!Options().Contains(goTabs)) {
-                HideEditor();
-                key = 0;
-                return true;
-            }
         }
+        // Without goTabs the grid has no use for Tab: it is left to the host, which moves
+        // the focus on (the edit ends with the editor's focus).
         break;
     case VK_UP:
     case VK_DOWN:

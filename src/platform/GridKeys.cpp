@@ -156,7 +156,8 @@ bool TCustomGrid::EditorKeyDown(TKey& key, TShiftState shift, int selStart, int 
     case VK_HOME: toGrid = always && (ctrl || leftSide); break;
     case VK_RIGHT:
     case VK_END: toGrid = always && (ctrl || rightSide); break;
-    case VK_TAB: toGrid = !shift.Contains(ssAlt); break;
+    // Without goTabs the grid does nothing with Tab: the host moves the focus on.
+    case VK_TAB: toGrid = !shift.Contains(ssAlt) && FOptions.Contains(goTabs); break;
     case VK_DELETE:
         if (ctrl) toGrid = true;
         else if (!FCanEditModify) { key = 0; return true; }

@@ -174,6 +174,21 @@ bool TQelSpreadGrid::SetCellName(int ACol, int ARow, const QString& Value)
     return stored;
 }
 
+void TQelSpreadGrid::ClearCellNames()
+{
+    TCellNameList& names = FGridFormula->CellNameList();
+    if (names.Count() == 0 && FNameIndex.empty())
+        return;
+    names.Clear();
+    FNameIndex.clear();
+    // Formulas that named a cell read nothing through that name any more.
+    if (FDeps.FormulaCount() > 0) {
+        BuildCellRefs();
+        if (FAutoRecalc)
+            Recalc();
+    }
+}
+
 TGridCoord TQelSpreadGrid::FindCellName(const QString& value) const
 {
     const TCellNameList& names = FGridFormula->CellNameList();

@@ -134,6 +134,8 @@ public:
     bool SetCellName(int ACol, int ARow, const QString& Value);
     // The cell bearing a name (letter case ignored), or (-1, -1).
     TGridCoord FindCellName(const QString& value) const;
+    // Forgets every cell name; formulas that use one no longer resolve it.
+    void ClearCellNames();
     void AutoSpreadHeaders();
     // After the grid's settings were read in one go: labels the headers.
     virtual void Loaded();

@@ -452,6 +452,11 @@ void TQelSpreadGrid::CalcCellText(int ACol, int ARow, QString& Text, bool Raw)
         return;
     switch (GetCalcState(ACol, ARow)) {
     case 0: {
+        // The cell under the open editor holds what is being typed: a half-typed formula
+        // is not evaluated (its errors would be reported for text nobody committed); it
+        // shows as it is until the commit evaluates it.
+        if (EditorVisible() && BaseCell(RealColIndex(InplaceCol()), InplaceRow()) == BaseCell(ACol, ARow))
+            break;
         TFormulaValue v;
         if (EvaluateCell(ACol, ARow, v))
             Text = FormatValue(ACol, ARow, v, true);

@@ -555,6 +555,11 @@ bool TGridWidget::editorKey(QKeyEvent* e) {
         if (FGrid->EditorKeyDown(key, ShiftStateOf(e->modifiers()), selStart, selLength, textLength))
             return true;
         if (!FActiveEditor) return true;   // the grid closed the editor
+        // A Tab the grid left alone moves the focus on (and so ends the edit).
+        if (key == VK_TAB && !FGrid->WantsTab()) {
+            MoveFocusOn(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
     }
     const QString text = e->text();
     if (text.size() != 1) return false;
@@ -569,6 +574,28 @@ bool TGridWidget::editorKey(QKeyEvent* e) {
     FSettingEditorText = false;
     editorEdited();
     return true;
+}
+
+void TGridWidget::MoveFocusOn(bool forward) {
+    // The focus chain is a ring through the window; the grid's own children (the editor,
+    // the scroll bars) are passed over.
+    QWidget* w = this;
+    for (int guard = 0; guard < 100000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == this) break;
+        if (isAncestorOf(w) || w->window() != window()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            break;
+        }
+    }
+    // The editor's focus loss ended the edit; when the focus found nowhere to go, it is
+    // ended here and the grid keeps the focus.
+    if (FGrid && FActiveEditor) {
+        FGrid->EditorExit();
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now == this || isAncestorOf(now)) setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TGridWidget::editorEdited() {

@@ -75,6 +75,11 @@ protected:
     // Makes the one-line in-place editor (once, on first use); a subclass may supply a
     // QLineEdit of its own kind.
     virtual QLineEdit* CreateLineEdit(QWidget* parent);
+    // Tab (forward) or Shift+Tab in the editor of a grid that does not take Tab: the focus
+    // moves on to the next control outside the grid, which ends the edit (the text is
+    // committed as when the editor loses the focus). With no other control to go to, the
+    // edit ends all the same and the grid keeps the focus.
+    void MoveFocusOn(bool forward);
 
 private:
     void syncClientSize();

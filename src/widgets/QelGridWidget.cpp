@@ -353,6 +353,10 @@ bool TQelGridWidget::specialKey(QKeyEvent* e)
     const QString text = specialText();
     if (grid->EditorKeyDown(key, ShiftStateOf(e->modifiers()), 0, 0, int(text.size())))
         return true;
+    if (key == VK_TAB && !grid->WantsTab()) {
+        MoveFocusOn(k == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
     QChar c = k == Qt::Key_Escape ? QChar(0x1B) : (k == Qt::Key_Tab || k == Qt::Key_Backtab) ? QChar(u'\t') : QChar(u'\r');
     grid->EditorKeyPress(c);
     return true;

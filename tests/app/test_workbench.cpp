@@ -2,24 +2,30 @@
 // "spread.csv", the layout and settings of its grids, every handler of the main sheet, the
 // file commands with their failures, and the painted picture.
 #include "FormatSettings.h"
+#include "GridPrint.h"
+#include "PrintTarget.h"
 #include "QelGridWidget.h"
 #include "QelInplaceEdit.h"
 #include "QelSprd.h"
 #include "SysUtils.h"
 #include "Uzelk.h"
+#include "WorkbenchToolBar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QHelpEvent>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
+#include <QPrinter>
 #include <QRegion>
 #include <QPushButton>
 #include <QSpinBox>
@@ -36,6 +42,13 @@
 
 #include <memory>
 
+// Texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const TGridRect& r, std::ostream* os)
+{
+    *os << '(' << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ')';
+}
+
 namespace {
 
 // Answers the window's questions from queues; an empty answer is a cancel.
@@ -51,6 +64,29 @@ public:
     bool ExecuteSave(QWidget*, TFileDialog& d) override { return answer(SaveAnswers, d, LastSave); }
     bool InputQuery(QWidget*, const QString&, const QString&, QString&) override { return false; }
     void ShowMessage(QWidget*, const QString&) override { ++Messages; }
+    // The print dialog prints to PrintFile (none: cancelled); the preview draws its pages
+    // into PreviewFile (none: nothing drawn).
+    QString PrintFile;
+    QString PreviewFile;
+    int PrintAsked = 0;
+    int PreviewAsked = 0;
+    bool ExecutePrint(QWidget*, QPrinter& printer) override
+    {
+        ++PrintAsked;
+        if (PrintFile.isEmpty())
+            return false;
+        SetupPdfPrinter(printer, PrintFile);
+        return true;
+    }
+    void ExecutePrintPreview(QWidget*, const std::function<void(QPrinter&)>& paint) override
+    {
+        ++PreviewAsked;
+        if (PreviewFile.isEmpty())
+            return;
+        QPrinter printer(QPrinter::HighResolution);
+        SetupPdfPrinter(printer, PreviewFile);
+        paint(printer);
+    }
 
 private:
     static bool answer(QStringList& queue, TFileDialog& d, TFileDialog& last)
@@ -240,7 +276,7 @@ TEST_F(WorkbenchTest, ToolbarControls)
         EXPECT_EQ(t.button->toolTip(), QString::fromUtf8(t.hint));
         EXPECT_TRUE(t.button->autoRaise()) << t.hint;
         EXPECT_FALSE(t.button->icon().isNull()) << t.hint;
-        EXPECT_EQ(t.button->parentWidget(), form->Panel1);
+        EXPECT_TRUE(form->Panel1->isAncestorOf(t.button));
     }
     EXPECT_EQ(form->ShowForm->text(), QStringLiteral("Show formulas"));
     EXPECT_EQ(form->NameMode->text(), QStringLiteral("RC cell references"));
@@ -269,8 +305,22 @@ TEST_F(WorkbenchTest, MenusWithTheirMnemonics)
             t << (a->isSeparator() ? QStringLiteral("-") : a->text());
         return t;
     };
-    EXPECT_EQ(texts(form->File1), (QStringList{"&New", "&Open", "&Save", "-", "E&xit"}));
+    EXPECT_EQ(texts(form->File1), (QStringList{"&New", "&Open", "&Save", "-", "Print pre&view…", "&Print…", "-",
+                                               "E&xit"}));
     EXPECT_EQ(texts(form->Edit1), (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste"}));
+    // The standard keys, one each (Shift+Delete and the Insert combinations stay the
+    // sheet's).
+    struct Key {
+        QAction* action;
+        const char* key;
+    };
+    for (const Key& k : {Key{form->New1, "Ctrl+N"}, Key{form->Open1, "Ctrl+O"}, Key{form->Save1, "Ctrl+S"},
+                         Key{form->Print1, "Ctrl+P"}, Key{form->Cut1, "Ctrl+X"}, Key{form->Copy1, "Ctrl+C"},
+                         Key{form->Paste1, "Ctrl+V"}}) {
+        EXPECT_EQ(k.action->shortcuts(), QList<QKeySequence>{QKeySequence(QString::fromLatin1(k.key))})
+            << k.action->text().toStdString();
+    }
+    EXPECT_TRUE(form->PrintPreview1->shortcut().isEmpty());
     EXPECT_EQ(form->Undo1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
     EXPECT_EQ(form->Redo1->shortcuts(),
               (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
@@ -704,6 +754,168 @@ TEST_F(WorkbenchTest, ExitClosesTheWindow)
     EXPECT_FALSE(form->isVisible());
 }
 
+TEST_F(WorkbenchTest, NewAndOpenStartWithoutCellNames)
+{
+    start();
+    form->SpeedButton5Click();  // names PRICE (B1) and TAX (B2)
+    form->NameMode->setChecked(false);
+    ASSERT_EQ(sheet().CellName(2, 2), QStringLiteral("TAX"));
+
+    // An unrelated file: its cells bear no names, and formulas naming them do not resolve.
+    dialogs.OpenAnswers << writeFile(QStringLiteral("plain.csv"), "1,2\r\n3,4\r\n5,=PRICE+TAX\r\n");
+    form->Open1->trigger();
+    EXPECT_EQ(sheet().CellName(2, 1), QString());
+    EXPECT_EQ(sheet().CellName(2, 2), QString());
+    EXPECT_EQ(sheet().FindCellName(QStringLiteral("PRICE")), (TGridCoord{-1, -1}));
+    EXPECT_TRUE(sheet().HasError(2, 3));
+    EXPECT_EQ(shown(2, 3), QStringLiteral("=PRICE+TAX"));
+    sheet().FocusCell(2, 2, true);
+    EXPECT_EQ(form->StatusText(0), QStringLiteral("B2"));
+
+    // New, likewise.
+    form->SpeedButton5Click();
+    form->NameMode->setChecked(false);
+    ASSERT_EQ(sheet().CellName(2, 1), QStringLiteral("PRICE"));
+    form->New1->trigger();
+    EXPECT_EQ(sheet().CellName(2, 1), QString());
+    sheet().SetCells(3, 3, QStringLiteral("=PRICE*2"));
+    EXPECT_TRUE(sheet().HasError(3, 3));
+    sheet().FocusCell(2, 1, true);
+    EXPECT_EQ(form->StatusText(0), QStringLiteral("B1"));
+
+    // Undone, the New gives the names back with the cells; redone, it takes them again.
+    ASSERT_TRUE(form->Undo1->isEnabled());
+    form->Undo1->trigger();
+    EXPECT_EQ(sheet().CellName(2, 1), QStringLiteral("PRICE"));
+    EXPECT_EQ(sheet().CellName(2, 2), QStringLiteral("TAX"));
+    EXPECT_EQ(shown(2, 3), QStringLiteral("115.00"));
+    form->Redo1->trigger();
+    EXPECT_EQ(sheet().CellName(2, 1), QString());
+    EXPECT_EQ(sheet().Cells(2, 3), QString());
+}
+
+TEST_F(WorkbenchTest, MainSheetPrintSettings)
+{
+    start();
+    const TPrintSettings& s = form->QelSpreadGrid1Print->PrintSettings();
+    EXPECT_EQ(&form->QelSpreadGrid1Print->Grid(), form->QelSpreadGrid1.get());
+    EXPECT_EQ(s.Borders, pbNoborder);
+    EXPECT_FALSE(s.Centered);
+    EXPECT_EQ(s.PageNumSep, QStringLiteral("/"));
+    EXPECT_EQ(s.DateFormat, QStringLiteral("dd/mm/yyyy"));
+    for (const TFont* f : {&s.Font, &s.FixedFont, &s.HeaderFont, &s.FooterFont}) {
+        EXPECT_EQ(f->Name(), QStringLiteral("MS Sans Serif"));
+        EXPECT_EQ(f->Height(), -11);
+    }
+}
+
+int pdfPages(const QByteArray& pdf)
+{
+    return int(pdf.count("/Type /Page")) - int(pdf.count("/Type /Pages"));
+}
+
+TEST_F(WorkbenchTest, PrintAndPreviewTheUsedPartOfTheSheet)
+{
+    start();
+    // The headers and the cells holding text (the shipped sheet: A1:G14).
+    EXPECT_EQ(form->PrintRange(), GridRect(0, 0, 7, 14));
+
+    // Cancelled: nothing printed.
+    form->Print1->trigger();
+    EXPECT_EQ(dialogs.PrintAsked, 1);
+
+    dialogs.PrintFile = dir.filePath(QStringLiteral("printed.pdf"));
+    form->Print1->trigger();
+    const QByteArray printed = readFile(dialogs.PrintFile);
+    ASSERT_TRUE(printed.startsWith("%PDF"));
+    EXPECT_EQ(pdfPages(printed), 1);
+    EXPECT_EQ(form->StatusText(1), QString());
+
+    dialogs.PreviewFile = dir.filePath(QStringLiteral("preview.pdf"));
+    form->PrintPreview1->trigger();
+    EXPECT_EQ(dialogs.PreviewAsked, 1);
+    EXPECT_EQ(pdfPages(readFile(dialogs.PreviewFile)), 1);
+
+    // Text far down the sheet makes more pages; an empty sheet prints its headers.
+    sheet().SetRowCount(301);
+    sheet().SetCells(2, 300, QStringLiteral("far"));
+    EXPECT_EQ(form->PrintRange(), GridRect(0, 0, 7, 300));
+    form->Print1->trigger();
+    EXPECT_GT(pdfPages(readFile(dialogs.PrintFile)), 1);
+    form->ClearButtonClick();
+    EXPECT_EQ(form->PrintRange(), GridRect(0, 0, 1, 1));
+}
+
+TEST_F(WorkbenchTest, NarrowWindowOffersTheToolbarControlsThatDoNotFit)
+{
+    start();
+    show();
+    TOverflowBar* bar = form->Panel1Bar;
+    QList<QWidget*> controls;
+    for (QObject* o : bar->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w != bar->MoreButton())
+            controls << w;
+    ASSERT_EQ(controls.size(), 12);
+    // At the laid-out size every control shows.
+    for (QWidget* w : controls)
+        EXPECT_TRUE(w->isVisible() && !bar->Overflowed(w)) << w->objectName().toStdString();
+    EXPECT_FALSE(bar->MoreButton()->isVisible());
+
+    // The window may be made small; what shows is whole and apart.
+    form->resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(form->size(), QSize(400, 300));
+    QList<QWidget*> shown{bar->MoreButton()};
+    for (QWidget* w : controls)
+        if (w->isVisible())
+            shown << w;
+    ASSERT_TRUE(bar->MoreButton()->isVisible());
+    ASSERT_LT(shown.size(), 13);
+    for (QWidget* w : shown) {
+        EXPECT_TRUE(bar->rect().contains(w->geometry())) << w->objectName().toStdString();
+        EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+        for (QWidget* other : shown) {
+            if (other != w) {
+                EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                    << w->objectName().toStdString() << " " << other->objectName().toStdString();
+            }
+        }
+    }
+    EXPECT_GT(form->QelSpreadGrid1View->height(), 60);
+
+    // The hidden ones are in the ">>" menu, and work from there.
+    Q_EMIT bar->MoreMenu()->aboutToShow();
+    QMap<QString, QAction*> entries;
+    for (QAction* a : bar->MoreMenu()->actions())
+        entries[a->text()] = a;
+    for (const char* text : {"RC cell references", "Precision", "Name demo", "Range demo"})
+        ASSERT_TRUE(entries.contains(QString::fromLatin1(text))) << text;
+    EXPECT_FALSE(entries.contains(QStringLiteral("New")));  // still on the bar
+    entries[QStringLiteral("Name demo")]->trigger();
+    EXPECT_EQ(sheet().CellName(2, 1), QStringLiteral("PRICE"));
+    EXPECT_TRUE(form->NameMode->isChecked());
+    Q_EMIT bar->MoreMenu()->aboutToShow();
+    for (QAction* a : bar->MoreMenu()->actions())
+        if (a->text() == QStringLiteral("RC cell references")) {
+            EXPECT_TRUE(a->isChecked());
+            a->trigger();
+        } else if (a->menu()) {
+            for (QAction* p : a->menu()->actions())
+                if (p->text() == QStringLiteral("4"))
+                    p->trigger();
+        }
+    EXPECT_FALSE(form->NameMode->isChecked());
+    EXPECT_EQ(sheet().CellNameMode(), nmA1);
+    EXPECT_EQ(form->Fmt->value(), 4);
+
+    // Wide again: all of them are back on the bar.
+    form->resize(TForm1::kClientWidth, 500);
+    QApplication::processEvents();
+    for (QWidget* w : controls)
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_FALSE(bar->MoreButton()->isVisible());
+}
+
 // ---------------------------------------------------------------------------
 // Undo and redo
 
@@ -810,6 +1022,299 @@ TEST_F(WorkbenchUndoTest, EachGridHasItsOwnListAndOpenStartsAfresh)
     form->SpeedButton2Click();
     EXPECT_FALSE(form->Undo1->isEnabled());
     EXPECT_FALSE(form->Redo1->isEnabled());
+}
+
+// Every text of the shipped sheet's area (rows and columns with the headers).
+QStringList sheetTexts(const TQelSpreadGrid& g, int rows = 16, int cols = 9)
+{
+    QStringList t;
+    for (int r = 0; r < std::min(rows, g.RowCount()); ++r)
+        for (int c = 0; c < cols; ++c)
+            t << g.Cells(c, r);
+    return t;
+}
+
+// The formula texts of a whole sheet, by place.
+std::vector<std::pair<QString, QString>> formulaTexts(const TQelSpreadGrid& g)
+{
+    std::vector<std::pair<QString, QString>> out;
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.ColCount(); ++c)
+            if (g.Cells(c, r).startsWith(u'='))
+                out.emplace_back(QStringLiteral("%1,%2").arg(c).arg(r), g.Cells(c, r));
+    return out;
+}
+
+TEST_F(WorkbenchUndoTest, EditMenuCopiesAndPastesTheSelection)
+{
+    start();
+    show();
+    // Copy: the selected block only, not the sheet.
+    sheet().FocusCell(2, 2, true);
+    sheet().SetSelection(GridRect(2, 2, 3, 3));  // B2:C3
+    form->Copy1->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("12\t0.45\r\n5\t2.80\r\n"));
+
+    // Paste: at the selection (D10, in the empty part), not at A1, as one undo step.
+    const QStringList before = sheetTexts(sheet());
+    sheet().FocusCell(4, 10, true);
+    form->Paste1->trigger();
+    EXPECT_EQ(sheet().Cells(4, 10), QStringLiteral("12"));
+    EXPECT_EQ(sheet().Cells(5, 11), QStringLiteral("2.80"));
+    EXPECT_EQ(sheet().Cells(1, 1), QStringLiteral("Item"));
+    EXPECT_EQ(sheet().Cells(2, 2), QStringLiteral("12"));
+    ASSERT_TRUE(form->Undo1->isEnabled());
+    form->Undo1->trigger();
+    EXPECT_EQ(sheetTexts(sheet()), before);
+
+    // A single value fills a selected block (the empty row 8).
+    sheet().FocusCell(2, 2, true);
+    form->Copy1->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("12"));
+    sheet().FocusCell(2, 8, true);
+    sheet().SetSelection(GridRect(2, 8, 3, 8));
+    form->Paste1->trigger();
+    EXPECT_EQ(sheet().Cells(2, 8), QStringLiteral("12"));
+    EXPECT_EQ(sheet().Cells(3, 8), QStringLiteral("12"));
+    EXPECT_EQ(sheet().Cells(1, 1), QStringLiteral("Item"));
+    EXPECT_EQ(sheet().Cells(1, 8), QString());
+}
+
+TEST_F(WorkbenchUndoTest, EditMenuCutEmptiesTheSelectionAndUndoBringsItBack)
+{
+    start();
+    show();
+    const QStringList before = sheetTexts(sheet());
+    const QString total = shown(6, 9);  // =SUM(F2:F7)
+
+    // One number: only that cell goes, and what reads it follows.
+    sheet().FocusCell(2, 2, true);  // B2 = 12
+    form->Cut1->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("12"));
+    EXPECT_EQ(sheet().Cells(2, 2), QString());
+    EXPECT_EQ(sheet().Cells(1, 1), QStringLiteral("Item"));
+    EXPECT_EQ(sheet().Cells(3, 2), QStringLiteral("0.45"));
+    EXPECT_EQ(shown(4, 2), QStringLiteral("0.00"));   // =B2*C2
+    EXPECT_EQ(shown(2, 9), QStringLiteral("21.00"));  // =SUM(B2:B7)
+    ASSERT_TRUE(form->Undo1->isEnabled());
+    form->Undo1->trigger();
+    EXPECT_EQ(sheetTexts(sheet()), before);
+    EXPECT_EQ(shown(4, 2), QStringLiteral("5.40"));
+    EXPECT_EQ(shown(2, 9), QStringLiteral("33.00"));
+
+    // A block of formulas: cut whole, and brought back whole by one Undo.
+    sheet().FocusCell(4, 2, true);
+    sheet().SetSelection(GridRect(4, 2, 6, 7));  // D2:F7
+    form->Cut1->trigger();
+    EXPECT_EQ(sheet().Cells(4, 2), QString());
+    EXPECT_EQ(sheet().Cells(6, 7), QString());
+    EXPECT_EQ(sheet().Cells(7, 2), QStringLiteral("=46357"));
+    EXPECT_EQ(shown(6, 9), QStringLiteral("0.00"));
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("=B2*C2\t=D2*$C$12\t=D2+E2\r\n")));
+    form->Undo1->trigger();
+    EXPECT_EQ(sheetTexts(sheet()), before);
+    EXPECT_EQ(shown(6, 9), total);
+    form->Redo1->trigger();
+    EXPECT_EQ(sheet().Cells(4, 2), QString());
+    form->Undo1->trigger();
+    EXPECT_EQ(sheetTexts(sheet()), before);
+}
+
+TEST_F(WorkbenchUndoTest, RowKeysAreUndoneWithEveryFormulaAsBefore)
+{
+    start();
+    show();
+    form->QelSpreadGrid1View->setFocus();
+    const QStringList before = sheetTexts(sheet());
+    const auto formulas = formulaTexts(sheet());
+    const int rows = sheet().RowCount();
+    const QString vat = shown(5, 2);  // =D2*$C$12
+
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        int row;
+    };
+    // Insert inside the summed rows; delete a row that formulas read (the rate in C12)
+    // and one inside the sums.
+    for (const Case& k : {Case{"insert", Qt::Key_Insert, 3}, Case{"delete rate", Qt::Key_Delete, 12},
+                          Case{"delete item", Qt::Key_Delete, 4}}) {
+        SCOPED_TRACE(k.what);
+        sheet().FocusCell(1, k.row, true);
+        QTest::keyClick(form->QelSpreadGrid1View, k.key);
+        ASSERT_NE(sheet().RowCount(), rows);
+        ASSERT_NE(sheetTexts(sheet()), before);
+        ASSERT_TRUE(form->Undo1->isEnabled());
+        form->Undo1->trigger();
+        EXPECT_EQ(sheet().RowCount(), rows);
+        EXPECT_EQ(sheetTexts(sheet()), before);
+        EXPECT_EQ(formulaTexts(sheet()), formulas);
+        EXPECT_EQ(shown(5, 2), vat);
+        EXPECT_EQ(shown(6, 9), QStringLiteral("187.65"));
+        for (int r = 1; r < sheet().RowCount(); ++r)
+            ASSERT_EQ(sheet().Cells(0, r), QString::number(r)) << r;
+        // Redo does the key's work again.
+        ASSERT_TRUE(form->Redo1->isEnabled());
+        form->Redo1->trigger();
+        EXPECT_NE(sheet().RowCount(), rows);
+        form->Undo1->trigger();
+        EXPECT_EQ(formulaTexts(sheet()), formulas);
+    }
+
+    // Steps come back in order: a typed edit, then an inserted row above it.
+    type(form->QelSpreadGrid1View, sheet(), 2, 5, QStringLiteral("4"));  // B5: 1 -> 4
+    form->QelSpreadGrid1View->setFocus();
+    sheet().FocusCell(1, 2, true);
+    QTest::keyClick(form->QelSpreadGrid1View, Qt::Key_Insert);
+    EXPECT_EQ(sheet().Cells(2, 6), QStringLiteral("4"));
+    form->Undo1->trigger();
+    EXPECT_EQ(sheet().Cells(2, 5), QStringLiteral("4"));
+    form->Undo1->trigger();
+    EXPECT_EQ(sheetTexts(sheet()), before);
+    EXPECT_EQ(shown(2, 9), QStringLiteral("33.00"));
+
+    // A deleted row's cell name comes back with it, and the formulas that use it.
+    ASSERT_TRUE(sheet().SetCellName(3, 12, QStringLiteral("RATE")));
+    sheet().SetCells(4, 8, QStringLiteral("=RATE*100"));
+    ASSERT_EQ(shown(4, 8), QStringLiteral("21.00"));
+    form->QelSpreadGrid1View->setFocus();
+    sheet().FocusCell(1, 12, true);
+    QTest::keyClick(form->QelSpreadGrid1View, Qt::Key_Delete);
+    EXPECT_EQ(sheet().FindCellName(QStringLiteral("RATE")), (TGridCoord{-1, -1}));
+    form->Undo1->trigger();
+    EXPECT_EQ(sheet().CellName(3, 12), QStringLiteral("RATE"));
+    EXPECT_EQ(shown(4, 8), QStringLiteral("21.00"));
+    sheet().SetCells(4, 8, QString());
+
+    // Ctrl+Delete in the editor takes the row with the typed text; undone, the row comes
+    // back as it was before the typing.
+    form->QelSpreadGrid1View->setFocus();
+    sheet().FocusCell(4, 7, true);  // D7 = B7*C7
+    QTest::keyClicks(form->QelSpreadGrid1View, QStringLiteral("+"));
+    QApplication::processEvents();
+    ASSERT_NE(form->QelSpreadGrid1View->ActiveEditor(), nullptr);
+    QTest::keyClicks(form->QelSpreadGrid1View->ActiveEditor(), QStringLiteral("1"));
+    QTest::keyClick(form->QelSpreadGrid1View->ActiveEditor(), Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(sheet().RowCount(), rows - 1);
+    form->Undo1->trigger();
+    EXPECT_EQ(sheet().Cells(4, 7), QStringLiteral("=B7*C7"));
+    EXPECT_EQ(sheetTexts(sheet()), before);
+    EXPECT_EQ(formulaTexts(sheet()), formulas);
+
+    // An edit after an undone row key: undoing back over the undone row takes no row
+    // away a second time.
+    sheet().FocusCell(1, 3, true);
+    QTest::keyClick(form->QelSpreadGrid1View, Qt::Key_Insert);
+    form->Undo1->trigger();
+    ASSERT_EQ(sheetTexts(sheet()), before);
+    type(form->QelSpreadGrid1View, sheet(), 1, 8, QStringLiteral("x"));
+    while (form->Undo1->isEnabled())
+        form->Undo1->trigger();
+    EXPECT_EQ(sheet().RowCount(), rows);
+    EXPECT_EQ(sheetTexts(sheet()), before);
+}
+
+TEST_F(WorkbenchUndoTest, TabInTheEditorCommitsAndMovesTheFocusOn)
+{
+    start();
+    show();
+    TQelGridWidget* view = form->QelSpreadGrid1View;
+    struct Case {
+        const char* text;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* shownText;
+    };
+    for (const Case& k : {Case{"abc", Qt::Key_Tab, Qt::NoModifier, "abc"},
+                          Case{"=B2*2", Qt::Key_Backtab, Qt::ShiftModifier, "24.00"}}) {
+        SCOPED_TRACE(k.text);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        view->setFocus();
+        sheet().FocusCell(1, 8, true);  // A8, the empty row
+        const QString text = QString::fromLatin1(k.text);
+        QTest::keyClicks(view, text.left(1));
+        QApplication::processEvents();
+        QWidget* editor = view->ActiveEditor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, k.key, k.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(sheet().Cells(1, 8), text);
+        EXPECT_EQ(shown(1, 8), QString::fromLatin1(k.shownText));
+        EXPECT_FALSE(sheet().EditMode());
+        EXPECT_EQ(view->ActiveEditor(), nullptr);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus != view && !view->isAncestorOf(focus)) << focus->metaObject()->className();
+        // Later keys do not reach the cell.
+        QTest::keyClicks(focus, QStringLiteral("xyz"));
+        EXPECT_EQ(sheet().Cells(1, 8), text);
+    }
+    // Each text was one step.
+    form->Undo1->trigger();
+    EXPECT_EQ(sheet().Cells(1, 8), QStringLiteral("abc"));
+    form->Undo1->trigger();
+    EXPECT_EQ(sheet().Cells(1, 8), QString());
+
+    // A grid that validates its cells (the library page) validates, then moves on too.
+    form->PageControl1->setCurrentWidget(form->TabSheet3);
+    TQelGridWidget* lib = form->LibGridView;
+    form->SetStatusText(1, QStringLiteral("old"));
+    lib->setFocus();
+    form->LibGrid->FocusCell(1, 2, true);
+    QTest::keyClicks(lib, QStringLiteral("7"));
+    QApplication::processEvents();
+    ASSERT_NE(lib->ActiveEditor(), nullptr);
+    QTest::keyClicks(lib->ActiveEditor(), QStringLiteral("5"));
+    QTest::keyClick(lib->ActiveEditor(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(form->LibGrid->Cells(1, 2), QStringLiteral("75"));
+    EXPECT_EQ(lib->ActiveEditor(), nullptr);
+    EXPECT_EQ(form->StatusText(1), QString());
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && focus != lib && !lib->isAncestorOf(focus));
+}
+
+TEST_F(WorkbenchUndoTest, NothingIsEvaluatedWhileAFormulaIsTyped)
+{
+    start();
+    show();
+    TQelGridWidget* view = form->QelSpreadGrid1View;
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    view->setFocus();
+    sheet().FocusCell(1, 8, true);
+    QTest::keyClicks(view, QStringLiteral("="));
+    QApplication::processEvents();
+    QWidget* editor = view->ActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    // Half-typed formulas: no error is reported on the way.
+    for (const char* part : {"S", "UM", "(", "B2", ":", "B3", ")"}) {
+        QTest::keyClicks(editor, QString::fromLatin1(part));
+        form->repaint();
+        QApplication::processEvents();
+        EXPECT_EQ(form->StatusText(1), QString()) << part;
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(shown(1, 8), QStringLiteral("17.00"));
+    EXPECT_EQ(form->StatusText(1), QString());
+
+    // A committed error is shown, and goes when the next commit succeeds.
+    type(view, sheet(), 2, 8, QStringLiteral("=NOSUCH(1)"));
+    EXPECT_FALSE(form->StatusText(1).isEmpty());
+    type(view, sheet(), 3, 8, QStringLiteral("=1+1"));
+    EXPECT_EQ(shown(3, 8), QStringLiteral("2.00"));
+    EXPECT_EQ(form->StatusText(1), QString());
+
+    // Open clears it too.
+    type(view, sheet(), 2, 8, QStringLiteral("=NOSUCH(2)"));
+    ASSERT_FALSE(form->StatusText(1).isEmpty());
+    dialogs.OpenAnswers << writeFile(QStringLiteral("one.csv"), "1,2\r\n");
+    form->Open1->trigger();
+    EXPECT_EQ(form->StatusText(1), QString());
 }
 
 // ---------------------------------------------------------------------------

@@ -691,6 +691,21 @@ TEST_F(CommandsTest, AboutWindowShowsItsLinesAndOpensAddresses)
     EXPECT_GT(colours.size(), 5u);
     EXPECT_EQ(about.Image1->size(), QSize(201, 30));
 
+    // The client area is 299 x 205, and every line fits in it whole.
+    EXPECT_EQ(about.size(), QSize(TAbout::kClientWidth, TAbout::kClientHeight));
+    EXPECT_EQ(about.size(), QSize(299, 205));
+    for (QWidget* w : std::initializer_list<QWidget*>{about.Image1, about.Label1, about.Label2, about.Label4,
+                                                      about.Label3, about.Label5, about.Button1}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(about.rect().contains(w->geometry()));
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap()) {
+            EXPECT_GE(w->width(), w->sizeHint().width());
+        } else if (l) {
+            EXPECT_GE(w->height(), l->heightForWidth(w->width()));
+        }
+        EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    }
+
     // The labels open their own addresses; the window stays.
     QTest::mouseClick(about.Label4, Qt::LeftButton);
     QTest::mouseClick(about.Label5, Qt::LeftButton);

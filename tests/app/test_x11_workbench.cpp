@@ -2,7 +2,10 @@
 // folder holding the shipped spread.csv; a screenshot of its window shows the main sheet
 // with the current cell's headers highlighted; xdotool types a formula into a cell and
 // presses Enter, saves through the File menu and the save dialog, and exits through the
-// menu; the saved file holds the formula. Skipped when Xvfb, xdotool or import is missing.
+// menu; the saved file holds the formula. A second run drives the Edit menu and its keys
+// (copy, paste and cut of the selection, undo) and Tab in the cell editor, read back
+// through xclip and a saved file. Skipped when Xvfb, xdotool or import (or xclip) is
+// missing.
 #include "WorkbenchScreenshots.h"
 #include "X11TestSupport.h"
 
@@ -17,6 +20,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+// Texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -127,6 +133,126 @@ TEST(X11Workbench, StartsShowsTheSheetTakesAFormulaAndSavesIt)
     ASSERT_GT(lines.size(), 8);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Item,Quantity,"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[7].startsWith(QStringLiteral("=BFS(21),"))) << lines[7].toStdString();
+}
+
+TEST(X11Workbench, EditMenuWorksOnTheSelectionAndTabEndsTheEdit)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+    if (xvfb.isEmpty() || xdotool.isEmpty() || import.isEmpty() || xclip.isEmpty())
+        GTEST_SKIP() << "Xvfb, xdotool, import or xclip is not installed";
+    XvfbDisplay display;
+    ASSERT_TRUE(display.Start(xvfb, 241, QStringLiteral("1024x768x24"))) << "no Xvfb display could be started";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"), dir.filePath(QStringLiteral("spread.csv"))));
+    const QString saved = dir.filePath(QStringLiteral("edited.csv"));
+    QProcessEnvironment env = x11test::displayEnvironment(display.Display());
+    env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
+
+    QProcess demo;
+    demo.setProcessEnvironment(env);
+    demo.setWorkingDirectory(dir.path());
+    demo.setProcessChannelMode(QProcess::MergedChannels);
+    demo.start(QStringLiteral(ZELKDEMO_PATH), {});
+    ASSERT_TRUE(demo.waitForStarted(10000));
+    auto stopDemo = [&demo] {
+        if (demo.state() != QProcess::NotRunning) {
+            demo.kill();
+            demo.waitForFinished(2000);
+        }
+    };
+    const QString window = findWindow(xdotool, QStringLiteral("^TQelSpreadGrid 2\\.\\.3 demo$"), env);
+    if (window.isEmpty()) {
+        stopDemo();
+        FAIL() << "no main window: " << demo.readAll().toStdString();
+    }
+    QThread::msleep(500);
+    const QString shot = dir.filePath(QStringLiteral("main.png"));
+    ASSERT_FALSE(run(import, {"-window", window, shot}, env).isNull());
+    const HeaderSpots spots = findHighlightedHeaders(QImage(shot));
+    ASSERT_GT(spots.count, 400) << "highlighted header pixels";
+
+    // Cells by column and row (A1 is the current cell at start): columns are 64 pixels
+    // apart, rows 22.
+    auto click = [&](int col, int row) {
+        const int x = spots.colHeader.x() + (col - 1) * 64;
+        const int y = spots.rowHeader.y() + (row - 1) * 22;
+        run(xdotool, {"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"}, env);
+        QThread::msleep(250);
+    };
+    auto keys = [&](const QStringList& k) {
+        // Without a window manager the keyboard focus is given to the window by hand.
+        run(xdotool, {"windowfocus", "--sync", window}, env);
+        for (const QString& key : k) {
+            run(xdotool, {"key", key}, env);
+            QThread::msleep(250);
+        }
+    };
+    auto clipboard = [&] { return run(xclip, {"-o", "-selection", "clipboard"}, env); };
+
+    // Edit, Copy on B2: the cell's text alone goes to the clipboard.
+    click(2, 2);
+    keys({"alt+e", "c"});
+    EXPECT_EQ(clipboard(), QStringLiteral("12"));
+    // Edit, Paste on A8 (the empty row): the text lands there, not at A1.
+    click(1, 8);
+    keys({"alt+e", "p"});
+    // Ctrl+X on C2: only that cell is emptied; Ctrl+Z brings it back.
+    click(3, 2);
+    keys({"ctrl+x"});
+    EXPECT_EQ(clipboard(), QStringLiteral("0.45"));
+    keys({"ctrl+z"});
+    // Ctrl+C on C10: the formula's text, not its value.
+    click(3, 10);
+    keys({"ctrl+c"});
+    EXPECT_EQ(clipboard(), QStringLiteral("=AVERAGE(C2:C7)"));
+
+    // Tab in the cell editor commits the text and moves the focus on: what is typed
+    // afterwards does not reach the cell.
+    click(2, 8);
+    run(xdotool, {"type", "--delay", "40", "abc"}, env);
+    keys({"Tab"});
+    run(xdotool, {"type", "--delay", "40", "xyz"}, env);
+    QThread::msleep(300);
+
+    keys({"alt+f", "s"});
+    const QString dialog = findWindow(xdotool, QStringLiteral("^Save$"), env);
+    if (dialog.isEmpty()) {
+        stopDemo();
+        FAIL() << "no save dialog: " << demo.readAll().toStdString();
+    }
+    QThread::msleep(500);
+    ASSERT_FALSE(run(xdotool, {"type", "--delay", "20", saved}, env).isNull());
+    ASSERT_FALSE(run(xdotool, {"key", "Return"}, env).isNull());
+    for (int i = 0; i < 50 && !QFile::exists(saved); ++i)
+        QThread::msleep(100);
+    QThread::msleep(300);
+    keys({"alt+f", "x"});
+    if (!demo.waitForFinished(15000)) {
+        stopDemo();
+        FAIL() << "zelkdemo did not close: " << demo.readAll().toStdString();
+    }
+
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "nothing saved";
+    const QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_GT(lines.size(), 12);
+    // The first seven fields of a saved row (an empty field may be written as "").
+    auto fields = [](const QString& line) {
+        QStringList f = line.split(u',').mid(0, 7);
+        for (QString& x : f)
+            if (x == QStringLiteral("\"\""))
+                x.clear();
+        return f.join(u',');
+    };
+    EXPECT_EQ(fields(lines[0]), QStringLiteral("Item,Quantity,Unit price,Amount,VAT,Total,Delivery"));
+    EXPECT_EQ(fields(lines[1]), QStringLiteral("Pencils,12,0.45,=B2*C2,=D2*$C$12,=D2+E2,=46357"));
+    EXPECT_EQ(fields(lines[7]), QStringLiteral("12,abc,,,,,"));
+    EXPECT_EQ(fields(lines[8]), QStringLiteral("Totals,=SUM(B2:B7),,=SUM(D2:D7),=SUM(E2:E7),=SUM(F2:F7),=MAX(G2:G7)"));
 }
 
 }  // namespace
