@@ -126,7 +126,7 @@ void TQelStringGrid::StartEditTracking(int ACol, int ARow)
 QString TQelStringGrid::CurrentCell()
 {
     const TGridCoord bc = BaseCell(RealColIndex(Col()), Row());
-    return Cells(bc.X, bc.Y);
+    return FVirtualEdit ? ReadCellText(bc.X, bc.Y) : Cells(bc.X, bc.Y);
 }
 
 void TQelStringGrid::SetCurrentCell(const QString& value)
@@ -298,13 +298,38 @@ TInplaceEditorSpec TQelStringGrid::CreateEditor()
 QString TQelStringGrid::GetEditText(int col, int row)
 {
     const TGridCoord bc = BaseCell(RealColIndex(col), row);
-    return TBaseGrid::GetEditText(bc.X, bc.Y);
+    QString text;
+    if (FVirtualEdit) {
+        text = ReadCellText(bc.X, bc.Y);
+        if (OnGetEditText)
+            OnGetEditText(this, bc.X, bc.Y, text);
+    } else {
+        text = TBaseGrid::GetEditText(bc.X, bc.Y);
+    }
+    if (!FEditWithTags && GetTextKind(text, true) == ckHTML)
+        text = StripMarkup(text);
+    // What the editor shows differs from what the cell stores: an edit that gives the
+    // shown text back unchanged must leave the stored text (and its mark-up) alone.
+    const QString stored = Cells(bc.X, bc.Y);
+    FEditShown = TEditShown{bc, text, stored, text != stored};
+    return text;
+}
+
+QString TQelStringGrid::editorValueToCell(const QString& value) const
+{
+    if (FEditShown.Active && value == FEditShown.Shown &&
+        FEditShown.Cell == BaseCell(RealColIndex(FOldCol), FOldRow))
+        return FEditShown.Stored;
+    return value;
 }
 
 void TQelStringGrid::SetEditText(int col, int row, const QString& value)
 {
     const TGridCoord bc = BaseCell(RealColIndex(col), row);
-    TBaseGrid::SetEditText(bc.X, bc.Y, value);
+    if (FEditShown.Active && bc == FEditShown.Cell && value == FEditShown.Shown)
+        TBaseGrid::SetEditText(bc.X, bc.Y, FEditShown.Stored);
+    else
+        TBaseGrid::SetEditText(bc.X, bc.Y, value);
     // Called with the editor already closed when it hides: the entry aids end with it.
     if (!EditorVisible() && (FEditHintShowing || FCellSelectorMode)) {
         DoEditHint(QString(), TPoint{}, -1);
@@ -482,7 +507,7 @@ void TQelStringGrid::SelectionMoved(const TGridRect& oldSel)
 // ---------------------------------------------------------------------------
 // Validation
 
-bool TQelStringGrid::ValidateCell(const QString& NewValue)
+bool TQelStringGrid::ValidateCell(const QString& EditorValue)
 {
     if (FValidating)
         return false;   // re-entered from a callback: the running validation decides
@@ -491,6 +516,7 @@ bool TQelStringGrid::ValidateCell(const QString& NewValue)
         StartEditTracking(Col(), Row());
         FEditing = true;
     }
+    const QString NewValue = editorValueToCell(EditorValue);
     FEditing = false;
     FValidating = true;
     const int col = RealColIndex(FOldCol);
@@ -576,6 +602,7 @@ void TQelStringGrid::refusedInEditor()
 bool TQelStringGrid::EditorKeyDown(TKey& key, TShiftState shift, int selStart, int selLength,
                                    int textLength)
 {
+    FDecimalKeyDown = key == VK_DECIMAL;
     const bool ctrl = shift.Contains(ssCtrl);
     const bool alt = shift.Contains(ssAlt);
     auto gridKeyDown = [&] {
@@ -659,6 +686,7 @@ bool TQelStringGrid::EditorKeyDown(TKey& key, TShiftState shift, int selStart, i
 
 bool TQelStringGrid::EditorKeyPress(QChar& key)
 {
+    key = decimalKeyChar(key);
     if (FStartCharPending) {
         // The character that opened the editor meets the editor as it opened: all text
         // selected, or the caret at the end.
@@ -682,6 +710,11 @@ void TQelStringGrid::EditorExit()
     const int col = InplaceCol();
     const int row = InplaceRow();
     FEditorFocus = 0;
+    if (FNavigation.LookupHistory()) {
+        const QString text = InplaceEditorText();
+        if (!text.isEmpty() && !FLookupItems.contains(text))
+            FLookupItems.append(text);
+    }
     // The entry aids end with the editor's focus.
     DoEditHint(QString(), TPoint{}, -1);
     DoEditFormulaMode(false);
