@@ -893,8 +893,12 @@ public:
     // commits to the current cell.
     virtual bool ValidateCell(const QString& NewValue);
     bool IsEditable(int ACol, int ARow);
-    // The stored text of the current cell (its base cell when merged).
+    // The stored text of the current cell (its base cell when merged; with VirtualEdit as
+    // the display hook shows it).
     QString CurrentCell();
+    // The value of the edit in progress: the open editor's text, else the stored text of
+    // the edited cell (which may no longer be the current one).
+    QString PendingEditText() const;
     void SetCurrentCell(const QString& value);
     // The Enter step from (ACol, ARow): forward or back, opening the editor after it when
     // EditAfter (and StepAutoEdit) allow. Runs only with StepOnEnter unless forced.

@@ -134,6 +134,17 @@ void TQelStringGrid::SetCurrentCell(const QString& value)
     WriteCellText(RealColIndex(Col()), Row(), value);
 }
 
+QString TQelStringGrid::PendingEditText() const
+{
+    if (EditorVisible())
+        return InplaceEditorText();
+    // The store follows the editor: the edited cell holds what was typed, also when the
+    // cursor has moved on since.
+    const bool tracked = FOldCol >= 0 && FOldCol < ColCount() && FOldRow >= 0 && FOldRow < RowCount();
+    const TGridCoord bc = tracked ? BaseCell(RealColIndex(FOldCol), FOldRow) : BaseCell(RealColIndex(Col()), Row());
+    return Cells(bc.X, bc.Y);
+}
+
 void TQelStringGrid::CancelEdit()
 {
     SetCurrentCell(FCellCache);
@@ -369,7 +380,7 @@ void TQelStringGrid::HideInplaceEdit()
         return;
     HideEditor();
     if (FEditing)
-        ValidateCell(CurrentCell());
+        ValidateCell(PendingEditText());
 }
 
 void TQelStringGrid::DoneInplaceEdit(TKey Key, TShiftState Shift)
@@ -455,7 +466,7 @@ bool TQelStringGrid::SelectCell(int col, int row)
             allow = TBaseGrid::SelectCell(col, row);
     } else {
         // An edit is pending and its editor is not focused: it is committed first.
-        const bool valid = ValidateCell(CurrentCell());
+        const bool valid = ValidateCell(PendingEditText());
         if (!valid)
             return false;   // the user is back in the editor on the edited cell
         DoCellChanging(col, row, allow);

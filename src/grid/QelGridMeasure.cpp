@@ -472,7 +472,7 @@ bool TQelStringGrid::WheelNotch(bool towardsUser, TShiftState shift, TPoint mous
     // An edit in progress is committed before the row moves; refused, the user stays in
     // the editor.
     const bool editorWasOpen = EditorVisible();
-    if (Editing() && !ValidateCell(editorWasOpen ? InplaceEditorText() : CurrentCell()))
+    if (Editing() && !ValidateCell(PendingEditText()))
         return true;
     // The current row moves: a disjunct row selection does not carry over.
     if (std::vector<int> selected; DisjunctRowSelection(selected))

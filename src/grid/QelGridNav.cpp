@@ -26,8 +26,7 @@ bool TQelStringGrid::commitPending()
 {
     if (!FEditing)
         return true;
-    const QString text = EditorVisible() ? InplaceEditorText() : CurrentCell();
-    return ValidateCell(text);
+    return ValidateCell(PendingEditText());
 }
 
 void TQelStringGrid::KeyDown(TKey& key, TShiftState shift)

@@ -259,3 +259,23 @@ TEST_F(EditSettingsTest, InternalHintWindowForMarkupAndWideTexts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditSettingsTest, AnEditLeftPendingIsCommittedWithTheEditedCellsText)
+{
+    // The host moves the cursor while the editor has the focus: the edit stays pending,
+    // and the next move commits what was typed to the cell it was typed in.
+    grid->FocusCell(2, 3, true);
+    Type("typed");
+    grid->SetEditorFocused(true);
+    grid->FocusCell(2, 6, true);
+    ASSERT_EQ(grid->Row(), 6);
+    Key(VK_DOWN);
+    EXPECT_EQ(grid->Row(), 7);
+    EXPECT_EQ(grid->Cells(2, 3), "typed");
+    EXPECT_EQ(grid->Cells(2, 6), "B6");
+    EXPECT_FALSE(grid->Editing());
+}
+
+} // namespace
