@@ -270,6 +270,7 @@ bool TQelStringGrid::MayShowEditor()
     FCellCache = CurrentCell();
     if (!FEditing) {
         // The edit starts from what the cell holds now.
+        FEditShown = TEditShown{};
         StartEditTracking(col, row);
         FEditing = true;
     }
@@ -321,8 +322,13 @@ QString TQelStringGrid::GetEditText(int col, int row)
         text = StripMarkup(text);
     // What the editor shows differs from what the cell stores: an edit that gives the
     // shown text back unchanged must leave the stored text (and its mark-up) alone.
-    const QString stored = Cells(bc.X, bc.Y);
-    FEditShown = TEditShown{bc, text, stored, text != stored};
+    // The record made when the edit started holds until the next edit starts, so that a
+    // refresh of the editor while typing does not take the typed text for the stored one
+    // and the editor's text written back as it closes still finds it.
+    if (!(FEditShown.Active && FEditShown.Cell == bc)) {
+        const QString stored = Cells(bc.X, bc.Y);
+        FEditShown = TEditShown{bc, text, stored, text != stored};
+    }
     return text;
 }
 
@@ -523,7 +529,9 @@ bool TQelStringGrid::ValidateCell(const QString& EditorValue)
     if (FValidating)
         return false;   // re-entered from a callback: the running validation decides
     if (!FEditing) {
-        // Called from outside with no edit pending: the value is for the current cell.
+        // Called from outside with no edit pending: the value is for the current cell,
+        // as it is (no editor showed the cell).
+        FEditShown = TEditShown{};
         StartEditTracking(Col(), Row());
         FEditing = true;
     }

@@ -46,7 +46,7 @@ protected:
 TEST_F(EditSettingsTest, TheEditorShowsMarkupWithoutTagsAndKeepsItWhenUnchanged)
 {
     const QString marked = "<b>bold</b> text";
-    enum TEnd { endEnter, endEscape, endFocusLoss, endTyped };
+    enum TEnd { endEnter, endEscape, endFocusLoss, endTyped, endRetyped };
     struct Case {
         const char* name;
         bool withTags;
@@ -59,6 +59,7 @@ TEST_F(EditSettingsTest, TheEditorShowsMarkupWithoutTagsAndKeepsItWhenUnchanged)
         {"Escape", false, endEscape, "bold text", marked},
         {"focus loss, unchanged", false, endFocusLoss, "bold text", marked},
         {"typed over", false, endTyped, "bold text", "new"},
+        {"typed, then the shown text again", false, endRetyped, "bold text", marked},
         {"with tags", true, endEnter, marked, marked},
     };
     for (const Case& c : cases) {
@@ -76,6 +77,11 @@ TEST_F(EditSettingsTest, TheEditorShowsMarkupWithoutTagsAndKeepsItWhenUnchanged)
         case endFocusLoss: grid->EditorExit(); break;
         case endTyped:
             grid->EditorTextChanged("new");
+            Enter();
+            break;
+        case endRetyped:
+            grid->EditorTextChanged("bold tex");
+            grid->EditorTextChanged("bold text");
             Enter();
             break;
         }
