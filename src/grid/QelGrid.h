@@ -875,6 +875,25 @@ public:
     double SpinStep() const { return FSpinStep; }
     void SetSpinRange(double minValue, double maxValue, double step = 1.0);
 
+    // The editor shows a cell's text with its mark-up tags (off: without them; an edit
+    // that leaves the shown text as it was keeps the cell's mark-up).
+    bool EditWithTags() const { return FEditWithTags; }
+    void SetEditWithTags(bool value) { FEditWithTags = value; }
+    // CurrentCell reads through the display-text hook (ReadCellText), so the editor opens
+    // on the text the cell shows rather than the one it stores.
+    bool VirtualEdit() const { return FVirtualEdit; }
+    void SetVirtualEdit(bool value) { FVirtualEdit = value; }
+    // The numeric keypad's decimal key types the locale's decimal separator.
+    bool ExcelStyleDecimalSeparator() const { return FExcelStyleDecimalSeparator; }
+    void SetExcelStyleDecimalSeparator(bool value) { FExcelStyleDecimalSeparator = value; }
+    // The look-up list (with Navigation.LookupHistory edited texts join it).
+    QStringList& LookupItems() { return FLookupItems; }
+    const QStringList& LookupItems() const { return FLookupItems; }
+    // Typing in a grid that does not edit jumps to the first row of the sorted column whose
+    // text begins with the typed characters (Navigation.AutoGotoWhenSorted); the
+    // characters typed so far with AutoGotoIncremental.
+    const QString& AutoGotoText() const { return FAutoGotoText; }
+
     // Editing state.
     bool EditMode() const { return EditorVisible(); }
     bool Editing() const { return FEditing; }
@@ -901,8 +920,12 @@ public:
     // commits to the current cell.
     virtual bool ValidateCell(const QString& NewValue);
     bool IsEditable(int ACol, int ARow);
-    // The stored text of the current cell (its base cell when merged).
+    // The stored text of the current cell (its base cell when merged; with VirtualEdit as
+    // the display hook shows it).
     QString CurrentCell();
+    // The value of the edit in progress: the open editor's text, else the stored text of
+    // the edited cell (which may no longer be the current one).
+    QString PendingEditText() const;
     void SetCurrentCell(const QString& value);
     // The Enter step from (ACol, ARow): forward or back, opening the editor after it when
     // EditAfter (and StepAutoEdit) allow. Runs only with StepOnEnter unless forced.
@@ -957,6 +980,15 @@ public:
     // than its plain text.
     bool HTMLHint() const { return FHTMLHint; }
     void SetHTMLHint(bool value) { FHTMLHint = value; }
+    // Over a mark-up text the anchor under the pointer (its address) is the hint.
+    bool AnchorHint() const { return FAnchorHint; }
+    void SetAnchorHint(bool value) { FAnchorHint = value; }
+    // Mark-up and wide-encoded hints show in the grid's own hint window, which lays the
+    // mark-up out; off, they go to the platform's tool tip as plain text.
+    bool UseInternalHintClass() const { return FUseInternalHintClass; }
+    void SetUseInternalHintClass(bool value) { FUseInternalHintClass = value; }
+    // The hint text for a point shows in the grid's own hint window (see above).
+    bool HintUsesInternalWindow(const QString& hintText) const;
     bool HintRequest(int x, int y, QString& hintText, TPoint& hintPos) override;
 
     // Entry points of the host, extended.
@@ -1004,6 +1036,11 @@ public:
     std::function<void(TObject* Sender, int ARow, int ACol, QString& hintstr)> OnGridHint;
     std::function<void(TObject* Sender, int ARow, int ACol, QString& hintstr)> OnGridWideHint;
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetEditMask;
+    // The anchor (address) under the pointer that becomes the hint; may be changed.
+    std::function<void(TObject* Sender, int ARow, int ACol, QString& Anchor)> OnAnchorHint;
+    // The office-style hint note of a cell: Notes starts as the hint text, Title empty;
+    // a title set here is shown in bold above the notes.
+    std::function<void(TObject* Sender, int ARow, int ACol, QString& Title, QString& Notes)> OnOfficeHint;
     // ---- end of editing and navigation ----
 
 protected:
@@ -1347,6 +1384,13 @@ protected:
     THintPos FHintShowLargeTextPos = hpCell;
     int32_t FHintMaxWidth = 0;
     bool FHTMLHint = false;
+    bool FAnchorHint = false;
+    bool FUseInternalHintClass = true;
+    bool FEditWithTags = false;
+    bool FVirtualEdit = false;
+    bool FExcelStyleDecimalSeparator = false;
+    QStringList FLookupItems;
+    QString FAutoGotoText;
     // ---- end of editing and navigation: hooks and state ----
 
 private:
@@ -1381,6 +1425,29 @@ private:
     void platformKeyDown(TKey& key, TShiftState shift);
     void autoSizeColumn(int col);
     void refusedInEditor();
+    // The text the editor was given for a cell and the text the cell stored then.
+    struct TEditShown {
+        TGridCoord Cell{-1, -1};   // base cell, real column
+        QString Shown;
+        QString Stored;
+        bool Active = false;       // the two differ
+    };
+    TEditShown FEditShown;
+    // The keypad's decimal key was pressed: its character becomes the decimal separator.
+    bool FDecimalKeyDown = false;
+    QChar decimalKeyChar(QChar ch);
+    // Ctrl+Up/Down with CursorMoveRows: the selected rows move one row up or down.
+    bool moveSelectedRows(int delta);
+    // Arrow moves over fixed cells (IsFixed) with SkipFixedCells; true when handled.
+    bool skipFixedCells(int dx, int dy, bool extend);
+    // The current cell's text holds a mark-up control: Enter, F2 and typing do nothing.
+    bool currentHasMarkupControl();
+    // AutoGotoWhenSorted: the typed character searches the sorted column.
+    bool autoGotoChar(QChar ch);
+    // The text of an editor that opened without mark-up, as the cell stores it.
+    QString editorValueToCell(const QString& value) const;
+    // The address under the pointer in a mark-up cell ((col, row) displayed).
+    QString anchorAt(int col, int row, int x, int y);
     // ---- end of editing and navigation: private steps ----
     void ShiftRowsForRemoval(int RowIndex, int RCount);
     void FixRowAfterRemoval(int savedRow, int savedTopRow);

@@ -332,6 +332,42 @@ void TQelStringGrid::ImportNotification(TGridImportState, int) {}
 // ---------------------------------------------------------------------------
 // Copying
 
+namespace {
+
+// The spreadsheet clipboard form of multi-line cells (Multilinecells with
+// ExcelClipboardFormat): a cell with text after one of its line breaks is quoted, with
+// each break written as U+000B (which the paste reads back as a line break) and its
+// quotes doubled. Other cells are written as AppendField writes them.
+void AppendCopiedField(QString& out, QStringView cell, bool multiLineForm)
+{
+    if (multiLineForm) {
+        qsizetype last = cell.size();
+        while (last > 0 && (cell[last - 1] == u'\r' || cell[last - 1] == u'\n'))
+            --last;
+        const QStringView body = cell.first(last);
+        if (body.contains(u'\r') || body.contains(u'\n')) {
+            out += u'"';
+            for (qsizetype i = 0; i < cell.size(); ++i) {
+                const QChar c = cell[i];
+                if (c == u'\r' || c == u'\n') {
+                    out += QChar(0x0B);
+                    if (c == u'\r' && i + 1 < cell.size() && cell[i + 1] == u'\n')
+                        ++i;
+                } else if (c == u'"') {
+                    out += QLatin1StringView("\"\"");
+                } else {
+                    out += c;
+                }
+            }
+            out += u'"';
+            return;
+        }
+    }
+    AppendField(out, cell);
+}
+
+}  // namespace
+
 QString TQelStringGrid::RangeAsText(const TGridRect& Block, bool SelectedOnly)
 {
     std::vector<int> selRows, selCols;
@@ -345,6 +381,7 @@ QString TQelStringGrid::RangeAsText(const TGridRect& Block, bool SelectedOnly)
     // About eight characters a cell: most regrowth copies are saved.
     out.reserve(qsizetype(std::min<int64_t>(int64_t(Block.Bottom - Block.Top + 1) * (Block.Right - Block.Left + 1) * 8,
                                             int64_t(1) << 24)));
+    const bool multiLineForm = FMultilinecells && FExcelClipboardFormat;
     ExportNotification(esExportStart, -1);
     for (int r = Block.Top; r <= Block.Bottom; ++r) {
         ExportNotification(esExportNewRow, r);
@@ -363,7 +400,7 @@ QString TQelStringGrid::RangeAsText(const TGridRect& Block, bool SelectedOnly)
             // A saved text without mark-up or rich text goes from the store as it is.
             QStringView view;
             if (plain && SaveCellView(realCol, r, view) && !view.contains(u'<') && !view.contains(u'{')) {
-                AppendField(out, view);
+                AppendCopiedField(out, view, multiLineForm);
                 continue;
             }
             QString s = SaveCellText(realCol, r);
@@ -375,7 +412,7 @@ QString TQelStringGrid::RangeAsText(const TGridRect& Block, bool SelectedOnly)
                 s = StripMarkup(ReadCellText(realCol, r));
             else if (s.contains(QLatin1StringView("{\\")))
                 s = RichTextToPlainText(s);
-            AppendField(out, s);
+            AppendCopiedField(out, s, multiLineForm);
         }
         if (Block.Top < Block.Bottom)
             out += QLatin1StringView("\r\n");

@@ -126,12 +126,23 @@ void TQelStringGrid::StartEditTracking(int ACol, int ARow)
 QString TQelStringGrid::CurrentCell()
 {
     const TGridCoord bc = BaseCell(RealColIndex(Col()), Row());
-    return Cells(bc.X, bc.Y);
+    return FVirtualEdit ? ReadCellText(bc.X, bc.Y) : Cells(bc.X, bc.Y);
 }
 
 void TQelStringGrid::SetCurrentCell(const QString& value)
 {
     WriteCellText(RealColIndex(Col()), Row(), value);
+}
+
+QString TQelStringGrid::PendingEditText() const
+{
+    if (EditorVisible())
+        return InplaceEditorText();
+    // The store follows the editor: the edited cell holds what was typed, also when the
+    // cursor has moved on since.
+    const bool tracked = FOldCol >= 0 && FOldCol < ColCount() && FOldRow >= 0 && FOldRow < RowCount();
+    const TGridCoord bc = tracked ? BaseCell(RealColIndex(FOldCol), FOldRow) : BaseCell(RealColIndex(Col()), Row());
+    return Cells(bc.X, bc.Y);
 }
 
 void TQelStringGrid::CancelEdit()
@@ -259,6 +270,7 @@ bool TQelStringGrid::MayShowEditor()
     FCellCache = CurrentCell();
     if (!FEditing) {
         // The edit starts from what the cell holds now.
+        FEditShown = TEditShown{};
         StartEditTracking(col, row);
         FEditing = true;
     }
@@ -298,13 +310,43 @@ TInplaceEditorSpec TQelStringGrid::CreateEditor()
 QString TQelStringGrid::GetEditText(int col, int row)
 {
     const TGridCoord bc = BaseCell(RealColIndex(col), row);
-    return TBaseGrid::GetEditText(bc.X, bc.Y);
+    QString text;
+    if (FVirtualEdit) {
+        text = ReadCellText(bc.X, bc.Y);
+        if (OnGetEditText)
+            OnGetEditText(this, bc.X, bc.Y, text);
+    } else {
+        text = TBaseGrid::GetEditText(bc.X, bc.Y);
+    }
+    if (!FEditWithTags && GetTextKind(text, true) == ckHTML)
+        text = StripMarkup(text);
+    // What the editor shows differs from what the cell stores: an edit that gives the
+    // shown text back unchanged must leave the stored text (and its mark-up) alone.
+    // The record made when the edit started holds until the next edit starts, so that a
+    // refresh of the editor while typing does not take the typed text for the stored one
+    // and the editor's text written back as it closes still finds it.
+    if (!(FEditShown.Active && FEditShown.Cell == bc)) {
+        const QString stored = Cells(bc.X, bc.Y);
+        FEditShown = TEditShown{bc, text, stored, text != stored};
+    }
+    return text;
+}
+
+QString TQelStringGrid::editorValueToCell(const QString& value) const
+{
+    if (FEditShown.Active && value == FEditShown.Shown &&
+        FEditShown.Cell == BaseCell(RealColIndex(FOldCol), FOldRow))
+        return FEditShown.Stored;
+    return value;
 }
 
 void TQelStringGrid::SetEditText(int col, int row, const QString& value)
 {
     const TGridCoord bc = BaseCell(RealColIndex(col), row);
-    TBaseGrid::SetEditText(bc.X, bc.Y, value);
+    if (FEditShown.Active && bc == FEditShown.Cell && value == FEditShown.Shown)
+        TBaseGrid::SetEditText(bc.X, bc.Y, FEditShown.Stored);
+    else
+        TBaseGrid::SetEditText(bc.X, bc.Y, value);
     // Called with the editor already closed when it hides: the entry aids end with it.
     if (!EditorVisible() && (FEditHintShowing || FCellSelectorMode)) {
         DoEditHint(QString(), TPoint{}, -1);
@@ -344,7 +386,7 @@ void TQelStringGrid::HideInplaceEdit()
         return;
     HideEditor();
     if (FEditing)
-        ValidateCell(CurrentCell());
+        ValidateCell(PendingEditText());
 }
 
 void TQelStringGrid::DoneInplaceEdit(TKey Key, TShiftState Shift)
@@ -430,7 +472,7 @@ bool TQelStringGrid::SelectCell(int col, int row)
             allow = TBaseGrid::SelectCell(col, row);
     } else {
         // An edit is pending and its editor is not focused: it is committed first.
-        const bool valid = ValidateCell(CurrentCell());
+        const bool valid = ValidateCell(PendingEditText());
         if (!valid)
             return false;   // the user is back in the editor on the edited cell
         DoCellChanging(col, row, allow);
@@ -482,15 +524,18 @@ void TQelStringGrid::SelectionMoved(const TGridRect& oldSel)
 // ---------------------------------------------------------------------------
 // Validation
 
-bool TQelStringGrid::ValidateCell(const QString& NewValue)
+bool TQelStringGrid::ValidateCell(const QString& EditorValue)
 {
     if (FValidating)
         return false;   // re-entered from a callback: the running validation decides
     if (!FEditing) {
-        // Called from outside with no edit pending: the value is for the current cell.
+        // Called from outside with no edit pending: the value is for the current cell,
+        // as it is (no editor showed the cell).
+        FEditShown = TEditShown{};
         StartEditTracking(Col(), Row());
         FEditing = true;
     }
+    const QString NewValue = editorValueToCell(EditorValue);
     FEditing = false;
     FValidating = true;
     const int col = RealColIndex(FOldCol);
@@ -579,6 +624,7 @@ void TQelStringGrid::refusedInEditor()
 bool TQelStringGrid::EditorKeyDown(TKey& key, TShiftState shift, int selStart, int selLength,
                                    int textLength)
 {
+    FDecimalKeyDown = key == VK_DECIMAL;
     const bool ctrl = shift.Contains(ssCtrl);
     const bool alt = shift.Contains(ssAlt);
     auto gridKeyDown = [&] {
@@ -659,6 +705,7 @@ bool TQelStringGrid::EditorKeyDown(TKey& key, TShiftState shift, int selStart, i
 
 bool TQelStringGrid::EditorKeyPress(QChar& key)
 {
+    key = decimalKeyChar(key);
     if (FStartCharPending) {
         // The character that opened the editor meets the editor as it opened: all text
         // selected, or the caret at the end.
@@ -682,6 +729,11 @@ void TQelStringGrid::EditorExit()
     const int col = InplaceCol();
     const int row = InplaceRow();
     FEditorFocus = 0;
+    if (FNavigation.LookupHistory()) {
+        const QString text = InplaceEditorText();
+        if (!text.isEmpty() && !FLookupItems.contains(text))
+            FLookupItems.append(text);
+    }
     // The entry aids end with the editor's focus.
     DoEditHint(QString(), TPoint{}, -1);
     DoEditFormulaMode(false);

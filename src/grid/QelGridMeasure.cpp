@@ -469,14 +469,29 @@ bool TQelStringGrid::WheelNotch(bool towardsUser, TShiftState shift, TPoint mous
     const int target = std::clamp(Row() + dir * inc, lo, hi);
     if (target == Row())
         return true;
+    // An edit in progress is committed before the row moves; refused, the user stays in
+    // the editor.
+    const bool editorWasOpen = EditorVisible();
+    if (Editing() && !ValidateCell(PendingEditText()))
+        return true;
     // The current row moves: a disjunct row selection does not carry over.
     if (std::vector<int> selected; DisjunctRowSelection(selected))
         ClearRowSelect();
+    // A wheel move never opens the editor by itself.
+    const bool directEdit = FMouseActions.DirectEdit();
+    FMouseActions.SetDirectEdit(false);
+    const int leftCol = LeftCol();
     if (!FocusCell(Col(), target, true)) {
         const int half = Row() + dir * ((std::abs(target - Row()) + 1) / 2);
         if (half != Row())
             FocusCell(Col(), std::clamp(half, lo, hi), true);
     }
+    FMouseActions.SetDirectEdit(directEdit);
+    if (Options().Contains(goRowSelect) && Navigation().KeepHorizScroll() && LeftCol() != leftCol)
+        SetLeftCol(leftCol);
+    // The editor that was open gave way to the move: the keys go to the grid again.
+    if (editorWasOpen)
+        SetFocus();
     return true;
 }
 

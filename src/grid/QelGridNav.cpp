@@ -3,6 +3,8 @@
 // double clicks) and the cell hints.
 #include "QelGrid.h"
 
+#include "FormatSettings.h"
+#include "QelRichText.h"
 #include "TextHelpers.h"
 
 #include <algorithm>
@@ -24,16 +26,24 @@ bool TQelStringGrid::commitPending()
 {
     if (!FEditing)
         return true;
-    const QString text = EditorVisible() ? InplaceEditorText() : CurrentCell();
-    return ValidateCell(text);
+    return ValidateCell(PendingEditText());
 }
 
 void TQelStringGrid::KeyDown(TKey& key, TShiftState shift)
 {
+    FDecimalKeyDown = key == VK_DECIMAL;
     if (OnKeyDown)
         OnKeyDown(this, key, shift);
     if (key == 0)
         return;
+    switch (key) {
+    case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT: case VK_PRIOR: case VK_NEXT:
+    case VK_HOME: case VK_END: case VK_TAB: case VK_ESCAPE:
+        FAutoGotoText.clear();   // the next typed character starts a new search
+        break;
+    default:
+        break;
+    }
     if (key == VK_ESCAPE) {
         if (EditorVisible()) {
             FLoadingEditor = true;
@@ -45,12 +55,22 @@ void TQelStringGrid::KeyDown(TKey& key, TShiftState shift)
             CancelEdit();
         return;
     }
+    // A cell whose mark-up holds a control is worked through that control, not edited.
+    if ((key == VK_RETURN || key == VK_F2) && !EditorVisible() && currentHasMarkupControl())
+        return;
     // ---- clipboard ----
     if (ClipboardKey(key, shift))
         return;
-    if (navKey(key, shift))
-        return;
-    platformKeyDown(key, shift);
+    // Vertical moves keep the horizontal scroll position with KeepHorizScroll.
+    const bool ctrl = shift.Contains(ssCtrl);
+    const bool vertical = key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT ||
+                          ((key == VK_HOME || key == VK_END) && !ctrl &&
+                           (Options().Contains(goRowSelect) || FNavigation.HomeEndKey() == heFirstLastRow));
+    const int leftCol = LeftCol();
+    if (!navKey(key, shift))
+        platformKeyDown(key, shift);
+    if (vertical && FNavigation.KeepHorizScroll() && LeftCol() != leftCol)
+        SetLeftCol(leftCol);
 }
 
 bool TQelStringGrid::navKey(TKey& key, TShiftState shift)
@@ -93,6 +113,18 @@ bool TQelStringGrid::navKey(TKey& key, TShiftState shift)
     }
     if (noCells)
         return false;
+
+    if (ctrl && !alt && FNavigation.CursorMoveRows() && (key == VK_UP || key == VK_DOWN))
+        return moveSelectedRows(key == VK_DOWN ? 1 : -1);
+
+    // Row-select mode: Left and Right scroll one column; with LeftRightRowSelect only
+    // together with Ctrl (the platform scrolls on the plain keys).
+    if (Options().Contains(goRowSelect) && !alt && (key == VK_LEFT || key == VK_RIGHT) &&
+        FNavigation.LeftRightRowSelect()) {
+        if (ctrl)
+            SetLeftCol(LeftCol() + (key == VK_RIGHT ? 1 : -1));
+        return true;
+    }
 
     if (FNavigation.MoveScrollOnly() && !ctrl) {
         const int page = std::max(1, VisibleRowCount());
@@ -178,22 +210,74 @@ bool TQelStringGrid::navKey(TKey& key, TShiftState shift)
         }
     }
 
-    // Fixed cells inside the grid (right fixed columns, footers) are jumped over.
-    if (FNavigation.SkipFixedCells() && (FFixedRightCols > 0 || FFixedFooters > 0)) {
-        int c = col + dx;
-        int r = row + dy;
-        while (c >= firstCol && c < ColCount() && r >= firstRow && r < RowCount() &&
-               (c > lastCol || r > lastRow))
-            c += dx, r += dy;
-        if (c < firstCol || c >= ColCount() || r < firstRow || r >= RowCount())
-            return true;   // nothing beyond: stay
-        if (c != col + dx || r != row + dy) {
-            if (commitPending())
-                FocusCell(c, r, !sh);
-            return true;
-        }
-    }
+    // Fixed cells inside the grid (right fixed columns, footers, OnIsFixedCell) are jumped
+    // over.
+    if (FNavigation.SkipFixedCells())
+        return skipFixedCells(dx, dy, sh);
     return false;
+}
+
+bool TQelStringGrid::skipFixedCells(int dx, int dy, bool extend)
+{
+    int c = Col() + dx;
+    int r = Row() + dy;
+    const auto inGrid = [&] { return c >= FixedCols() && c < ColCount() && r >= FixedRows() && r < RowCount(); };
+    if (!inGrid() || !IsFixed(c, r))
+        return false;   // an ordinary move (the platform stops at the edges)
+    // At most one pass along the row or column.
+    while (inGrid() && IsFixed(c, r)) {
+        c += dx;
+        r += dy;
+    }
+    if (!inGrid())
+        return true;   // nothing beyond: stay
+    if (commitPending())
+        FocusCell(c, r, !extend);
+    return true;
+}
+
+bool TQelStringGrid::moveSelectedRows(int delta)
+{
+    const int firstRow = FixedRows();
+    const int lastRow = RowCount() - 1 - FFixedFooters;
+    const TGridRect sel = Selection();
+    const int top = std::max(sel.Top < 0 ? Row() : sel.Top, firstRow);
+    const int bottom = std::min(sel.Top < 0 ? Row() : sel.Bottom, lastRow);
+    if (top > bottom || (delta < 0 && top <= firstRow) || (delta > 0 && bottom >= lastRow))
+        return true;
+    if (!commitPending())
+        return true;
+    HideEditor();
+    // The row next to the block changes sides with the whole block.
+    const int first = delta < 0 ? top - 1 : top;
+    const int n = bottom - top + 2;
+    std::vector<int> newToOld(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        newToOld[size_t(i)] = delta > 0 ? (i == 0 ? n - 1 : i - 1) : (i == n - 1 ? 0 : i + 1);
+    // Whole rows move, whatever the sort settings keep in place while sorting.
+    const bool single = FSortSettings.SingleColumn;
+    const bool normalOnly = FSortSettings.NormalCellsOnly;
+    FSortSettings.SingleColumn = false;
+    FSortSettings.NormalCellsOnly = false;
+    ApplyRowOrder(first, newToOld);
+    FSortSettings.SingleColumn = single;
+    FSortSettings.NormalCellsOnly = normalOnly;
+    FModified = true;
+    // The selection goes with its rows.
+    const TGridCoord anchor = Anchor();
+    FForceSelect = true;
+    FocusCell(Col(), Row() + delta, true);
+    FForceSelect = false;
+    if (sel.Top < sel.Bottom && Options().Contains(goRangeSelect))
+        MoveAnchor(anchor.X, anchor.Y + delta);
+    StartEditTracking(Col(), Row());
+    Invalidate();
+    return true;
+}
+
+bool TQelStringGrid::currentHasMarkupControl()
+{
+    return CurrentCell().toUpper().contains(QLatin1StringView("<CONTROL"));
 }
 
 bool TQelStringGrid::insertRowKey()
@@ -324,6 +408,8 @@ void TQelStringGrid::KeyPress(QChar& key)
     if (c != u'\r' || Options().Contains(goAlwaysShowEditor))
         return;
     key = QChar();
+    if (!EditorVisible() && currentHasMarkupControl())
+        return;
     if (FNavigation.StepOnEnter()) {
         if (!commitPending())
             return;
@@ -341,14 +427,67 @@ void TQelStringGrid::KeyPress(QChar& key)
         ShowInplaceEdit();
 }
 
+QChar TQelStringGrid::decimalKeyChar(QChar ch)
+{
+    const bool keypad = FDecimalKeyDown;
+    FDecimalKeyDown = false;
+    if (keypad && FExcelStyleDecimalSeparator && (ch == u'.' || ch == u','))
+        return FormatSettings().DecimalSeparator;
+    return ch;
+}
+
+bool TQelStringGrid::autoGotoChar(QChar ch)
+{
+    const int col = FSortSettings.Column;   // real column
+    if (!FNavigation.AutoGotoWhenSorted() || col < 0 || col >= TotalColCount())
+        return false;
+    const int firstRow = FixedRows();
+    const int lastRow = RowCount() - 1 - FFixedFooters;
+    // Backspace shortens the incremental search text; other control characters do nothing.
+    if (ch.unicode() == 0x08) {
+        if (!FNavigation.AutoGotoIncremental() || FAutoGotoText.isEmpty())
+            return true;
+        FAutoGotoText.chop(1);
+        if (FAutoGotoText.isEmpty())
+            return true;
+    } else if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) {
+        return false;
+    } else {
+        FAutoGotoText = FNavigation.AutoGotoIncremental() ? FAutoGotoText + ch : QString(ch);
+    }
+    const auto find = [&](const QString& prefix) {
+        for (int r = firstRow; r <= lastRow; ++r)
+            if (StripMarkup(ReadCellText(col, r)).startsWith(prefix, Qt::CaseInsensitive))
+                return r;
+        return -1;
+    };
+    int row = find(FAutoGotoText);
+    // A character that extends no match starts a new search of its own.
+    if (row < 0 && FAutoGotoText.size() > 1 && ch.unicode() != 0x08) {
+        FAutoGotoText = QString(ch);
+        row = find(FAutoGotoText);
+    }
+    if (row >= 0 && row != Row()) {
+        const QString kept = FAutoGotoText;
+        FocusCell(Col(), row, true);
+        FAutoGotoText = kept;
+    }
+    return true;
+}
+
 void TQelStringGrid::CharTyped(QChar ch)
 {
     if (ch.isNull())
         return;
+    ch = decimalKeyChar(ch);
     const char16_t c = ch.unicode();
     if (FNavigation.AllowClipboardShortCuts() && (c == 0x03 || c == 0x16 || c == 0x18))
         return;
     const bool typing = c == 0x08 || (c >= 0x20 && c != 0x7F);
+    if (typing && !EditorVisible() && currentHasMarkupControl())
+        return;
+    if (typing && !EditingEnabled() && autoGotoChar(ch))
+        return;
     if (typing && Options().Contains(goEditing) && !Options().Contains(goRowSelect) && !EditorVisible()) {
         if (c <= 0xFF && hasClickableControl(Col(), Row()))
             return;
@@ -524,6 +663,11 @@ void TQelStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, in
         return;
     }
     const TGridState zone = SizingZone(x, y);
+    FAutoGotoText.clear();
+    // A right click first makes the clicked cell current (for a context menu on it).
+    if (button == mbRight && normalCell && FMouseActions.SelectOnRightClick() &&
+        !(hit.X == Col() && hit.Y == Row()) && commitPending())
+        FocusCell(hit.X, hit.Y, true);
     if (button == mbLeft && normalCell && !(hit.X == Col() && hit.Y == Row())) {
         // An edit pending elsewhere is committed before the cursor moves.
         if (!commitPending())
@@ -535,7 +679,11 @@ void TQelStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, in
                 setCellEditing(false);
         }
     }
+    const int topRow = TopRow();
     TBaseGrid::MouseDown(button, shift, x, y);
+    // A click on a partly visible row leaves the grid where it was.
+    if (button == mbLeft && normalCell && FMouseActions.NoScrollOnPartialRow() && TopRow() != topRow)
+        SetTopRow(topRow);
     if (button == mbLeft && normalCell && FMouseActions.DirectEdit() && Col() == hit.X &&
         Row() == hit.Y && !EditorVisible()) {
         const TRect r = CellRect(hit.X, hit.Y);
@@ -671,6 +819,19 @@ bool TQelStringGrid::HintRequest(int x, int y, QString& hintText, TPoint& hintPo
     TPoint pos{x, r.Bottom + 6};
     QString text;
     const bool normal = dcol >= FixedCols() && bc.Y >= FixedRows();
+    // Over a link of a mark-up text its address is the hint.
+    if (FAnchorHint) {
+        QString anchor = anchorAt(dcol, bc.Y, x, y);
+        if (!anchor.isEmpty()) {
+            if (OnAnchorHint)
+                OnAnchorHint(this, bc.Y, dcol, anchor);
+            if (anchor.isEmpty())
+                return false;
+            hintText = anchor;
+            hintPos = TPoint{x + 8, y - 16};
+            return true;
+        }
+    }
     if (FHintShowCells && normal) {
         text = GetShownText(bc.X, bc.Y);
         if (!FHTMLHint)
@@ -692,9 +853,37 @@ bool TQelStringGrid::HintRequest(int x, int y, QString& hintText, TPoint& hintPo
         if (!wide.isEmpty())
             text = wide;
     }
+    if (OnOfficeHint) {
+        QString title;
+        QString notes = text;
+        OnOfficeHint(this, bc.Y, dcol, title, notes);
+        text = title.isEmpty() ? notes : QStringLiteral("<B>") + title + QStringLiteral("</B><BR>") + notes;
+    }
     if (text.isEmpty())
         return false;
     hintText = text;
     hintPos = pos;
     return true;
+}
+
+QString TQelStringGrid::anchorAt(int col, int row, int x, int y)
+{
+    const TCellTextLayout layout = GetCellTextLayout(RealColIndex(col), row);
+    if (layout.Kind != ckHTML || !EnableHTML())
+        return QString();
+    // The text rectangle and look the painter uses for the cell.
+    TRect r = CellRectEx(col, row);
+    r.Left += FXYOffset.X;
+    r.Top += FXYOffset.Y;
+    if (!FXYOffsetTopLeftOnly)
+        r.Right -= FXYOffset.X;
+    const TCellVisual look = GetVisualProperties(col, row, TGridDrawState{}, false, false, true);
+    return RichTextAnchorAt(layout.Text, layout.Kind, r, look.Font, look.HA, look.WW, TPoint{x, y});
+}
+
+bool TQelStringGrid::HintUsesInternalWindow(const QString& hintText) const
+{
+    if (!FUseInternalHintClass)
+        return false;
+    return IsWideText(hintText) || GetTextKind(hintText, true) == ckHTML;
 }

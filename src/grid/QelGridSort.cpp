@@ -973,6 +973,7 @@ void TQelStringGrid::ClickSort(int ACol, TShiftState Shift)
         return;
     QElapsedTimer timer;
     timer.start();
+    const int leftCol = LeftCol();
     HideInplaceEdit();
     if (int(FSortRowXRef.size()) != RowCount())
         InitSortXRef();
@@ -1047,6 +1048,9 @@ void TQelStringGrid::ClickSort(int ACol, TShiftState Shift)
             MergeColumnCells(mergedCols[i], i == 0);
     }
     CellControlsUpdate();
+    // With KeepHorizScroll the leftmost displayed column stays through the sort.
+    if (FNavigation.KeepHorizScroll() && LeftCol() != leftCol)
+        SetLeftCol(leftCol);
     if (OnClickSort)
         OnClickSort(this, FSortSettings.Column);
 }

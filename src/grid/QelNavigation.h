@@ -62,6 +62,8 @@ class TNavigation {
     ZELK_NAV_SETTING(bool, TabToNextAtEnd, false)
     ZELK_NAV_SETTING(bool, AutoGotoWhenSorted, false)
     ZELK_NAV_SETTING(bool, AutoGotoIncremental, false)
+    // The editor's text joins the grid's look-up list when the editor loses the focus.
+    ZELK_NAV_SETTING(bool, LookupHistory, false)
     ZELK_NAV_SETTING(bool, ImproveMaskSel, false)
     ZELK_NAV_SETTING(bool, AutoComboDropSize, false)
     ZELK_NAV_SETTING(bool, AutoComboSelect, true)

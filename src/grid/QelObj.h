@@ -90,6 +90,12 @@ public:
     void SetFixedRowsEdit(bool value) { FFixedRowsEdit = value; }
     bool FixedColsEdit() const { return FFixedColsEdit; }
     void SetFixedColsEdit(bool value) { FFixedColsEdit = value; }
+    // A right click moves the current cell to the clicked cell first.
+    bool SelectOnRightClick() const { return FSelectOnRightClick; }
+    void SetSelectOnRightClick(bool value) { FSelectOnRightClick = value; }
+    // A click on a partly visible row does not scroll the grid to show it whole.
+    bool NoScrollOnPartialRow() const { return FNoScrollOnPartialRow; }
+    void SetNoScrollOnPartialRow(bool value) { FNoScrollOnPartialRow = value; }
 
 private:
     bool FHotmailRowSelect = false;
@@ -102,4 +108,6 @@ private:
     bool FAutoSizeColOnDblClick = true;
     bool FFixedRowsEdit = false;
     bool FFixedColsEdit = false;
+    bool FSelectOnRightClick = false;
+    bool FNoScrollOnPartialRow = false;
 };

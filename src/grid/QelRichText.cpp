@@ -214,6 +214,28 @@ void setupDocument(QTextDocument& doc, const QString& text, TCellTextKind kind, 
 
 }  // namespace
 
+namespace {
+
+// The document as DrawRichText lays it out in a rectangle of the given width.
+void layoutDocument(QTextDocument& doc, const QString& text, TCellTextKind kind, const TFont& font,
+                    TColor urlColor, int width, TAlignment ha, bool wordWrap)
+{
+    setupDocument(doc, text, kind, font, urlColor);
+    if (wordWrap) {
+        doc.setTextWidth(width);
+    } else {
+        // One line per line break, aligned within the cell: the document is as wide as
+        // its widest line or the cell, whichever is more, and clipped to the cell.
+        doc.setTextWidth(std::max<qreal>(width, std::ceil(doc.idealWidth())));
+    }
+    QTextOption opt = doc.defaultTextOption();
+    opt.setAlignment(ha == taRightJustify ? Qt::AlignRight
+                                          : ha == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+    doc.setDefaultTextOption(opt);
+}
+
+}  // namespace
+
 void DrawRichText(TCanvas& canvas, const QString& text, TCellTextKind kind, const TRect& r,
                   const TFont& font, TColor urlColor, TAlignment ha, bool wordWrap)
 {
@@ -221,18 +243,7 @@ void DrawRichText(TCanvas& canvas, const QString& text, TCellTextKind kind, cons
     if (!p || r.IsEmpty())
         return;
     QTextDocument doc;
-    setupDocument(doc, text, kind, font, urlColor);
-    if (wordWrap) {
-        doc.setTextWidth(r.Width());
-    } else {
-        // One line per line break, aligned within the cell: the document is as wide as
-        // its widest line or the cell, whichever is more, and clipped to the cell.
-        doc.setTextWidth(std::max<qreal>(r.Width(), std::ceil(doc.idealWidth())));
-    }
-    QTextOption opt = doc.defaultTextOption();
-    opt.setAlignment(ha == taRightJustify ? Qt::AlignRight
-                                          : ha == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
-    doc.setDefaultTextOption(opt);
+    layoutDocument(doc, text, kind, font, urlColor, r.Width(), ha, wordWrap);
     TCanvasClip clip(canvas, r);
     p->save();
     p->translate(r.Left, r.Top);
@@ -241,6 +252,16 @@ void DrawRichText(TCanvas& canvas, const QString& text, TCellTextKind kind, cons
     ctx.clip = QRectF(0, 0, r.Width(), r.Height());
     doc.documentLayout()->draw(p, ctx);
     p->restore();
+}
+
+QString RichTextAnchorAt(const QString& text, TCellTextKind kind, const TRect& r, const TFont& font,
+                         TAlignment ha, bool wordWrap, TPoint pt)
+{
+    if (r.IsEmpty() || pt.X < r.Left || pt.X >= r.Right || pt.Y < r.Top || pt.Y >= r.Bottom)
+        return QString();
+    QTextDocument doc;
+    layoutDocument(doc, text, kind, font, clBlue, r.Width(), ha, wordWrap);
+    return doc.documentLayout()->anchorAt(QPointF(pt.X - r.Left, pt.Y - r.Top));
 }
 
 TSize MeasureRichText(const QString& text, TCellTextKind kind, const TFont& font, int width)

@@ -21,6 +21,10 @@ QString RichTextToPlainText(const QString& rtf);
 void DrawRichText(TCanvas& canvas, const QString& text, TCellTextKind kind, const TRect& r,
                   const TFont& font, TColor urlColor, TAlignment ha, bool wordWrap = true);
 
+// The address of the link drawn at pt by DrawRichText in r (same layout), or empty.
+QString RichTextAnchorAt(const QString& text, TCellTextKind kind, const TRect& r, const TFont& font,
+                         TAlignment ha, bool wordWrap, TPoint pt);
+
 // The size the text needs: its natural width when width < 0, otherwise laid out in
 // that width (the height grows).
 TSize MeasureRichText(const QString& text, TCellTextKind kind, const TFont& font, int width);

@@ -194,6 +194,7 @@ constexpr TKey VK_INSERT = 0x2D;
 constexpr TKey VK_DELETE = 0x2E;
 constexpr TKey VK_ADD = 0x6B;
 constexpr TKey VK_SUBTRACT = 0x6D;
+constexpr TKey VK_DECIMAL = 0x6E;   // the numeric keypad's decimal key
 constexpr TKey VK_F1 = 0x70;
 constexpr TKey VK_F2 = 0x71;
 constexpr TKey VK_F3 = 0x72;

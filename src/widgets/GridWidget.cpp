@@ -157,8 +157,8 @@ TKey TGridWidget::KeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Delete: return VK_DELETE;
     case Qt::Key_Plus: return (modifiers & Qt::KeypadModifier) ? VK_ADD : TKey(0xBB);
     case Qt::Key_Minus: return (modifiers & Qt::KeypadModifier) ? VK_SUBTRACT : TKey(0xBD);
-    case Qt::Key_Comma: return 0xBC;
-    case Qt::Key_Period: return 0xBE;
+    case Qt::Key_Comma: return (modifiers & Qt::KeypadModifier) ? VK_DECIMAL : TKey(0xBC);
+    case Qt::Key_Period: return (modifiers & Qt::KeypadModifier) ? VK_DECIMAL : TKey(0xBE);
     default: return 0;
     }
 }

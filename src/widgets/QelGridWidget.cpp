@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QTimeEdit>
 
 #include <cmath>
@@ -447,6 +448,15 @@ void TQelGridWidget::ShowHint(const QString& text, TPoint pos)
     TQelStringGrid* grid = QelGrid();
     if (!grid) {
         TGridWidget::ShowHint(text, pos);
+        return;
+    }
+    const bool markup = IsWideText(text) || GetTextKind(text, true) == ckHTML;
+    if (markup && !grid->HintUsesInternalWindow(text)) {
+        // The platform's tool tip shows the text as it is, tags and all.
+        if (FHintWindow)
+            FHintWindow->hide();
+        const QString plain = IsWideText(text) ? DecodeWideText(text) : text;
+        TGridWidget::ShowHint(Qt::convertFromPlainText(plain, Qt::WhiteSpaceNormal), pos);
         return;
     }
     if (!FHintWindow)

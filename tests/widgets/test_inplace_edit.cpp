@@ -1,6 +1,7 @@
 // TQelStringGrid in a TQelGridWidget on the offscreen platform, driven with QTest: the
 // in-place editor as a person uses it (typing, Enter, Escape, refusals, editor types,
 // masks, the caret at the click), the special editors and the hint window.
+#include "FormatSettings.h"
 #include "QelGrid.h"
 #include "QelGridWidget.h"
 #include "QelInplaceEdit.h"
@@ -14,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -442,3 +445,76 @@ TEST(HintWindowRect, KeptInsideTheMonitor)
 }
 
 } // namespace
+
+// ---- the wheel, the keypad's decimal key and hints of mark-up ----
+
+namespace {
+
+void wheelOn(QWidget* viewport, QPoint p, int delta)
+{
+    QWheelEvent e(p, viewport->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &e);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(InplaceEditTest, WheelCommitsTheEditAndGivesTheKeysBackToTheGrid)
+{
+    grid.SetSystemWheelStep(2);
+    grid.FocusCell(2, 3, true);
+    typeOnGrid("wheel");
+    ASSERT_NE(edit(), nullptr);
+    ASSERT_TRUE(edit()->hasFocus());
+    wheelOn(widget->viewport(), cellPoint(2, 3), -120);
+    EXPECT_EQ(grid.Row(), 5);
+    EXPECT_EQ(grid.Cells(2, 3), "wheel");
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_EQ(widget->Editor(), nullptr);
+    EXPECT_TRUE(widget->hasFocus());
+    // The next keys move on from the new row and leave both cells as they are.
+    key(widget.get(), Qt::Key_Down);
+    EXPECT_EQ(grid.Row(), 6);
+    EXPECT_EQ(grid.Cells(2, 3), "wheel");
+    EXPECT_EQ(grid.Cells(2, 5), "B5");
+}
+
+TEST_F(InplaceEditTest, KeypadDecimalKeyTypesTheLocaleSeparator)
+{
+    TFormatSettingsGuard guard;
+    FormatSettings().DecimalSeparator = u',';
+    grid.SetExcelStyleDecimalSeparator(true);
+    grid.FocusCell(1, 2, true);
+    QTest::keyClick(widget.get(), Qt::Key_1);
+    QApplication::processEvents();
+    ASSERT_NE(edit(), nullptr);
+    QTest::keyClick(edit(), Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClick(edit(), Qt::Key_5);
+    QTest::keyClick(edit(), Qt::Key_Period);   // the main keyboard's full stop stays one
+    QApplication::processEvents();
+    EXPECT_EQ(edit()->text(), "1,5.");
+}
+
+TEST_F(InplaceEditTest, MarkupHintsUseTheGridsHintWindowOnlyWhenAsked)
+{
+    grid.SetShowHint(true);
+    grid.OnGridHint = [](TObject*, int, int, QString& hint) { hint = "<b>bold</b> hint"; };
+    auto hintAt = [&](QPoint p) {
+        QTest::mouseMove(widget->viewport(), p);
+        QHelpEvent e(QEvent::ToolTip, p, widget->viewport()->mapToGlobal(p));
+        QApplication::sendEvent(widget->viewport(), &e);
+        QApplication::processEvents();
+    };
+    hintAt(cellPoint(2, 3));
+    ASSERT_NE(widget->HintWindow(), nullptr);
+    EXPECT_TRUE(widget->HintWindow()->isVisible());
+    EXPECT_EQ(widget->HintWindow()->Text(), "<b>bold</b> hint");
+    // Off: the platform's tool tip shows the text as it is, tags and all.
+    grid.SetUseInternalHintClass(false);
+    QTest::mouseMove(widget->viewport(), cellPoint(4, 6));
+    hintAt(cellPoint(4, 6));
+    EXPECT_FALSE(widget->HintWindow()->isVisible());
+    EXPECT_TRUE(QToolTip::text().contains("&lt;b&gt;bold&lt;/b&gt; hint")) << QToolTip::text().toStdString();
+    QToolTip::hideText();
+}

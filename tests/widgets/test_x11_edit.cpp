@@ -77,6 +77,58 @@ TEST(X11Edit, ClickTypeEnterCommitsTheCell)
     EXPECT_EQ(lines[1].split(u',').value(2), QStringLiteral("R1C2"));
 }
 
+TEST(X11Edit, WheelWhileEditingCommitsToTheEditedCell)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfb.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    XvfbDisplay display;
+    ASSERT_TRUE(display.Start(xvfb, 101, QStringLiteral("1280x1024x24"))) << "no Xvfb display could be started";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = dir.filePath(QStringLiteral("cells.csv"));
+    QProcessEnvironment env = x11test::displayEnvironment(display.Display());
+    QProcess demo;
+    demo.setProcessEnvironment(env);
+    demo.setProcessChannelMode(QProcess::MergedChannels);
+    demo.start(QStringLiteral(GRIDDEMO_PATH), {QStringLiteral("--save"), saved});
+    ASSERT_TRUE(demo.waitForStarted(10000));
+    const QString window = x11test::findWindow(xdotool, QStringLiteral("^griddemo$"), env);
+    ASSERT_FALSE(window.isEmpty()) << demo.readAll().toStdString();
+    QThread::msleep(700);
+
+    // Type into B2, turn the wheel one notch down while the editor is open, then press
+    // Down: the typed text stays in B2 and the cells the cursor passed keep theirs.
+    const int x = 2 * 65 + 20;
+    const int y = 2 * 25 + 12;
+    ASSERT_FALSE(run(xdotool, {"mousemove", "--sync", "--window", window, QString::number(x), QString::number(y), "click", "1"},
+                     env).isNull());
+    QThread::msleep(300);
+    ASSERT_FALSE(run(xdotool, {"type", "--delay", "40", "Wheel 7"}, env).isNull());
+    QThread::msleep(200);
+    ASSERT_FALSE(run(xdotool, {"click", "5"}, env).isNull());
+    QThread::msleep(300);
+    ASSERT_FALSE(run(xdotool, {"key", "Down"}, env).isNull());
+    QThread::msleep(300);
+    ASSERT_FALSE(run(xdotool, {"key", "ctrl+q"}, env).isNull());
+    if (!demo.waitForFinished(15000)) {
+        demo.kill();
+        demo.waitForFinished(2000);
+        FAIL() << "griddemo did not close: " << demo.readAll().toStdString();
+    }
+    EXPECT_EQ(demo.exitCode(), 0) << demo.readAll().toStdString();
+
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "griddemo saved nothing";
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GT(lines.size(), 8);
+    EXPECT_EQ(lines[2].split(u',').value(2), QStringLiteral("Wheel 7"));
+    for (int row = 3; row <= 8; ++row)
+        EXPECT_EQ(lines[row].split(u',').value(2), QStringLiteral("R%1C2").arg(row)) << row;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
