@@ -7,6 +7,7 @@
 #include "QelGridOffice.h"
 #include "MiscMathLib.h"
 #include "QelSprd.h"
+#include "SafeFile.h"
 #include "SheetPicture.h"
 #include "SysUtils.h"
 #include "ZuvMathsLib.h"
@@ -205,8 +206,15 @@ QString WriteSheetPng(TQelSpreadGrid& g, const TOptions& o)
     const QImage image = RenderSheetPicture(g, range, error);
     if (image.isNull())
         return error;
-    if (!image.save(o.PngFile, "PNG"))
-        return QStringLiteral("cannot write %1").arg(o.PngFile);
+    // Through a safe file: a failed write keeps the old picture.
+    TSafeFile out(o.PngFile);
+    if (!out.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1: %2").arg(o.PngFile, out.errorString());
+    if (!image.save(&out, "PNG") || !out.commit()) {
+        const QString why = out.errorString();
+        return QStringLiteral("cannot write %1: %2")
+            .arg(o.PngFile, why.isEmpty() || why == u"Unknown error" ? QStringLiteral("the picture cannot be encoded") : why);
+    }
     return {};
 }
 // ---- end of sheet pictures ----
@@ -438,9 +446,9 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
                 if (o.Gets.isEmpty()) {
                     g.SaveToCSV(o.OutFile);
                 } else {
-                    QFile f(o.OutFile);
-                    if (!f.open(QIODevice::WriteOnly) || f.write(result) != result.size())
-                        throw Exception(f.errorString());
+                    QString why;
+                    if (!WriteFileSafely(o.OutFile, result, why))
+                        throw Exception(why);
                 }
             } catch (const Exception& e) {
                 err += "zelkcalc: cannot write " + o.OutFile.toUtf8() + ": " + e.Message().toUtf8() + "\n";

@@ -59,7 +59,19 @@ TEST(FormulaTranslation, MapsCommonFormulasAndRefusesTheRest)
         {"R1C1+1", 0, 0, nullptr, nullptr},      // R1C1 reference
         {"PRICE*2", 0, 0, nullptr, nullptr},     // a cell name
         {"Sheet2!A1", 0, 0, nullptr, nullptr},   // another grid
-        {"AVERAGE(A1:A3)", 0, 0, nullptr, nullptr},  // empty cells count differently
+        {"AVERAGE(A1:A3)", 0, 0, "AVERAGE(A1:A3)", "of:=AVERAGE([.A1:.A3])"},
+        // Words of seven and more letters are no column letters (they once overflowed).
+        {"CONCATENATE(\"ab\";B1;\"c;d\")", 0, 0, "CONCATENATE(\"ab\",B1,\"c;d\")", "of:=CONCATENATE(\"ab\";[.B1];\"c;d\")"},
+        {"SUBSTITUTE(A1;\"x\";\"y\")+LEN(ABCDEFGHIJKLMNOP1)", 0, 0, nullptr, nullptr},
+        // Grid functions that differ from the workbook function of the same name.
+        {"INT(A1)*CHS(2)", 0, 0, "TRUNC(A1)*(-(2))", "of:=TRUNC([.A1])*(-(2))"},
+        {"CHOOSE(A1;1;SUM(B1:B2))", 0, 0, "IF((A1)<>0,SUM(B1:B2),1)", "of:=IF(([.A1])<>0;SUM([.B1:.B2]);1)"},
+        {"NOT(A1)+OR(A1;B1)", 0, 0, "IF((A1)=1,0,1)+IF(OR(A1,B1),1,0)", "of:=IF(([.A1])=1;0;1)+IF(OR([.A1];[.B1]);1;0)"},
+        {"COTAN(1)+LOG2(8)", 0, 0, "_xlfn.COT(1)+LOG(8,2)", "of:=COT(1)+LOG(8;2)"},
+        {"SEARCH(\"b\";\"abc\")", 0, 0, "IFERROR(FIND(\"b\",\"abc\"),0)", "of:=IFERROR(FIND(\"b\";\"abc\");0)"},
+        {"E+TRUE", 0, 0, "EXP(1)+1", "of:=EXP(1)+1"},
+        {"LEFT(\"abc\")", 0, 0, nullptr, nullptr},  // a wrong argument count
+        {"INDEX(A1:B2;1;1)", 0, 0, nullptr, nullptr},  // no counterpart
         {"A1-1", 0, -1, nullptr, nullptr},       // would leave the sheet
         {"SUM(A1", 0, 0, nullptr, nullptr},
         {"ABC1+1", 0, 0, nullptr, nullptr},      // three letters are no column
@@ -129,7 +141,7 @@ TEST_F(DamagedWorkbook, ReadersRaiseClearErrors)
     sheets[0].Name = QStringLiteral("One");
     sheets[1].Name = QStringLiteral("Two");
     for (int r = 0; r < 50; ++r)
-        sheets[0].Cells.push_back({r, 0, wvNumber, double(r), {}, {}});
+        sheets[0].Cells.push_back({r, 0, wvNumber, double(r), {}, {}, {}});
     WriteWorkbook(Path("ok.xlsx"), wfXlsx, sheets, 0);
     WriteWorkbook(Path("ok.ods"), wfOds, sheets, 1);
     const QByteArray xlsx = FileBytes(Path("ok.xlsx"));

@@ -125,7 +125,7 @@ TEST_F(WorkbookGrid, RoundTripsThroughBothFormats)
     grid->SetCells(2, 2, QStringLiteral("  spaced   out "));
     grid->SetCells(3, 2, QStringLiteral("Größe ∑ 😀"));
     grid->SetCells(4, 2, QStringLiteral("-"));
-    grid->SetCells(1, 3, QStringLiteral("=A1%5"));  // stays a text in the workbook
+    grid->SetCells(1, 3, QStringLiteral("=A1%5"));  // no workbook formula: its value is written
     grid->Recalc();
     for (const char* name : {"trip.xlsx", "trip.ods"}) {
         SaveToXLS(*grid, Path(name), true);
@@ -135,13 +135,13 @@ TEST_F(WorkbookGrid, RoundTripsThroughBothFormats)
         EXPECT_EQ(back->RowCount(), 4) << name;  // the used range ends with the last non-empty row
         EXPECT_EQ(back->Cells(1, 1), QStringLiteral("12")) << name;
         EXPECT_EQ(back->Cells(2, 1), QStringLiteral("-3.25")) << name;
-        EXPECT_EQ(back->Cells(3, 1), QStringLiteral("1234.5")) << name;
+        EXPECT_EQ(back->Cells(3, 1), QStringLiteral("1,234.5")) << name;  // a text: it would not read back
         EXPECT_EQ(back->Cells(4, 1), QStringLiteral("8.75")) << name;  // the cached value
         EXPECT_EQ(back->Cells(1, 2), QStringLiteral("two\r\nlines")) << name;
         EXPECT_EQ(back->Cells(2, 2), QStringLiteral("  spaced   out ")) << name;
         EXPECT_EQ(back->Cells(3, 2), QStringLiteral("Größe ∑ 😀")) << name;
         EXPECT_EQ(back->Cells(4, 2), QStringLiteral("-")) << name;
-        EXPECT_EQ(back->Cells(1, 3), QStringLiteral("=A1%5")) << name;
+        EXPECT_EQ(back->Cells(1, 3), QStringLiteral("2")) << name;
         EXPECT_EQ(back->FixedCols(), 1);
         EXPECT_EQ(back->FixedRows(), 1);
     }
@@ -154,8 +154,8 @@ TEST_F(WorkbookGrid, RoundTripsThroughBothFormats)
                                                      "  v=ws[ref].value; print(ref, type(v).__name__, repr(v))"),
                                       {Path("trip.xlsx")});
     EXPECT_EQ(QString::fromUtf8(seen),
-              QStringLiteral("A1 int 12\nB1 float -3.25\nC1 float 1234.5\nD1 str '=SUM(A1:B1)'\n"
-                             "A2 str 'two\\nlines'\nB2 str '  spaced   out '\nD2 str '-'\nA3 str '=A1%5'\n"));
+              QStringLiteral("A1 int 12\nB1 float -3.25\nC1 str '1,234.5'\nD1 str '=SUM(A1:B1)'\n"
+                             "A2 str 'two\\nlines'\nB2 str '  spaced   out '\nD2 str '-'\nA3 int 2\n"));
 }
 
 TEST_F(WorkbookGrid, FormulaReferencesFollowTheSavedArea)
