@@ -218,9 +218,11 @@ std::vector<TWorkbookCell> ExportCells(TQelStringGrid& g, int startRow, TWorkboo
                     TWorkbookFormulas f;
                     if (TranslateGridFormula(QStringView(expr).mid(1), colShift, rowShift, decimal, f))
                         cell.Formula = format == wfOds ? f.Ods : f.Xlsx;
-                } else if (cell.Kind == wvNumber) {
-                    cell.NumberFormat = ShownNumberFormat(text, cell.Number);
+                    if (cell.Kind == wvNumber)
+                        spread->CalcCellText(realCol, r, text, false);  // the shown value
                 }
+                if (cell.Kind == wvNumber)
+                    cell.NumberFormat = ShownNumberFormat(text, cell.Number);
             } else if (ReadGridNumber(text, cell.Number, cell.NumberFormat)) {
                 cell.Kind = wvNumber;
             } else {

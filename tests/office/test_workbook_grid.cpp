@@ -10,6 +10,10 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+
+#include <map>
 
 namespace {
 
@@ -431,3 +435,163 @@ TEST_F(WorkbookGrid, FailuresToSaveAreReported)
 }
 
 }  // namespace
+
+namespace {
+
+// A cell of a flat OpenDocument spreadsheet as another program wrote it.
+struct TSeenCell {
+    QString Formula;    // table:formula
+    QString Type;       // calcext:value-type (float, string, error, ...) or office:value-type
+    QString Value;      // office:value or office:string-value
+    QString Shown;      // the paragraphs' text
+};
+
+// The cells of the first table of a .fods file by address ("A1").
+std::map<QString, TSeenCell> ReadFlatSheet(const QString& path)
+{
+    std::map<QString, TSeenCell> cells;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return cells;
+    QXmlStreamReader x(&f);
+    int row = 0, col = 0, tables = 0;
+    QString* shown = nullptr;
+    int paragraphs = 0;
+    bool inParagraph = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        const auto name = x.qualifiedName();
+        if (x.isStartElement() && name == u"table:table" && ++tables > 1)
+            break;
+        if (x.isStartElement() && name == u"table:table-row") {
+            ++row;
+            col = 0;
+        } else if (x.isStartElement() && (name == u"table:table-cell" || name == u"table:covered-table-cell")) {
+            const auto a = x.attributes();
+            const int repeat = std::max(1, a.value(QStringLiteral("table:number-columns-repeated")).toInt());
+            ++col;
+            if (repeat > 1 || !a.hasAttribute(QStringLiteral("office:value-type"))) {
+                col += repeat - 1;
+                continue;
+            }
+            TSeenCell& c = cells[CellAddress(col, row)];
+            c.Formula = a.value(QStringLiteral("table:formula")).toString();
+            c.Type = a.hasAttribute(QStringLiteral("calcext:value-type")) ? a.value(QStringLiteral("calcext:value-type")).toString()
+                                                           : a.value(QStringLiteral("office:value-type")).toString();
+            c.Value = a.hasAttribute(QStringLiteral("office:value")) ? a.value(QStringLiteral("office:value")).toString()
+                                                      : a.value(QStringLiteral("office:string-value")).toString();
+            shown = &c.Shown;
+            paragraphs = 0;
+        } else if (x.isEndElement() && name == u"table:table-cell") {
+            shown = nullptr;
+        } else if (shown && x.isStartElement() && name == u"text:p") {
+            if (paragraphs++)
+                *shown += u'\n';
+            inParagraph = true;
+        } else if (x.isEndElement() && name == u"text:p") {
+            inParagraph = false;
+        } else if (shown && inParagraph && x.isStartElement() && name == u"text:s") {
+            *shown += QString(std::max(1, x.attributes().value(QStringLiteral("text:c")).toInt()), u' ');
+        } else if (shown && inParagraph && x.isCharacters()) {
+            *shown += x.text();
+        }
+    }
+    EXPECT_FALSE(x.hasError()) << path.toStdString() << ": " << x.errorString().toStdString();
+    return cells;
+}
+
+}  // namespace
+
+// Workbooks written with formulas and with values only, opened by LibreOffice:
+// every formula is one it reads (with its value), numbers keep their full value
+// and show as the grid shows them, errors are errors, texts stay texts, and
+// characters XML cannot hold neither break the file nor cut a text off.
+TEST_F(WorkbookGrid, AnotherProgramReadsFormulasValuesAndErrors)
+{
+    const QString office = !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()
+                               ? QStringLiteral("soffice")
+                               : QStringLiteral("libreoffice");
+    if (QStandardPaths::findExecutable(office).isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    grid->SetCellFormat(QStringLiteral("%.2f"));
+    const char16_t nul[] = {u'a', 0x1, u'b', 0, u'c'};
+    const QStringList rows[] = {
+        {"6.28318", "=A1*2", "=AVERAGE(A1:B1)", "=CONCATENATE(\"ab\";\"cd\")"},
+        {"007", "1,234", "=1/0", "=SQRT(-1)"},
+        {"0.000015", "=A3*2", "=A1%4", "=INT(-2.5)"},
+        {QString::fromUtf16(nul, 5), QStringLiteral("e\uFFFEf"), "_x0041_", "1.50"},
+    };
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            grid->SetCells(c + 1, r + 1, rows[r][c]);
+    grid->Recalc();
+    QStringList files;
+    for (bool formulas : {true, false}) {
+        grid->SetSaveFormula(formulas);
+        for (const char* ext : {"xlsx", "ods"}) {
+            files << Path(QStringLiteral("%1-%2.%3").arg(formulas ? "formulas" : "values", ext, ext));
+            SaveToXLS(*grid, files.last(), true);
+        }
+    }
+    const TRunResult run = RunProgram(office, QStringList{"--headless", "--norestore",
+                                                          "-env:UserInstallation=file://" + Path("profile"),
+                                                          "--convert-to", "fods", "--outdir", Path("seen")}
+                                                  + files);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    for (const QString& file : files) {
+        const bool formulas = QFileInfo(file).fileName().startsWith(u"formulas");
+        SCOPED_TRACE(formulas ? "with formulas" : "values only");
+        const auto cells = ReadFlatSheet(Path("seen/" + QFileInfo(file).completeBaseName() + ".fods"));
+        SCOPED_TRACE(file.toStdString());
+        auto cell = [&](const char* ref) {
+            const auto it = cells.find(QString::fromLatin1(ref));
+            EXPECT_NE(it, cells.end()) << ref;
+            return it == cells.end() ? TSeenCell{} : it->second;
+        };
+        const struct {
+            const char* ref;
+            const char* formula;  // with formulas; values only: none
+            const char* type;
+            const char* value;
+            const char* shownWithValues;  // nullptr: not checked
+        } expected[] = {
+            {"A1", "", "float", "6.28318", "6.28318"},
+            {"B1", "of:=[.A1]*2", "float", "12.56636", "12.57"},
+            {"C1", "of:=AVERAGE([.A1:.B1])", "float", "9.42477", "9.42"},
+            {"D1", "of:=CONCATENATE(\"ab\";\"cd\")", "string", nullptr, "abcd"},
+            {"A2", "", "string", nullptr, "007"},
+            {"B2", "", "string", nullptr, "1,234"},
+            {"C2", "of:=1/0", "error", nullptr, "#DIV/0!"},
+            {"D2", "of:=SQRT(-1)", "error", nullptr, nullptr},
+            {"A3", "", "float", "0.000015", "0.000015"},
+            {"B3", "of:=[.A3]*2", "float", "0.00003", "0.00"},
+            {"C3", "", "float", "2", "2.00"},  // "%": no workbook formula, its value
+            {"D3", "of:=TRUNC(-2.5)", "float", "-2", "-2.00"},
+            {"C4", "", "string", nullptr, "_x0041_"},
+            {"D4", "", "float", "1.5", "1.50"},
+        };
+        for (const auto& e : expected) {
+            const TSeenCell c = cell(e.ref);
+            const QString formula = QString::fromLatin1(e.formula);
+            if (formulas) {
+                EXPECT_EQ(c.Formula, formula) << e.ref;
+            } else if (c.Type != u"error") {
+                EXPECT_EQ(c.Formula, QString()) << e.ref;
+            }
+            // .ods has no error value without a formula: the error's text stands in.
+            const bool errorText = !formulas && file.endsWith(u".ods") && c.Formula.isEmpty();
+            EXPECT_EQ(c.Type, errorText && e.type == std::string("error") ? QStringLiteral("string") : QString::fromLatin1(e.type))
+                << e.ref;
+            if (e.value) {
+                EXPECT_EQ(c.Value, QString::fromLatin1(e.value)) << e.ref;
+            }
+            if (e.shownWithValues && (!formulas || formula.isEmpty() || c.Type == u"string")) {
+                EXPECT_EQ(c.Shown, QString::fromLatin1(e.shownWithValues)) << e.ref;
+            }
+        }
+        // Nothing after a NUL or another control character is lost.
+        const TSeenCell a4 = cell("A4"), b4 = cell("B4");
+        EXPECT_TRUE(a4.Shown.startsWith(u'a') && a4.Shown.contains(u'b') && a4.Shown.endsWith(u'c')) << a4.Shown.toStdString();
+        EXPECT_TRUE(b4.Shown.startsWith(u'e') && b4.Shown.contains(u'f')) << b4.Shown.toStdString();
+    }
+}
