@@ -18,6 +18,9 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -260,6 +263,24 @@ bool SaveExchangeFormat(TQelSpreadGrid& g, const QString& file)
 }  // namespace
 
 void ZelkCalcKeepSheetAtExit(bool keep) { gKeepSheet = keep; }
+
+int ZelkCalcWriteStandardStreams(int status, const QByteArray& out, QByteArray err)
+{
+    errno = 0;
+    const bool written = (out.isEmpty() || std::fwrite(out.constData(), 1, size_t(out.size()), stdout) == size_t(out.size()))
+                         && std::fflush(stdout) == 0;
+    if (!written) {
+        const int e = errno;
+        err += "zelkcalc: cannot write standard output: "
+               + QByteArray(e ? std::strerror(e) : "the output was not taken") + "\n";
+        status = 2;
+    }
+    if (!err.isEmpty()) {
+        std::fwrite(err.constData(), 1, size_t(err.size()), stderr);
+        std::fflush(stderr);
+    }
+    return status;
+}
 
 QByteArray ZelkCalcUsage()
 {

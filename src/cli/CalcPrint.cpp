@@ -34,12 +34,7 @@ int RunZelkCalcWithGui(int argc, char** argv)
         args.removeFirst();
     QByteArray out, err;
     const int rc = RunZelkCalc(args, out, err);
-    if (!out.isEmpty())
-        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    std::fflush(stdout);
-    if (!err.isEmpty())
-        std::fwrite(err.constData(), 1, size_t(err.size()), stderr);
-    return rc;
+    return ZelkCalcWriteStandardStreams(rc, out, err);
 }
 
 QString ZelkCalcPrintPdf(TQelStringGrid& sheet, const QString& pdfFile, const QString& settingsFile,

@@ -94,17 +94,30 @@ bool TSafeFile::open(OpenMode mode)
     }
     FFailed = false;
     FCommitted = false;
-    QString error;
-    FTarget = ResolveLinks(FName, error);
-    if (FTarget.isEmpty()) {
-        setErrorString(error);
-        return false;
-    }
+    // The name as the system sees it (links followed) decides how it is
+    // written; a link into /proc (/dev/stdout) needs no path of its own.
+    const QByteArray given = QFile::encodeName(FName);
     struct stat st {};
-    const bool exists = ::stat(FTarget.constData(), &st) == 0;
+    const bool exists = ::stat(given.constData(), &st) == 0;
     if (!exists && errno != ENOENT) {
         setErrorString(ErrnoText(errno));
         return false;
+    }
+    if (exists && !S_ISREG(st.st_mode)) {
+        FTarget = given;
+    } else if (exists) {
+        FTarget = QFile::encodeName(QFileInfo(FName).canonicalFilePath());
+        if (FTarget.isEmpty()) {
+            setErrorString(QStringLiteral("the file's folder cannot be found"));
+            return false;
+        }
+    } else {
+        QString error;
+        FTarget = ResolveLinks(FName, error);  // a new file, perhaps at the end of a dangling link
+        if (FTarget.isEmpty()) {
+            setErrorString(error);
+            return false;
+        }
     }
     if (exists && S_ISDIR(st.st_mode)) {
         setErrorString(ErrnoText(EISDIR));

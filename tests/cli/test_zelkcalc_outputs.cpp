@@ -133,6 +133,24 @@ TEST_F(ZelkCalcOutputs, AFailedWriteKeepsTheOldFile)
         EXPECT_TRUE(e.contains("File too large")) << c.name << ": " << e.toStdString();
         EXPECT_EQ(Read(QString::fromLatin1(c.name)), old.toUtf8()) << c.name;
     }
+    // Standard output: a pipe is written in place (-o /dev/stdout), a full
+    // disk behind it is an error.
+    {
+        QProcess p;
+        p.start(QStringLiteral(ZELKCALC_PATH), {"-o", "/dev/stdout", sheet});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.readAllStandardOutput(), QByteArray("a,b\r\n1,2.00\r\n"));
+    }
+    for (const QStringList& args : {QStringList{sheet}, QStringList{"-o", "/dev/stdout", sheet}}) {
+        QProcess p;
+        p.setStandardOutputFile("/dev/full");
+        p.start(QStringLiteral(ZELKCALC_PATH), args);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QByteArray e = p.readAllStandardError();
+        EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString() << e.toStdString();
+        EXPECT_TRUE(e.contains("No space left on device")) << e.toStdString();
+    }
     // The same outputs on a full device.
     for (const char* out : {"--pdf", "--png"}) {
         const QString full = dir.filePath(QStringLiteral("full%1").arg(out));
