@@ -290,6 +290,32 @@ void WriteParagraphs(QXmlStreamWriter& w, const QString& text)
     }
 }
 
+// A number's text under one of the simple number-format codes of the cells
+// ("0.00", "#,##0", "0.00E+00"); the shortest text without a code.
+QString ShownByFormat(double value, const QString& code)
+{
+    if (code.isEmpty())
+        return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    const qsizetype point = code.indexOf(u'.');
+    const qsizetype exponent = code.indexOf(u'E');
+    int decimals = 0;
+    if (point >= 0)
+        for (qsizetype k = point + 1; k < code.size() && code[k] == u'0'; ++k)
+            ++decimals;
+    if (exponent >= 0)
+        return QString::number(value, 'E', decimals);
+    QString text = QString::number(value, 'f', decimals);
+    if (code.startsWith(QStringLiteral("#,"))) {
+        const qsizetype start = text.startsWith(u'-') ? 1 : 0;
+        qsizetype end = text.indexOf(u'.');
+        if (end < 0)
+            end = text.size();
+        for (qsizetype k = end - 3; k > start; k -= 3)
+            text.insert(k, u',');
+    }
+    return text;
+}
+
 // One number style and one cell style per number-format code of the cells
 // ("0.00", "#,##0", "0.00E+00"); the cell style's name by code.
 std::map<QString, QString> WriteOdsNumberStyles(QXmlStreamWriter& w, const std::vector<TWorksheet>& sheets)
@@ -395,9 +421,11 @@ QByteArray OdsContent(const std::vector<TWorksheet>& sheets)
                 QString shown;
                 switch (cell.Kind) {
                 case wvNumber:
-                    shown = QString::number(cell.Number, 'g', QLocale::FloatingPointShortest);
+                    // The full value; the paragraph shows it as the number format does.
                     w.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("float"));
-                    w.writeAttribute(QStringLiteral("office:value"), shown);
+                    w.writeAttribute(QStringLiteral("office:value"),
+                                     QString::number(cell.Number, 'g', QLocale::FloatingPointShortest));
+                    shown = ShownByFormat(cell.Number, cell.NumberFormat);
                     break;
                 case wvBoolean:
                     shown = cell.Number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
