@@ -99,7 +99,9 @@ bool TQelStringGrid::SaveCellPictureAsJPEG(TObject* Picture, const QString& File
         QPainter painter(&page);
         painter.drawImage(0, 0, image);
     }
-    return page.save(FileName, "JPG");
+    // Through a safe file, as every other output: a failed write keeps the old picture.
+    TSafeFile file(FileName);
+    return file.open(QIODevice::WriteOnly) && page.save(&file, "JPG") && file.commit();
 }
 
 QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QString& refPrefix,
