@@ -29,6 +29,8 @@ struct TNumberShape {
     int ExponentDigits = 0;
 };
 
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
 bool ReadNumberShape(QStringView t, TNumberShape& shape, QString& plain)
 {
     const QChar dec = FormatSettings().DecimalSeparator;
@@ -39,11 +41,11 @@ bool ReadNumberShape(QStringView t, TNumberShape& shape, QString& plain)
         plain += t[i++];
     const qsizetype intStart = i;
     int digits = 0;
-    while (i < n && (t[i].isDigit() || (!thousands.isNull() && thousands != dec && t[i] == thousands && digits > 0))) {
+    while (i < n && (IsAsciiDigit(t[i]) || (!thousands.isNull() && thousands != dec && t[i] == thousands && digits > 0))) {
         if (t[i] == thousands) {
             shape.Grouped = true;
         } else {
-            plain += QChar(u'0' + t[i].digitValue());
+            plain += t[i];
             ++digits;
         }
         ++i;
@@ -54,8 +56,8 @@ bool ReadNumberShape(QStringView t, TNumberShape& shape, QString& plain)
     if (i < n && t[i] == dec) {
         plain += u'.';
         ++i;
-        while (i < n && t[i].isDigit())
-            plain += QChar(u'0' + t[i++].digitValue()), ++shape.Decimals;
+        while (i < n && IsAsciiDigit(t[i]))
+            plain += t[i++], ++shape.Decimals;
         if (shape.Decimals == 0)
             return false;
     }
@@ -65,8 +67,8 @@ bool ReadNumberShape(QStringView t, TNumberShape& shape, QString& plain)
         ++i;
         if (i < n && (t[i] == u'+' || t[i] == u'-'))
             plain += t[i++];
-        while (i < n && t[i].isDigit())
-            plain += QChar(u'0' + t[i++].digitValue()), ++shape.ExponentDigits;
+        while (i < n && IsAsciiDigit(t[i]))
+            plain += t[i++], ++shape.ExponentDigits;
         if (shape.ExponentDigits == 0)
             return false;
     }

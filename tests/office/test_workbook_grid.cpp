@@ -595,3 +595,38 @@ TEST_F(WorkbookGrid, AnotherProgramReadsFormulasValuesAndErrors)
         EXPECT_TRUE(b4.Shown.startsWith(u'e') && b4.Shown.contains(u'f')) << b4.Shown.toStdString();
     }
 }
+
+// A cell text becomes a workbook number only when that number reads back as
+// the same text; a number keeps the decimals it was written with as its
+// number format.
+TEST_F(WorkbookGrid, TextsThatWouldNotReadBackStayTexts)
+{
+    const struct {
+        const char* text;
+        bool number;
+        double value;
+    } cases[] = {
+        {"007", false, 0},   {"1,234", false, 0}, {" 5", false, 0},  {"+5", false, 0},
+        {"1.", false, 0},    {".5", false, 0},    {"00.5", false, 0}, {"\u0663", false, 0},
+        {"12", true, 12},    {"-0.25", true, -0.25}, {"1.50", true, 1.5}, {"0.000015", true, 0.000015},
+        {"2.5e3", true, 2500},
+    };
+    const int n = int(std::size(cases));
+    grid->SetRowCount(n + 1);
+    for (int i = 0; i < n; ++i)
+        grid->SetCells(1, i + 1, QString::fromUtf8(cases[i].text));
+    for (const char* name : {"kinds.xlsx", "kinds.ods"}) {
+        SaveToXLS(*grid, Path(name), true);
+        auto reader = TWorkbookReader::Open(Path(name));
+        reader->ReadSheet(0);
+        const auto& cells = reader->Sheets()[0].Cells;
+        ASSERT_EQ(int(cells.size()), n) << name;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(cells[size_t(i)].Kind, cases[i].number ? wvNumber : wvText) << name << " " << cases[i].text;
+            if (cases[i].number)
+                EXPECT_EQ(cells[size_t(i)].Number, cases[i].value) << name << " " << cases[i].text;
+            else
+                EXPECT_EQ(cells[size_t(i)].Text, QString::fromUtf8(cases[i].text)) << name;
+        }
+    }
+}
