@@ -94,6 +94,10 @@ bool TSafeFile::open(OpenMode mode)
     }
     FFailed = false;
     FCommitted = false;
+    if (FName.isEmpty()) {
+        setErrorString(ErrnoText(ENOENT));
+        return false;
+    }
     // The name as the system sees it (links followed) decides how it is
     // written; a link into /proc (/dev/stdout) needs no path of its own.
     const QByteArray given = QFile::encodeName(FName);

@@ -352,6 +352,8 @@ TEST(SafeFile, ReplacesOnlyOnCommitAndKeepsPermissions) {
     // A folder and a missing folder are refused with the system's reason.
     EXPECT_FALSE(WriteFileSafely(dir.path(), "x", error));
     EXPECT_EQ(error, QStringLiteral("Is a directory"));
-    EXPECT_FALSE(WriteFileSafely(dir.filePath("no/such.txt"), "x", error));
-    EXPECT_EQ(error, QStringLiteral("No such file or directory"));
+    for (const QString& missing : {dir.filePath("no/such.txt"), QString()}) {
+        EXPECT_FALSE(WriteFileSafely(missing, "x", error));
+        EXPECT_EQ(error, QStringLiteral("No such file or directory"));
+    }
 }
