@@ -14,7 +14,12 @@ namespace {
 // files spell with the "_xlfn." prefix of functions added after its first
 // version.  Where a grid function differs from the workbook function of the
 // same name the template reaches the grid's result (INT truncates, CHOOSE picks
-// from two, the logical functions give 1 and 0).  Arity -1 takes any count.
+// from two, the logical functions give 1 and 0, ROUND takes halves to even).
+// Differences remain at the edges, where the cached value still shows the
+// grid's result to readers that do not recalculate: AVERAGE and the spreads
+// skip the empty cells of ranges in the workbooks, TRIM there also shortens
+// inner runs of spaces, RADIANS and DEGREES do not wrap.  Arity -1 takes any
+// count.
 struct TFunctionMap {
     const char* Name;
     int Arity;
@@ -31,7 +36,7 @@ constexpr TFunctionMap kFunctions[] = {
     {"HOUR", 1, "HOUR($1)"}, {"MINUTE", 1, "MINUTE($1)"}, {"SECOND", 1, "SECOND($1)"},
     {"INT", 1, "TRUNC($1)"}, {"COTAN", 1, "@COT($1)"}, {"ACOTAN", 1, "@ACOT($1)"}, {"COTANH", 1, "@COTH($1)"},
     {"LOG2", 1, "LOG($1;2)"}, {"SQR", 1, "(($1)^2)"}, {"CUBE", 1, "(($1)^3)"}, {"CHS", 1, "(-($1))"},
-    {"FRAC", 1, "(($1)-TRUNC($1))"}, {"ROUND", 1, "ROUND($1;0)"}, {"RAND", 1, "TRUNC(RAND()*($1))"},
+    {"FRAC", 1, "(($1)-TRUNC($1))"}, {"ROUND", 1, "IF(ABS(($1)-TRUNC($1))=0.5;2*ROUND(($1)/2;0);ROUND($1;0))"}, {"RAND", 1, "TRUNC(RAND()*($1))"},
     {"NOT", 1, "IF(($1)=1;0;1)"}, {"EQ", 2, "IF(($1)=($2);1;0)"}, {"LT", 2, "IF(($1)>($2);1;0)"},
     {"ST", 2, "IF(($1)<($2);1;0)"}, {"CEILING", 2, "CEILING($1;$2)"}, {"POWER", 2, "POWER($1;$2)"},
     {"CHOOSE", 3, "IF(($1)<>0;$3;$2)"},

@@ -70,6 +70,8 @@ TEST(FormulaTranslation, MapsCommonFormulasAndRefusesTheRest)
         {"COTAN(1)+LOG2(8)", 0, 0, "_xlfn.COT(1)+LOG(8,2)", "of:=COT(1)+LOG(8;2)"},
         {"SEARCH(\"b\";\"abc\")", 0, 0, "IFERROR(FIND(\"b\",\"abc\"),0)", "of:=IFERROR(FIND(\"b\";\"abc\");0)"},
         {"E+TRUE", 0, 0, "EXP(1)+1", "of:=EXP(1)+1"},
+        {"ROUND(A1)", 0, 0, "IF(ABS((A1)-TRUNC(A1))=0.5,2*ROUND((A1)/2,0),ROUND(A1,0))",
+         "of:=IF(ABS(([.A1])-TRUNC([.A1]))=0.5;2*ROUND(([.A1])/2;0);ROUND([.A1];0))"},
         {"LEFT(\"abc\")", 0, 0, nullptr, nullptr},  // a wrong argument count
         {"INDEX(A1:B2;1;1)", 0, 0, nullptr, nullptr},  // no counterpart
         {"A1-1", 0, -1, nullptr, nullptr},       // would leave the sheet

@@ -525,7 +525,30 @@ TEST_F(WorkbookGrid, AnotherProgramReadsFormulasValuesAndErrors)
         for (int c = 0; c < 4; ++c)
             grid->SetCells(c + 1, r + 1, rows[r][c]);
     grid->Recalc();
-    QStringList files;
+    // Grid functions written as workbook formulas, in a sheet of their own:
+    // LibreOffice recalculates an .ods it opens, so each formula must give
+    // the grid's own result.
+    const QStringList functions = {
+        "INT(-2.5)", "CHS(3)", "SQR(3)", "CUBE(2)", "FRAC(-2.25)", "LOG2(8)", "ROUND(2.5)", "ROUND(3.5)",
+        "ROUND(-2.5)", "NOT(0)", "NOT(2)", "EQ(1;1)", "LT(2;1)", "ST(2;1)", "CHOOSE(0;10;20)", "CHOOSE(1;10;20)",
+        "OR(0;1)", "AND(1;0)", "NOR(0;0)", "NAND(1;1)", "XOR(1;0)", "SEARCH(\"b\";\"abc\")", "SEARCH(\"z\";\"abc\")",
+        "COTAN(1)", "ACOTAN(1)", "COTANH(1)", "CEILING(2.3;1)", "E", "TRUE", "SUBSTITUTE(\"aXbX\";\"X\";\"-\")",
+        "STDEV(1;2;3)", "DEVSQ(1;2;3)", "POWER(2;10)", "WEEKDAY(45000)", "LEFT(\"abc\";2)", "MID(\"abcdef\";2;3)",
+        "UPPER(\"ab\")", "LEN(\"abc\")", "SQRT(16)", "ABS(-3)", "PRODUCT(2;3)", "COUNT(1;2)", "2^10", "(1+2)*3",
+        "CONCATENATE(\"a\";1+1)", "RADIANS(180)", "DEGREES(PI)", "FACT(5)", "MAX(A1:A3)", "SUM(A1:A3)*2",
+    };
+    TQelSpreadGrid fn;
+    fn.SetColCount(2);
+    fn.SetRowCount(int(functions.size()) + 1);
+    fn.SetFixedCols(1);
+    fn.SetFixedRows(1);
+    fn.SetSaveFixedCells(false);
+    for (int i = 0; i < int(functions.size()); ++i)
+        fn.SetCells(1, i + 1, u'=' + functions[i]);
+    fn.Recalc();
+    SaveToXLS(fn, Path("functions.ods"), true);
+
+    QStringList files{Path("functions.ods")};
     for (bool formulas : {true, false}) {
         grid->SetSaveFormula(formulas);
         for (const char* ext : {"xlsx", "ods"}) {
@@ -538,7 +561,25 @@ TEST_F(WorkbookGrid, AnotherProgramReadsFormulasValuesAndErrors)
                                                           "--convert-to", "fods", "--outdir", Path("seen")}
                                                   + files);
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    {
+        const auto cells = ReadFlatSheet(Path("seen/functions.fods"));
+        for (int i = 0; i < int(functions.size()); ++i) {
+            const auto it = cells.find(CellAddress(1, i + 1));
+            ASSERT_NE(it, cells.end()) << functions[i].toStdString();
+            EXPECT_FALSE(it->second.Formula.isEmpty()) << functions[i].toStdString() << " was written without a formula";
+            const TFormulaValue v = fn.GetCalcValue(1, i + 1);
+            if (v.Kind == TFormulaValue::fvText) {
+                EXPECT_EQ(it->second.Value, v.Text) << functions[i].toStdString() << " " << it->second.Formula.toStdString();
+            } else {
+                const double seen = it->second.Value.toDouble();
+                EXPECT_NEAR(seen, v.Number, 1e-9 * std::max(1.0, std::abs(v.Number)))
+                    << functions[i].toStdString() << " " << it->second.Formula.toStdString();
+            }
+        }
+    }
     for (const QString& file : files) {
+        if (file.endsWith(u"functions.ods"))
+            continue;
         const bool formulas = QFileInfo(file).fileName().startsWith(u"formulas");
         SCOPED_TRACE(formulas ? "with formulas" : "values only");
         const auto cells = ReadFlatSheet(Path("seen/" + QFileInfo(file).completeBaseName() + ".fods"));
