@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QDir>
 #include <QXmlStreamWriter>
 
@@ -118,11 +117,49 @@ const char* const ErrorFormulaStub = "0";
 
 // Turns every marked formula cell of a written sheet into an error cell:
 // <c r=".." t="str"><f>F</f><v>MARKtext</v></c> becomes <c r=".." t="e"><f>F</f><v>text</v></c>
-// (without the <f> when F is the stub of a value without a formula).
+// (without the <f> when the mark is that of a value without a formula).  The
+// sheet is edited as bytes: one copy, no decoding of the whole part.
+QByteArray MarkErrorCellsOf(const QByteArray& xml)
+{
+    static const QByteArray errorMark = ErrorMark.toUtf8();
+    static const QByteArray valueMark = QStringLiteral("\uE000zelk-value:").toUtf8();
+    QByteArray out;
+    qsizetype last = 0;
+    for (;;) {
+        const qsizetype v = xml.indexOf("<v>\xEE\x80\x80zelk-", last);
+        if (v < 0)
+            break;
+        const qsizetype start = xml.lastIndexOf("<c ", v);
+        const qsizetype open = start < 0 ? -1 : xml.indexOf('>', start);
+        const qsizetype f = open < 0 ? -1 : xml.indexOf("<f>", open);
+        if (start < last || open < 0 || f != open + 1 || f > v) {
+            last = v + 3;  // not a cell this writer marked: left alone
+            continue;
+        }
+        const bool withFormula = xml.mid(v + 3, errorMark.size()) == errorMark;
+        const qsizetype markSize = withFormula ? errorMark.size() : valueMark.size();
+        if (!withFormula && xml.mid(v + 3, valueMark.size()) != valueMark) {
+            last = v + 3;
+            continue;
+        }
+        out.reserve(out.isEmpty() ? xml.size() : out.capacity());
+        out += QByteArrayView(xml).sliced(last, start - last);
+        QByteArray tag = xml.mid(start, open + 1 - start);
+        tag.replace(" t=\"str\"", " t=\"e\"");
+        out += tag;
+        if (withFormula)
+            out += QByteArrayView(xml).sliced(f, v - f);
+        out += "<v>";
+        last = v + 3 + markSize;
+    }
+    if (last == 0)
+        return xml;
+    out += QByteArrayView(xml).sliced(last);
+    return out;
+}
+
 void MarkErrorCells(const QString& path, int sheets)
 {
-    static const QRegularExpression cellRe(
-        QStringLiteral("<c ([^>]*?)t=\"str\"([^>]*)><f>([^<]*)</f><v>\uE000zelk-(error|value):([^<]*)</v></c>"));
     for (int s = 1; s <= sheets; ++s) {
         const QString entry = QStringLiteral("xl/worksheets/sheet%1.xml").arg(s);
         QByteArray xml;
@@ -132,24 +169,11 @@ void MarkErrorCells(const QString& path, int sheets)
                 continue;
             xml = zip.Read(entry);
         }
-        const QString text = QString::fromUtf8(xml);
-        if (!text.contains(QChar(0xE000)))
-            continue;
-        QString out;
-        out.reserve(text.size());
-        qsizetype last = 0;
-        auto it = cellRe.globalMatch(text);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            out += QStringView(text).mid(last, m.capturedStart() - last);
-            out += QStringLiteral("<c ") + m.captured(1) + QStringLiteral("t=\"e\"") + m.captured(2) + u'>';
-            if (m.captured(4) == u"error")
-                out += QStringLiteral("<f>") + m.captured(3) + QStringLiteral("</f>");
-            out += QStringLiteral("<v>") + m.captured(5) + QStringLiteral("</v></c>");
-            last = m.capturedEnd();
+        QByteArray marked = MarkErrorCellsOf(xml);
+        if (marked.size() != xml.size() || marked != xml) {
+            xml.clear();
+            ReplaceZipEntry(path, entry, marked);
         }
-        out += QStringView(text).mid(last);
-        ReplaceZipEntry(path, entry, out.toUtf8());
     }
 }
 
