@@ -14,6 +14,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -83,13 +84,17 @@ QByteArray XlsxText(const QString& text)
                 return false;
         return true;
     };
+    // Most texts hold nothing to escape: one scan finds out.
+    const auto special = [](QChar c) { return IsNonXmlUnit(c.unicode()) || c == u'_' || c.isSurrogate(); };
+    if (std::none_of(text.cbegin(), text.cend(), special))
+        return text.toUtf8();
     QString out;
     bool changed = false;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = text[i].unicode();
         if (IsNonXmlUnit(u)) {
-            out += QStringLiteral("_x%1_").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper().replace(QStringLiteral("_X"), QStringLiteral("_x"));
+            out += QStringLiteral("_x") + QString::number(uint(u), 16).toUpper().rightJustified(4, u'0') + u'_';
             changed = true;
         } else if (u == u'_' && hex(QStringView(text).mid(i, 7))) {
             out += QStringLiteral("_x005F_");

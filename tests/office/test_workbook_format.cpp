@@ -4,6 +4,8 @@
 #include "Workbook.h"
 #include "WorkbookFormula.h"
 
+#include <QXmlStreamReader>
+
 namespace {
 
 TEST(ColumnLetters, CountsInBase26WithoutZero)
@@ -91,6 +93,33 @@ TEST(FormulaTranslation, MapsCommonFormulasAndRefusesTheRest)
     TWorkbookFormulas f;
     ASSERT_TRUE(TranslateGridFormula(QStringLiteral("SUM(A1;2,5)"), 0, 0, u',', f));
     EXPECT_EQ(f.Xlsx, QStringLiteral("SUM(A1,2.5)"));
+}
+
+class WorkbookTexts : public OfficeTest {};
+
+// Characters XML cannot hold: .xlsx writes its "_xHHHH_" form (and escapes an
+// underscore that would read as one), .ods shows U+FFFD; nothing after a NUL
+// is lost, and both packages stay well-formed.
+TEST_F(WorkbookTexts, CharactersXmlCannotHoldAreEscapedOrShown)
+{
+    const QChar raw[] = {u'a', QChar(0), u'b', QChar(1), u'c', QChar(0xFFFE), u'd', QChar(0x1B), u'e'};
+    std::vector<TWorksheet> sheets(1);
+    sheets[0].Name = QStringLiteral("S");
+    sheets[0].Cells.push_back({0, 0, wvText, 0, QString(raw, 9), {}, {}});
+    sheets[0].Cells.push_back({0, 1, wvText, 0, QStringLiteral("_x0041_"), {}, {}});
+    WriteWorkbook(Path("t.xlsx"), wfXlsx, sheets, 0);
+    WriteWorkbook(Path("t.ods"), wfOds, sheets, 0);
+    const QByteArray sheet = TZipReader(Path("t.xlsx")).Read(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains("<t>a_x0000_b_x0001_c_xFFFE_d_x001B_e</t>")) << sheet.constData();
+    EXPECT_TRUE(sheet.contains("<t>_x005F_x0041_</t>")) << sheet.constData();
+    const QByteArray content = TZipReader(Path("t.ods")).Read(QStringLiteral("content.xml"));
+    EXPECT_TRUE(content.contains(QStringLiteral("<text:p>a\uFFFDb\uFFFDc\uFFFDd\uFFFDe</text:p>").toUtf8())) << content.constData();
+    for (const QByteArray* xml : {&sheet, &content}) {
+        QXmlStreamReader x(*xml);
+        while (!x.atEnd())
+            x.readNext();
+        EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    }
 }
 
 class DamagedWorkbook : public OfficeTest {};
