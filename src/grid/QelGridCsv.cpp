@@ -15,7 +15,7 @@
 #include <QIODevice>
 
 #include <utility>
-#include <QSaveFile>
+#include "SafeFile.h"
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -311,7 +311,7 @@ private:
 
 // Replaces a file with the bytes of a save, written as they are made: the
 // save keeps about one chunk in memory instead of the whole file.  The file is
-// a QSaveFile, so the old file is replaced only once the new one is complete
+// a TSafeFile, so the old file is replaced only once the new one is complete
 // (Finish); a save that ends early (an exception) leaves it as it was.  A
 // failure to create or write the file is remembered and raised by Finish, so
 // that the save's notifications and callbacks run exactly as when the bytes
@@ -338,7 +338,7 @@ public:
 #ifdef Q_OS_LINUX
         // The commit waits until the file is on the disk; starting the disk
         // writes of each chunk now lets them run while the next is built.
-        if (n > 0 && FFile.flush() && FFile.handle() >= 0)
+        if (n > 0 && FFile.handle() >= 0)
             ::sync_file_range(FFile.handle(), FWritten, n, SYNC_FILE_RANGE_WRITE);
 #endif
         FWritten += n;
@@ -364,7 +364,7 @@ private:
     }
 
     const QString FName;
-    QSaveFile FFile;
+    TSafeFile FFile;
     bool FOpen = false;
     bool FFailed = false;
     QString FReason;
@@ -474,7 +474,7 @@ void WriteCsvRows(TQelStringGrid& g, Out& out)
 // is completely written.
 void WriteWholeFile(const QString& fileName, const QByteArray& bytes)
 {
-    QSaveFile file(fileName);
+    TSafeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError::ForFile(fileName, file.errorString());
     if (file.write(bytes) != bytes.size()) {

@@ -2,6 +2,7 @@
 
 #include "BusyCursor.h"
 #include "DocumentWriter.h"
+#include "FormulaErrors.h"
 #include "QelGrid.h"
 #include "QelSprd.h"
 #include "SysUtils.h"
@@ -11,23 +12,179 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // ---- workbook export ----
 
-bool ReadGridNumber(const QString& text, double& value)
+// A number text of the grid in the parts that decide how it is shown: sign,
+// integer digits (with or without thousands separators), decimals and an
+// exponent; false when the text is not a plain number of that form.
+struct TNumberShape {
+    bool Grouped = false;  // thousands separators
+    bool LeadingZero = false;  // "007", "00.5"
+    int Decimals = 0;
+    bool Exponent = false;
+    int ExponentDigits = 0;
+};
+
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool ReadNumberShape(QStringView t, TNumberShape& shape, QString& plain)
 {
-    if (!IsNumericKind(ClassifyNumber(text)))
-        return false;
-    QString plain = text.trimmed();
+    const QChar dec = FormatSettings().DecimalSeparator;
     const QChar thousands = FormatSettings().ThousandSeparator;
-    if (!thousands.isNull() && thousands != FormatSettings().DecimalSeparator)
-        plain.remove(thousands);
-    return TryStrToFloat(plain, value, FormatSettings().DecimalSeparator);
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && t[i] == u'-')
+        plain += t[i++];
+    const qsizetype intStart = i;
+    int digits = 0;
+    while (i < n && (IsAsciiDigit(t[i]) || (!thousands.isNull() && thousands != dec && t[i] == thousands && digits > 0))) {
+        if (t[i] == thousands) {
+            shape.Grouped = true;
+        } else {
+            plain += t[i];
+            ++digits;
+        }
+        ++i;
+    }
+    if (digits == 0 || (i > intStart && t[i - 1] == thousands))
+        return false;
+    shape.LeadingZero = digits > 1 && t[intStart] == u'0';
+    if (i < n && t[i] == dec) {
+        plain += u'.';
+        ++i;
+        while (i < n && IsAsciiDigit(t[i]))
+            plain += t[i++], ++shape.Decimals;
+        if (shape.Decimals == 0)
+            return false;
+    }
+    if (i < n && (t[i] == u'E' || t[i] == u'e')) {
+        shape.Exponent = true;
+        plain += u'E';
+        ++i;
+        if (i < n && (t[i] == u'+' || t[i] == u'-'))
+            plain += t[i++];
+        while (i < n && IsAsciiDigit(t[i]))
+            plain += t[i++], ++shape.ExponentDigits;
+        if (shape.ExponentDigits == 0)
+            return false;
+    }
+    return i == n;
+}
+
+// The number-format code that shows a number as `shown` shows it; empty when
+// the general format shows it so already (or when `shown` is no plain number).
+QString ShownNumberFormat(const QString& shown, double value)
+{
+    TNumberShape shape;
+    QString plain;
+    if (!ReadNumberShape(shown, shape, plain))
+        return {};
+    QString general = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    general.replace(u'.', FormatSettings().DecimalSeparator);
+    if (general == shown)
+        return {};
+    QString code = shape.Grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (shape.Decimals > 0)
+        code += u'.' + QString(shape.Decimals, u'0');
+    if (shape.Exponent)
+        code += QStringLiteral("E+") + QString(std::max(2, shape.ExponentDigits), u'0');
+    return code;
+}
+
+// A cell text that is a number as a workbook keeps it: only a text whose
+// number reads back as the same text becomes a number (shown with the decimals
+// it was written with); "007", "1,234", " 5" or "+5" stay texts.
+bool ReadGridNumber(const QString& text, double& value, QString& numberFormat)
+{
+    TNumberShape shape;
+    QString plain;
+    if (!ReadNumberShape(text, shape, plain) || shape.Grouped || shape.LeadingZero)
+        return false;
+    bool ok = false;
+    value = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return false;
+    numberFormat = ShownNumberFormat(text, value);
+    return true;
+}
+
+// The workbooks' error value for a grid formula error.
+QString WorkbookErrorText(int code)
+{
+    switch (code) {
+    case feDivisionByZero:
+        return QStringLiteral("#DIV/0!");
+    case feInvalidValue:
+    case feOverflow:
+    case feUnderflow:
+        return QStringLiteral("#NUM!");
+    case feInvalidCellRef:
+    case feInvalidRangeRef:
+    case feInvalidGridRef:
+    case feCircularRef:
+    case feCircularRangeRef:
+        return QStringLiteral("#REF!");
+    case feInvalidQualifier:
+        return QStringLiteral("#NAME?");
+    default:
+        return QStringLiteral("#VALUE!");
+    }
+}
+
+// The error code of a formula cell in error: its formula evaluated once more
+// with the error reports switched off (the cell's cached state stays).
+int FormulaErrorCode(TQelSpreadGrid& g, int realCol, int row)
+{
+    TGridFormula& f = g.GridFormula();
+    const QString formula = g.ReadCellText(realCol, row);
+    if (formula.size() < 2)
+        return feNoFormula;
+    TErrorEvent onError = std::move(f.OnError);
+    f.OnError = nullptr;
+    f.AssignExpression(QStringView(formula).mid(1));
+    f.SetCol(realCol);
+    f.SetRow(row);
+    f.RecordProgram(nullptr);  // nothing of this evaluation is kept
+    TFormulaValue v;
+    f.Calc(v);
+    const int code = f.LastErrorCode();
+    f.OnError = std::move(onError);
+    return code;
+}
+
+// The value of a formula cell: its cached result (evaluated when it has none
+// yet), or its error.
+void FormulaCellValue(TQelSpreadGrid& g, int realCol, int row, TWorkbookCell& cell)
+{
+    TFormulaValue v;
+    TFormulaCalcState state = g.GetCalcValue(realCol, row, v);
+    if (state == fcsNotCalculated) {
+        QString shown;
+        g.CalcCellText(realCol, row, shown, false);
+        state = g.GetCalcValue(realCol, row, v);
+    }
+    if (state == fcsError || g.GetCalcState(realCol, row) == 2) {
+        cell.Kind = wvError;
+        cell.Text = WorkbookErrorText(FormulaErrorCode(g, realCol, row));
+    } else if (v.Kind == TFormulaValue::fvText) {
+        cell.Kind = wvText;
+        cell.Text = v.Text;
+        cell.Text.remove(u'\r');
+    } else {
+        cell.Kind = wvNumber;
+        cell.Number = v.Number;
+    }
 }
 
 // The save area as workbook cells from sheet row startRow (0-based), column A.
+// A formula cell is written with its value; when the grid saves formulas, also
+// with its formula in the workbook's syntax where the workbooks can say it.
+// Values keep their full precision and get the number format of the text the
+// grid shows.
 std::vector<TWorkbookCell> ExportCells(TQelStringGrid& g, int startRow, TWorkbookFormat format, int& rows, int& cols)
 {
     const TGridRect s = g.SaveArea();
@@ -49,25 +206,26 @@ std::vector<TWorkbookCell> ExportCells(TQelStringGrid& g, int startRow, TWorkboo
         for (int c = s.Left; c < g.ColCount(); ++c) {
             const int realCol = g.RealColIndex(c);
             QString text = g.SaveCellText(realCol, r);
-            if (text.isEmpty())
+            const bool formula = spread && spread->HasFormula(realCol, r);
+            if (text.isEmpty() && !formula)
                 continue;
             text.remove(u'\r');
             TWorkbookCell cell;
             cell.Row = startRow + r - s.Top;
             cell.Col = c - s.Left;
-            TWorkbookFormulas f;
-            if (spread && text.startsWith(u'=')
-                && TranslateGridFormula(QStringView(text).mid(1), colShift, rowShift, decimal, f)) {
-                cell.Formula = format == wfOds ? f.Ods : f.Xlsx;
-                TFormulaValue v;
-                if (spread->GetCalcValue(realCol, r, v) == fcsValue) {
-                    cell.Kind = v.Kind == TFormulaValue::fvNumber ? wvNumber : wvText;
-                    cell.Number = v.Number;
-                    cell.Text = v.Text;
-                } else {
-                    cell.Kind = wvNumber;
+            if (formula) {
+                FormulaCellValue(*spread, realCol, r, cell);
+                if (spread->SaveFormula()) {
+                    const QString expr = spread->ReadCellText(realCol, r);
+                    TWorkbookFormulas f;
+                    if (TranslateGridFormula(QStringView(expr).mid(1), colShift, rowShift, decimal, f))
+                        cell.Formula = format == wfOds ? f.Ods : f.Xlsx;
+                    if (cell.Kind == wvNumber)
+                        spread->CalcCellText(realCol, r, text, false);  // the shown value
                 }
-            } else if (ReadGridNumber(text, cell.Number)) {
+                if (cell.Kind == wvNumber)
+                    cell.NumberFormat = ShownNumberFormat(text, cell.Number);
+            } else if (ReadGridNumber(text, cell.Number, cell.NumberFormat)) {
                 cell.Kind = wvNumber;
             } else {
                 cell.Kind = wvText;

@@ -4,6 +4,8 @@
 #include "Workbook.h"
 #include "WorkbookFormula.h"
 
+#include <QXmlStreamReader>
+
 namespace {
 
 TEST(ColumnLetters, CountsInBase26WithoutZero)
@@ -59,7 +61,21 @@ TEST(FormulaTranslation, MapsCommonFormulasAndRefusesTheRest)
         {"R1C1+1", 0, 0, nullptr, nullptr},      // R1C1 reference
         {"PRICE*2", 0, 0, nullptr, nullptr},     // a cell name
         {"Sheet2!A1", 0, 0, nullptr, nullptr},   // another grid
-        {"AVERAGE(A1:A3)", 0, 0, nullptr, nullptr},  // empty cells count differently
+        {"AVERAGE(A1:A3)", 0, 0, "AVERAGE(A1:A3)", "of:=AVERAGE([.A1:.A3])"},
+        // Words of seven and more letters are no column letters (they once overflowed).
+        {"CONCATENATE(\"ab\";B1;\"c;d\")", 0, 0, "CONCATENATE(\"ab\",B1,\"c;d\")", "of:=CONCATENATE(\"ab\";[.B1];\"c;d\")"},
+        {"SUBSTITUTE(A1;\"x\";\"y\")+LEN(ABCDEFGHIJKLMNOP1)", 0, 0, nullptr, nullptr},
+        // Grid functions that differ from the workbook function of the same name.
+        {"INT(A1)*CHS(2)", 0, 0, "TRUNC(A1)*(-(2))", "of:=TRUNC([.A1])*(-(2))"},
+        {"CHOOSE(A1;1;SUM(B1:B2))", 0, 0, "IF((A1)<>0,SUM(B1:B2),1)", "of:=IF(([.A1])<>0;SUM([.B1:.B2]);1)"},
+        {"NOT(A1)+OR(A1;B1)", 0, 0, "IF((A1)=1,0,1)+IF(OR(A1,B1),1,0)", "of:=IF(([.A1])=1;0;1)+IF(OR([.A1];[.B1]);1;0)"},
+        {"COTAN(1)+LOG2(8)", 0, 0, "_xlfn.COT(1)+LOG(8,2)", "of:=COT(1)+LOG(8;2)"},
+        {"SEARCH(\"b\";\"abc\")", 0, 0, "IFERROR(FIND(\"b\",\"abc\"),0)", "of:=IFERROR(FIND(\"b\";\"abc\");0)"},
+        {"E+TRUE", 0, 0, "EXP(1)+1", "of:=EXP(1)+1"},
+        {"ROUND(A1)", 0, 0, "IF(ABS((A1)-TRUNC(A1))=0.5,2*ROUND((A1)/2,0),ROUND(A1,0))",
+         "of:=IF(ABS(([.A1])-TRUNC([.A1]))=0.5;2*ROUND(([.A1])/2;0);ROUND([.A1];0))"},
+        {"LEFT(\"abc\")", 0, 0, nullptr, nullptr},  // a wrong argument count
+        {"INDEX(A1:B2;1;1)", 0, 0, nullptr, nullptr},  // no counterpart
         {"A1-1", 0, -1, nullptr, nullptr},       // would leave the sheet
         {"SUM(A1", 0, 0, nullptr, nullptr},
         {"ABC1+1", 0, 0, nullptr, nullptr},      // three letters are no column
@@ -77,6 +93,33 @@ TEST(FormulaTranslation, MapsCommonFormulasAndRefusesTheRest)
     TWorkbookFormulas f;
     ASSERT_TRUE(TranslateGridFormula(QStringLiteral("SUM(A1;2,5)"), 0, 0, u',', f));
     EXPECT_EQ(f.Xlsx, QStringLiteral("SUM(A1,2.5)"));
+}
+
+class WorkbookTexts : public OfficeTest {};
+
+// Characters XML cannot hold: .xlsx writes its "_xHHHH_" form (and escapes an
+// underscore that would read as one), .ods shows U+FFFD; nothing after a NUL
+// is lost, and both packages stay well-formed.
+TEST_F(WorkbookTexts, CharactersXmlCannotHoldAreEscapedOrShown)
+{
+    const QChar raw[] = {u'a', QChar(0), u'b', QChar(1), u'c', QChar(0xFFFE), u'd', QChar(0x1B), u'e'};
+    std::vector<TWorksheet> sheets(1);
+    sheets[0].Name = QStringLiteral("S");
+    sheets[0].Cells.push_back({0, 0, wvText, 0, QString(raw, 9), {}, {}});
+    sheets[0].Cells.push_back({0, 1, wvText, 0, QStringLiteral("_x0041_"), {}, {}});
+    WriteWorkbook(Path("t.xlsx"), wfXlsx, sheets, 0);
+    WriteWorkbook(Path("t.ods"), wfOds, sheets, 0);
+    const QByteArray sheet = TZipReader(Path("t.xlsx")).Read(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains("<t>a_x0000_b_x0001_c_xFFFE_d_x001B_e</t>")) << sheet.constData();
+    EXPECT_TRUE(sheet.contains("<t>_x005F_x0041_</t>")) << sheet.constData();
+    const QByteArray content = TZipReader(Path("t.ods")).Read(QStringLiteral("content.xml"));
+    EXPECT_TRUE(content.contains(QStringLiteral("<text:p>a\uFFFDb\uFFFDc\uFFFDd\uFFFDe</text:p>").toUtf8())) << content.constData();
+    for (const QByteArray* xml : {&sheet, &content}) {
+        QXmlStreamReader x(*xml);
+        while (!x.atEnd())
+            x.readNext();
+        EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    }
 }
 
 class DamagedWorkbook : public OfficeTest {};
@@ -129,7 +172,7 @@ TEST_F(DamagedWorkbook, ReadersRaiseClearErrors)
     sheets[0].Name = QStringLiteral("One");
     sheets[1].Name = QStringLiteral("Two");
     for (int r = 0; r < 50; ++r)
-        sheets[0].Cells.push_back({r, 0, wvNumber, double(r), {}, {}});
+        sheets[0].Cells.push_back({r, 0, wvNumber, double(r), {}, {}, {}});
     WriteWorkbook(Path("ok.xlsx"), wfXlsx, sheets, 0);
     WriteWorkbook(Path("ok.ods"), wfOds, sheets, 1);
     const QByteArray xlsx = FileBytes(Path("ok.xlsx"));
