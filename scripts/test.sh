@@ -15,4 +15,8 @@ bash "$root/scripts/build.sh" "$@"
 jobs=$(nproc 2>/dev/null || echo 2)
 cd "$dir"
 # A test that fails is run once more: the end-to-end tests on Xvfb depend on timing.
-ctest --output-on-failure --parallel "$jobs" --timeout 300 --repeat until-pass:2
+# The comparison with the peer spreadsheet replays hundreds of sequences in another
+# program: the release run covers it, the sanitizer run leaves it out.
+exclude=()
+if [ "${1:-}" = "--sanitize" ]; then exclude=(-LE office_diff); fi
+ctest --output-on-failure --parallel "$jobs" --timeout 300 --repeat until-pass:2 "${exclude[@]}"
