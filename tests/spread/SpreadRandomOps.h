@@ -232,6 +232,8 @@ inline void ApplyStep(TQelSpreadGrid& g, const TStep& s, TQelGridUndoRedo* undo 
     case TOp::ShowAll: g.UnHideRowsAll(); break;
     case TOp::Sort:
         g.SortSettings().Direction = s.Descending ? sdDescending : sdAscending;
+        // Empty cells go last in both directions, as spreadsheets keep them.
+        g.SortSettings().IgnoreBlanks = true;
         g.SortSettings().BlankPos = blLast;
         g.QuickSort(s.C1, g.DisplRowIndex(s.R1), g.DisplRowIndex(s.R2));
         break;
