@@ -130,6 +130,7 @@ public:
                 default:
                     continue;  // empty
                 }
+                FBudget.Take(1, cell.Text.size());
                 sheet.Cells.push_back(std::move(cell));
             }
         }
@@ -173,6 +174,7 @@ private:
                 cell.Text = QString::fromStdString(r.Text);
                 break;
             }
+            FBudget.Take(1, cell.Text.size());
             sheet.Cells.push_back(std::move(cell));
         }
         // Back in row and column order in one sort; where FreeXL gave the cell too,
