@@ -11,8 +11,13 @@ bool TXmlAttributeGuard::Feed(const char* data, qint64 size)
             ++FLine;
         switch (FState) {
         case sText:
-            if (c == '<')
+            if (c == '<') {
                 FState = sOpen;
+                FRun = 0;
+            } else if (FMaxRun > 0 && ++FRun > FMaxRun) {
+                FFailed = FTextTooLong = true;
+                return false;
+            }
             break;
         case sOpen:
             if (c == '!') {
@@ -100,6 +105,7 @@ bool TXmlAttributeGuard::Feed(const char* data, qint64 size)
             if (c == '"' || c == '\'') {
                 FQuote = c;
                 FState = sValue;
+                FRun = 0;
             } else if (c == '=') {
                 if (++FCount > FMax) {
                     FFailed = true;
@@ -110,8 +116,12 @@ bool TXmlAttributeGuard::Feed(const char* data, qint64 size)
             }
             break;
         case sValue:
-            if (c == FQuote)
+            if (c == FQuote) {
                 FState = sTag;
+            } else if (FMaxRun > 0 && ++FRun > FMaxRun) {
+                FFailed = FTextTooLong = true;
+                return false;
+            }
             break;
         }
     }

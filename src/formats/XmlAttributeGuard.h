@@ -6,7 +6,8 @@
 // before the parser does and stops at the first tag with more attributes than
 // allowed. It may be fed in pieces of any size; it knows comments, CDATA
 // sections, processing instructions, declarations and quoted values, so that
-// none of them can hide a tag or fake one.
+// none of them can hide a tag or fake one. It may also bound the length of one
+// text or attribute value (the parser holds a whole text in memory).
 #pragma once
 
 #include <QtGlobal>
@@ -17,14 +18,22 @@ public:
     // needs, few enough that the parser's check stays cheap.
     static constexpr int kDefaultMaxAttributes = 1024;
 
-    explicit TXmlAttributeGuard(int maxAttributes = kDefaultMaxAttributes) : FMax(maxAttributes) {}
+    // maxTextRun: bytes of one text (between tags) or one attribute value; 0
+    // for no bound.
+    explicit TXmlAttributeGuard(int maxAttributes = kDefaultMaxAttributes, qint64 maxTextRun = 0)
+        : FMax(maxAttributes), FMaxRun(maxTextRun)
+    {
+    }
 
-    // Scans the next piece; false when a tag has too many attributes (then
-    // Line() is its 1-based line). Once false, stays false.
+    // Scans the next piece; false when a tag has too many attributes or a text
+    // is too long (then Line() is its 1-based line and TextTooLong() tells
+    // which). Once false, stays false.
     bool Feed(const char* data, qint64 size);
     bool Failed() const { return FFailed; }
+    bool TextTooLong() const { return FTextTooLong; }
     qint64 Line() const { return FLine; }
     int MaxAttributes() const { return FMax; }
+    qint64 MaxTextRun() const { return FMaxRun; }
 
 private:
     enum TState : unsigned char {
@@ -42,6 +51,8 @@ private:
     };
 
     const int FMax;
+    const qint64 FMaxRun;
+    qint64 FRun = 0;        // bytes of the current text or value
     TState FState = sText;
     char FQuote = 0;        // the quote of the current value (sValue, sDecl)
     int FCount = 0;         // attributes of the current tag
@@ -49,4 +60,5 @@ private:
     int FDeclDepth = 0;     // "[" nesting inside a declaration
     qint64 FLine = 1;
     bool FFailed = false;
+    bool FTextTooLong = false;
 };

@@ -19,7 +19,7 @@ void TReadBudget::Exceeded() const
 }
 
 TZipPartStream::TZipPartStream(const TZipReader& zip, const QString& name, TReadBudget& budget)
-    : FName(name), FBudget(budget), FGuard(budget.Limits().MaxAttributes)
+    : FName(name), FBudget(budget), FGuard(budget.Limits().MaxAttributes, budget.Limits().MaxTextRun)
 {
     const QByteArray key = name.toUtf8();
     zip_stat_t st;
@@ -71,10 +71,15 @@ qint64 TZipPartStream::readData(char* data, qint64 maxSize)
                        .arg(FName)
                        .arg(limits.MaxRatio);
     } else if (!FGuard.Feed(data, n)) {
-        FFailure = QStringLiteral("the part %1 has an element with more than %2 attributes (line %3)")
-                       .arg(FName)
-                       .arg(FGuard.MaxAttributes())
-                       .arg(FGuard.Line());
+        FFailure = FGuard.TextTooLong()
+                       ? QStringLiteral("the part %1 holds a text or value longer than %2 bytes (line %3)")
+                             .arg(FName)
+                             .arg(FGuard.MaxTextRun())
+                             .arg(FGuard.Line())
+                       : QStringLiteral("the part %1 has an element with more than %2 attributes (line %3)")
+                             .arg(FName)
+                             .arg(FGuard.MaxAttributes())
+                             .arg(FGuard.Line());
     }
     return FFailure.isEmpty() ? n : -1;
 }

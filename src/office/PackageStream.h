@@ -23,7 +23,7 @@ struct TReadLimits {
     // of a million rows of sixteen columns fits.
     qint64 MaxCells = qint64(1) << 24;
     // Characters of all texts of one load (shared strings, cell texts, runs of spaces).
-    qint64 MaxChars = qint64(1) << 28;
+    qint64 MaxChars = qint64(1) << 27;
     // Bytes inflated from a package in all.
     qint64 MaxInflated = qint64(4) << 30;
     // Inflated to stored bytes of one part, checked once the part has inflated
@@ -32,6 +32,9 @@ struct TReadLimits {
     qint64 RatioFloor = qint64(32) << 20;
     // Attributes of one XML element.
     int MaxAttributes = TXmlAttributeGuard::kDefaultMaxAttributes;
+    // Bytes of one text or attribute value in a part (a cell holds at most some
+    // 32,000 characters; the parser keeps a whole text in memory).
+    qint64 MaxTextRun = qint64(16) << 20;
 };
 
 // The limits loads start with; tests and fuzz targets lower them.

@@ -308,6 +308,11 @@ TEST_F(BoundedWorkbook, InflationIsBounded)
             + QByteArray::number(qulonglong(r) * 2654435761u % 1000003u) + "</v></c></row>";
     Xlsx(QStringLiteral("rows.xlsx"), SheetPart(rows));
     EXPECT_EQ(ReadFailure(QStringLiteral("rows.xlsx")), QString());
+    // One text of the part is bounded, whatever the ratio (the parser holds it whole).
+    DefaultReadLimits().RatioFloor = 64 << 20;
+    DefaultReadLimits().MaxTextRun = 1 << 20;
+    EXPECT_TRUE(ReadFailure(QStringLiteral("bomb.xlsx")).contains(QStringLiteral("holds a text or value longer than 1048576 bytes")))
+        << ReadFailure(QStringLiteral("bomb.xlsx")).toStdString();
     // The total is bounded too, whatever the ratio.
     DefaultReadLimits().MaxInflated = 4 << 20;
     EXPECT_TRUE(ReadFailure(QStringLiteral("rows.xlsx")).contains(QStringLiteral("inflates to more than 4194304 bytes")))
