@@ -255,6 +255,21 @@ TEST(XmlImport, AttributesPerElementAreBounded)
     const QByteArray ok = "<l><!--<x" + attrs(2 * max, '"') + ">--><r" + attrs(max, '\'') + "><b><![CDATA[<y" + attrs(2 * max, '"')
                           + ">]]></b><c q='" + attrs(2 * max, '"') + "'/></r></l>";
     EXPECT_EQ(Read(ok).size(), size_t(max) + 2);
+    // The guard gives the same answer fed one byte at a time (a package's part
+    // reaches it in pieces), and bounds a text's length when asked to.
+    const QByteArray bad = ok.left(ok.size() - 8) + "<z" + attrs(max + 1, '"') + "/></r></l>";
+    for (const QByteArray& doc : {ok, bad}) {
+        TXmlAttributeGuard whole, pieces;
+        bool fed = true;
+        for (char c : doc)
+            fed = pieces.Feed(&c, 1) && fed;
+        EXPECT_EQ(whole.Feed(doc.constData(), doc.size()), fed);
+        EXPECT_EQ(fed, doc == ok);
+    }
+    TXmlAttributeGuard texts(max, 100);
+    EXPECT_TRUE(texts.Feed("<a b='", 6) && texts.Feed(QByteArray(100, 'x').constData(), 100) && texts.Feed("'>", 2));
+    EXPECT_FALSE(texts.Feed(QByteArray(101, ' ').constData(), 101));
+    EXPECT_TRUE(texts.TextTooLong());
 }
 
 // Mutated documents: every one is either read or refused, never a crash.
