@@ -31,6 +31,9 @@ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CX
 jobs=${ZELK_FUZZ_JOBS:-1}
 cmake --build "$dir" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=0
+# Leaks of system libraries that are not the project's own (FreeXL loses a buffer
+# when it cannot open a damaged workbook), as in the sanitizer test build.
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 status=0
