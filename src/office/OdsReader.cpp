@@ -276,7 +276,8 @@ private:
                 if (row >= MaxWorkbookRows)
                     throw EOfficeError(QStringLiteral("content.xml has rows beyond the last row of a sheet (line %1)")
                                            .arg(x.lineNumber()));
-                FBudget.Take(repeat, qint64(repeat) * (cell.Text.size() + cell.Formula.size()));
+                // (The paragraphs' characters were counted once as they were read.)
+                FBudget.Take(repeat, qint64(repeat - 1) * cell.Text.size() + qint64(repeat) * cell.Formula.size());
                 cell.Row = int(row);
                 for (int k = 0; k < repeat; ++k) {
                     cell.Col = int(col + k);
