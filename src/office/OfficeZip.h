@@ -47,6 +47,7 @@ public:
     QStringList Entries() const;
 
 private:
+    friend class TZipPartStream;  // streams parts (PackageStream.h)
     zip* FZip = nullptr;
 };
 

@@ -314,15 +314,18 @@ std::vector<TWorksheet> TakeSheets(TWorkbookReader& reader, TWorkbookFormat form
 
 // ---- workbook import ----
 
+// The text a cell shows in the grid. Truth values are 1 and 0, as the grid's
+// own formulas give and take them; a time without a date (below one day) is
+// shown as a time; an error value keeps its text ("#DIV/0!").
 QString CellValueText(const TWorkbookCell& c)
 {
     switch (c.Kind) {
     case wvNumber:
         return FloatToStr(c.Number);
     case wvDate:
-        return DateTimeToStr(c.Number);
+        return c.Number >= 0 && c.Number < 1 ? TimeToStr(c.Number) : DateTimeToStr(c.Number);
     case wvBoolean:
-        return c.Number != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        return c.Number != 0 ? QStringLiteral("1") : QStringLiteral("0");
     case wvText: {
         // Inside a cell a line break is CR LF.
         if (!c.Text.contains(u'\n'))
@@ -333,22 +336,22 @@ QString CellValueText(const TWorkbookCell& c)
         return t;
     }
     case wvError:
+        return c.Text;
     case wvEmpty:
         break;
     }
     return QString();
 }
 
+// Cells of the largest used range a grid loads: a million rows of 64 columns,
+// or 65,536 rows of 1,024.
+constexpr qint64 MaxLoadedCells = qint64(1) << 26;
+
 void LoadSheet(TQelStringGrid& g, const QString& file, const QString* sheetName)
 {
     TWorksheet sheet;
     try {
-        std::unique_ptr<TWorkbookReader> reader;
-        try {
-            reader = TWorkbookReader::Open(file);
-        } catch (const EOfficeError& e) {
-            CannotOpen(file, e.Message());
-        }
+        const std::unique_ptr<TWorkbookReader> reader = TWorkbookReader::Open(file);
         int index = -1;
         if (sheetName) {
             for (int i = 0; i < int(reader->Sheets().size()); ++i)
@@ -363,8 +366,9 @@ void LoadSheet(TQelStringGrid& g, const QString& file, const QString* sheetName)
             reader->ReadSheet(index);
             sheet = reader->TakeSheet(index);
         }
-    } catch (const EOfficeError&) {
-        throw Exception(QStringLiteral("Incorrect XLS file"));
+    } catch (const EOfficeError& e) {
+        // What is wrong, as for a file that cannot be opened at all.
+        CannotOpen(file, e.Message());
     }
 
     // The used range: every cell that holds something, errors included; an
@@ -385,6 +389,16 @@ void LoadSheet(TQelStringGrid& g, const QString& file, const QString* sheetName)
     const int rowOff = g.SaveFixedCells() || g.SaveFixedRows() ? 0 : fixedRows;
     const int cols = c2 - c1 + 1;
     const int rows = r2 - r1 + 1;
+    // The grid's operations (recalculation, painting, saving) walk its whole
+    // rectangle: a used range larger than a grid may hold is refused, the grid
+    // left as it was. (Two cells at A1 and XFD1048576 span 17 billion cells.)
+    if (qint64(cols) * rows > MaxLoadedCells)
+        CannotOpen(file, QStringLiteral("the sheet's used range %1:%2 (%3 columns x %4 rows) is larger than a grid "
+                                        "may load (%5 cells)")
+                             .arg(CellAddress(c1 + 1, r1 + 1), CellAddress(c2 + 1, r2 + 1))
+                             .arg(cols)
+                             .arg(rows)
+                             .arg(MaxLoadedCells));
     g.SetColCount(cols + colOff);
     g.SetRowCount(rows + rowOff);
     if (fixedCols < g.ColCount())
@@ -392,23 +406,37 @@ void LoadSheet(TQelStringGrid& g, const QString& file, const QString* sheetName)
     if (fixedRows < g.RowCount())
         g.SetFixedRows(fixedRows);
 
-    // Every cell of the range is assigned: empty where the sheet has nothing,
-    // left alone where the sheet holds an error value.
-    size_t next = 0;
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) {
-            const int row = r1 + i, col = c1 + j;
-            while (next < sheet.Cells.size()
-                   && (sheet.Cells[next].Row < row || (sheet.Cells[next].Row == row && sheet.Cells[next].Col < col)))
-                ++next;
-            const bool here = next < sheet.Cells.size() && sheet.Cells[next].Row == row && sheet.Cells[next].Col == col;
-            if (here && sheet.Cells[next].Kind == wvError)
+    // The range takes the sheet's cells and is empty elsewhere. Only cells that
+    // hold something are visited: the grid's cells that still hold a text (as
+    // far as its store reaches) are emptied, then the sheet's cells are written.
+    // (A sheet with cells at A1 and at its last cell spans 16,384 x 1,048,576
+    // cells, of which two are written; the store keeps only the rows written.)
+    const int lastRow = std::min(g.RowCount(), g.StoredRowCount());
+    const int storedCols = g.StoredColCount();
+    for (int row = rowOff; row < lastRow; ++row) {
+        for (int col = colOff; col < g.ColCount(); ++col) {
+            const int realCol = g.RealColIndex(col);
+            if (realCol >= storedCols) {
+                if (g.NumHiddenColumns() == 0)
+                    break;  // no row is stored further
                 continue;
-            const int displCol = j + colOff;
-            if (displCol >= g.ColCount() || i + rowOff >= g.RowCount())
-                continue;
-            g.LoadCellText(g.RealColIndex(displCol), i + rowOff, here ? CellValueText(sheet.Cells[next]) : QString());
+            }
+            if (!g.CellView(realCol, row).isEmpty())
+                g.LoadCellText(realCol, row, QString());
         }
+    }
+    // In a spreadsheet a text that begins with "=" would become a formula; a
+    // file's text never runs as one: it is kept with a leading apostrophe.
+    const bool formulas = dynamic_cast<TQelSpreadGrid*>(&g) != nullptr;
+    for (const TWorkbookCell& c : sheet.Cells) {
+        const int displCol = c.Col - c1 + colOff;
+        const int row = c.Row - r1 + rowOff;
+        if (displCol >= g.ColCount() || row >= g.RowCount())
+            continue;
+        QString text = CellValueText(c);
+        if (formulas && c.Kind == wvText && TQelSpreadGrid::IsFormula(text))
+            text.prepend(u'\'');
+        g.LoadCellText(g.RealColIndex(displCol), row, text);
     }
     g.NotifyCellsChanged(TGridRect{0, 0, g.ColCount(), g.RowCount()});
     g.AfterFileLoad();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "OfficeZip.h"
+#include "PackageStream.h"
 
 #include <QString>
 #include <QStringList>
@@ -79,9 +80,13 @@ public:
     // Moves the sheet's data out (after ReadSheet).
     TWorksheet TakeSheet(int index) { return std::move(FSheets[size_t(index)]); }
 
+    // What the load has taken so far, against its limits.
+    TReadBudget& Budget() { return FBudget; }
+
 protected:
     std::vector<TWorksheet> FSheets;
     int FActiveSheet = 0;
+    TReadBudget FBudget;
 };
 
 std::unique_ptr<TWorkbookReader> OpenXlsxReader(std::unique_ptr<TZipReader> zip);

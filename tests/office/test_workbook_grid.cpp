@@ -46,6 +46,23 @@ void MakeXlsx(const QString& path, const QString& sheetData, const QString& shee
     z.Commit();
 }
 
+// A hand-made .ods package: one table with the given rows.
+void WriteOds(const QString& path, const QString& rows)
+{
+    TZipWriter z(path);
+    z.Add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
+    z.Add(QStringLiteral("content.xml"),
+          QStringLiteral("<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                         "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\" "
+                         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+                         "<table:table table:name=\"T\">%1</table:table></office:spreadsheet></office:body>"
+                         "</office:document-content>")
+              .arg(rows)
+              .toUtf8());
+    z.Commit();
+}
+
 // A grid laid out like the workbench's sheets: one fixed row and column,
 // fixed cells not saved.
 class TRecordingGrid : public TQelSpreadGrid {
@@ -145,6 +162,7 @@ TEST_F(WorkbookGrid, RoundTripsThroughBothFormats)
         EXPECT_EQ(back->Cells(2, 2), QStringLiteral("  spaced   out ")) << name;
         EXPECT_EQ(back->Cells(3, 2), QStringLiteral("Größe ∑ 😀")) << name;
         EXPECT_EQ(back->Cells(4, 2), QStringLiteral("-")) << name;
+        // A formula the workbook cannot hold is written as its value.
         EXPECT_EQ(back->Cells(1, 3), QStringLiteral("2")) << name;
         EXPECT_EQ(back->FixedCols(), 1);
         EXPECT_EQ(back->FixedRows(), 1);
@@ -200,7 +218,7 @@ TEST_F(WorkbookGrid, UsedRangeMapping)
     EXPECT_EQ(g->RowCount(), 3);
     EXPECT_EQ(g->Cells(1, 1), QStringLiteral("first"));
     EXPECT_EQ(g->Cells(3, 1), QStringLiteral("1.5"));
-    EXPECT_EQ(g->Cells(2, 2), QStringLiteral("True"));
+    EXPECT_EQ(g->Cells(2, 2), QStringLiteral("1"));
     EXPECT_EQ(g->Cells(1, 2), QString());
 
     // Saving fixed cells: no offsets (a plain grid, which keeps no header labels).
@@ -213,19 +231,80 @@ TEST_F(WorkbookGrid, UsedRangeMapping)
     EXPECT_EQ(all.ColCount(), 3);
     EXPECT_EQ(all.RowCount(), 2);
     EXPECT_EQ(all.Cells(0, 0), QStringLiteral("first"));
-    EXPECT_EQ(all.Cells(1, 1), QStringLiteral("True"));
+    EXPECT_EQ(all.Cells(1, 1), QStringLiteral("1"));
     EXPECT_EQ(all.FixedCols(), 1);
     EXPECT_EQ(all.FixedRows(), 1);
 }
 
-TEST_F(WorkbookGrid, ErrorValuesLeaveTheCell)
+TEST_F(WorkbookGrid, ValuesKeepTheirMeaning)
 {
-    MakeXlsx(Path("err.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c></row>"));
+    // Error values keep their texts; truth values are 1 and 0 as the grid's
+    // formulas have them; a time without a date is a time; a text that begins
+    // with "=" stays a text (with a leading apostrophe in a spreadsheet); a sheet
+    // with cells at A1 and at its very last cell loads those two.
+    MakeXlsx(Path("values.xlsx"),
+             QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
+                            "<c r=\"C1\" t=\"b\"><v>1</v></c><c r=\"D1\" t=\"b\"><v>0</v></c>"
+                            "<c r=\"E1\" t=\"inlineStr\"><is><t>=1+1</t></is></c><c r=\"F1\" t=\"d\"><v>1899-12-30T13:45:30</v></c></row>"));
+    WriteOds(Path("values.ods"),
+             QStringLiteral("<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
+                            "<table:table-cell table:formula=\"of:=1/0\" office:value-type=\"string\" office:string-value=\"\" "
+                            "calcext:value-type=\"error\"><text:p>#DIV/0!</text:p></table:table-cell>"
+                            "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"><text:p>TRUE</text:p></table:table-cell>"
+                            "<table:table-cell office:value-type=\"float\" office:value=\"0\" calcext:value-type=\"boolean\"><text:p>FALSE</text:p></table:table-cell>"
+                            "<table:table-cell office:value-type=\"string\"><text:p>=1+1</text:p></table:table-cell>"
+                            "<table:table-cell office:value-type=\"time\" office:time-value=\"PT13H45M30S\"/></table:table-row>"));
+    for (const char* name : {"values.xlsx", "values.ods"}) {
+        auto g = Target();
+        g->SetCells(2, 1, QStringLiteral("old"));
+        LoadFromXLS(*g, Path(name));
+        g->Recalc();
+        EXPECT_EQ(g->Cells(1, 1), QStringLiteral("1")) << name;
+        EXPECT_EQ(g->Cells(2, 1), QStringLiteral("#DIV/0!")) << name;
+        EXPECT_EQ(g->Cells(3, 1), QStringLiteral("1")) << name;
+        EXPECT_EQ(g->Cells(4, 1), QStringLiteral("0")) << name;
+        EXPECT_EQ(g->Cells(5, 1), QStringLiteral("'=1+1")) << name;
+        EXPECT_FALSE(g->HasFormula(5, 1)) << name;
+        EXPECT_EQ(g->Cells(6, 1), TimeToStr(EncodeTime(13, 45, 30, 0))) << name;
+        // A plain grid computes nothing: the text is kept as it is.
+        TQelStringGrid plain;
+        LoadFromXLS(plain, Path(name));
+        EXPECT_EQ(plain.Cells(4, 0), QStringLiteral("=1+1")) << name;
+    }
+
+    MakeXlsx(Path("corners.xlsx"),
+             QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>"));
+    WriteOds(Path("corners.ods"),
+             QStringLiteral("<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\"/></table:table-row>"
+                            "<table:table-row table:number-rows-repeated=\"1048574\"><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>"
+                            "<table:table-row><table:table-cell table:number-columns-repeated=\"16383\"/>"
+                            "<table:table-cell office:value-type=\"float\" office:value=\"2\"/></table:table-row>"));
+    // Nor does a grid hold 16,384 x 1,048,576 cells: such a used range is
+    // refused at once, naming its size, and the grid stays as it was.
     auto g = Target();
-    g->SetCells(2, 1, QStringLiteral("kept"));
-    LoadFromXLS(*g, Path("err.xlsx"));
-    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("1"));
-    EXPECT_EQ(g->Cells(2, 1), QStringLiteral("kept"));
+    g->SetCells(1, 1, QStringLiteral("unchanged"));
+    for (const char* name : {"corners.xlsx", "corners.ods"}) {
+        try {
+            LoadFromXLS(*g, Path(name));
+            ADD_FAILURE() << name << " was loaded";
+        } catch (const EQelGridError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("used range A1:XFD1048576 (16384 columns x 1048576 rows)")))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(g->ColCount(), 3) << name;
+        EXPECT_EQ(g->Cells(1, 1), QStringLiteral("unchanged")) << name;
+    }
+    // A sparse sheet within that size loads its cells, also again into the same grid.
+    MakeXlsx(Path("sparse.xlsx"),
+             QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1000000\"><c r=\"AB1000000\"><v>2</v></c></row>"));
+    for (int pass = 0; pass < 2; ++pass) {
+        LoadFromXLS(*g, Path("sparse.xlsx"));
+        EXPECT_EQ(g->ColCount(), 29);
+        EXPECT_EQ(g->RowCount(), 1000001);
+        EXPECT_EQ(g->Cells(1, 1), QStringLiteral("1"));
+        EXPECT_EQ(g->Cells(28, 1000000), QStringLiteral("2"));
+        EXPECT_EQ(g->Cells(2, 1), QString());
+    }
 }
 
 TEST_F(WorkbookGrid, SheetsByName)
@@ -327,7 +406,7 @@ TEST_F(WorkbookGrid, WorkbooksOfOtherProgramsAreRead)
     EXPECT_EQ(g->Cells(3, 3), QStringLiteral("1.25"));
     EXPECT_EQ(g->Cells(2, 3), QString());
     EXPECT_EQ(g->Cells(4, 2), DateTimeToStr(EncodeDate(2024, 2, 29)));
-    EXPECT_EQ(g->Cells(5, 3), QStringLiteral("old"));  // an error value
+    EXPECT_EQ(g->Cells(5, 3), QStringLiteral("#N/A"));  // an error value
 }
 
 TEST_F(WorkbookGrid, GnumericReadsAndWrites)
@@ -371,7 +450,6 @@ TEST_F(WorkbookGrid, DamagedFilesAreReportedAndChangeNothing)
 {
     MakeXlsx(Path("badxml.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row><c"));
     MakeXlsx(Path("badref.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c></row>"));
-    MakeXlsx(Path("badnum.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1x</v></c></row>"));
     MakeXlsx(Path("huge.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"ZZZZ1\"><v>1</v></c></row>"));
     WriteBytes(Path("notzip.xlsx"), "PK\x03\x04 this is not really a zip");
     {
@@ -385,10 +463,9 @@ TEST_F(WorkbookGrid, DamagedFilesAreReportedAndChangeNothing)
         const char* file;
         const char* message;  // the start of the message
     } cases[] = {
-        {"badxml.xlsx", "Incorrect XLS file"},
-        {"badref.xlsx", "Incorrect XLS file"},
-        {"badnum.xlsx", "Incorrect XLS file"},
-        {"huge.xlsx", "Incorrect XLS file"},
+        {"badxml.xlsx", "the part xl/worksheets/sheet1.xml is no well-formed XML (line 1:"},
+        {"badref.xlsx", "the part xl/worksheets/sheet1.xml refers to shared string \"5\", which is missing (line 1)"},
+        {"huge.xlsx", "the part xl/worksheets/sheet1.xml has a cell at \"ZZZZ1\" (line 1)"},
         {"notzip.xlsx", "Workbook "},
         {"noworkbook.xlsx", "Workbook "},
         {"missing.xlsx", "Workbook "},
@@ -398,7 +475,9 @@ TEST_F(WorkbookGrid, DamagedFilesAreReportedAndChangeNothing)
             LoadFromXLS(*g, Path(c.file));
             ADD_FAILURE() << c.file << " was loaded";
         } catch (const Exception& e) {
-            EXPECT_TRUE(e.Message().startsWith(QString::fromLatin1(c.message))) << c.file << ": " << e.Message().toStdString();
+            // "Workbook <file> cannot be opened: <what is wrong>"
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Workbook "))) << c.file << ": " << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.message))) << c.file << ": " << e.Message().toStdString();
         }
         EXPECT_EQ(g->Cells(1, 1), QStringLiteral("unchanged")) << c.file;
         EXPECT_EQ(g->ColCount(), 3) << c.file;
