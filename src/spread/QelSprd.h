@@ -40,6 +40,9 @@
 #include <unordered_map>
 #include <vector>
 
+struct TRelocation;
+struct TRelocateScope;
+
 class TQelSpreadGrid;
 
 // A dependency record: the formula in Dst (of DstGrd) reads Src (of SrcGrd).
@@ -427,6 +430,8 @@ private:
     // read hidden rows record those rows (real) here as well.
     TDependencyIndex FHiddenDeps;
     void BuildHiddenRefs();
+    // Rewrites the references of the formulas kept in hidden rows.
+    void RewriteHiddenFormulas(const TRelocation& how, const TRelocateScope& scope, std::vector<char16_t>& buffer);
     void EvaluateHiddenCell(int col, int realRow, bool cyclic);
     bool FValidatingNow = false;  // ValidateCell brings the edited cell up to date
     bool FHiddenEval = false;   // a hidden-row formula is being evaluated

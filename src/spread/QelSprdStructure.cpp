@@ -405,24 +405,9 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
         own.NameGone = [&](QStringView gridName, QStringView name) {
             return (gridName.isEmpty() || TargetGrid(gridName) == this) && nameGone(name);
         };
-    // The formulas of hidden rows are rewritten in their records (they are not
-    // evaluated while hidden, so nothing is rescanned).
-    auto rewriteHidden = [&] {
-        for (const auto& held : HiddenRows()) {
-            TGridItem* item = HiddenRowItem(held->FIdx);
-            if (!item)
-                continue;
-            for (qsizetype c = 0; c < item->FTexts.size(); ++c) {
-                const QString& raw = item->FTexts[c];
-                if (!IsFormula(raw))
-                    continue;
-                const QString text = raw[0] == u'=' ? raw : DecodeWideText(raw);
-                QStringView view;
-                if (RelocateReferences(text, how, own, buffer, view).Changed)
-                    item->FTexts[c] = view.toString();
-            }
-        }
-    };
+    // The formulas of hidden rows are rewritten in their records (the index of
+    // hidden-row formulas is rebuilt at the end).
+    auto rewriteHidden = [&] { RewriteHiddenFormulas(how, own, buffer); };
     for (const TLineEdit& e : realEdits) {
         how = TRelocation::Lines(columns, e.At - fixed + 1, e.Count);
         rewriteGrid(this, own, false);
@@ -520,6 +505,25 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
 // ---------------------------------------------------------------------------
 // Relocation of copied and moved formulas
 
+void TQelSpreadGrid::RewriteHiddenFormulas(const TRelocation& how, const TRelocateScope& scope,
+                                           std::vector<char16_t>& buffer)
+{
+    for (const auto& held : HiddenRows()) {
+        TGridItem* item = HiddenRowItem(held->FIdx);
+        if (!item)
+            continue;
+        for (qsizetype c = 0; c < item->FTexts.size(); ++c) {
+            const QString& raw = item->FTexts[c];
+            if (!IsFormula(raw))
+                continue;
+            const QString text = raw[0] == u'=' ? raw : DecodeWideText(raw);
+            QStringView view;
+            if (RelocateReferences(text, how, scope, buffer, view).Changed)
+                item->FTexts[c] = view.toString();
+        }
+    }
+}
+
 QString TQelSpreadGrid::RelocateFormula(const QString& Formula, int ColFrom, int RowFrom, int LeftDelta,
                                         int TopDelta, int RightDelta, int BottomDelta) const
 {
@@ -616,20 +620,7 @@ void TQelSpreadGrid::RelocatePastedCells(TGridCoord FromCell, const TGridRect& T
                 }
             }
         // Formulas of hidden rows are rewritten in their records.
-        for (const auto& held : HiddenRows()) {
-            TGridItem* item = HiddenRowItem(held->FIdx);
-            if (!item)
-                continue;
-            for (qsizetype c = 0; c < item->FTexts.size(); ++c) {
-                const QString& raw = item->FTexts[c];
-                if (!IsFormula(raw))
-                    continue;
-                const QString text = raw[0] == u'=' ? raw : DecodeWideText(raw);
-                QStringView view;
-                if (RelocateReferences(text, how, scope, buffer, view).Changed)
-                    item->FTexts[c] = view.toString();
-            }
-        }
+        RewriteHiddenFormulas(how, scope, buffer);
         for (int c = Target.Left; c <= right; ++c)
             for (int r = Target.Top; r <= bottom; ++r)
                 changed.push_back(TFormulaNode{&FDeps, c, r});

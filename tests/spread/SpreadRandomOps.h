@@ -440,6 +440,28 @@ inline void RefuseNines(TQelSpreadGrid& g)
     };
 }
 
+// A formula sort key whose value the other program surely computes alike: it reads only
+// cells that hold plain numbers (a text or an error read by arithmetic, an empty MIN, and
+// the translated CHOOSE give different values in the two languages, and so another order).
+inline bool PortableFormulaKey(TQelSpreadGrid& g, int col, int row, const QString& formula)
+{
+    if (formula.contains(QStringLiteral("CHOOSE"), Qt::CaseInsensitive))
+        return false;
+    for (const TPrecedent& p : g.DependencyIndex().Precedents(col, row)) {
+        if (p.Index != &g.DependencyIndex())
+            return false;
+        if (p.Rect.Left < 1 || p.Rect.Top < 1 || p.Rect.Right >= g.ColCount() || p.Rect.Bottom >= g.RowCount())
+            return false;
+        for (int c = p.Rect.Left; c <= p.Rect.Right; ++c)
+            for (int r = p.Rect.Top; r <= p.Rect.Bottom; ++r) {
+                const TCellShot k = GridShot(g, c, r);
+                if (k.Kind != TCellShot::kNumber || TQelSpreadGrid::IsFormula(k.Formula))
+                    return false;
+            }
+    }
+    return true;
+}
+
 class TGenerator {
 public:
     TGenerator(uint64_t seed, const TOpMix& mix) : FRng(seed), FMix(mix) {}
@@ -709,7 +731,8 @@ public:
                     const TCellShot k = GridShot(g, s.C1, r);
                     if (k.Kind != TCellShot::kNumber || !keys.insert(k.Number).second)
                         return false;
-                    if (FMix.PlainSortKeys && TQelSpreadGrid::IsFormula(k.Formula))
+                    if (TQelSpreadGrid::IsFormula(k.Formula) &&
+                        (FMix.PlainSortKeys || !PortableFormulaKey(g, s.C1, r, k.Formula)))
                         return false;
                 }
             }
