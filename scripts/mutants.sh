@@ -75,7 +75,12 @@ stage=$(mktemp -d)
 backup=$(mktemp -d)
 cleanup() { rm -rf "$stage" "$backup"; }
 trap cleanup EXIT
-(cd "$root" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) | tar -xf - -C "$stage"
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  (cd "$root" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) | tar -xf - -C "$stage"
+else
+  # A tree outside git (a copy): everything but the builds.
+  (cd "$root" && find . -path ./build -prune -o -type f -print0 | tar --null -T - -cf -) | tar -xf - -C "$stage"
+fi
 (cd "$stage" && find . -type f -print0) | while IFS= read -r -d '' f; do
   if ! cmp -s "$stage/$f" "$tree/$f"; then
     mkdir -p "$(dirname "$tree/$f")"
@@ -92,6 +97,7 @@ for f in "${files[@]}"; do
   regexes+=("$(field tests "$f")")
 done
 mapfile -t targets < <(printf '%s\n' "${targets[@]}" | sort -u)
+mapfile -t regexes < <(printf '%s\n' "${regexes[@]}" | sort -u)
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$tree" -B "$build" -G Ninja >/dev/null
@@ -141,7 +147,7 @@ for f in "${files[@]}"; do
     cp "$target" "$backup/file"
     FIND="$find" REPL="$repl" perl -0777 -pi -e 's/\Q$ENV{FIND}\E/$ENV{REPL}/' "$target"
     if ! cmake --build "$build" --parallel "$jobs" -- "${t[@]}" >"$buildlog" 2>&1; then
-      status="INVALID (does not build: $(grep -m1 -E 'error' "$buildlog" | cut -c1-120))"
+      status="INVALID (does not build: $(grep -m1 'error:' "$buildlog" | cut -c1-160))"
     elif ctest --test-dir "$build" -R "$regex" --parallel "$jobs" --timeout 300 >"$testlog" 2>&1; then
       if grep -q 'No tests were found' "$testlog"; then
         status="INVALID (no test matches '$regex')"
