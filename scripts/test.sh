@@ -18,16 +18,6 @@ cd "$dir"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 ctest --output-on-failure --parallel "$jobs" --timeout 300 --repeat until-pass:2 2>&1 | tee "$log"
-# Skipped tests (a tool or a display that is not there) are listed.  Under CI the
-# setup step installs everything a test needs, so a skip there is a missing install
-# step: it fails the run.
-skipped=$(grep -E '^[[:space:]]*[0-9]+ - .*\(Skipped\)[[:space:]]*$' "$log" || true)
-if [ -n "$skipped" ]; then
-  count=$(printf '%s\n' "$skipped" | wc -l)
-  echo "skipped tests: $count"
-  printf '%s\n' "$skipped"
-  if [ "${CI:-}" = "true" ]; then
-    echo "CI: a skipped test counts as a failure (is an install step missing in scripts/setup.sh?)" >&2
-    exit 1
-  fi
-fi
+# Skipped tests (a tool or a display that is not there) are listed; under CI they fail
+# the run (scripts/ctest_skips.sh).
+bash "$root/scripts/ctest_skips.sh" "$log"
