@@ -36,6 +36,7 @@ TEST_P(FuzzReplay, EveryCorpusInputRuns)
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                          ::testing::Values("csv", "textfile", "cellfile", "cellstream", "cellblock",
-                                           "formula"));
+                                           "formula", "xmlsheet", "xlsx", "ods", "xls", "fixedwidth",
+                                           "clipboard", "document", "printsettings", "headerfooter"));
 
 }  // namespace

@@ -11,7 +11,8 @@
 
 ZELK_FUZZ_TARGET(formula)
 {
-    if (size > 4096)
+    // As long as the fuzzer's inputs (-max_len): deep nesting must be reached.
+    if (size > 1 << 16)
         return 0;
     const QString input = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QStringList lines = input.split(u'\n');

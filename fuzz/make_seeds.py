@@ -102,3 +102,99 @@ formulas = {
 }
 for name, text in formulas.items():
     put('formula', name, text.encode())
+
+
+# ---- readers of untrusted files ----
+import io
+import zipfile
+
+
+def package(parts, stored=False):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, 'w', zipfile.ZIP_STORED if stored else zipfile.ZIP_DEFLATED) as z:
+        for name, data in parts:
+            z.writestr(name, data)
+    return buf.getvalue()
+
+
+MAIN = b'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+RELS = b'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+sheet = (b'<worksheet xmlns="' + MAIN + b'"><sheetViews><sheetView><selection activeCell="B2"/></sheetView></sheetViews>'
+         b'<sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>1.5</v></c><c r="C1" t="b"><v>1</v></c>'
+         b'<c r="D1" t="e"><f>1/0</f><v>#DIV/0!</v></c></row><row r="2"><c r="A2" t="inlineStr"><is><t>=1+1</t></is></c>'
+         b'<c r="B2" s="1"><v>45000.5</v></c><c r="C2" t="d"><v>2024-02-29T12:00:00</v></c><c r="D2" t="str"><f>A1</f>'
+         b'<v>a_x000D_b</v></c></row><row r="1048576"><c r="AB1048576"><v>9.99e+308</v></c></row></sheetData></worksheet>')
+shared = b'<sst xmlns="' + MAIN + b'"><si><t>first</t></si><si><r><t>rich</t></r><rPh><t>x</t></rPh></si></sst>'
+put('xlsx', 'wrapped', b'\x00' + sheet + b'\x00' + shared)
+put('xlsx', 'wrapped-repeat', b'\x00' + b'<worksheet xmlns="' + MAIN + b'"><sheetData>' + b'<row><c><v>1</v></c></row>' * 20
+    + b'</sheetData></worksheet>')
+workbook = (b'<workbook xmlns="' + MAIN + b'" xmlns:r="' + RELS + b'"><bookViews><workbookView activeTab="1"/></bookViews>'
+            b'<sheets><sheet name="One" sheetId="1" r:id="rId1"/><sheet name="Two" sheetId="2" r:id="rId2"/></sheets></workbook>')
+wbrels = (b'<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+          b'<Relationship Id="rId1" Type="' + RELS + b'/worksheet" Target="worksheets/sheet1.xml"/>'
+          b'<Relationship Id="rId2" Type="' + RELS + b'/worksheet" Target="/xl/worksheets/../worksheets/sheet2.xml"/>'
+          b'<Relationship Id="rId3" Type="' + RELS + b'/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
+rootrels = (b'<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            b'<Relationship Id="r" Type="' + RELS + b'/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+xlsx_parts = [('_rels/.rels', rootrels), ('xl/workbook.xml', workbook), ('xl/_rels/workbook.xml.rels', wbrels),
+              ('xl/worksheets/sheet1.xml', sheet), ('xl/worksheets/sheet2.xml', sheet), ('xl/sharedStrings.xml', shared)]
+put('xlsx', 'package', b'\x01' + package(xlsx_parts))
+put('xlsx', 'package-stored', b'\x01' + package(xlsx_parts, stored=True))
+
+ODF = (b'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+       b'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+       b'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+       b'xmlns:calcext="urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0"')
+content = (b'<office:document-content ' + ODF + b'><office:body><office:spreadsheet><table:table table:name="T">'
+           b'<table:table-row><table:table-cell office:value-type="float" office:value="1.5"/>'
+           b'<table:table-cell office:value-type="string"><text:p>a<text:s text:c="3"/>b<text:tab/><text:span>c</text:span></text:p>'
+           b'<text:p>second</text:p></table:table-cell><table:table-cell table:number-columns-repeated="2" '
+           b'office:value-type="boolean" office:boolean-value="true"/></table:table-row>'
+           b'<table:table-row table:number-rows-repeated="3"><table:table-cell office:value-type="date" '
+           b'office:date-value="2024-02-29T10:00:00"/><table:table-cell office:value-type="time" office:time-value="PT13H45M30S"/>'
+           b'<table:table-cell table:formula="of:=1/0" office:value-type="string" calcext:value-type="error"><text:p>#DIV/0!</text:p>'
+           b'</table:table-cell></table:table-row><table:table-row table:number-rows-repeated="1048570">'
+           b'<table:table-cell table:number-columns-repeated="16384"/></table:table-row>'
+           b'</table:table><table:table table:name="U"/></office:spreadsheet></office:body></office:document-content>')
+settings = (b'<office:document-settings xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+            b'xmlns:config="urn:oasis:names:tc:opendocument:xmlns:config:1.0"><config:config-item config:name="ActiveTable">'
+            b'U</config:config-item></office:document-settings>')
+put('ods', 'wrapped', b'\x00' + content + b'\x00' + settings)
+put('ods', 'package', b'\x01' + package([('mimetype', b'application/vnd.oasis.opendocument.spreadsheet'),
+                                         ('content.xml', content), ('settings.xml', settings)]))
+
+with open(os.path.join(HERE, '..', 'tests', 'data', 'xls', 'results.xls'), 'rb') as f:
+    put('xls', 'results', f.read())
+with open(os.path.join(HERE, '..', 'tests', 'data', 'xls', 'damaged.xls'), 'rb') as f:
+    put('xls', 'damaged', f.read())
+
+put('xmlsheet', 'records', b'\x00<list><row a="1" b="2"><x>one</x><y/><z>""</z></row><row><x>two</x>text</row></list>')
+put('xmlsheet', 'levels', b'\x03<l><r><g><a>1</a><b>2</b></g><g><a>3</a></g></r><r k="v"/></l>')
+put('xmlsheet', 'declarations', b'\x00<?xml version="1.0"?><!DOCTYPE l [<!ENTITY e "x">]><!-- c --><l><r><![CDATA[<a>]]>&e;&amp;</r></l>')
+
+put('fixedwidth', 'columns', b'\x03\x01\x05\x0a' + b'abcd efgh ijkl\r\n1   2    3\nlonger line than the fields\r\n')
+put('fixedwidth', 'unicode', b'\x52\x03\x01' + b'\xef\xbb\xbfGr\xc3\xb6\xc3\x9fe \xe2\x88\x91\n')
+
+put('clipboard', 'text', b'\x00a\tb\tc\r\nd\t"e\r\nf"\tg\r\n')
+put('clipboard', 'rich', b'\x01{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}'
+    b'\\f0\\fs20 plain \\b bold\\b0 \\cf1 red\\par \\u8721? sum \\\'e9\\tab x}')
+
+odt = (b'<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+       b'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+       b'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"><office:body><office:text>'
+       b'<text:p>first</text:p><text:p>at <text:bookmark text:name="b"/> mark</text:p><text:p>last</text:p>'
+       b'</office:text></office:body></office:document-content>')
+docx = (b'<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>'
+        b'<w:p><w:r><w:t>first</w:t></w:r></w:p><w:p><w:bookmarkStart w:id="0" w:name="b"/><w:r><w:t>mark</w:t></w:r>'
+        b'<w:bookmarkEnd w:id="0"/></w:p><w:sectPr/></w:body></w:document>')
+put('document', 'odt', b'\x00' + odt)
+put('document', 'docx', b'\x02' + docx)
+put('document', 'odt-start', b'\x04' + odt)
+
+put('printsettings', 'settings', b'[Print]\r\nOrientation=1\r\nFitToPage=2\r\nLeftSize=100\r\nTitle=1\r\n'
+    b'TitleLines=Report\\nsecond \\\\ line\\n\r\nPageNr=4\r\nFontName=Arial\r\nFontSize=12\r\nBorders=3\r\n'
+    b'RepeatFixedRows=Y\r\nColumnSpacing=-5\r\n')
+put('printsettings', 'odd', b'\xef\xbb\xbf; comment\n[print]\nFontSize=99999999999\nFitToPage=77\n[Print\nx\n')
+
+put('headerfooter', 'pages', b'<html><head><title>t</title></head><body><h1>Header</h1>\x00<p>footer</p></body></html>\r\n')
+put('headerfooter', 'utf16', b'\xff\xfe' + '<p>\u00e9</p>\r\n'.encode('utf-16-le'))

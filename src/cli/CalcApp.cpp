@@ -7,6 +7,7 @@
 #include "QelGridOffice.h"
 #include "MiscMathLib.h"
 #include "QelSprd.h"
+#include "SafeFile.h"
 #include "SheetPicture.h"
 #include "SysUtils.h"
 #include "ZuvMathsLib.h"
@@ -17,6 +18,9 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -219,8 +223,15 @@ QString WriteSheetPng(TQelSpreadGrid& g, const TOptions& o)
     const QImage image = RenderSheetPicture(g, range, error);
     if (image.isNull())
         return error;
-    if (!image.save(o.PngFile, "PNG"))
-        return QStringLiteral("cannot write %1").arg(o.PngFile);
+    // Through a safe file: a failed write keeps the old picture.
+    TSafeFile out(o.PngFile);
+    if (!out.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1: %2").arg(o.PngFile, out.errorString());
+    if (!image.save(&out, "PNG") || !out.commit()) {
+        const QString why = out.errorString();
+        return QStringLiteral("cannot write %1: %2")
+            .arg(o.PngFile, why.isEmpty() || why == u"Unknown error" ? QStringLiteral("the picture cannot be encoded") : why);
+    }
     return {};
 }
 // ---- end of sheet pictures ----
@@ -266,6 +277,24 @@ bool SaveExchangeFormat(TQelSpreadGrid& g, const QString& file)
 }  // namespace
 
 void ZelkCalcKeepSheetAtExit(bool keep) { gKeepSheet = keep; }
+
+int ZelkCalcWriteStandardStreams(int status, const QByteArray& out, QByteArray err)
+{
+    errno = 0;
+    const bool written = (out.isEmpty() || std::fwrite(out.constData(), 1, size_t(out.size()), stdout) == size_t(out.size()))
+                         && std::fflush(stdout) == 0;
+    if (!written) {
+        const int e = errno;
+        err += "zelkcalc: cannot write standard output: "
+               + QByteArray(e ? std::strerror(e) : "the output was not taken") + "\n";
+        status = 2;
+    }
+    if (!err.isEmpty()) {
+        std::fwrite(err.constData(), 1, size_t(err.size()), stderr);
+        std::fflush(stderr);
+    }
+    return status;
+}
 
 QByteArray ZelkCalcUsage()
 {
@@ -472,9 +501,9 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
                 if (o.Gets.isEmpty()) {
                     g.SaveToCSV(o.OutFile);
                 } else {
-                    QFile f(o.OutFile);
-                    if (!f.open(QIODevice::WriteOnly) || f.write(result) != result.size())
-                        throw Exception(f.errorString());
+                    QString why;
+                    if (!WriteFileSafely(o.OutFile, result, why))
+                        throw Exception(why);
                 }
             } catch (const Exception& e) {
                 err += "zelkcalc: cannot write " + o.OutFile.toUtf8() + ": " + e.Message().toUtf8() + "\n";

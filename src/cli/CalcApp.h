@@ -46,3 +46,9 @@ void ZelkCalcKeepSheetAtExit(bool keep);
 
 // The usage text.
 QByteArray ZelkCalcUsage();
+
+// Writes a run's output and error text to the process's standard output and
+// error; returns the run's exit status, or 2 when standard output could not
+// take the output (a full disk, a closed pipe), which is then reported with
+// the system's reason.
+int ZelkCalcWriteStandardStreams(int status, const QByteArray& out, QByteArray err);

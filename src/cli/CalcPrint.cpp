@@ -2,13 +2,13 @@
 
 #include "CalcApp.h"
 #include "GridPrint.h"
-#include "PrintTarget.h"
+#include "PdfTarget.h"
+#include "SafeFile.h"
 #include "SysUtils.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPrinter>
 
 #include <cstdio>
 #include <cstring>
@@ -34,12 +34,7 @@ int RunZelkCalcWithGui(int argc, char** argv)
         args.removeFirst();
     QByteArray out, err;
     const int rc = RunZelkCalc(args, out, err);
-    if (!out.isEmpty())
-        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    std::fflush(stdout);
-    if (!err.isEmpty())
-        std::fwrite(err.constData(), 1, size_t(err.size()), stderr);
-    return rc;
+    return ZelkCalcWriteStandardStreams(rc, out, err);
 }
 
 QString ZelkCalcPrintPdf(TQelStringGrid& sheet, const QString& pdfFile, const QString& settingsFile,
@@ -61,18 +56,26 @@ QString ZelkCalcPrintPdf(TQelStringGrid& sheet, const QString& pdfFile, const QS
     s.JobName = QFileInfo(pdfFile).completeBaseName();
     QElapsedTimer timer;
     timer.start();
-    QPrinter printer(QPrinter::HighResolution);
-    SetupPdfPrinter(printer, pdfFile);
-    TQtPrinterTarget target(printer);
+    // The document goes through a safe file: the old file is replaced only by
+    // a complete document, and a failed write (a full disk) is an error.
+    TSafeFile out(pdfFile);
+    if (!out.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1: %2").arg(pdfFile, out.errorString());
+    int pages = 0;
     try {
+        TPdfDeviceTarget target(out);
         print.Print(target);
+        target.EndDoc();
+        pages = target.PagesPrinted();
     } catch (const Exception& e) {
         return QStringLiteral("cannot write %1: %2").arg(pdfFile, e.Message());
     }
+    if (!out.commit())
+        return QStringLiteral("cannot write %1: %2").arg(pdfFile, out.errorString());
     if (stats) {
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         *stats += "print: " + QByteArray::number(ms, 'f', 1) + " ms\n";
-        *stats += "pages: " + QByteArray::number(qlonglong(target.PagesPrinted())) + "\n";
+        *stats += "pages: " + QByteArray::number(qlonglong(pages)) + "\n";
     }
     return QString();
 }

@@ -51,10 +51,5 @@ int main(int argc, char** argv)
     QByteArray out, err;
     ZelkCalcKeepSheetAtExit(true);
     const int rc = RunZelkCalc(args, out, err);
-    if (!out.isEmpty())
-        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    std::fflush(stdout);
-    if (!err.isEmpty())
-        std::fwrite(err.constData(), 1, size_t(err.size()), stderr);
-    return rc;
+    return ZelkCalcWriteStandardStreams(rc, out, err);
 }

@@ -12,6 +12,8 @@
 // entities other than the five of XML become numeric references.
 #pragma once
 
+#include "XmlChars.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>

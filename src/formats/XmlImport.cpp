@@ -1,5 +1,7 @@
 #include "XmlImport.h"
 
+#include "XmlAttributeGuard.h"
+
 #include <QList>
 #include <QXmlStreamReader>
 
@@ -28,6 +30,12 @@ public:
 
     void Parse(QByteArrayView bytes)
     {
+        // The parser's cost grows with the square of an element's attributes:
+        // their number is checked on the bytes first.
+        TXmlAttributeGuard guard;
+        if (!guard.Feed(bytes.data(), bytes.size()))
+            throw TXmlImportError{int(QXmlStreamReader::CustomError), guard.Line(),
+                                  QStringLiteral("an element has more than %1 attributes").arg(guard.MaxAttributes())};
         QXmlStreamReader reader(QByteArray::fromRawData(bytes.data(), bytes.size()));
         std::vector<int> stack;
         while (!reader.atEnd()) {

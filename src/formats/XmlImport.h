@@ -20,6 +20,8 @@
 // With LevelToRow, an element below the record that has child elements of
 // its own (a nested group) starts a new row, at the column of its nesting
 // level (1 for a group directly inside the record).
+// An element may carry at most TXmlAttributeGuard::kDefaultMaxAttributes
+// attributes; a document with more raises TXmlImportError before parsing.
 #pragma once
 
 #include <QByteArrayView>

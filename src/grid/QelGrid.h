@@ -901,6 +901,10 @@ public:
     TEditorType EditControl() const { return FEditControl; }
     const QString& CellCache() const { return FCellCache; }
     const QString& OldCellText() const { return FOldCellText; }
+    // The cell the last ValidateCell decided on (real column; (-1, -1) when it
+    // decided nothing) and the text that cell held before the edit.
+    TGridCoord ValidatedCell() const { return FValidatedCell; }
+    const QString& ValidatedOldText() const { return FValidatedOldText; }
     const QString& NewCellText() const { return FNewCellText; }
     TGridCoord OldCell() const { return TGridCoord{FOldCol, FOldRow}; }
     QChar StartEditChar() const { return FStartEditChar; }
@@ -1371,6 +1375,8 @@ protected:
     int32_t FOldCol = -1;
     int32_t FOldRow = -1;
     QString FOldCellText;
+    TGridCoord FValidatedCell{-1, -1};
+    QString FValidatedOldText;
     QString FNewCellText;
     TEditorType FEditControl = edNormal;
     QChar FStartEditChar;

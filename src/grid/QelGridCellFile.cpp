@@ -14,7 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "SafeFile.h"
 #include <QThread>
 
 #include <algorithm>
@@ -655,7 +655,7 @@ void TQelStringGrid::SaveToBinFile(const QString& FileName)
 {
     const TGridRect a = SaveArea();
     const QByteArray bytes = SaveRectToBinBytes(GridRect(a.Left, a.Top, a.Right, a.Bottom));
-    QSaveFile file(FileName);
+    TSafeFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError::ForFile(FileName, file.errorString());
     if (file.write(bytes) != bytes.size() || !file.commit())

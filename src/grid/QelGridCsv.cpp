@@ -15,7 +15,7 @@
 #include <QIODevice>
 
 #include <utility>
-#include <QSaveFile>
+#include "SafeFile.h"
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -311,7 +311,7 @@ private:
 
 // Replaces a file with the bytes of a save, written as they are made: the
 // save keeps about one chunk in memory instead of the whole file.  The file is
-// a QSaveFile, so the old file is replaced only once the new one is complete
+// a TSafeFile, so the old file is replaced only once the new one is complete
 // (Finish); a save that ends early (an exception) leaves it as it was.  A
 // failure to create or write the file is remembered and raised by Finish, so
 // that the save's notifications and callbacks run exactly as when the bytes
@@ -338,7 +338,7 @@ public:
 #ifdef Q_OS_LINUX
         // The commit waits until the file is on the disk; starting the disk
         // writes of each chunk now lets them run while the next is built.
-        if (n > 0 && FFile.flush() && FFile.handle() >= 0)
+        if (n > 0 && FFile.handle() >= 0)
             ::sync_file_range(FFile.handle(), FWritten, n, SYNC_FILE_RANGE_WRITE);
 #endif
         FWritten += n;
@@ -364,7 +364,7 @@ private:
     }
 
     const QString FName;
-    QSaveFile FFile;
+    TSafeFile FFile;
     bool FOpen = false;
     bool FFailed = false;
     QString FReason;
@@ -474,7 +474,7 @@ void WriteCsvRows(TQelStringGrid& g, Out& out)
 // is completely written.
 void WriteWholeFile(const QString& fileName, const QByteArray& bytes)
 {
-    QSaveFile file(fileName);
+    TSafeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError::ForFile(fileName, file.errorString());
     if (file.write(bytes) != bytes.size()) {
@@ -668,13 +668,26 @@ public:
         if (FSkip)
             return;
         if (!FRowReady) {
-            if (FRow >= FGrid.RowCount() - FGrid.FixedFooters())
-                FGrid.SetRowCount(FRow + 1000);
+            // Rows grow by half again (at least a thousand), so that a long file
+            // resizes the grid a few dozen times, not once per thousand rows; the
+            // load trims the count to the rows read at its end.
+            if (FRow >= FGrid.RowCount() - FGrid.FixedFooters()) {
+                const qint64 grown = std::max<qint64>(qint64(FRow) + 1000, qint64(FGrid.RowCount()) * 3 / 2);
+                FGrid.SetRowCount(int(std::min<qint64>(grown, std::numeric_limits<int>::max() / 2)));
+            }
             FRowReady = true;
         }
-        // Columns grow before the cell is written, so that the store has it.
-        if (FCol >= FGrid.ColCount() + FHidden)
-            FGrid.SetColCount(FCol + 1 - FHidden);
+        // Columns grow before the cell is written, so that the store has it;
+        // geometrically, so that one line of a million cells resizes the grid
+        // a few dozen times (each resize costs as much as the columns). The
+        // load trims the count to the widest row at its end.
+        if (FCol >= FGrid.ColCount() + FHidden) {
+            const qint64 wanted = qint64(FCol) + 1 - FHidden;
+            const qint64 grown = std::max<qint64>(wanted, std::min<qint64>(qint64(FGrid.ColCount()) * 2, wanted + 65536));
+            FGrid.SetColCount(int(std::min<qint64>(grown, std::numeric_limits<int>::max() / 2)));
+            FColsGrown = true;
+        }
+        FWidest = std::max(FWidest, FCol + 1 - FHidden);
         // Without hidden columns in the file, its cells are the displayed
         // columns: each text goes back to the real column it was saved from.
         const int realCol = FMapColumns ? FGrid.RealColIndex(FCol) : FCol;
@@ -704,6 +717,10 @@ public:
         ++FCol;
     }
 
+    // The columns the cells need when the load grew the grid past them (0 when
+    // it did not grow it).
+    int ColumnsNeeded() const { return FColsGrown ? FWidest : 0; }
+
     bool EndRow() override
     {
         if (FSkip) {
@@ -715,6 +732,7 @@ public:
         // header does not make every short row reserve its width.)
         if (FHintRows)
             FGrid.SetNewRowWidthHint(FCol);
+        FWidest = std::max(FWidest, FCol - FHidden);
         FCol = FFirstCol;
         FRowReady = false;
         ++FRow;
@@ -745,6 +763,8 @@ private:
     const bool FDirect;  // plain transfer to the same columns
     const bool FHintRows;
     bool FRowReady = false;
+    bool FColsGrown = false;
+    int FWidest = 0;
     qsizetype FRowsRead = 0;
     int FLastProgress = 0;
     QString FCell;
@@ -794,6 +814,10 @@ void TQelStringGrid::LoadCsvText(QString text, int MaxRows, bool inserting)
     const TRowWidthHintScope hintScope(*this);
     TCsvTokenizer(ro).Tokenize(text, loader);
     r = loader.Row();
+    // Columns added ahead of need go again: the grid ends as wide as its
+    // widest row (or as it was, when that was wider).
+    if (loader.ColumnsNeeded() > 0 && ColCount() > loader.ColumnsNeeded())
+        SetColCount(loader.ColumnsNeeded());
     // The cells hold copies: the file's text is not needed any more, and a
     // spreadsheet's recalculation in AfterFileLoad runs without it.
     text = QString();

@@ -528,6 +528,7 @@ bool TQelStringGrid::ValidateCell(const QString& EditorValue)
 {
     if (FValidating)
         return false;   // re-entered from a callback: the running validation decides
+    FValidatedCell = TGridCoord{-1, -1};
     if (!FEditing) {
         // Called from outside with no edit pending: the value is for the current cell,
         // as it is (no editor showed the cell).
@@ -577,6 +578,8 @@ bool TQelStringGrid::ValidateCell(const QString& EditorValue)
         }
         FNewCellText = value;
     }
+    FValidatedCell = TGridCoord{col, row};
+    FValidatedOldText = FOldCellText;
     if (!valid && (Col() != FOldCol || Row() != FOldRow)) {
         FForceSelect = true;
         FocusCell(FOldCol, FOldRow, true);

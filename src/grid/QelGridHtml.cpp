@@ -16,7 +16,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
-#include <QSaveFile>
+#include "SafeFile.h"
 #include <QUrl>
 
 #include <algorithm>
@@ -99,7 +99,9 @@ bool TQelStringGrid::SaveCellPictureAsJPEG(TObject* Picture, const QString& File
         QPainter painter(&page);
         painter.drawImage(0, 0, image);
     }
-    return page.save(FileName, "JPG");
+    // Through a safe file, as every other output: a failed write keeps the old picture.
+    TSafeFile file(FileName);
+    return file.open(QIODevice::WriteOnly) && page.save(&file, "JPG") && file.commit();
 }
 
 QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QString& refPrefix,
@@ -288,7 +290,8 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
     } else {
         doc = st.HeaderText() + st.PrefixTag() + classes.StyleBlock(false) + table;
     }
-    return doc;
+    // Characters no HTML or XML document can hold are shown as U+FFFD.
+    return ReplaceNonXmlChars(std::move(doc));
 }
 
 QString TQelStringGrid::SaveToHTMLString(const QString& dir)
@@ -370,7 +373,7 @@ void TQelStringGrid::WriteHTMLFile(const QString& FileName, const QStringList& e
         for (QChar c : text)
             bytes += c.unicode() < 128 ? char(c.unicode()) : '?';
     }
-    QSaveFile file(FileName);
+    TSafeFile file(FileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EFCreateError::ForFile(FileName, file.errorString());
     if (Show || st.AutoPreview()) {

@@ -10,7 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "SafeFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,7 @@ namespace {
 template <typename MakeError>
 void ReplaceFile(const QString& fileName, const QByteArray& bytes, MakeError error)
 {
-    QSaveFile file(fileName);
+    TSafeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw error(file.errorString());
     if (file.write(bytes) != bytes.size()) {

@@ -1,5 +1,7 @@
 #include "DocumentWriter.h"
 
+#include "XmlChars.h"
+
 #include <QBuffer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -18,16 +20,14 @@ const QString RightStyle = QStringLiteral("ZelkCellRight");
 const QString CenterStyle = QStringLiteral("ZelkCellCenter");
 const QString CellStyle = QStringLiteral("ZelkCell");
 
-// Characters XML 1.0 cannot hold are left out.
+// A cell's text for the document's XML: carriage returns go (a line break is
+// the LF of CR LF), and characters XML 1.0 cannot hold are shown as U+FFFD,
+// as neither format has a way to write them.
 QString XmlSafe(const QString& s)
 {
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s)
-        if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n')
-            if (c.unicode() != 0xFFFE && c.unicode() != 0xFFFF)
-                out += c;
-    return out;
+    QString out = s;
+    out.remove(u'\r');
+    return ReplaceNonXmlChars(std::move(out));
 }
 
 void CheckXml(const QXmlStreamReader& x, const QString& part)

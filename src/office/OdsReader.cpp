@@ -17,18 +17,6 @@ const QString TextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:tex
 const QString CalcExtNs = QStringLiteral("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0");
 const QString ConfigNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:config:1.0");
 
-// Cells a sheet may expand to through repeat counts of non-empty cells.
-constexpr qint64 MaxExpandedCells = qint64(1) << 24;
-
-void CheckXml(const QXmlStreamReader& x, const QString& part)
-{
-    if (x.hasError())
-        throw EOfficeError(QStringLiteral("the part %1 is no well-formed XML (line %2: %3)")
-                               .arg(part)
-                               .arg(x.lineNumber())
-                               .arg(x.errorString()));
-}
-
 // A repeat count: bad values are damage.
 int ParseRepeat(QStringView v)
 {
@@ -47,8 +35,8 @@ int RepeatCount(const QXmlStreamAttributes& a, const QString& name)
 }
 
 // The text of a paragraph: spaces (<text:s>), tabs and line breaks are elements
-// of their own.
-void ReadParagraph(QXmlStreamReader& x, QString& out)
+// of their own. Runs of spaces count against the budget before they are made.
+void ReadParagraph(QXmlStreamReader& x, QString& out, TReadBudget& budget)
 {
     int depth = 1;
     while (depth > 0 && !x.atEnd()) {
@@ -61,6 +49,7 @@ void ReadParagraph(QXmlStreamReader& x, QString& out)
             } else if (x.namespaceUri() == TextNs) {
                 if (name == u"s") {
                     const int n = std::clamp(x.attributes().value(TextNs, QStringLiteral("c")).toInt(), 1, 65535);
+                    budget.Take(0, n);
                     out += QString(n, u' ');
                 } else if (name == u"tab") {
                     out += u'\t';
@@ -77,6 +66,7 @@ void ReadParagraph(QXmlStreamReader& x, QString& out)
         } else if (token == QXmlStreamReader::EndElement) {
             --depth;
         } else if (token == QXmlStreamReader::Characters) {
+            budget.Take(0, x.text().size());
             out += x.text();
         }
     }
@@ -109,8 +99,9 @@ private:
     void ReadContent(const TZipReader& zip)
     {
         const QString part = QStringLiteral("content.xml");
-        const QByteArray data = zip.Read(part);
-        QXmlStreamReader x(data);
+        TZipPartStream stream(zip, part, FBudget);
+        FStream = &stream;
+        QXmlStreamReader x(&stream);
         bool inSpreadsheet = false;
         while (!x.atEnd()) {
             const auto token = x.readNext();
@@ -125,7 +116,8 @@ private:
                 FSheets.push_back(std::move(sheet));
             }
         }
-        CheckXml(x, part);
+        CheckXml(x);
+        FStream = nullptr;
         if (!inSpreadsheet)
             throw EOfficeError(QStringLiteral("the package holds no spreadsheet"));
     }
@@ -133,7 +125,6 @@ private:
     void ReadTable(QXmlStreamReader& x, TWorksheet& sheet)
     {
         qint64 row = 0;
-        qint64 expanded = 0;
         int depth = 1;
         while (depth > 0 && !x.atEnd()) {
             const auto token = x.readNext();
@@ -152,10 +143,12 @@ private:
                 const size_t count = sheet.Cells.size() - first;
                 if (count && rowRepeat > 1) {
                     if (row + rowRepeat > MaxWorkbookRows)
-                        throw EOfficeError(QStringLiteral("content.xml has rows beyond the last row of a sheet"));
-                    expanded += qint64(count) * rowRepeat;
-                    if (expanded > MaxExpandedCells)
-                        throw EOfficeError(QStringLiteral("content.xml repeats cells beyond any sheet's size"));
+                        throw EOfficeError(QStringLiteral("content.xml has rows beyond the last row of a sheet (line %1)")
+                                               .arg(x.lineNumber()));
+                    qint64 chars = 0;
+                    for (size_t i = 0; i < count; ++i)
+                        chars += sheet.Cells[first + i].Text.size() + sheet.Cells[first + i].Formula.size();
+                    FBudget.Take(qint64(count) * (rowRepeat - 1), chars * (rowRepeat - 1));
                     for (int k = 1; k < rowRepeat; ++k)
                         for (size_t i = 0; i < count; ++i) {
                             TWorkbookCell c = sheet.Cells[first + i];
@@ -227,12 +220,12 @@ private:
                 if ((x.name() == u"p" || x.name() == u"h") && x.namespaceUri() == TextNs) {
                     if (paragraphs++)
                         text += u'\n';
-                    ReadParagraph(x, text);
+                    ReadParagraph(x, text, FBudget);
                 } else {
                     x.skipCurrentElement();
                 }
             }
-            CheckXml(x, QStringLiteral("content.xml"));
+            CheckXml(x);
             bool ok = true;
             if (extType == u"error" || (!cell.Formula.isEmpty() && IsErrorText(text) && type != u"float")) {
                 cell.Kind = wvError;
@@ -240,9 +233,11 @@ private:
             } else if (type == u"float" || type == u"percentage" || type == u"currency") {
                 cell.Kind = wvNumber;
                 cell.Number = value.toDouble(&ok);
-            } else if (type == u"boolean") {
+            } else if (type == u"boolean" || extType == u"boolean") {
+                // (Some writers store a truth value as a number with an
+                // extended type of boolean.)
                 cell.Kind = wvBoolean;
-                cell.Number = boolValue == u"true" ? 1 : 0;
+                cell.Number = boolValue == u"true" || (boolValue.isEmpty() && value.toDouble() != 0) ? 1 : 0;
             } else if (type == u"date") {
                 const QString& v = dateValue;
                 QDateTime dt = QDateTime::fromString(v, Qt::ISODateWithMs);
@@ -263,13 +258,26 @@ private:
                 cell.Kind = wvText;
                 cell.Text = stringValue.isNull() ? text : stringValue;
             }
-            if (!ok)
-                throw EOfficeError(QStringLiteral("content.xml holds a %1 value that does not parse").arg(type));
+            if (!ok) {
+                // A value that does not parse (a number beyond the range of
+                // doubles) is kept as the text the cell shows, or as the value
+                // written: one odd cell never refuses the sheet.
+                cell.Kind = wvText;
+                cell.Number = 0;
+                cell.Text = !text.isEmpty() ? text
+                            : type == u"date"  ? dateValue
+                            : type == u"time"  ? timeValue
+                                               : value;
+            }
             if (cell.Kind != wvEmpty && !covered) {
                 if (col + repeat > MaxWorkbookCols)
-                    throw EOfficeError(QStringLiteral("content.xml has cells beyond the last column of a sheet"));
+                    throw EOfficeError(QStringLiteral("content.xml has cells beyond the last column of a sheet (line %1)")
+                                           .arg(x.lineNumber()));
                 if (row >= MaxWorkbookRows)
-                    throw EOfficeError(QStringLiteral("content.xml has rows beyond the last row of a sheet"));
+                    throw EOfficeError(QStringLiteral("content.xml has rows beyond the last row of a sheet (line %1)")
+                                           .arg(x.lineNumber()));
+                // (The paragraphs' characters were counted once as they were read.)
+                FBudget.Take(repeat, qint64(repeat - 1) * cell.Text.size() + qint64(repeat) * cell.Formula.size());
                 cell.Row = int(row);
                 for (int k = 0; k < repeat; ++k) {
                     cell.Col = int(col + k);
@@ -283,8 +291,8 @@ private:
     void ReadSettings(const TZipReader& zip)
     {
         const QString part = QStringLiteral("settings.xml");
-        const QByteArray data = zip.Read(part);
-        QXmlStreamReader x(data);
+        TZipPartStream stream(zip, part, FBudget);
+        QXmlStreamReader x(&stream);
         while (!x.atEnd()) {
             if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"config-item"
                 && x.attributes().value(ConfigNs, QStringLiteral("name")) == u"ActiveTable") {
@@ -298,6 +306,10 @@ private:
         }
         // A damaged settings part only loses the active table.
     }
+
+    void CheckXml(const QXmlStreamReader& x) const { CheckPartXml(x, *FStream, QStringLiteral("content.xml")); }
+
+    const TZipPartStream* FStream = nullptr;  // content.xml while it is read
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "OfficeZip.h"
 
+#include "SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,14 +106,16 @@ void TZipWriter::Add(const QString& name, QByteArray data, bool stored)
 
 void TZipWriter::Commit()
 {
-    const QFileInfo info(FFileName);
-    QTemporaryFile tmp(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-    if (!tmp.open())
-        throw EOfficeError(tmp.errorString());
-    const QString tmpName = tmp.fileName();
-    tmp.close();
+    // libzip writes to a path: the safe file's work file, which takes the
+    // target's place only once the package is complete.
+    TSafeFile out(FFileName);
+    if (!out.open(QIODevice::WriteOnly))
+        throw EOfficeError(out.errorString());
+    const QString workName = out.WorkPath();
+    if (workName.isEmpty())
+        throw EOfficeError(out.errorString());
     int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(tmpName).constData(), ZIP_TRUNCATE | ZIP_CREATE, &code);
+    zip_t* z = zip_open(QFile::encodeName(workName).constData(), ZIP_TRUNCATE | ZIP_CREATE, &code);
     if (!z)
         throw EOfficeError(ZipErrorText(code));
     auto fail = [&](const QString& what) {
@@ -135,37 +139,42 @@ void TZipWriter::Commit()
     }
     if (zip_close(z) != 0)
         fail(QStringLiteral("writing"));
-    QString error;
-    if (!ReplaceFile(tmpName, FFileName, error))
-        throw EOfficeError(error);
-    tmp.setAutoRemove(false);
-}
-
-bool ReplaceFile(const QString& written, const QString& target, QString& error)
-{
-    // The temporary file was created private; the result gets the target's
-    // permissions, or those of a new file under the process's umask.
-    struct stat st;
-    if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
-        ::chmod(QFile::encodeName(written).constData(), st.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(QFile::encodeName(written).constData(), 0666 & ~mask);
-    }
-    // rename(2) replaces the target in one step, so readers never see half a file.
-    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) != 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(written);
-        return false;
-    }
-    return true;
+    if (!out.commit())
+        throw EOfficeError(out.errorString());
 }
 
 void ReplaceZipEntry(const QString& fileName, const QString& name, const QByteArray& data)
 {
+    // The package is changed in a copy, which replaces the file (through the
+    // links that lead to it) only once it is complete.
+    QFile in(fileName);
+    if (!in.open(QIODevice::ReadOnly))
+        throw EOfficeError(in.errorString());
+    TSafeFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly))
+        throw EOfficeError(out.errorString());
+    const QString workName = out.WorkPath();
+    if (workName.isEmpty())
+        throw EOfficeError(out.errorString());
+    {
+        QFile copy(workName);
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw EOfficeError(copy.errorString());
+        char buffer[65536];
+        for (;;) {
+            const qint64 n = in.read(buffer, sizeof buffer);
+            if (n < 0)
+                throw EOfficeError(in.errorString());
+            if (n == 0)
+                break;
+            if (copy.write(buffer, n) != n)
+                throw EOfficeError(copy.errorString());
+        }
+        if (!copy.flush())
+            throw EOfficeError(copy.errorString());
+    }
     int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(fileName).constData(), 0, &code);
+    zip_t* z = zip_open(QFile::encodeName(workName).constData(), 0, &code);
     if (!z)
         throw EOfficeError(code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS ? QStringLiteral("not a zip package")
                                                                         : ZipErrorText(code));
@@ -182,4 +191,6 @@ void ReplaceZipEntry(const QString& fileName, const QString& name, const QByteAr
         zip_discard(z);
         throw EOfficeError(text);
     }
+    if (!out.commit())
+        throw EOfficeError(out.errorString());
 }

@@ -47,6 +47,7 @@ public:
     QStringList Entries() const;
 
 private:
+    friend class TZipPartStream;  // streams parts (PackageStream.h)
     zip* FZip = nullptr;
 };
 
@@ -69,10 +70,7 @@ private:
     std::vector<std::pair<QString, std::pair<QByteArray, bool>>> FEntries;
 };
 
-// Replaces `target` with the file `written` (same directory); false on failure.
-bool ReplaceFile(const QString& written, const QString& target, QString& error);
-
 // Replaces (or adds) one entry of an existing package; the other entries are
-// copied as they are. libzip writes the new package beside the old one and
-// renames it into place. EOfficeError on failure, the file then unchanged.
+// copied as they are. The new package is written beside the old one and
+// replaces it (TSafeFile, SafeFile.h). EOfficeError on failure, the file then unchanged.
 void ReplaceZipEntry(const QString& fileName, const QString& name, const QByteArray& data);

@@ -2,6 +2,7 @@
 
 #include "BusyCursor.h"
 #include "DocumentWriter.h"
+#include "FormulaErrors.h"
 #include "QelGrid.h"
 #include "QelSprd.h"
 #include "SysUtils.h"
@@ -11,23 +12,179 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // ---- workbook export ----
 
-bool ReadGridNumber(const QString& text, double& value)
+// A number text of the grid in the parts that decide how it is shown: sign,
+// integer digits (with or without thousands separators), decimals and an
+// exponent; false when the text is not a plain number of that form.
+struct TNumberShape {
+    bool Grouped = false;  // thousands separators
+    bool LeadingZero = false;  // "007", "00.5"
+    int Decimals = 0;
+    bool Exponent = false;
+    int ExponentDigits = 0;
+};
+
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool ReadNumberShape(QStringView t, TNumberShape& shape, QString& plain)
 {
-    if (!IsNumericKind(ClassifyNumber(text)))
-        return false;
-    QString plain = text.trimmed();
+    const QChar dec = FormatSettings().DecimalSeparator;
     const QChar thousands = FormatSettings().ThousandSeparator;
-    if (!thousands.isNull() && thousands != FormatSettings().DecimalSeparator)
-        plain.remove(thousands);
-    return TryStrToFloat(plain, value, FormatSettings().DecimalSeparator);
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && t[i] == u'-')
+        plain += t[i++];
+    const qsizetype intStart = i;
+    int digits = 0;
+    while (i < n && (IsAsciiDigit(t[i]) || (!thousands.isNull() && thousands != dec && t[i] == thousands && digits > 0))) {
+        if (t[i] == thousands) {
+            shape.Grouped = true;
+        } else {
+            plain += t[i];
+            ++digits;
+        }
+        ++i;
+    }
+    if (digits == 0 || (i > intStart && t[i - 1] == thousands))
+        return false;
+    shape.LeadingZero = digits > 1 && t[intStart] == u'0';
+    if (i < n && t[i] == dec) {
+        plain += u'.';
+        ++i;
+        while (i < n && IsAsciiDigit(t[i]))
+            plain += t[i++], ++shape.Decimals;
+        if (shape.Decimals == 0)
+            return false;
+    }
+    if (i < n && (t[i] == u'E' || t[i] == u'e')) {
+        shape.Exponent = true;
+        plain += u'E';
+        ++i;
+        if (i < n && (t[i] == u'+' || t[i] == u'-'))
+            plain += t[i++];
+        while (i < n && IsAsciiDigit(t[i]))
+            plain += t[i++], ++shape.ExponentDigits;
+        if (shape.ExponentDigits == 0)
+            return false;
+    }
+    return i == n;
+}
+
+// The number-format code that shows a number as `shown` shows it; empty when
+// the general format shows it so already (or when `shown` is no plain number).
+QString ShownNumberFormat(const QString& shown, double value)
+{
+    TNumberShape shape;
+    QString plain;
+    if (!ReadNumberShape(shown, shape, plain))
+        return {};
+    QString general = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    general.replace(u'.', FormatSettings().DecimalSeparator);
+    if (general == shown)
+        return {};
+    QString code = shape.Grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (shape.Decimals > 0)
+        code += u'.' + QString(shape.Decimals, u'0');
+    if (shape.Exponent)
+        code += QStringLiteral("E+") + QString(std::max(2, shape.ExponentDigits), u'0');
+    return code;
+}
+
+// A cell text that is a number as a workbook keeps it: only a text whose
+// number reads back as the same text becomes a number (shown with the decimals
+// it was written with); "007", "1,234", " 5" or "+5" stay texts.
+bool ReadGridNumber(const QString& text, double& value, QString& numberFormat)
+{
+    TNumberShape shape;
+    QString plain;
+    if (!ReadNumberShape(text, shape, plain) || shape.Grouped || shape.LeadingZero)
+        return false;
+    bool ok = false;
+    value = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return false;
+    numberFormat = ShownNumberFormat(text, value);
+    return true;
+}
+
+// The workbooks' error value for a grid formula error.
+QString WorkbookErrorText(int code)
+{
+    switch (code) {
+    case feDivisionByZero:
+        return QStringLiteral("#DIV/0!");
+    case feInvalidValue:
+    case feOverflow:
+    case feUnderflow:
+        return QStringLiteral("#NUM!");
+    case feInvalidCellRef:
+    case feInvalidRangeRef:
+    case feInvalidGridRef:
+    case feCircularRef:
+    case feCircularRangeRef:
+        return QStringLiteral("#REF!");
+    case feInvalidQualifier:
+        return QStringLiteral("#NAME?");
+    default:
+        return QStringLiteral("#VALUE!");
+    }
+}
+
+// The error code of a formula cell in error: its formula evaluated once more
+// with the error reports switched off (the cell's cached state stays).
+int FormulaErrorCode(TQelSpreadGrid& g, int realCol, int row)
+{
+    TGridFormula& f = g.GridFormula();
+    const QString formula = g.ReadCellText(realCol, row);
+    if (formula.size() < 2)
+        return feNoFormula;
+    TErrorEvent onError = std::move(f.OnError);
+    f.OnError = nullptr;
+    f.AssignExpression(QStringView(formula).mid(1));
+    f.SetCol(realCol);
+    f.SetRow(row);
+    f.RecordProgram(nullptr);  // nothing of this evaluation is kept
+    TFormulaValue v;
+    f.Calc(v);
+    const int code = f.LastErrorCode();
+    f.OnError = std::move(onError);
+    return code;
+}
+
+// The value of a formula cell: its cached result (evaluated when it has none
+// yet), or its error.
+void FormulaCellValue(TQelSpreadGrid& g, int realCol, int row, TWorkbookCell& cell)
+{
+    TFormulaValue v;
+    TFormulaCalcState state = g.GetCalcValue(realCol, row, v);
+    if (state == fcsNotCalculated) {
+        QString shown;
+        g.CalcCellText(realCol, row, shown, false);
+        state = g.GetCalcValue(realCol, row, v);
+    }
+    if (state == fcsError || g.GetCalcState(realCol, row) == 2) {
+        cell.Kind = wvError;
+        cell.Text = WorkbookErrorText(FormulaErrorCode(g, realCol, row));
+    } else if (v.Kind == TFormulaValue::fvText) {
+        cell.Kind = wvText;
+        cell.Text = v.Text;
+        cell.Text.remove(u'\r');
+    } else {
+        cell.Kind = wvNumber;
+        cell.Number = v.Number;
+    }
 }
 
 // The save area as workbook cells from sheet row startRow (0-based), column A.
+// A formula cell is written with its value; when the grid saves formulas, also
+// with its formula in the workbook's syntax where the workbooks can say it.
+// Values keep their full precision and get the number format of the text the
+// grid shows.
 std::vector<TWorkbookCell> ExportCells(TQelStringGrid& g, int startRow, TWorkbookFormat format, int& rows, int& cols)
 {
     const TGridRect s = g.SaveArea();
@@ -49,25 +206,26 @@ std::vector<TWorkbookCell> ExportCells(TQelStringGrid& g, int startRow, TWorkboo
         for (int c = s.Left; c < g.ColCount(); ++c) {
             const int realCol = g.RealColIndex(c);
             QString text = g.SaveCellText(realCol, r);
-            if (text.isEmpty())
+            const bool formula = spread && spread->HasFormula(realCol, r);
+            if (text.isEmpty() && !formula)
                 continue;
             text.remove(u'\r');
             TWorkbookCell cell;
             cell.Row = startRow + r - s.Top;
             cell.Col = c - s.Left;
-            TWorkbookFormulas f;
-            if (spread && text.startsWith(u'=')
-                && TranslateGridFormula(QStringView(text).mid(1), colShift, rowShift, decimal, f)) {
-                cell.Formula = format == wfOds ? f.Ods : f.Xlsx;
-                TFormulaValue v;
-                if (spread->GetCalcValue(realCol, r, v) == fcsValue) {
-                    cell.Kind = v.Kind == TFormulaValue::fvNumber ? wvNumber : wvText;
-                    cell.Number = v.Number;
-                    cell.Text = v.Text;
-                } else {
-                    cell.Kind = wvNumber;
+            if (formula) {
+                FormulaCellValue(*spread, realCol, r, cell);
+                if (spread->SaveFormula()) {
+                    const QString expr = spread->ReadCellText(realCol, r);
+                    TWorkbookFormulas f;
+                    if (TranslateGridFormula(QStringView(expr).mid(1), colShift, rowShift, decimal, f))
+                        cell.Formula = format == wfOds ? f.Ods : f.Xlsx;
+                    if (cell.Kind == wvNumber)
+                        spread->CalcCellText(realCol, r, text, false);  // the shown value
                 }
-            } else if (ReadGridNumber(text, cell.Number)) {
+                if (cell.Kind == wvNumber)
+                    cell.NumberFormat = ShownNumberFormat(text, cell.Number);
+            } else if (ReadGridNumber(text, cell.Number, cell.NumberFormat)) {
                 cell.Kind = wvNumber;
             } else {
                 cell.Kind = wvText;
@@ -156,15 +314,18 @@ std::vector<TWorksheet> TakeSheets(TWorkbookReader& reader, TWorkbookFormat form
 
 // ---- workbook import ----
 
+// The text a cell shows in the grid. Truth values are 1 and 0, as the grid's
+// own formulas give and take them; a time without a date (below one day) is
+// shown as a time; an error value keeps its text ("#DIV/0!").
 QString CellValueText(const TWorkbookCell& c)
 {
     switch (c.Kind) {
     case wvNumber:
         return FloatToStr(c.Number);
     case wvDate:
-        return DateTimeToStr(c.Number);
+        return c.Number >= 0 && c.Number < 1 ? TimeToStr(c.Number) : DateTimeToStr(c.Number);
     case wvBoolean:
-        return c.Number != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        return c.Number != 0 ? QStringLiteral("1") : QStringLiteral("0");
     case wvText: {
         // Inside a cell a line break is CR LF.
         if (!c.Text.contains(u'\n'))
@@ -175,22 +336,22 @@ QString CellValueText(const TWorkbookCell& c)
         return t;
     }
     case wvError:
+        return c.Text;
     case wvEmpty:
         break;
     }
     return QString();
 }
 
+// Cells of the largest used range a grid loads: a million rows of 64 columns,
+// or 65,536 rows of 1,024.
+constexpr qint64 MaxLoadedCells = qint64(1) << 26;
+
 void LoadSheet(TQelStringGrid& g, const QString& file, const QString* sheetName)
 {
     TWorksheet sheet;
     try {
-        std::unique_ptr<TWorkbookReader> reader;
-        try {
-            reader = TWorkbookReader::Open(file);
-        } catch (const EOfficeError& e) {
-            CannotOpen(file, e.Message());
-        }
+        const std::unique_ptr<TWorkbookReader> reader = TWorkbookReader::Open(file);
         int index = -1;
         if (sheetName) {
             for (int i = 0; i < int(reader->Sheets().size()); ++i)
@@ -205,8 +366,9 @@ void LoadSheet(TQelStringGrid& g, const QString& file, const QString* sheetName)
             reader->ReadSheet(index);
             sheet = reader->TakeSheet(index);
         }
-    } catch (const EOfficeError&) {
-        throw Exception(QStringLiteral("Incorrect XLS file"));
+    } catch (const EOfficeError& e) {
+        // What is wrong, as for a file that cannot be opened at all.
+        CannotOpen(file, e.Message());
     }
 
     // The used range: every cell that holds something, errors included; an
@@ -227,6 +389,16 @@ void LoadSheet(TQelStringGrid& g, const QString& file, const QString* sheetName)
     const int rowOff = g.SaveFixedCells() || g.SaveFixedRows() ? 0 : fixedRows;
     const int cols = c2 - c1 + 1;
     const int rows = r2 - r1 + 1;
+    // The grid's operations (recalculation, painting, saving) walk its whole
+    // rectangle: a used range larger than a grid may hold is refused, the grid
+    // left as it was. (Two cells at A1 and XFD1048576 span 17 billion cells.)
+    if (qint64(cols) * rows > MaxLoadedCells)
+        CannotOpen(file, QStringLiteral("the sheet's used range %1:%2 (%3 columns x %4 rows) is larger than a grid "
+                                        "may load (%5 cells)")
+                             .arg(CellAddress(c1 + 1, r1 + 1), CellAddress(c2 + 1, r2 + 1))
+                             .arg(cols)
+                             .arg(rows)
+                             .arg(MaxLoadedCells));
     g.SetColCount(cols + colOff);
     g.SetRowCount(rows + rowOff);
     if (fixedCols < g.ColCount())
@@ -234,23 +406,37 @@ void LoadSheet(TQelStringGrid& g, const QString& file, const QString* sheetName)
     if (fixedRows < g.RowCount())
         g.SetFixedRows(fixedRows);
 
-    // Every cell of the range is assigned: empty where the sheet has nothing,
-    // left alone where the sheet holds an error value.
-    size_t next = 0;
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) {
-            const int row = r1 + i, col = c1 + j;
-            while (next < sheet.Cells.size()
-                   && (sheet.Cells[next].Row < row || (sheet.Cells[next].Row == row && sheet.Cells[next].Col < col)))
-                ++next;
-            const bool here = next < sheet.Cells.size() && sheet.Cells[next].Row == row && sheet.Cells[next].Col == col;
-            if (here && sheet.Cells[next].Kind == wvError)
+    // The range takes the sheet's cells and is empty elsewhere. Only cells that
+    // hold something are visited: the grid's cells that still hold a text (as
+    // far as its store reaches) are emptied, then the sheet's cells are written.
+    // (A sheet with cells at A1 and at its last cell spans 16,384 x 1,048,576
+    // cells, of which two are written; the store keeps only the rows written.)
+    const int lastRow = std::min(g.RowCount(), g.StoredRowCount());
+    const int storedCols = g.StoredColCount();
+    for (int row = rowOff; row < lastRow; ++row) {
+        for (int col = colOff; col < g.ColCount(); ++col) {
+            const int realCol = g.RealColIndex(col);
+            if (realCol >= storedCols) {
+                if (g.NumHiddenColumns() == 0)
+                    break;  // no row is stored further
                 continue;
-            const int displCol = j + colOff;
-            if (displCol >= g.ColCount() || i + rowOff >= g.RowCount())
-                continue;
-            g.LoadCellText(g.RealColIndex(displCol), i + rowOff, here ? CellValueText(sheet.Cells[next]) : QString());
+            }
+            if (!g.CellView(realCol, row).isEmpty())
+                g.LoadCellText(realCol, row, QString());
         }
+    }
+    // In a spreadsheet a text that begins with "=" would become a formula; a
+    // file's text never runs as one: it is kept with a leading apostrophe.
+    const bool formulas = dynamic_cast<TQelSpreadGrid*>(&g) != nullptr;
+    for (const TWorkbookCell& c : sheet.Cells) {
+        const int displCol = c.Col - c1 + colOff;
+        const int row = c.Row - r1 + rowOff;
+        if (displCol >= g.ColCount() || row >= g.RowCount())
+            continue;
+        QString text = CellValueText(c);
+        if (formulas && c.Kind == wvText && TQelSpreadGrid::IsFormula(text))
+            text.prepend(u'\'');
+        g.LoadCellText(g.RealColIndex(displCol), row, text);
     }
     g.NotifyCellsChanged(TGridRect{0, 0, g.ColCount(), g.RowCount()});
     g.AfterFileLoad();

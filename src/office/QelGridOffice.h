@@ -18,7 +18,9 @@
 // "... cannot be written: <why>"), "Document <file> cannot be ..." and
 // "Database <file> cannot be opened: <why>" when a file cannot be used;
 // EQelGridError "Excel worksheet <name> not found" for a missing sheet;
-// Exception "Incorrect XLS file" for a worksheet whose data cannot be read;
+// a worksheet whose data cannot be read, or whose used range is larger than a
+// grid may load, is a workbook that cannot be opened (the reason names the
+// part and line, the limit passed or the size);
 // Exception with the driver's text for a failing query. A failed operation
 // leaves the grid and the files as they were.
 #pragma once
@@ -42,7 +44,9 @@ void SaveToXLS(TQelStringGrid& Grid, const QString& Filename, bool CreateNewShee
 // other sheets and their cells stay.
 void SaveToXLSSheet(TQelStringGrid& Grid, const QString& Filename, const QString& SheetName);
 // Reads the used range of the workbook's active sheet into the grid from its
-// first saved cell.
+// first saved cell. Error values keep their texts ("#DIV/0!"), truth values
+// become 1 and 0, times without a date are shown as times; in a spreadsheet a
+// text that would read as a formula gets a leading apostrophe and stays a text.
 void LoadFromXLS(TQelStringGrid& Grid, const QString& Filename);
 void LoadFromXLSSheet(TQelStringGrid& Grid, const QString& Filename, const QString& SheetName);
 // The names of the workbook's worksheets, in order.

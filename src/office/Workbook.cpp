@@ -85,7 +85,10 @@ std::unique_ptr<TWorkbookReader> TWorkbookReader::Open(const QString& fileName)
     auto zip = std::make_unique<TZipReader>(fileName);
     if (zip->Contains(QStringLiteral("content.xml"))) {
         if (zip->Contains(QStringLiteral("mimetype"))) {
-            const QByteArray mime = zip->Read(QStringLiteral("mimetype")).trimmed();
+            // The first bytes are enough; the part is never read whole.
+            TReadBudget budget;
+            TZipPartStream stream(*zip, QStringLiteral("mimetype"), budget);
+            const QByteArray mime = stream.read(256).trimmed();
             if (mime != "application/vnd.oasis.opendocument.spreadsheet"
                 && mime != "application/vnd.oasis.opendocument.spreadsheet-template")
                 throw EOfficeError(QStringLiteral("the package is no spreadsheet (%1)").arg(QString::fromUtf8(mime)));

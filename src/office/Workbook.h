@@ -9,6 +9,7 @@
 #pragma once
 
 #include "OfficeZip.h"
+#include "PackageStream.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,10 @@ struct TWorkbookCell {
     double Number = 0;  // wvNumber; wvBoolean 1 or 0; wvDate days since 30 December 1899
     QString Text;       // wvText; wvError: the error's text ("#DIV/0!")
     QString Formula;    // the file's own formula text (xlsx without "=", ods with "of:="), or empty
+    // Writing: how a number is shown, as a number-format code of the simple
+    // kinds "0", "0.00", "#,##0.0", "0.00E+00" (empty: the reader's general
+    // format); the writers keep the full Number and show it this way.
+    QString NumberFormat;
 };
 
 struct TWorksheet {
@@ -75,9 +80,13 @@ public:
     // Moves the sheet's data out (after ReadSheet).
     TWorksheet TakeSheet(int index) { return std::move(FSheets[size_t(index)]); }
 
+    // What the load has taken so far, against its limits.
+    TReadBudget& Budget() { return FBudget; }
+
 protected:
     std::vector<TWorksheet> FSheets;
     int FActiveSheet = 0;
+    TReadBudget FBudget;
 };
 
 std::unique_ptr<TWorkbookReader> OpenXlsxReader(std::unique_ptr<TZipReader> zip);

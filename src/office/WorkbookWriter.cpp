@@ -2,17 +2,22 @@
 // row by row), .ods as a zip package of OpenDocument XML.
 #include "Workbook.h"
 
+#include "SafeFile.h"
+#include "XmlChars.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
-#include <QTemporaryFile>
 #include <QXmlStreamWriter>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -64,11 +69,137 @@ void Check(lxw_error e, const TWorksheet& sheet, const TWorkbookCell& cell)
                            .arg(CellAddress(cell.Col + 1, cell.Row + 1), sheet.Name, what));
 }
 
+// A text as Office Open XML stores it: characters that XML cannot hold are
+// written "_xHHHH_", and an underscore that would read as the start of such a
+// form is written "_x005F_" so that the text reads back as it was.  A NUL
+// becomes "_x0000_" rather than the end of the C string libxlsxwriter gets.
+// An unpaired surrogate, which no encoding can carry, becomes U+FFFD.
+QByteArray XlsxText(const QString& text)
+{
+    auto hex = [](QStringView s) {
+        if (s.size() < 7 || s[0] != u'_' || (s[1] != u'x' && s[1] != u'X') || s[6] != u'_')
+            return false;
+        for (int k = 2; k < 6; ++k)
+            if (!isxdigit(s[k].unicode() < 128 ? s[k].unicode() : 'g'))
+                return false;
+        return true;
+    };
+    // Most texts hold nothing to escape: one scan finds out.
+    const auto special = [](QChar c) { return IsNonXmlUnit(c.unicode()) || c == u'_' || c.isSurrogate(); };
+    if (std::none_of(text.cbegin(), text.cend(), special))
+        return text.toUtf8();
+    QString out;
+    bool changed = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (IsNonXmlUnit(u)) {
+            out += QStringLiteral("_x") + QString::number(uint(u), 16).toUpper().rightJustified(4, u'0') + u'_';
+            changed = true;
+        } else if (u == u'_' && hex(QStringView(text).mid(i, 7))) {
+            out += QStringLiteral("_x005F_");
+            changed = true;
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            out += text[i];
+            out += text[++i];
+        } else if (QChar::isSurrogate(u)) {
+            out += QChar(QChar::ReplacementCharacter);
+            changed = true;
+        } else {
+            out += text[i];
+        }
+    }
+    return (changed ? out : text).toUtf8();
+}
+
+// Marks the cached value of an error cell, so that the written sheet can be
+// given the error cell type libxlsxwriter has no call for.  A private-use
+// character that no text reaching this writer holds unescaped at its start
+// with the marker's letters after it.
+const QString ErrorMark = QStringLiteral("\uE000zelk-error:");
+// The formula written for an error value without a formula; removed again.
+const char* const ErrorFormulaStub = "0";
+
+// Turns every marked formula cell of a written sheet into an error cell:
+// <c r=".." t="str"><f>F</f><v>MARKtext</v></c> becomes <c r=".." t="e"><f>F</f><v>text</v></c>
+// (without the <f> when the mark is that of a value without a formula).  The
+// sheet is edited as bytes: one copy, no decoding of the whole part.
+QByteArray MarkErrorCellsOf(const QByteArray& xml)
+{
+    static const QByteArray errorMark = ErrorMark.toUtf8();
+    static const QByteArray valueMark = QStringLiteral("\uE000zelk-value:").toUtf8();
+    QByteArray out;
+    qsizetype last = 0;
+    for (;;) {
+        const qsizetype v = xml.indexOf("<v>\xEE\x80\x80zelk-", last);
+        if (v < 0)
+            break;
+        const qsizetype start = xml.lastIndexOf("<c ", v);
+        const qsizetype open = start < 0 ? -1 : xml.indexOf('>', start);
+        const qsizetype f = open < 0 ? -1 : xml.indexOf("<f>", open);
+        if (start < last || open < 0 || f != open + 1 || f > v) {
+            last = v + 3;  // not a cell this writer marked: left alone
+            continue;
+        }
+        const bool withFormula = xml.mid(v + 3, errorMark.size()) == errorMark;
+        const qsizetype markSize = withFormula ? errorMark.size() : valueMark.size();
+        if (!withFormula && xml.mid(v + 3, valueMark.size()) != valueMark) {
+            last = v + 3;
+            continue;
+        }
+        out.reserve(out.isEmpty() ? xml.size() : out.capacity());
+        out += QByteArrayView(xml).sliced(last, start - last);
+        QByteArray tag = xml.mid(start, open + 1 - start);
+        tag.replace(" t=\"str\"", " t=\"e\"");
+        out += tag;
+        if (withFormula)
+            out += QByteArrayView(xml).sliced(f, v - f);
+        out += "<v>";
+        last = v + 3 + markSize;
+    }
+    if (last == 0)
+        return xml;
+    out += QByteArrayView(xml).sliced(last);
+    return out;
+}
+
+void MarkErrorCells(const QString& path, int sheets)
+{
+    for (int s = 1; s <= sheets; ++s) {
+        const QString entry = QStringLiteral("xl/worksheets/sheet%1.xml").arg(s);
+        QByteArray xml;
+        {
+            TZipReader zip(path);
+            if (!zip.Contains(entry))
+                continue;
+            xml = zip.Read(entry);
+        }
+        QByteArray marked = MarkErrorCellsOf(xml);
+        if (marked.size() != xml.size() || marked != xml) {
+            xml.clear();
+            ReplaceZipEntry(path, entry, marked);
+        }
+    }
+}
+
 void WriteXlsx(const QString& path, const std::vector<TWorksheet>& sheets, int activeSheet)
 {
     TXlsxWorkbook book(QFile::encodeName(path));
     lxw_format* dateFormat = workbook_add_format(book.Book());
     format_set_num_format(dateFormat, "yyyy\\-mm\\-dd hh:mm:ss");
+    std::map<QString, lxw_format*> numberFormats;
+    auto numberFormat = [&](const QString& code) -> lxw_format* {
+        if (code.isEmpty())
+            return nullptr;
+        auto it = numberFormats.find(code);
+        if (it == numberFormats.end()) {
+            lxw_format* f = workbook_add_format(book.Book());
+            format_set_num_format(f, code.toUtf8().constData());
+            it = numberFormats.emplace(code, f).first;
+        }
+        return it->second;
+    };
+    bool errors = false;
     for (size_t s = 0; s < sheets.size(); ++s) {
         const TWorksheet& sheet = sheets[s];
         const QByteArray name = sheet.Name.toUtf8();
@@ -81,16 +212,23 @@ void WriteXlsx(const QString& path, const std::vector<TWorksheet>& sheets, int a
             const lxw_row_t r = lxw_row_t(cell.Row);
             const lxw_col_t c = lxw_col_t(cell.Col);
             lxw_error e = LXW_NO_ERROR;
-            if (!cell.Formula.isEmpty()) {
-                const QByteArray f = cell.Formula.toUtf8();
-                if (cell.Kind == wvText || cell.Kind == wvError)
-                    e = worksheet_write_formula_str(ws, r, c, f.constData(), nullptr, cell.Text.toUtf8().constData());
+            if (cell.Kind == wvError) {
+                // Written as a formula with a marked text result, made an
+                // error cell once the workbook is closed (MarkErrorCells).
+                const QByteArray f = cell.Formula.isEmpty() ? QByteArray(ErrorFormulaStub) : ReplaceNonXmlChars(cell.Formula).toUtf8();
+                const QString mark = cell.Formula.isEmpty() ? QStringLiteral("\uE000zelk-value:") : ErrorMark;
+                e = worksheet_write_formula_str(ws, r, c, f.constData(), nullptr, (mark + cell.Text).toUtf8().constData());
+                errors = true;
+            } else if (!cell.Formula.isEmpty()) {
+                const QByteArray f = ReplaceNonXmlChars(cell.Formula).toUtf8();
+                if (cell.Kind == wvText)
+                    e = worksheet_write_formula_str(ws, r, c, f.constData(), nullptr, XlsxText(cell.Text).constData());
                 else
-                    e = worksheet_write_formula_num(ws, r, c, f.constData(), nullptr, cell.Number);
+                    e = worksheet_write_formula_num(ws, r, c, f.constData(), numberFormat(cell.NumberFormat), cell.Number);
             } else {
                 switch (cell.Kind) {
                 case wvNumber:
-                    e = worksheet_write_number(ws, r, c, cell.Number, nullptr);
+                    e = worksheet_write_number(ws, r, c, cell.Number, numberFormat(cell.NumberFormat));
                     break;
                 case wvDate:
                     e = worksheet_write_number(ws, r, c, cell.Number, dateFormat);
@@ -99,10 +237,10 @@ void WriteXlsx(const QString& path, const std::vector<TWorksheet>& sheets, int a
                     e = worksheet_write_boolean(ws, r, c, cell.Number != 0, nullptr);
                     break;
                 case wvText:
-                case wvError:
                     if (!cell.Text.isEmpty())
-                        e = worksheet_write_string(ws, r, c, cell.Text.toUtf8().constData(), nullptr);
+                        e = worksheet_write_string(ws, r, c, XlsxText(cell.Text).constData(), nullptr);
                     break;
+                case wvError:
                 case wvEmpty:
                     break;
                 }
@@ -113,6 +251,8 @@ void WriteXlsx(const QString& path, const std::vector<TWorksheet>& sheets, int a
     const lxw_error e = book.Close();
     if (e != LXW_NO_ERROR)
         throw EOfficeError(QString::fromUtf8(lxw_strerror(e)));
+    if (errors)
+        MarkErrorCells(path, int(sheets.size()));
 }
 
 // ---- .ods ----
@@ -123,12 +263,21 @@ const QString TextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:tex
 const QString ConfigNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:config:1.0");
 const QString OooNs = QStringLiteral("http://openoffice.org/2004/office");
 const QString ManifestNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
+// The prefix of OpenFormula expressions ("of:=SUM(...)") must be declared
+// like any other, or readers cannot tell the formula's language.
+const QString FormulaNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:of:1.2");
+const QString StyleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+const QString NumberNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
+// The extension namespace in which spreadsheet programs mark a cached error result.
+const QString CalcExtNs = QStringLiteral("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0");
 
 // Paragraphs of a text, one per line; runs of spaces beyond the first, leading
 // spaces and tabs are elements of their own, as the format collapses white space.
 void WriteParagraphs(QXmlStreamWriter& w, const QString& text)
 {
-    for (const QString& line : text.split(u'\n')) {
+    // The format has no way to write the characters XML cannot hold: they are
+    // shown as U+FFFD instead of being dropped.
+    for (const QString& line : ReplaceNonXmlChars(text).split(u'\n')) {
         w.writeStartElement(QStringLiteral("text:p"));
         QString run;
         int spaces = 0;
@@ -160,14 +309,83 @@ void WriteParagraphs(QXmlStreamWriter& w, const QString& text)
                 w.writeCharacters(run);
                 run.clear();
                 w.writeEmptyElement(QStringLiteral("text:tab"));
-            } else if (ch.unicode() >= 0x20 && ch.unicode() != 0xFFFE && ch.unicode() != 0xFFFF) {
-                run += ch;  // XML cannot hold other control characters
+            } else {
+                run += ch;  // characters XML cannot hold are replaced by the caller
             }
         }
         flushSpaces(atStart);
         w.writeCharacters(run);
         w.writeEndElement();
     }
+}
+
+// A number's text under one of the simple number-format codes of the cells
+// ("0.00", "#,##0", "0.00E+00"); the shortest text without a code.
+QString ShownByFormat(double value, const QString& code)
+{
+    if (code.isEmpty())
+        return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    const qsizetype point = code.indexOf(u'.');
+    const qsizetype exponent = code.indexOf(u'E');
+    int decimals = 0;
+    if (point >= 0)
+        for (qsizetype k = point + 1; k < code.size() && code[k] == u'0'; ++k)
+            ++decimals;
+    if (exponent >= 0)
+        return QString::number(value, 'E', decimals);
+    QString text = QString::number(value, 'f', decimals);
+    if (code.startsWith(QStringLiteral("#,"))) {
+        const qsizetype start = text.startsWith(u'-') ? 1 : 0;
+        qsizetype end = text.indexOf(u'.');
+        if (end < 0)
+            end = text.size();
+        for (qsizetype k = end - 3; k > start; k -= 3)
+            text.insert(k, u',');
+    }
+    return text;
+}
+
+// One number style and one cell style per number-format code of the cells
+// ("0.00", "#,##0", "0.00E+00"); the cell style's name by code.
+std::map<QString, QString> WriteOdsNumberStyles(QXmlStreamWriter& w, const std::vector<TWorksheet>& sheets)
+{
+    std::map<QString, QString> styles;
+    for (const TWorksheet& sheet : sheets)
+        for (const TWorkbookCell& c : sheet.Cells)
+            if (!c.NumberFormat.isEmpty() && c.Kind == wvNumber)
+                styles.emplace(c.NumberFormat, QString());
+    if (styles.empty())
+        return styles;
+    w.writeStartElement(QStringLiteral("office:automatic-styles"));
+    int n = 0;
+    for (auto& [code, name] : styles) {
+        ++n;
+        const qsizetype point = code.indexOf(u'.');
+        const qsizetype exponent = code.indexOf(u'E');
+        int decimals = 0;
+        if (point >= 0)
+            for (qsizetype k = point + 1; k < code.size() && code[k] == u'0'; ++k)
+                ++decimals;
+        const QString numberStyle = QStringLiteral("N%1").arg(n);
+        w.writeStartElement(QStringLiteral("number:number-style"));
+        w.writeAttribute(QStringLiteral("style:name"), numberStyle);
+        w.writeEmptyElement(exponent >= 0 ? QStringLiteral("number:scientific-number") : QStringLiteral("number:number"));
+        w.writeAttribute(QStringLiteral("number:decimal-places"), QString::number(decimals));
+        w.writeAttribute(QStringLiteral("number:min-decimal-places"), QString::number(decimals));
+        w.writeAttribute(QStringLiteral("number:min-integer-digits"), QStringLiteral("1"));
+        if (code.startsWith(QStringLiteral("#,")))
+            w.writeAttribute(QStringLiteral("number:grouping"), QStringLiteral("true"));
+        if (exponent >= 0)
+            w.writeAttribute(QStringLiteral("number:min-exponent-digits"), QString::number(code.size() - exponent - 2));
+        w.writeEndElement();
+        name = QStringLiteral("ce%1").arg(n);
+        w.writeEmptyElement(QStringLiteral("style:style"));
+        w.writeAttribute(QStringLiteral("style:name"), name);
+        w.writeAttribute(QStringLiteral("style:family"), QStringLiteral("table-cell"));
+        w.writeAttribute(QStringLiteral("style:data-style-name"), numberStyle);
+    }
+    w.writeEndElement();
+    return styles;
 }
 
 QByteArray OdsContent(const std::vector<TWorksheet>& sheets)
@@ -181,13 +399,18 @@ QByteArray OdsContent(const std::vector<TWorksheet>& sheets)
     w.writeNamespace(OfficeNs, QStringLiteral("office"));
     w.writeNamespace(TableNs, QStringLiteral("table"));
     w.writeNamespace(TextNs, QStringLiteral("text"));
+    w.writeNamespace(StyleNs, QStringLiteral("style"));
+    w.writeNamespace(NumberNs, QStringLiteral("number"));
+    w.writeNamespace(FormulaNs, QStringLiteral("of"));
+    w.writeNamespace(CalcExtNs, QStringLiteral("calcext"));
     w.writeStartElement(OfficeNs, QStringLiteral("document-content"));
     w.writeAttribute(QStringLiteral("office:version"), QStringLiteral("1.2"));
+    const std::map<QString, QString> cellStyles = WriteOdsNumberStyles(w, sheets);
     w.writeStartElement(OfficeNs, QStringLiteral("body"));
     w.writeStartElement(OfficeNs, QStringLiteral("spreadsheet"));
     for (const TWorksheet& sheet : sheets) {
         w.writeStartElement(TableNs, QStringLiteral("table"));
-        w.writeAttribute(QStringLiteral("table:name"), sheet.Name);
+        w.writeAttribute(QStringLiteral("table:name"), ReplaceNonXmlChars(sheet.Name));
         int cols = 1;
         for (const TWorkbookCell& c : sheet.Cells)
             cols = std::max(cols, c.Col + 1);
@@ -221,13 +444,17 @@ QByteArray OdsContent(const std::vector<TWorksheet>& sheets)
                 col = cell.Col + 1;
                 w.writeStartElement(QStringLiteral("table:table-cell"));
                 if (!cell.Formula.isEmpty())
-                    w.writeAttribute(QStringLiteral("table:formula"), cell.Formula);
+                    w.writeAttribute(QStringLiteral("table:formula"), ReplaceNonXmlChars(cell.Formula));
+                if (!cell.NumberFormat.isEmpty() && cell.Kind == wvNumber)
+                    w.writeAttribute(QStringLiteral("table:style-name"), cellStyles.at(cell.NumberFormat));
                 QString shown;
                 switch (cell.Kind) {
                 case wvNumber:
-                    shown = QString::number(cell.Number, 'g', QLocale::FloatingPointShortest);
+                    // The full value; the paragraph shows it as the number format does.
                     w.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("float"));
-                    w.writeAttribute(QStringLiteral("office:value"), shown);
+                    w.writeAttribute(QStringLiteral("office:value"),
+                                     QString::number(cell.Number, 'g', QLocale::FloatingPointShortest));
+                    shown = ShownByFormat(cell.Number, cell.NumberFormat);
                     break;
                 case wvBoolean:
                     shown = cell.Number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
@@ -245,6 +472,11 @@ QByteArray OdsContent(const std::vector<TWorksheet>& sheets)
                     shown = cell.Text;
                     break;
                 case wvError:
+                    // The error's text, marked as an error result.
+                    w.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("string"));
+                    w.writeAttribute(QStringLiteral("calcext:value-type"), QStringLiteral("error"));
+                    shown = cell.Text;
+                    break;
                 case wvEmpty:
                     shown = cell.Text;
                     break;
@@ -336,17 +568,15 @@ void WriteWorkbook(const QString& fileName, TWorkbookFormat format, const std::v
         WriteOds(fileName, sheets, activeSheet);
         return;
     }
-    // libxlsxwriter writes to a path: a temporary file beside the target,
-    // which replaces the target only once the workbook is complete.
-    const QFileInfo info(fileName);
-    QTemporaryFile tmp(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-    if (!tmp.open())
-        throw EOfficeError(tmp.errorString());
-    const QString tmpName = tmp.fileName();
-    tmp.close();
-    WriteXlsx(tmpName, sheets, activeSheet);
-    QString error;
-    if (!ReplaceFile(tmpName, fileName, error))
-        throw EOfficeError(error);
-    tmp.setAutoRemove(false);
+    // libxlsxwriter writes to a path: the safe file's work file, which
+    // replaces the target only once the workbook is complete.
+    TSafeFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly))
+        throw EOfficeError(out.errorString());
+    const QString workName = out.WorkPath();
+    if (workName.isEmpty())
+        throw EOfficeError(out.errorString());
+    WriteXlsx(workName, sheets, activeSheet);
+    if (!out.commit())
+        throw EOfficeError(out.errorString());
 }

@@ -96,6 +96,13 @@ public:
         Check(freexl_worksheet_dimensions(FHandle, &rows, &cols));
         if (rows > unsigned(MaxWorkbookRows) || cols > MaxWorkbookCols)
             throw EOfficeError(QStringLiteral("sheet %1 is larger than a workbook sheet may be").arg(sheet.Name));
+        // Every cell of the declared rectangle is asked for: a rectangle that
+        // could hold more cells than a load may take is refused before the walk.
+        if (qint64(rows) * cols > 4 * FBudget.Limits().MaxCells)
+            throw EOfficeError(QStringLiteral("sheet %1 declares %2 rows of %3 columns, more than a sheet may load")
+                                   .arg(sheet.Name)
+                                   .arg(rows)
+                                   .arg(cols));
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
@@ -130,6 +137,7 @@ public:
                 default:
                     continue;  // empty
                 }
+                FBudget.Take(1, cell.Text.size());
                 sheet.Cells.push_back(std::move(cell));
             }
         }
@@ -173,6 +181,7 @@ private:
                 cell.Text = QString::fromStdString(r.Text);
                 break;
             }
+            FBudget.Take(1, cell.Text.size());
             sheet.Cells.push_back(std::move(cell));
         }
         // Back in row and column order in one sort; where FreeXL gave the cell too,

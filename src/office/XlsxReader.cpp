@@ -35,15 +35,6 @@ QString DirOf(const QString& part)
     return slash < 0 ? QString() : part.left(slash + 1);
 }
 
-void CheckXml(const QXmlStreamReader& x, const QString& part)
-{
-    if (x.hasError())
-        throw EOfficeError(QStringLiteral("the part %1 is no well-formed XML (line %2: %3)")
-                               .arg(part)
-                               .arg(x.lineNumber())
-                               .arg(x.errorString()));
-}
-
 // Texts escape characters XML cannot hold as "_xHHHH_".
 QString DecodeEscapes(QString s)
 {
@@ -138,8 +129,8 @@ public:
         if (sheet.IsChart)
             return;
         const QString part = FSheetParts[size_t(index)];
-        const QByteArray data = FZip->Read(part);
-        QXmlStreamReader x(data);
+        TZipPartStream stream(*FZip, part, FBudget);
+        QXmlStreamReader x(&stream);
         int row = -1;
         int nextCol = 0;
         bool ordered = true;
@@ -156,7 +147,9 @@ public:
                     bool ok = false;
                     const int n = r.toInt(&ok);
                     if (!ok || n < 1 || n > MaxWorkbookRows)
-                        throw EOfficeError(QStringLiteral("the part %1 has a row numbered \"%2\"").arg(part, r.toString()));
+                        throw EOfficeError(QStringLiteral("the part %1 has a row numbered \"%2\" (line %3)")
+                                               .arg(part, r.toString())
+                                               .arg(x.lineNumber()));
                     if (n - 1 <= row)
                         ordered = false;
                     row = n - 1;
@@ -174,14 +167,18 @@ public:
                 } else {
                     int c = 0, r = 0;
                     if (!DecodeCellAddress(ref, c, r))
-                        throw EOfficeError(QStringLiteral("the part %1 has a cell at \"%2\"").arg(part, ref.toString()));
+                        throw EOfficeError(QStringLiteral("the part %1 has a cell at \"%2\" (line %3)")
+                                               .arg(part, ref.toString())
+                                               .arg(x.lineNumber()));
                     cell.Col = c - 1;
                     if (r - 1 != row)
                         ordered = false;
                     cell.Row = r - 1;
                 }
                 if (cell.Col >= MaxWorkbookCols)
-                    throw EOfficeError(QStringLiteral("the part %1 has a cell beyond the last column").arg(part));
+                    throw EOfficeError(QStringLiteral("the part %1 has a cell beyond the last column (line %2)")
+                                           .arg(part)
+                                           .arg(x.lineNumber()));
                 if (cell.Col < nextCol)
                     ordered = false;
                 nextCol = cell.Col + 1;
@@ -205,10 +202,11 @@ public:
                         hasValue = true;
                     }
                 }
-                CheckXml(x, part);
+                CheckPartXml(x, stream, part);
                 if (!hasValue)
                     continue;
-                SetValue(cell, type, style, value, part);
+                SetValue(cell, type, style, value, part, x.lineNumber());
+                FBudget.Take(1, cell.Text.size() + cell.Formula.size());
                 sheet.Cells.push_back(std::move(cell));
             } else if (name == u"selection" && !selectionSeen) {
                 selectionSeen = true;
@@ -217,7 +215,7 @@ public:
                     sheet.ActiveRow = r - 1;
             }
         }
-        CheckXml(x, part);
+        CheckPartXml(x, stream, part);
         if (!ordered)
             std::stable_sort(sheet.Cells.begin(), sheet.Cells.end(), [](const TWorkbookCell& a, const TWorkbookCell& b) {
                 return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col;
@@ -225,13 +223,19 @@ public:
     }
 
 private:
-    void SetValue(TWorkbookCell& cell, const QString& type, int style, const QString& value, const QString& part)
+    // A value that does not parse as its type is kept as text: one odd cell
+    // (a number beyond the range of doubles, a date of another form) never
+    // refuses the whole sheet.
+    void SetValue(TWorkbookCell& cell, const QString& type, int style, const QString& value, const QString& part,
+                  qint64 line)
     {
         if (type == u"s") {
             bool ok = false;
             const qsizetype i = value.trimmed().toLongLong(&ok);
             if (!ok || i < 0 || i >= FShared.size())
-                throw EOfficeError(QStringLiteral("the part %1 refers to shared string \"%2\", which is missing").arg(part, value));
+                throw EOfficeError(QStringLiteral("the part %1 refers to shared string \"%2\", which is missing (line %3)")
+                                       .arg(part, value)
+                                       .arg(line));
             cell.Kind = wvText;
             cell.Text = FShared[i];
         } else if (type == u"str" || type == u"inlineStr") {
@@ -246,16 +250,23 @@ private:
         } else if (type == u"d") {
             // ISO 8601 date and time; days since 30 December 1899.
             const QDateTime dt = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
-            if (!dt.isValid())
-                throw EOfficeError(QStringLiteral("the part %1 holds the date \"%2\", which is no date").arg(part, value));
+            if (!dt.isValid()) {
+                cell.Kind = wvText;
+                cell.Text = value;
+                return;
+            }
             static const QDate epoch(1899, 12, 30);
             cell.Kind = wvDate;
             cell.Number = double(epoch.daysTo(dt.date())) + double(dt.time().msecsSinceStartOfDay()) / 86400000.0;
         } else {
             bool ok = false;
             cell.Number = QStringView(value).trimmed().toDouble(&ok);
-            if (!ok)
-                throw EOfficeError(QStringLiteral("the part %1 holds the number \"%2\", which does not parse").arg(part, value));
+            if (!ok) {
+                cell.Kind = wvText;
+                cell.Text = value;
+                cell.Number = 0;
+                return;
+            }
             cell.Kind = style >= 0 && size_t(style) < FDateStyle.size() && FDateStyle[size_t(style)] ? wvDate : wvNumber;
         }
     }
@@ -282,8 +293,8 @@ private:
                 rels.insert(rel.Id, rel);
             }
         }
-        const QByteArray data = FZip->Read(workbookPart);
-        QXmlStreamReader x(data);
+        TZipPartStream stream(*FZip, workbookPart, FBudget);
+        QXmlStreamReader x(&stream);
         int activeTab = 0;
         while (!x.atEnd()) {
             if (x.readNext() != QXmlStreamReader::StartElement)
@@ -297,7 +308,8 @@ private:
                 const QString id = a.value(RelNs, QStringLiteral("id")).toString();
                 const auto it = rels.constFind(id);
                 if (it == rels.constEnd())
-                    throw EOfficeError(QStringLiteral("the worksheet %1 has no part in the package").arg(sheet.Name));
+                    throw EOfficeError(QStringLiteral("the worksheet %1 has no part in the package (no relationship %2)")
+                                           .arg(sheet.Name, id));
                 sheet.IsChart = !it->Type.endsWith(QStringLiteral("/worksheet"));
                 if (!sheet.IsChart && !FZip->Contains(it->Target))
                     throw EOfficeError(QStringLiteral("the package has no part %1 for the worksheet %2").arg(it->Target, sheet.Name));
@@ -305,7 +317,7 @@ private:
                 FSheetParts.push_back(it->Target);
             }
         }
-        CheckXml(x, workbookPart);
+        CheckPartXml(x, stream, workbookPart);
         FActiveSheet = activeTab >= 0 && size_t(activeTab) < FSheets.size() ? activeTab : 0;
     }
 
@@ -316,8 +328,8 @@ private:
     std::vector<TRel> ReadRels(const QString& part, const QString& baseDir)
     {
         std::vector<TRel> rels;
-        const QByteArray data = FZip->Read(part);
-        QXmlStreamReader x(data);
+        TZipPartStream stream(*FZip, part, FBudget);
+        QXmlStreamReader x(&stream);
         while (!x.atEnd()) {
             if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"Relationship") {
                 const QXmlStreamAttributes a = x.attributes();
@@ -327,7 +339,7 @@ private:
                                 Resolve(baseDir, a.value(QStringLiteral("Target")).toString())});
             }
         }
-        CheckXml(x, part);
+        CheckPartXml(x, stream, part);
         return rels;
     }
 
@@ -337,16 +349,18 @@ private:
             return;
         FSharedLoaded = true;
         if (!FSharedPart.isEmpty() && FZip->Contains(FSharedPart)) {
-            const QByteArray data = FZip->Read(FSharedPart);
-            QXmlStreamReader x(data);
+            TZipPartStream stream(*FZip, FSharedPart, FBudget);
+            QXmlStreamReader x(&stream);
             while (!x.atEnd())
-                if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"si")
+                if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"si") {
                     FShared.append(ReadRichText(x));
-            CheckXml(x, FSharedPart);
+                    FBudget.Take(0, FShared.back().size());
+                }
+            CheckPartXml(x, stream, FSharedPart);
         }
         if (!FStylesPart.isEmpty() && FZip->Contains(FStylesPart)) {
-            const QByteArray data = FZip->Read(FStylesPart);
-            QXmlStreamReader x(data);
+            TZipPartStream stream(*FZip, FStylesPart, FBudget);
+            QXmlStreamReader x(&stream);
             QHash<int, bool> customDates;
             bool inCellXfs = false;
             while (!x.atEnd()) {
@@ -367,7 +381,7 @@ private:
                     FDateStyle.push_back(it != customDates.constEnd() ? *it : IsBuiltinDateFormat(id));
                 }
             }
-            CheckXml(x, FStylesPart);
+            CheckPartXml(x, stream, FStylesPart);
         }
     }
 

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
+#include "SafeFile.h"
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -303,7 +303,7 @@ QByteArray EncodeTextLines(const QStringList& lines, TTextEncoding encoding, boo
 void SaveTextFile(const QString& fileName, const QStringList& lines, TTextEncoding encoding,
                   bool withBOM) {
     const QByteArray bytes = EncodeTextLines(lines, encoding, withBOM);
-    QSaveFile file(fileName);
+    TSafeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) throw EFCreateError::ForFile(fileName, file.errorString());
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();

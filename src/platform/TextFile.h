@@ -8,7 +8,7 @@
 //
 // Writing: every line is followed by CR LF; the encoding and the byte-order
 // mark are the caller's choice (UTF-8 without a mark by default).  Files are
-// written through QSaveFile: either the whole new file replaces the old one or
+// written through TSafeFile (SafeFile.h): either the whole new file replaces the old one or
 // the old one stays as it was.
 //
 // Failures raise the stream exceptions of SysUtils.h: EFOpenError when a file

@@ -147,7 +147,10 @@ struct TQelGridPrint::TPass {
     }
     void flushLines()
     {
-        for (auto& [key, segments] : lines) {
+        for (auto& entry : lines) {
+            // (Not a structured binding: clang 14 cannot capture one in the lambda below.)
+            const auto& key = entry.first;
+            auto& segments = entry.second;
             TPen pen;
             pen.SetColor(key.Color);
             pen.SetWidth(key.Width);

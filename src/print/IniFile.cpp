@@ -3,7 +3,7 @@
 #include "SysUtils.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "SafeFile.h"
 
 #include <iterator>
 
@@ -173,7 +173,7 @@ QString TIniFile::ToText() const
 
 void TIniFile::UpdateFile() const
 {
-    QSaveFile f(FFileName);
+    TSafeFile f(FFileName);
     if (!f.open(QIODevice::WriteOnly))
         throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, f.errorString()));
     const QByteArray bytes = ToText().toUtf8();

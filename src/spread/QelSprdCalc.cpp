@@ -994,16 +994,16 @@ bool TQelSpreadGrid::ValidateCell(const QString& NewValue)
     const bool dependent = HasDirtyRef(col, row);
     if (dependent)
         DoBeforeRecalc();
-    // The edited cell as it was before the editor opened.
-    const TGridCoord edited = OldCell();
-    const QString before = OldCellText();
     const bool result = TQelStringGrid::ValidateCell(NewValue);
+    // The cell decided on, and its text before the edit.
+    const TGridCoord edited = ValidatedCell();
+    const QString before = ValidatedOldText();
     // Whatever the outcome (accepted, refused with the old text or a replacement
     // put back, the same text typed again), the cell ends calculated and what
     // reads it agrees with it: typing cleared its value, and a replacement is a
     // change like an accepted one.
     if (edited.X >= 0 && edited.Y >= 0 && !FValidatingNow) {
-        const TGridCoord bc = BaseCell(RealColIndex(edited.X), edited.Y);
+        const TGridCoord bc = BaseCell(edited.X, edited.Y);
         if (bc.X < std::max(TotalColCount(), StoredColCount()) && bc.Y < RowCount()) {
             const QStringView now = CellView(bc.X, bc.Y);
             const bool formula = IsFormula(now);

@@ -48,9 +48,14 @@ void TQelSpreadGrid::BuildHiddenRefs()
 {
     FHiddenDeps.RemoveAllFormulas();
     for (const auto& held : HiddenRows()) {
-        const TGridItem* item = HiddenRowItem(held->FIdx);
+        TGridItem* item = HiddenRowItem(held->FIdx);
         if (!item)
             continue;
+        // Saved values are by column, and columns may have moved: the formulas are
+        // evaluated afresh in order (until then a hidden formula reads as its text,
+        // like a shown one not yet calculated).
+        if (auto* saved = dynamic_cast<THiddenRowValues*>(item->FExtra.get()))
+            saved->Values.clear();
         for (qsizetype c = 0; c < item->FTexts.size(); ++c) {
             const QString& raw = item->FTexts[c];
             if (!IsFormula(raw))
@@ -114,7 +119,9 @@ bool TQelSpreadGrid::ReadHiddenCell(int32_t col, int32_t realRow, TFormulaValue&
     const TGridItem* item = HiddenRowItem(realRow);
     if (!item)
         return false;
-    if (const auto* saved = dynamic_cast<const THiddenRowValues*>(item->FExtra.get()))
+    // A saved value belongs to a formula in that column.
+    if (const auto* saved = dynamic_cast<const THiddenRowValues*>(item->FExtra.get());
+        saved && col >= 0 && col < item->FTexts.size() && IsFormula(item->FTexts[col]))
         for (const auto& [c, v] : saved->Values)
             if (c == col) {
                 value = v;

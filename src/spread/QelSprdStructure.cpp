@@ -101,13 +101,9 @@ void TQelSpreadGrid::StructureChanged()
     if (Destroying())
         return;
     FCalc.Clear();
-    if (FDeps.FormulaCount() == 0) {
-        BuildCellRefs();
-        if (FDeps.FormulaCount() == 0)
-            return;
-    } else {
-        BuildCellRefs();
-    }
+    BuildCellRefs();
+    if (FDeps.FormulaCount() == 0 && FHiddenDeps.FormulaCount() == 0)
+        return;
     if (FAutoRecalc)
         Recalc();
 }

@@ -53,6 +53,21 @@ TEST_F(ZelkCalc, SetThenGet)
     EXPECT_EQ(out, QByteArray("40\n"));
 }
 
+// --sort orders the rows by what the cells show: numbers as numbers, formulas by
+// their values, several keys in turn; formulas follow their rows.
+TEST_F(ZelkCalc, SortsByWhatTheCellsShow)
+{
+    const QString s = Sheet("b,10,=B1*2\r\na,9,=B2*2\r\nb,100,=B3*2\r\na,=1+1,=B4*2\r\n");
+    ASSERT_EQ(Run({"--format", "%g", "--sort", "C", s}), 0);
+    EXPECT_EQ(out, QByteArray("a,2,4\r\na,9,18\r\nb,10,20\r\nb,100,200\r\n"));
+    ASSERT_EQ(Run({"--format", "%g", "--sort", "A:desc", "--sort", "B:asc", s}), 0);
+    EXPECT_EQ(out, QByteArray("b,10,20\r\nb,100,200\r\na,2,4\r\na,9,18\r\n"));
+    ASSERT_EQ(Run({"--formulas", "--sort", "B:desc", s}), 0);
+    EXPECT_EQ(out, QByteArray("b,100,=B1*2\r\nb,10,=B2*2\r\na,9,=B3*2\r\na,=1+1,=B4*2\r\n"));
+    EXPECT_EQ(Run({"--sort", "C:up", s}), 2);
+    EXPECT_EQ(Run({"--sort", "ZZ", s}), 2);
+}
+
 TEST_F(ZelkCalc, ErrorsGoToStandardErrorOncePerCell)
 {
     const QString s = Sheet("=1/0,=C1+1,=B1\r\n=,5,=A1\r\n");

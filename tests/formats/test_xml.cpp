@@ -3,6 +3,7 @@
 #include "ExternalCheck.h"
 #include "SysUtils.h"
 #include "XmlExport.h"
+#include "XmlAttributeGuard.h"
 #include "XmlImport.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,48 @@ TEST(XmlImport, MalformedDocumentsRaiseWithLineAndReportNothing)
         }
         EXPECT_TRUE(r.Cells.empty());
     }
+}
+
+TEST(XmlImport, AttributesPerElementAreBounded)
+{
+    // The parser's cost grows with the square of an element's attributes: a
+    // hundred thousand took half a minute. Past the bound the document is
+    // refused before it is parsed, with the line of the element.
+    const auto attrs = [](int n, char quote) {
+        QByteArray a;
+        for (int i = 0; i < n; ++i)
+            a += " a" + QByteArray::number(i) + "=" + quote + "v" + quote;
+        return a;
+    };
+    const int max = TXmlAttributeGuard::kDefaultMaxAttributes;
+    TRecorder r;
+    try {
+        TXmlRecordReader::Read("<l>\n<r" + attrs(100000, '"') + "/></l>", {}, r);
+        ADD_FAILURE() << "accepted";
+    } catch (const TXmlImportError& e) {
+        EXPECT_EQ(e.Line, 2);
+        EXPECT_TRUE(e.Reason.contains(QString::number(max))) << e.Reason.toStdString();
+    }
+    EXPECT_TRUE(r.Cells.empty());
+    // At the bound, and with many more in comments, CDATA, texts and values, all is read.
+    const QByteArray ok = "<l><!--<x" + attrs(2 * max, '"') + ">--><r" + attrs(max, '\'') + "><b><![CDATA[<y" + attrs(2 * max, '"')
+                          + ">]]></b><c q='" + attrs(2 * max, '"') + "'/></r></l>";
+    EXPECT_EQ(Read(ok).size(), size_t(max) + 2);
+    // The guard gives the same answer fed one byte at a time (a package's part
+    // reaches it in pieces), and bounds a text's length when asked to.
+    const QByteArray bad = ok.left(ok.size() - 8) + "<z" + attrs(max + 1, '"') + "/></r></l>";
+    for (const QByteArray& doc : {ok, bad}) {
+        TXmlAttributeGuard whole, pieces;
+        bool fed = true;
+        for (char c : doc)
+            fed = pieces.Feed(&c, 1) && fed;
+        EXPECT_EQ(whole.Feed(doc.constData(), doc.size()), fed);
+        EXPECT_EQ(fed, doc == ok);
+    }
+    TXmlAttributeGuard texts(max, 100);
+    EXPECT_TRUE(texts.Feed("<a b='", 6) && texts.Feed(QByteArray(100, 'x').constData(), 100) && texts.Feed("'>", 2));
+    EXPECT_FALSE(texts.Feed(QByteArray(101, ' ').constData(), 101));
+    EXPECT_TRUE(texts.TextTooLong());
 }
 
 // Mutated documents: every one is either read or refused, never a crash.

@@ -350,6 +350,43 @@ TEST_F(CsvGrid, LoadingWidensAndShrinksTheGrid)
     EXPECT_EQ(grid->ReadRawCellText(0, 1), "5");
 }
 
+TEST_F(CsvGrid, WideRowsLoadWholeAndTheGridEndsAsWideAsItsWidestRow)
+{
+    // One line of a million cells (its cost once grew with the square of the width).
+    QByteArray wide;
+    wide.reserve(2'000'000);
+    for (int i = 0; i < 1'000'000; ++i)
+        wide += i == 999'999 ? "z\r\n" : "1,";
+    auto g = LoadedFrom(wide);
+    EXPECT_EQ(g->ColCount(), 1'000'000);
+    EXPECT_EQ(g->RowCount(), 1);
+    EXPECT_EQ(g->ReadRawCellText(999'999, 0), "z");
+    // Rows of growing width: every cell lands, the count follows the widest row.
+    const struct {
+        int startCols;
+        const char* file;
+        int cols;
+    } cases[] = {{1, "a,b\r\n1,2,3\r\nx\r\n1,2,3,4,5\r\n", 5},
+                 {1, "1,2,3,4,5,6,7,8,9\r\n1,2,3\r\n", 9},
+                 {12, "1,2,3\r\n1,2,3,4\r\n", 12}};
+    for (const auto& c : cases) {
+        WriteBytes("g.csv", QByteArray(c.file));
+        TCsvGrid h;
+        h.SetFixedCols(0);
+        h.SetFixedRows(0);
+        h.SetColCount(c.startCols);
+        h.SetRowCount(1);
+        h.LoadFromCSV(Path("g.csv"));
+        EXPECT_EQ(h.ColCount(), c.cols) << c.file;
+        const QList<QByteArray> lines = QByteArray(c.file).split('\n');
+        for (int r = 0; r + 1 < lines.size(); ++r) {
+            const QList<QByteArray> cells = lines[r].trimmed().split(',');
+            for (int k = 0; k < cells.size(); ++k)
+                EXPECT_EQ(h.ReadRawCellText(k, r), QString::fromLatin1(cells[k])) << c.file << " " << r << "," << k;
+        }
+    }
+}
+
 TEST_F(CsvGrid, CellsTheFileDoesNotReachKeepTheirContent)
 {
     Fill(*grid, {{"old", "old", "old"}, {"old", "old", "old"}});

@@ -197,6 +197,34 @@ TEST(HtmlGridExport, XhtmlIsWellFormed)
     }
 }
 
+// Characters that no HTML or XML document can hold are shown as U+FFFD; the
+// rest of the cell stays, and every XHTML export is well-formed.
+TEST(HtmlGridExport, CharactersXmlCannotHoldAreShownReplaced)
+{
+    TQelStringGrid g;
+    Shape(g, 3, 2);
+    g.WriteRawCellText(0, 0, u"a\u0001b"_s + QChar(0) + u"c\u001Fd"_s);
+    g.WriteRawCellText(1, 0, u"<b>x\u001By</b>"_s);
+    g.WriteRawCellText(2, 0, u"e\uFFFEf"_s + QChar(0xD800) + u"g\uFFFF"_s);
+    g.WriteRawCellText(0, 1, u"\u0001"_s);
+    for (bool xhtml : {false, true}) {
+        for (bool convert : {false, true}) {
+            g.HTMLSettings().SetXHTML(xhtml);
+            g.HTMLSettings().SetConvertSpecialChars(convert);
+            const QString doc = g.SaveToHTMLString();
+            for (QChar c : doc)
+                EXPECT_TRUE(c.unicode() >= 0x20 || c == u'\r' || c == u'\n' || c == u'\t')
+                    << "U+" << std::hex << int(c.unicode()) << " written";
+            EXPECT_FALSE(doc.contains(QChar(0xFFFE)) || doc.contains(QChar(0xFFFF)) || doc.contains(QChar(0xD800)));
+            EXPECT_TRUE(doc.contains(u"a\uFFFDb\uFFFDc\uFFFDd"_s)) << doc.toStdString();
+            EXPECT_TRUE(doc.contains(u"x\uFFFDy"_s));
+            EXPECT_TRUE(doc.contains(u"e\uFFFDf\uFFFDg\uFFFD"_s));
+            if (xhtml)
+                EXPECT_WELL_FORMED_XML(doc.toUtf8());
+        }
+    }
+}
+
 TEST(HtmlGridExport, FilesEncodingsAndHeaderFiles)
 {
     QTemporaryDir dir;

@@ -127,6 +127,18 @@ TEST_F(Documents, NewDocumentsHoldTheTable)
     }
 }
 
+// Characters XML cannot hold are shown as U+FFFD, and the rest of the cell stays.
+TEST_F(Documents, CharactersXmlCannotHoldAreShownReplaced)
+{
+    grid.SetCells(1, 1, QStringLiteral("a\u0001b") + QChar(0) + QStringLiteral("c\u001B\uFFFE"));
+    QStringList lines = TableLines();
+    lines[4] = QStringLiteral("C:a\uFFFDb\uFFFDc\uFFFD\uFFFD|center");
+    for (const char* name : {"controls.odt", "controls.docx"}) {
+        SaveToDOC(grid, Path(name), true);
+        EXPECT_EQ(Dump(Path(name)), lines) << name;
+    }
+}
+
 TEST_F(Documents, TablesGoAtTheBookmarkAtTheEndOrAtTheStart)
 {
     // Documents of another origin, with a bookmark in the middle paragraph.

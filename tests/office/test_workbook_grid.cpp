@@ -10,6 +10,10 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+
+#include <map>
 
 namespace {
 
@@ -39,6 +43,23 @@ void MakeXlsx(const QString& path, const QString& sheetData, const QString& shee
     if (!sharedStrings.isNull())
         z.Add(QStringLiteral("xl/sharedStrings.xml"),
               QStringLiteral("<?xml version=\"1.0\"?><sst xmlns=\"%1\">%2</sst>").arg(MainNs, sharedStrings).toUtf8());
+    z.Commit();
+}
+
+// A hand-made .ods package: one table with the given rows.
+void WriteOds(const QString& path, const QString& rows)
+{
+    TZipWriter z(path);
+    z.Add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
+    z.Add(QStringLiteral("content.xml"),
+          QStringLiteral("<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                         "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\" "
+                         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+                         "<table:table table:name=\"T\">%1</table:table></office:spreadsheet></office:body>"
+                         "</office:document-content>")
+              .arg(rows)
+              .toUtf8());
     z.Commit();
 }
 
@@ -125,7 +146,7 @@ TEST_F(WorkbookGrid, RoundTripsThroughBothFormats)
     grid->SetCells(2, 2, QStringLiteral("  spaced   out "));
     grid->SetCells(3, 2, QStringLiteral("Größe ∑ 😀"));
     grid->SetCells(4, 2, QStringLiteral("-"));
-    grid->SetCells(1, 3, QStringLiteral("=A1%5"));  // stays a text in the workbook
+    grid->SetCells(1, 3, QStringLiteral("=A1%5"));  // no workbook formula: its value is written
     grid->Recalc();
     for (const char* name : {"trip.xlsx", "trip.ods"}) {
         SaveToXLS(*grid, Path(name), true);
@@ -135,13 +156,14 @@ TEST_F(WorkbookGrid, RoundTripsThroughBothFormats)
         EXPECT_EQ(back->RowCount(), 4) << name;  // the used range ends with the last non-empty row
         EXPECT_EQ(back->Cells(1, 1), QStringLiteral("12")) << name;
         EXPECT_EQ(back->Cells(2, 1), QStringLiteral("-3.25")) << name;
-        EXPECT_EQ(back->Cells(3, 1), QStringLiteral("1234.5")) << name;
+        EXPECT_EQ(back->Cells(3, 1), QStringLiteral("1,234.5")) << name;  // a text: it would not read back
         EXPECT_EQ(back->Cells(4, 1), QStringLiteral("8.75")) << name;  // the cached value
         EXPECT_EQ(back->Cells(1, 2), QStringLiteral("two\r\nlines")) << name;
         EXPECT_EQ(back->Cells(2, 2), QStringLiteral("  spaced   out ")) << name;
         EXPECT_EQ(back->Cells(3, 2), QStringLiteral("Größe ∑ 😀")) << name;
         EXPECT_EQ(back->Cells(4, 2), QStringLiteral("-")) << name;
-        EXPECT_EQ(back->Cells(1, 3), QStringLiteral("=A1%5")) << name;
+        // A formula the workbook cannot hold is written as its value.
+        EXPECT_EQ(back->Cells(1, 3), QStringLiteral("2")) << name;
         EXPECT_EQ(back->FixedCols(), 1);
         EXPECT_EQ(back->FixedRows(), 1);
     }
@@ -154,8 +176,8 @@ TEST_F(WorkbookGrid, RoundTripsThroughBothFormats)
                                                      "  v=ws[ref].value; print(ref, type(v).__name__, repr(v))"),
                                       {Path("trip.xlsx")});
     EXPECT_EQ(QString::fromUtf8(seen),
-              QStringLiteral("A1 int 12\nB1 float -3.25\nC1 float 1234.5\nD1 str '=SUM(A1:B1)'\n"
-                             "A2 str 'two\\nlines'\nB2 str '  spaced   out '\nD2 str '-'\nA3 str '=A1%5'\n"));
+              QStringLiteral("A1 int 12\nB1 float -3.25\nC1 str '1,234.5'\nD1 str '=SUM(A1:B1)'\n"
+                             "A2 str 'two\\nlines'\nB2 str '  spaced   out '\nD2 str '-'\nA3 int 2\n"));
 }
 
 TEST_F(WorkbookGrid, FormulaReferencesFollowTheSavedArea)
@@ -196,7 +218,7 @@ TEST_F(WorkbookGrid, UsedRangeMapping)
     EXPECT_EQ(g->RowCount(), 3);
     EXPECT_EQ(g->Cells(1, 1), QStringLiteral("first"));
     EXPECT_EQ(g->Cells(3, 1), QStringLiteral("1.5"));
-    EXPECT_EQ(g->Cells(2, 2), QStringLiteral("True"));
+    EXPECT_EQ(g->Cells(2, 2), QStringLiteral("1"));
     EXPECT_EQ(g->Cells(1, 2), QString());
 
     // Saving fixed cells: no offsets (a plain grid, which keeps no header labels).
@@ -209,19 +231,80 @@ TEST_F(WorkbookGrid, UsedRangeMapping)
     EXPECT_EQ(all.ColCount(), 3);
     EXPECT_EQ(all.RowCount(), 2);
     EXPECT_EQ(all.Cells(0, 0), QStringLiteral("first"));
-    EXPECT_EQ(all.Cells(1, 1), QStringLiteral("True"));
+    EXPECT_EQ(all.Cells(1, 1), QStringLiteral("1"));
     EXPECT_EQ(all.FixedCols(), 1);
     EXPECT_EQ(all.FixedRows(), 1);
 }
 
-TEST_F(WorkbookGrid, ErrorValuesLeaveTheCell)
+TEST_F(WorkbookGrid, ValuesKeepTheirMeaning)
 {
-    MakeXlsx(Path("err.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c></row>"));
+    // Error values keep their texts; truth values are 1 and 0 as the grid's
+    // formulas have them; a time without a date is a time; a text that begins
+    // with "=" stays a text (with a leading apostrophe in a spreadsheet); a sheet
+    // with cells at A1 and at its very last cell loads those two.
+    MakeXlsx(Path("values.xlsx"),
+             QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
+                            "<c r=\"C1\" t=\"b\"><v>1</v></c><c r=\"D1\" t=\"b\"><v>0</v></c>"
+                            "<c r=\"E1\" t=\"inlineStr\"><is><t>=1+1</t></is></c><c r=\"F1\" t=\"d\"><v>1899-12-30T13:45:30</v></c></row>"));
+    WriteOds(Path("values.ods"),
+             QStringLiteral("<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
+                            "<table:table-cell table:formula=\"of:=1/0\" office:value-type=\"string\" office:string-value=\"\" "
+                            "calcext:value-type=\"error\"><text:p>#DIV/0!</text:p></table:table-cell>"
+                            "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"><text:p>TRUE</text:p></table:table-cell>"
+                            "<table:table-cell office:value-type=\"float\" office:value=\"0\" calcext:value-type=\"boolean\"><text:p>FALSE</text:p></table:table-cell>"
+                            "<table:table-cell office:value-type=\"string\"><text:p>=1+1</text:p></table:table-cell>"
+                            "<table:table-cell office:value-type=\"time\" office:time-value=\"PT13H45M30S\"/></table:table-row>"));
+    for (const char* name : {"values.xlsx", "values.ods"}) {
+        auto g = Target();
+        g->SetCells(2, 1, QStringLiteral("old"));
+        LoadFromXLS(*g, Path(name));
+        g->Recalc();
+        EXPECT_EQ(g->Cells(1, 1), QStringLiteral("1")) << name;
+        EXPECT_EQ(g->Cells(2, 1), QStringLiteral("#DIV/0!")) << name;
+        EXPECT_EQ(g->Cells(3, 1), QStringLiteral("1")) << name;
+        EXPECT_EQ(g->Cells(4, 1), QStringLiteral("0")) << name;
+        EXPECT_EQ(g->Cells(5, 1), QStringLiteral("'=1+1")) << name;
+        EXPECT_FALSE(g->HasFormula(5, 1)) << name;
+        EXPECT_EQ(g->Cells(6, 1), TimeToStr(EncodeTime(13, 45, 30, 0))) << name;
+        // A plain grid computes nothing: the text is kept as it is.
+        TQelStringGrid plain;
+        LoadFromXLS(plain, Path(name));
+        EXPECT_EQ(plain.Cells(4, 0), QStringLiteral("=1+1")) << name;
+    }
+
+    MakeXlsx(Path("corners.xlsx"),
+             QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>"));
+    WriteOds(Path("corners.ods"),
+             QStringLiteral("<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\"/></table:table-row>"
+                            "<table:table-row table:number-rows-repeated=\"1048574\"><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>"
+                            "<table:table-row><table:table-cell table:number-columns-repeated=\"16383\"/>"
+                            "<table:table-cell office:value-type=\"float\" office:value=\"2\"/></table:table-row>"));
+    // Nor does a grid hold 16,384 x 1,048,576 cells: such a used range is
+    // refused at once, naming its size, and the grid stays as it was.
     auto g = Target();
-    g->SetCells(2, 1, QStringLiteral("kept"));
-    LoadFromXLS(*g, Path("err.xlsx"));
-    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("1"));
-    EXPECT_EQ(g->Cells(2, 1), QStringLiteral("kept"));
+    g->SetCells(1, 1, QStringLiteral("unchanged"));
+    for (const char* name : {"corners.xlsx", "corners.ods"}) {
+        try {
+            LoadFromXLS(*g, Path(name));
+            ADD_FAILURE() << name << " was loaded";
+        } catch (const EQelGridError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("used range A1:XFD1048576 (16384 columns x 1048576 rows)")))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(g->ColCount(), 3) << name;
+        EXPECT_EQ(g->Cells(1, 1), QStringLiteral("unchanged")) << name;
+    }
+    // A sparse sheet within that size loads its cells, also again into the same grid.
+    MakeXlsx(Path("sparse.xlsx"),
+             QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1000000\"><c r=\"AB1000000\"><v>2</v></c></row>"));
+    for (int pass = 0; pass < 2; ++pass) {
+        LoadFromXLS(*g, Path("sparse.xlsx"));
+        EXPECT_EQ(g->ColCount(), 29);
+        EXPECT_EQ(g->RowCount(), 1000001);
+        EXPECT_EQ(g->Cells(1, 1), QStringLiteral("1"));
+        EXPECT_EQ(g->Cells(28, 1000000), QStringLiteral("2"));
+        EXPECT_EQ(g->Cells(2, 1), QString());
+    }
 }
 
 TEST_F(WorkbookGrid, SheetsByName)
@@ -323,7 +406,7 @@ TEST_F(WorkbookGrid, WorkbooksOfOtherProgramsAreRead)
     EXPECT_EQ(g->Cells(3, 3), QStringLiteral("1.25"));
     EXPECT_EQ(g->Cells(2, 3), QString());
     EXPECT_EQ(g->Cells(4, 2), DateTimeToStr(EncodeDate(2024, 2, 29)));
-    EXPECT_EQ(g->Cells(5, 3), QStringLiteral("old"));  // an error value
+    EXPECT_EQ(g->Cells(5, 3), QStringLiteral("#N/A"));  // an error value
 }
 
 TEST_F(WorkbookGrid, GnumericReadsAndWrites)
@@ -367,7 +450,6 @@ TEST_F(WorkbookGrid, DamagedFilesAreReportedAndChangeNothing)
 {
     MakeXlsx(Path("badxml.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row><c"));
     MakeXlsx(Path("badref.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c></row>"));
-    MakeXlsx(Path("badnum.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1x</v></c></row>"));
     MakeXlsx(Path("huge.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"ZZZZ1\"><v>1</v></c></row>"));
     WriteBytes(Path("notzip.xlsx"), "PK\x03\x04 this is not really a zip");
     {
@@ -381,10 +463,9 @@ TEST_F(WorkbookGrid, DamagedFilesAreReportedAndChangeNothing)
         const char* file;
         const char* message;  // the start of the message
     } cases[] = {
-        {"badxml.xlsx", "Incorrect XLS file"},
-        {"badref.xlsx", "Incorrect XLS file"},
-        {"badnum.xlsx", "Incorrect XLS file"},
-        {"huge.xlsx", "Incorrect XLS file"},
+        {"badxml.xlsx", "the part xl/worksheets/sheet1.xml is no well-formed XML (line 1:"},
+        {"badref.xlsx", "the part xl/worksheets/sheet1.xml refers to shared string \"5\", which is missing (line 1)"},
+        {"huge.xlsx", "the part xl/worksheets/sheet1.xml has a cell at \"ZZZZ1\" (line 1)"},
         {"notzip.xlsx", "Workbook "},
         {"noworkbook.xlsx", "Workbook "},
         {"missing.xlsx", "Workbook "},
@@ -394,7 +475,9 @@ TEST_F(WorkbookGrid, DamagedFilesAreReportedAndChangeNothing)
             LoadFromXLS(*g, Path(c.file));
             ADD_FAILURE() << c.file << " was loaded";
         } catch (const Exception& e) {
-            EXPECT_TRUE(e.Message().startsWith(QString::fromLatin1(c.message))) << c.file << ": " << e.Message().toStdString();
+            // "Workbook <file> cannot be opened: <what is wrong>"
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Workbook "))) << c.file << ": " << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.message))) << c.file << ": " << e.Message().toStdString();
         }
         EXPECT_EQ(g->Cells(1, 1), QStringLiteral("unchanged")) << c.file;
         EXPECT_EQ(g->ColCount(), 3) << c.file;
@@ -431,3 +514,239 @@ TEST_F(WorkbookGrid, FailuresToSaveAreReported)
 }
 
 }  // namespace
+
+namespace {
+
+// A cell of a flat OpenDocument spreadsheet as another program wrote it.
+struct TSeenCell {
+    QString Formula;    // table:formula
+    QString Type;       // calcext:value-type (float, string, error, ...) or office:value-type
+    QString Value;      // office:value or office:string-value
+    QString Shown;      // the paragraphs' text
+};
+
+// The cells of the first table of a .fods file by address ("A1").
+std::map<QString, TSeenCell> ReadFlatSheet(const QString& path)
+{
+    std::map<QString, TSeenCell> cells;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return cells;
+    QXmlStreamReader x(&f);
+    int row = 0, col = 0, tables = 0;
+    QString* shown = nullptr;
+    int paragraphs = 0;
+    bool inParagraph = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        const auto name = x.qualifiedName();
+        if (x.isStartElement() && name == u"table:table" && ++tables > 1)
+            break;
+        if (x.isStartElement() && name == u"table:table-row") {
+            ++row;
+            col = 0;
+        } else if (x.isStartElement() && (name == u"table:table-cell" || name == u"table:covered-table-cell")) {
+            const auto a = x.attributes();
+            const int repeat = std::max(1, a.value(QStringLiteral("table:number-columns-repeated")).toInt());
+            ++col;
+            if (repeat > 1 || !a.hasAttribute(QStringLiteral("office:value-type"))) {
+                col += repeat - 1;
+                continue;
+            }
+            TSeenCell& c = cells[CellAddress(col, row)];
+            c.Formula = a.value(QStringLiteral("table:formula")).toString();
+            c.Type = a.hasAttribute(QStringLiteral("calcext:value-type")) ? a.value(QStringLiteral("calcext:value-type")).toString()
+                                                           : a.value(QStringLiteral("office:value-type")).toString();
+            c.Value = a.hasAttribute(QStringLiteral("office:value")) ? a.value(QStringLiteral("office:value")).toString()
+                                                      : a.value(QStringLiteral("office:string-value")).toString();
+            shown = &c.Shown;
+            paragraphs = 0;
+        } else if (x.isEndElement() && name == u"table:table-cell") {
+            shown = nullptr;
+        } else if (shown && x.isStartElement() && name == u"text:p") {
+            if (paragraphs++)
+                *shown += u'\n';
+            inParagraph = true;
+        } else if (x.isEndElement() && name == u"text:p") {
+            inParagraph = false;
+        } else if (shown && inParagraph && x.isStartElement() && name == u"text:s") {
+            *shown += QString(std::max(1, x.attributes().value(QStringLiteral("text:c")).toInt()), u' ');
+        } else if (shown && inParagraph && x.isCharacters()) {
+            *shown += x.text();
+        }
+    }
+    EXPECT_FALSE(x.hasError()) << path.toStdString() << ": " << x.errorString().toStdString();
+    return cells;
+}
+
+}  // namespace
+
+// Workbooks written with formulas and with values only, opened by LibreOffice:
+// every formula is one it reads (with its value), numbers keep their full value
+// and show as the grid shows them, errors are errors, texts stay texts, and
+// characters XML cannot hold neither break the file nor cut a text off.
+TEST_F(WorkbookGrid, AnotherProgramReadsFormulasValuesAndErrors)
+{
+    const QString office = !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()
+                               ? QStringLiteral("soffice")
+                               : QStringLiteral("libreoffice");
+    if (QStandardPaths::findExecutable(office).isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    grid->SetCellFormat(QStringLiteral("%.2f"));
+    const char16_t nul[] = {u'a', 0x1, u'b', 0, u'c'};
+    const QStringList rows[] = {
+        {"6.28318", "=A1*2", "=AVERAGE(A1:B1)", "=CONCATENATE(\"ab\";\"cd\")"},
+        {"007", "1,234", "=1/0", "=SQRT(-1)"},
+        {"0.000015", "=A3*2", "=A1%4", "=INT(-2.5)"},
+        {QString::fromUtf16(nul, 5), QStringLiteral("e\uFFFEf"), "_x0041_", "1.50"},
+    };
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            grid->SetCells(c + 1, r + 1, rows[r][c]);
+    grid->Recalc();
+    // Grid functions written as workbook formulas, in a sheet of their own:
+    // LibreOffice recalculates an .ods it opens, so each formula must give
+    // the grid's own result.
+    const QStringList functions = {
+        "INT(-2.5)", "CHS(3)", "SQR(3)", "CUBE(2)", "FRAC(-2.25)", "LOG2(8)", "ROUND(2.5)", "ROUND(3.5)",
+        "ROUND(-2.5)", "NOT(0)", "NOT(2)", "EQ(1;1)", "LT(2;1)", "ST(2;1)", "CHOOSE(0;10;20)", "CHOOSE(1;10;20)",
+        "OR(0;1)", "AND(1;0)", "NOR(0;0)", "NAND(1;1)", "XOR(1;0)", "SEARCH(\"b\";\"abc\")", "SEARCH(\"z\";\"abc\")",
+        "COTAN(1)", "ACOTAN(1)", "COTANH(1)", "CEILING(2.3;1)", "E", "TRUE", "SUBSTITUTE(\"aXbX\";\"X\";\"-\")",
+        "STDEV(1;2;3)", "DEVSQ(1;2;3)", "POWER(2;10)", "WEEKDAY(45000)", "LEFT(\"abc\";2)", "MID(\"abcdef\";2;3)",
+        "UPPER(\"ab\")", "LEN(\"abc\")", "SQRT(16)", "ABS(-3)", "PRODUCT(2;3)", "COUNT(1;2)", "2^10", "(1+2)*3",
+        "CONCATENATE(\"a\";1+1)", "RADIANS(180)", "DEGREES(PI)", "FACT(5)", "MAX(A1:A3)", "SUM(A1:A3)*2",
+    };
+    TQelSpreadGrid fn;
+    fn.SetColCount(2);
+    fn.SetRowCount(int(functions.size()) + 1);
+    fn.SetFixedCols(1);
+    fn.SetFixedRows(1);
+    fn.SetSaveFixedCells(false);
+    for (int i = 0; i < int(functions.size()); ++i)
+        fn.SetCells(1, i + 1, u'=' + functions[i]);
+    fn.Recalc();
+    SaveToXLS(fn, Path("functions.ods"), true);
+
+    QStringList files{Path("functions.ods")};
+    for (bool formulas : {true, false}) {
+        grid->SetSaveFormula(formulas);
+        for (const char* ext : {"xlsx", "ods"}) {
+            files << Path(QStringLiteral("%1-%2.%3").arg(formulas ? "formulas" : "values", ext, ext));
+            SaveToXLS(*grid, files.last(), true);
+        }
+    }
+    const TRunResult run = RunProgram(office, QStringList{"--headless", "--norestore",
+                                                          "-env:UserInstallation=file://" + Path("profile"),
+                                                          "--convert-to", "fods", "--outdir", Path("seen")}
+                                                  + files);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    {
+        const auto cells = ReadFlatSheet(Path("seen/functions.fods"));
+        for (int i = 0; i < int(functions.size()); ++i) {
+            const auto it = cells.find(CellAddress(1, i + 1));
+            ASSERT_NE(it, cells.end()) << functions[i].toStdString();
+            EXPECT_FALSE(it->second.Formula.isEmpty()) << functions[i].toStdString() << " was written without a formula";
+            const TFormulaValue v = fn.GetCalcValue(1, i + 1);
+            if (v.Kind == TFormulaValue::fvText) {
+                EXPECT_EQ(it->second.Value, v.Text) << functions[i].toStdString() << " " << it->second.Formula.toStdString();
+            } else {
+                const double seen = it->second.Value.toDouble();
+                EXPECT_NEAR(seen, v.Number, 1e-9 * std::max(1.0, std::abs(v.Number)))
+                    << functions[i].toStdString() << " " << it->second.Formula.toStdString();
+            }
+        }
+    }
+    for (const QString& file : files) {
+        if (file.endsWith(u"functions.ods"))
+            continue;
+        const bool formulas = QFileInfo(file).fileName().startsWith(u"formulas");
+        SCOPED_TRACE(formulas ? "with formulas" : "values only");
+        const auto cells = ReadFlatSheet(Path("seen/" + QFileInfo(file).completeBaseName() + ".fods"));
+        SCOPED_TRACE(file.toStdString());
+        auto cell = [&](const char* ref) {
+            const auto it = cells.find(QString::fromLatin1(ref));
+            EXPECT_NE(it, cells.end()) << ref;
+            return it == cells.end() ? TSeenCell{} : it->second;
+        };
+        const struct {
+            const char* ref;
+            const char* formula;  // with formulas; values only: none
+            const char* type;
+            const char* value;
+            const char* shownWithValues;  // nullptr: not checked
+        } expected[] = {
+            {"A1", "", "float", "6.28318", "6.28318"},
+            {"B1", "of:=[.A1]*2", "float", "12.56636", "12.57"},
+            {"C1", "of:=AVERAGE([.A1:.B1])", "float", "9.42477", "9.42"},
+            {"D1", "of:=CONCATENATE(\"ab\";\"cd\")", "string", nullptr, "abcd"},
+            {"A2", "", "string", nullptr, "007"},
+            {"B2", "", "string", nullptr, "1,234"},
+            {"C2", "of:=1/0", "error", nullptr, "#DIV/0!"},
+            {"D2", "of:=SQRT(-1)", "error", nullptr, nullptr},
+            {"A3", "", "float", "0.000015", "0.000015"},
+            {"B3", "of:=[.A3]*2", "float", "0.00003", "0.00"},
+            {"C3", "", "float", "2", "2.00"},  // "%": no workbook formula, its value
+            {"D3", "of:=TRUNC(-2.5)", "float", "-2", "-2.00"},
+            {"C4", "", "string", nullptr, "_x0041_"},
+            {"D4", "", "float", "1.5", "1.50"},
+        };
+        for (const auto& e : expected) {
+            const TSeenCell c = cell(e.ref);
+            const QString formula = QString::fromLatin1(e.formula);
+            if (formulas) {
+                EXPECT_EQ(c.Formula, formula) << e.ref;
+            } else if (c.Type != u"error") {
+                EXPECT_EQ(c.Formula, QString()) << e.ref;
+            }
+            // .ods has no error value without a formula: the error's text stands in.
+            const bool errorText = !formulas && file.endsWith(u".ods") && c.Formula.isEmpty();
+            EXPECT_EQ(c.Type, errorText && e.type == std::string("error") ? QStringLiteral("string") : QString::fromLatin1(e.type))
+                << e.ref;
+            if (e.value) {
+                EXPECT_EQ(c.Value, QString::fromLatin1(e.value)) << e.ref;
+            }
+            if (e.shownWithValues && (!formulas || formula.isEmpty() || c.Type == u"string")) {
+                EXPECT_EQ(c.Shown, QString::fromLatin1(e.shownWithValues)) << e.ref;
+            }
+        }
+        // Nothing after a NUL or another control character is lost.
+        const TSeenCell a4 = cell("A4"), b4 = cell("B4");
+        EXPECT_TRUE(a4.Shown.startsWith(u'a') && a4.Shown.contains(u'b') && a4.Shown.endsWith(u'c')) << a4.Shown.toStdString();
+        EXPECT_TRUE(b4.Shown.startsWith(u'e') && b4.Shown.contains(u'f')) << b4.Shown.toStdString();
+    }
+}
+
+// A cell text becomes a workbook number only when that number reads back as
+// the same text; a number keeps the decimals it was written with as its
+// number format.
+TEST_F(WorkbookGrid, TextsThatWouldNotReadBackStayTexts)
+{
+    const struct {
+        const char* text;
+        bool number;
+        double value;
+    } cases[] = {
+        {"007", false, 0},   {"1,234", false, 0}, {" 5", false, 0},  {"+5", false, 0},
+        {"1.", false, 0},    {".5", false, 0},    {"00.5", false, 0}, {"\u0663", false, 0},
+        {"12", true, 12},    {"-0.25", true, -0.25}, {"1.50", true, 1.5}, {"0.000015", true, 0.000015},
+        {"2.5e3", true, 2500},
+    };
+    const int n = int(std::size(cases));
+    grid->SetRowCount(n + 1);
+    for (int i = 0; i < n; ++i)
+        grid->SetCells(1, i + 1, QString::fromUtf8(cases[i].text));
+    for (const char* name : {"kinds.xlsx", "kinds.ods"}) {
+        SaveToXLS(*grid, Path(name), true);
+        auto reader = TWorkbookReader::Open(Path(name));
+        reader->ReadSheet(0);
+        const auto& cells = reader->Sheets()[0].Cells;
+        ASSERT_EQ(int(cells.size()), n) << name;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(cells[size_t(i)].Kind, cases[i].number ? wvNumber : wvText) << name << " " << cases[i].text;
+            if (cases[i].number)
+                EXPECT_EQ(cells[size_t(i)].Number, cases[i].value) << name << " " << cases[i].text;
+            else
+                EXPECT_EQ(cells[size_t(i)].Text, QString::fromUtf8(cases[i].text)) << name;
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // Text files: encoding detection, line splitting, writing and safe replacement.
 #include "CodePages.h"
 #include "SysUtils.h"
+#include "SafeFile.h"
 #include "TextFile.h"
 
 #include <gtest/gtest.h>
@@ -291,3 +292,68 @@ TEST(CodePagesTest, OemFileReadThroughTheTextReader) {
 }
 
 }  // namespace
+
+namespace {
+
+QByteArray FileContent(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
+
+// A safe file replaces its target only in commit(): an abandoned or failed
+// write keeps the old file and leaves nothing beside it; a commit keeps the
+// old file's permissions, also when a library wrote the work file by path.
+TEST(SafeFile, ReplacesOnlyOnCommitAndKeepsPermissions) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    {
+        TSafeFile f(path);
+        ASSERT_TRUE(f.open());
+        EXPECT_EQ(f.write("new, abandoned"), 14);
+    }
+    EXPECT_EQ(FileContent(path), QByteArray("old"));
+    {
+        TSafeFile f(path);
+        ASSERT_TRUE(f.open());
+        f.write("new, cancelled");
+        f.cancelWriting();
+        EXPECT_FALSE(f.commit());
+    }
+    EXPECT_EQ(FileContent(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.txt"});
+
+    QString error;
+    ASSERT_TRUE(WriteFileSafely(path, "new", error)) << error.toStdString();
+    EXPECT_EQ(FileContent(path), QByteArray("new"));
+    {
+        TSafeFile f(path);
+        ASSERT_TRUE(f.open());
+        const QString work = f.WorkPath();
+        ASSERT_FALSE(work.isEmpty());
+        QFile::remove(work);  // a library that writes its file anew
+        QFile w(work);
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+        w.write("by path");
+        w.close();
+        ASSERT_TRUE(f.commit()) << f.errorString().toStdString();
+    }
+    EXPECT_EQ(FileContent(path), QByteArray("by path"));
+    EXPECT_EQ(QFile::permissions(path) & 0x0FFF,
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.txt"});
+    // A folder and a missing folder are refused with the system's reason.
+    EXPECT_FALSE(WriteFileSafely(dir.path(), "x", error));
+    EXPECT_EQ(error, QStringLiteral("Is a directory"));
+    for (const QString& missing : {dir.filePath("no/such.txt"), QString()}) {
+        EXPECT_FALSE(WriteFileSafely(missing, "x", error));
+        EXPECT_EQ(error, QStringLiteral("No such file or directory"));
+    }
+}

@@ -190,12 +190,18 @@ inline TGridRect DisplRect(TQelSpreadGrid& g, int c1, int r1, int c2, int r2)
 
 // Applies one step as a user does it: edits through the editor's commit (ValidateCell), the
 // clipboard operations on selections, rows by their displayed index.
-inline void ApplyStep(TQelSpreadGrid& g, const TStep& s, TQelGridUndoRedo* undo = nullptr)
+// An undo takes back the whole step before it, as a user presses Undo until that step is
+// gone: a cut and its paste are two entries, an edit that changed nothing none.  undoTo:
+// the list's level before that step (negative: one Undo).
+inline void ApplyStep(TQelSpreadGrid& g, const TStep& s, TQelGridUndoRedo* undo = nullptr, int undoTo = -1)
 {
     switch (s.Op) {
     case TOp::Undo:
-        if (undo)
+        if (undo && undoTo < 0)
             undo->Undo();
+        else if (undo)
+            while (undo->Level() > undoTo && undo->CanUndo())
+                undo->Undo();
         break;
     case TOp::Edit:
         // The in-place editor's commit of the current cell.
@@ -226,6 +232,8 @@ inline void ApplyStep(TQelSpreadGrid& g, const TStep& s, TQelGridUndoRedo* undo 
     case TOp::ShowAll: g.UnHideRowsAll(); break;
     case TOp::Sort:
         g.SortSettings().Direction = s.Descending ? sdDescending : sdAscending;
+        // Empty cells go last in both directions, as spreadsheets keep them.
+        g.SortSettings().IgnoreBlanks = true;
         g.SortSettings().BlankPos = blLast;
         g.QuickSort(s.C1, g.DisplRowIndex(s.R1), g.DisplRowIndex(s.R2));
         break;
@@ -854,6 +862,7 @@ inline TSequence RunSequence(TQelSpreadGrid& g, const TOpMix& mix, uint64_t seed
     } detach{g};
     if (!observe(seq, 0))
         return seq;
+    int32_t levelBeforeLast = 0;
     for (int i = 0; i < steps; ++i) {
         TStep s;
         int tries = 0;
@@ -861,7 +870,10 @@ inline TSequence RunSequence(TQelSpreadGrid& g, const TOpMix& mix, uint64_t seed
             if (++tries > 200)
                 return seq;
         seq.Steps.push_back(s);
-        ApplyStep(g, s, &undo);
+        const int32_t before = undo.Level();
+        ApplyStep(g, s, &undo, levelBeforeLast);
+        if (s.Op != TOp::Undo)
+            levelBeforeLast = before;
         gen.Applied(s.Op);
         if (!observe(seq, seq.Steps.size()))
             break;
