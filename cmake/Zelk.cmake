@@ -16,7 +16,9 @@ endfunction()
 # Tests run on Qt's offscreen platform so that no display is needed.
 function(zelk_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  # PinEnvironment.cpp: the locale, platform and style the tests expect, also when a
+  # test program is run by hand.
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/PinEnvironment.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE ZELK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")

@@ -19,4 +19,9 @@ cd "$dir"
 # program: the release run covers it, the sanitizer run leaves it out.
 exclude=()
 if [ "${1:-}" = "--sanitize" ]; then exclude=(-LE office_diff); fi
-ctest --output-on-failure --parallel "$jobs" --timeout 300 --repeat until-pass:2 "${exclude[@]}"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+ctest --output-on-failure --parallel "$jobs" --timeout 300 --repeat until-pass:2 "${exclude[@]}" 2>&1 | tee "$log"
+# Skipped tests (a tool or a display that is not there) are listed; under CI they fail
+# the run (scripts/ctest_skips.sh).
+bash "$root/scripts/ctest_skips.sh" "$log"

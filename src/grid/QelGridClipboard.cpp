@@ -876,9 +876,20 @@ void TQelStringGrid::PasteSelectionFromClipboard()
                 DecodeDate(d2, y2, m2, dd2);
                 const bool dateText = t1.contains(fs.DateSeparator);
                 const double step = d2 - d1;
+                // Two month ends of different months: a series of month ends, stepping
+                // by whole months (01/31, 02/29, 03/31, ...).
+                const int64_t monthStep = (int64_t(y2) - y1) * 12 + (m2 - m1);
+                const bool monthEnds = monthStep != 0 && dd1 == DaysInMonth(y1, m1) &&
+                                       dd2 == DaysInMonth(y2, m2) && !(m1 == m2 && dd1 == dd2);
                 visit([&](int k, QString& v) {
                     TDateTime value = d1;
-                    if (y1 == y2 && m1 == m2) {
+                    if (monthEnds) {
+                        const int64_t months = int64_t(y1) * 12 + (m1 - 1) + int64_t(k) * monthStep;
+                        const int64_t y = months >= 0 ? months / 12 : (months - 11) / 12;
+                        const int m = int(months - y * 12) + 1;
+                        if (y < 1 || y > 9999 || !TryEncodeDate(int(y), m, DaysInMonth(int(y), m), value))
+                            return false;
+                    } else if (y1 == y2 && m1 == m2) {
                         value = d1 + double(k) * (dd2 - dd1);
                     } else if (m1 == m2 && dd1 == dd2) {
                         if (!TryEncodeDate(y1 + k * (y2 - y1), m1, dd1, value))

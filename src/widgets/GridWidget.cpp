@@ -321,10 +321,11 @@ void TGridWidget::SetEditorText(const QString& text) {
 }
 
 void TGridWidget::EditorTypeChar(QChar ch) {
-    // Queued behind the events already waiting, as a typed character would be.
-    const uint64_t generation = FGridGeneration;
-    QMetaObject::invokeMethod(this, [this, generation, ch] {
-        if (generation != FGridGeneration || !FGrid || !FActiveEditor) return;
+    // At once: the keys typed after this one may already wait in the window system's
+    // queue, and reach the editor before anything posted now would ("Zelk" typed
+    // quickly must not become "elkZ").
+    if (!FGrid || !FActiveEditor) return;
+    {
         QChar c = ch;
         if (FGrid->EditorKeyPress(c) || !FActiveEditor || c.isNull()) return;
         FSettingEditorText = true;
@@ -338,7 +339,7 @@ void TGridWidget::EditorTypeChar(QChar ch) {
         }
         FSettingEditorText = false;
         editorEdited();
-    }, Qt::QueuedConnection);
+    }
 }
 
 void TGridWidget::ShowHint(const QString& text, TPoint pos) {

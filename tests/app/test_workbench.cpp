@@ -1325,7 +1325,8 @@ TEST_F(WorkbenchTest, PaintedSheetHighlightsTheCurrentCellsHeaders)
     start();
     show();
     sheet().FocusCell(3, 4, true);
-    QTest::qWait(20);
+    // The move has reached the window once the status bar names the cell.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->StatusText(0) == QStringLiteral("C4"); }, 5000));
     const QImage img = form->grab().toImage();
     QWidget* vp = form->QelSpreadGrid1View->viewport();
     // The share of a cell's pixels in a colour.
@@ -1375,14 +1376,16 @@ TEST_F(WorkbenchTest, MovingTheCurrentCellRepaintsBothPairsOfHeaders)
     start();
     show();
     QWidget* vp = form->QelSpreadGrid1View->viewport();
-    sheet().FocusCell(2, 2, true);
-    QTest::qWait(50);
     TPaintSpy spy;
     vp->installEventFilter(&spy);
+    sheet().FocusCell(2, 2, true);
+    // The first move painted, the second one's painting is recorded alone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.Painted.isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+    spy.Painted = QRegion();
     const QRect whole = vp->rect();
     sheet().FocusCell(5, 7, true);
-    for (int i = 0; i < 20 && spy.Painted.isEmpty(); ++i)
-        QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.Painted.isEmpty(); }, 5000));
     vp->removeEventFilter(&spy);
     auto centre = [&](int col, int row) {
         const TRect r = sheet().CellRect(col, row);
@@ -1401,11 +1404,11 @@ TEST_F(WorkbenchTest, FirstPaintIsReported)
     int calls = 0;
     form->OnFirstPaint = [&] { ++calls; };
     show();
-    for (int i = 0; i < 100 && calls == 0; ++i)
-        QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
     EXPECT_EQ(calls, 1);
+    // A later paint (and whatever it posts) reports nothing.
     form->QelSpreadGrid1View->viewport()->repaint();
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_EQ(calls, 1);
 }
 

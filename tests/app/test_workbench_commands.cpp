@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -543,16 +544,42 @@ TEST_F(CommandsTest, RunDemoByNameShowsItsPage)
 // ---------------------------------------------------------------------------
 // Help and about
 
+// The lines of a fixture file under tests/data (a final line break ends the last line).
+QStringList FixtureLines(const QString& name)
+{
+    QFile f(QStringLiteral(ZELK_TEST_DATA_DIR "/") + name);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no fixture " << name.toStdString();
+        return {};
+    }
+    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The help text shown: its prose as written (trailing spaces included), then the
+// function blocks; help/prose.txt and help/entries.txt hold the texts to show.
+void ExpectHelpText(const QStringList& lines)
+{
+    const QStringList prose = FixtureLines(QStringLiteral("help/prose.txt"));
+    ASSERT_EQ(prose.size(), 18);
+    ASSERT_GT(lines.size(), prose.size());
+    EXPECT_EQ(lines.mid(0, prose.size()), prose);
+    const QStringList entries = FixtureLines(QStringLiteral("help/entries.txt"));
+    ASSERT_FALSE(entries.isEmpty());
+    for (const QString& e : entries)
+        EXPECT_TRUE(lines.contains(e)) << e.toStdString();
+}
+
 TEST(HelpWindow, TextHeadingsAndSignaturesVerbatim)
 {
     const QStringList lines = THelp::HelpLines();
+    ExpectHelpText(lines);
     // Nine blocks separated by single empty lines.
     EXPECT_EQ(lines.count(QString()), 8);
     for (int i = 1; i < lines.size(); ++i)
         EXPECT_FALSE(lines[i].isEmpty() && lines[i - 1].isEmpty()) << i;
-    EXPECT_EQ(lines[0], QStringLiteral("Formulas can contain cell references, constants, single parameter "));
-    EXPECT_EQ(lines[14], QStringLiteral("the first 15 cells in column 1, can be specified as A1:A15. "));
-    EXPECT_EQ(lines[17], QStringLiteral("Following constants are available : PI, E,True,False"));
 
     const std::vector<std::pair<QString, QStringList>> blocks = {
         {QStringLiteral("Single parameter functions :"),
@@ -607,15 +634,6 @@ TEST(HelpWindow, TextHeadingsAndSignaturesVerbatim)
     }
     EXPECT_EQ(i, lines.size());
 
-    for (const QString& full :
-         {QStringLiteral("LT(param1;param2) : larger than : returns 1 of param1>param2"),
-          QStringLiteral("EQ(param1;param2) : equal : returns 1 of param1=param2 else 0"),
-          QStringLiteral("RAND(parameter) : random between 0 and value"),
-          QStringLiteral("COUNTA(range) : nr of non blank cells in range"),
-          QStringLiteral("TRIM(param) : removes all spaces from text except spaces between words"),
-          QStringLiteral("HOUR(parameter) : gets the hour from a cell containing a valid time string"),
-          QStringLiteral("TODAY : gets the current day"), QStringLiteral("NOW : gets the current time")})
-        EXPECT_TRUE(lines.contains(full)) << full.toStdString();
     const int lookup = lines.indexOf(QStringLiteral("LOOKUP(param; range1, range2) : returns the value of the element in range2 "));
     ASSERT_GT(lookup, 0);
     EXPECT_EQ(lines[lookup + 1], QStringLiteral("that has the index of the matching element in range1 for param"));
@@ -638,14 +656,15 @@ TEST_F(CommandsTest, HelpWindowIsOneReadOnlyNonModalWindow)
     form->Functions1->trigger();  // again, from the menu: the same window
     EXPECT_TRUE(help.isVisible());
     EXPECT_EQ(QApplication::topLevelWidgets().count(&help), 1);
-    EXPECT_EQ(help.Memo1->toPlainText().split(u'\n'), THelp::HelpLines());
+    const QString shown = help.Memo1->toPlainText();
+    ExpectHelpText(shown.split(u'\n'));
 
     // Typing changes nothing.
     help.Memo1->setFocus();
     QTest::keyClicks(help.Memo1, QStringLiteral("xyz"));
     QTest::keyClick(help.Memo1, Qt::Key_Delete);
     EXPECT_TRUE(help.Memo1->isReadOnly());
-    EXPECT_EQ(help.Memo1->toPlainText().split(u'\n'), THelp::HelpLines());
+    EXPECT_EQ(help.Memo1->toPlainText(), shown);
     EXPECT_EQ(help.Memo1->palette().color(QPalette::Base), QColor(Qt::yellow));
 
     // Closing only hides; the main window stays usable.
@@ -709,10 +728,14 @@ TEST_F(CommandsTest, AboutWindowShowsItsLinesAndOpensAddresses)
     // The labels open their own addresses; the window stays.
     QTest::mouseClick(about.Label4, Qt::LeftButton);
     QTest::mouseClick(about.Label5, Qt::LeftButton);
+    // help/about_addresses.txt: the two addresses the window shows and opens.
+    const QStringList addresses = FixtureLines(QStringLiteral("help/about_addresses.txt"));
+    ASSERT_EQ(addresses.size(), 2);
+    EXPECT_EQ(about.Label4->text(), addresses[0]);
+    EXPECT_EQ(about.Label5->text(), addresses[1]);
     ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened[0], QUrl(about.Label4->text()));
-    EXPECT_EQ(opened[1], QUrl(about.Label5->text()));
-    EXPECT_TRUE(opened[0].scheme().startsWith(QStringLiteral("http")));
+    EXPECT_EQ(opened[0], QUrl(addresses[0]));
+    EXPECT_EQ(opened[1], QUrl(addresses[1]));
     EXPECT_TRUE(about.isVisible());
     // A click on another label opens nothing.
     QTest::mouseClick(about.Label1, Qt::LeftButton);

@@ -81,25 +81,41 @@ TEST(X11Demonstrations, EachPageShowsItsResultsAndTheStatusBar)
             stopDemo();
             FAIL() << "no main window: " << demo.readAll().toStdString();
         }
-        QThread::msleep(700);
+        // Screenshots until the page shows the demonstration's result (a fast machine
+        // is done at once, a slow one gets the time); the last one is judged.
         const QString shot = dir.filePath(QStringLiteral("%1.png").arg(QString::fromLatin1(c.demo)));
-        const bool grabbed = !run(import, {"-window", window, shot}, env).isNull();
+        const int rowStep = 22;
+        const int half = c.colStep / 2 - 4;
+        struct Look {
+            int headers = 0, result = 0, empty = 0, status = 0;
+        };
+        const auto look = [&](const QImage& img) {
+            Look l;
+            const HeaderSpots spots = findHighlightedHeaders(img);
+            l.headers = spots.count;
+            if (spots.count <= 200)
+                return l;
+            const int resultX = spots.colHeader.x() + c.resultDx * c.colStep;
+            const int resultY = spots.rowHeader.y() + c.resultDy * rowStep + (c.resultDy > 0 ? c.firstRowExtra : 0);
+            const int emptyX = spots.colHeader.x() + c.emptyDx * c.colStep;
+            l.result = darkIn(img, resultX, resultY, half, 6);
+            l.empty = darkIn(img, emptyX, resultY, half, 6);
+            // The status bar (the bottom strip) names the current cell.
+            l.status = darkIn(img, 100, img.height() - 11, 98, 7);
+            return l;
+        };
+        x11test::waitUntilPainted(import, window, shot, env, [&](const QImage& img) {
+            const Look l = look(img);
+            return l.headers > 200 && l.result > 10 && l.status > 10;
+        });
         stopDemo();
-        ASSERT_TRUE(grabbed);
         const QImage img(shot);
         ASSERT_FALSE(img.isNull());
-
-        const HeaderSpots spots = findHighlightedHeaders(img);
-        ASSERT_GT(spots.count, 200) << "highlighted header pixels";
-        const int rowStep = 22;
-        const int resultX = spots.colHeader.x() + c.resultDx * c.colStep;
-        const int resultY = spots.rowHeader.y() + c.resultDy * rowStep + (c.resultDy > 0 ? c.firstRowExtra : 0);
-        const int emptyX = spots.colHeader.x() + c.emptyDx * c.colStep;
-        const int half = c.colStep / 2 - 4;
-        EXPECT_GT(darkIn(img, resultX, resultY, half, 6), 10) << "result cell";
-        EXPECT_EQ(darkIn(img, emptyX, resultY, half, 6), 0) << "empty cell";
-        // The status bar (the bottom strip) names the current cell.
-        EXPECT_GT(darkIn(img, 100, img.height() - 11, 98, 7), 10) << "status bar";
+        const Look l = look(img);
+        ASSERT_GT(l.headers, 200) << "highlighted header pixels";
+        EXPECT_GT(l.result, 10) << "result cell";
+        EXPECT_EQ(l.empty, 0) << "empty cell";
+        EXPECT_GT(l.status, 10) << "status bar";
     }
 }
 

@@ -67,11 +67,12 @@ TEST(X11Workbench, StartsShowsTheSheetTakesAFormulaAndSavesIt)
         stopDemo();
         FAIL() << "no main window: " << demo.readAll().toStdString();
     }
-    QThread::msleep(500);
 
-    // The screenshot: the sheet is there with the current cell's headers highlighted.
+    // The screenshot: the sheet is there with the current cell's headers highlighted
+    // (taken again until it is, or the time is up).
     const QString shot = dir.filePath(QStringLiteral("main.png"));
-    ASSERT_FALSE(run(import, {"-window", window, shot}, env).isNull());
+    x11test::waitUntilPainted(import, window, shot, env,
+                              [](const QImage& i) { return findHighlightedHeaders(i).count > 400; });
     QImage img(shot);
     ASSERT_FALSE(img.isNull());
     const HeaderSpots spots = findHighlightedHeaders(img);
@@ -88,36 +89,33 @@ TEST(X11Workbench, StartsShowsTheSheetTakesAFormulaAndSavesIt)
     // Cell A8 (the empty row of the shipped sheet): rows are 21 pixels and a line apart.
     const int x = spots.colHeader.x();
     const int y = spots.rowHeader.y() + 7 * 22;
+    // The program takes clicks and keys in the order they are sent: no waits between them.
     ASSERT_FALSE(run(xdotool, {"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"},
                      env).isNull());
-    QThread::msleep(300);
     ASSERT_FALSE(run(xdotool, {"type", "--delay", "40", "=BFS(21)"}, env).isNull());
     ASSERT_FALSE(run(xdotool, {"key", "Return"}, env).isNull());
-    QThread::msleep(300);
 
     // File, Save: the save dialog takes the file's name. (Without a window manager the
     // keyboard focus is given to the window by hand.)
     run(xdotool, {"windowfocus", "--sync", window}, env);
     ASSERT_FALSE(run(xdotool, {"key", "alt+f"}, env).isNull());
-    QThread::msleep(300);
     ASSERT_FALSE(run(xdotool, {"key", "s"}, env).isNull());
     const QString dialog = findWindow(xdotool, QStringLiteral("^Save$"), env);
     if (dialog.isEmpty()) {
         stopDemo();
         FAIL() << "no save dialog: " << demo.readAll().toStdString();
     }
-    QThread::msleep(500);
+    ASSERT_TRUE(x11test::waitForDialog(xdotool, import, dialog, dir.filePath(QStringLiteral("save.png")), env))
+        << "the save dialog never took the keyboard";
     ASSERT_FALSE(run(xdotool, {"type", "--delay", "20", saved}, env).isNull());
     ASSERT_FALSE(run(xdotool, {"key", "Return"}, env).isNull());
-    for (int i = 0; i < 50 && !QFile::exists(saved); ++i)
-        QThread::msleep(100);
+    // Saved, and the dialog gone.
+    EXPECT_TRUE(x11test::waitUntil(
+        [&] { return QFile::exists(saved) && !x11test::windowShown(xdotool, QStringLiteral("^Save$"), env); }));
 
     // File, Exit.
-    QThread::msleep(300);
     run(xdotool, {"windowfocus", "--sync", window}, env);
-    QThread::msleep(200);
     ASSERT_FALSE(run(xdotool, {"key", "alt+f"}, env).isNull());
-    QThread::msleep(300);
     ASSERT_FALSE(run(xdotool, {"key", "x"}, env).isNull());
     if (!demo.waitForFinished(15000)) {
         stopDemo();
@@ -170,9 +168,9 @@ TEST(X11Workbench, EditMenuWorksOnTheSelectionAndTabEndsTheEdit)
         stopDemo();
         FAIL() << "no main window: " << demo.readAll().toStdString();
     }
-    QThread::msleep(500);
     const QString shot = dir.filePath(QStringLiteral("main.png"));
-    ASSERT_FALSE(run(import, {"-window", window, shot}, env).isNull());
+    x11test::waitUntilPainted(import, window, shot, env,
+                              [](const QImage& i) { return findHighlightedHeaders(i).count > 400; });
     const HeaderSpots spots = findHighlightedHeaders(QImage(shot));
     ASSERT_GT(spots.count, 400) << "highlighted header pixels";
 
@@ -182,34 +180,38 @@ TEST(X11Workbench, EditMenuWorksOnTheSelectionAndTabEndsTheEdit)
         const int x = spots.colHeader.x() + (col - 1) * 64;
         const int y = spots.rowHeader.y() + (row - 1) * 22;
         run(xdotool, {"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"}, env);
-        QThread::msleep(250);
     };
+    // Clicks and keys reach the program in the order they are sent: no waits between them.
     auto keys = [&](const QStringList& k) {
         // Without a window manager the keyboard focus is given to the window by hand.
         run(xdotool, {"windowfocus", "--sync", window}, env);
-        for (const QString& key : k) {
+        for (const QString& key : k)
             run(xdotool, {"key", key}, env);
-            QThread::msleep(250);
-        }
     };
-    auto clipboard = [&] { return run(xclip, {"-o", "-selection", "clipboard"}, env); };
+    // The clipboard, read until it holds `want` (the copy has reached it) or the time is up.
+    auto clipboardBecomes = [&](const QString& want) {
+        QString last;
+        x11test::waitUntil([&] { return (last = run(xclip, {"-o", "-selection", "clipboard"}, env)) == want; },
+                           10000);
+        return last;
+    };
 
     // Edit, Copy on B2: the cell's text alone goes to the clipboard.
     click(2, 2);
     keys({"alt+e", "c"});
-    EXPECT_EQ(clipboard(), QStringLiteral("12"));
+    EXPECT_EQ(clipboardBecomes(QStringLiteral("12")), QStringLiteral("12"));
     // Edit, Paste on A8 (the empty row): the text lands there, not at A1.
     click(1, 8);
     keys({"alt+e", "p"});
     // Ctrl+X on C2: only that cell is emptied; Ctrl+Z brings it back.
     click(3, 2);
     keys({"ctrl+x"});
-    EXPECT_EQ(clipboard(), QStringLiteral("0.45"));
+    EXPECT_EQ(clipboardBecomes(QStringLiteral("0.45")), QStringLiteral("0.45"));
     keys({"ctrl+z"});
     // Ctrl+C on C10: the formula's text, not its value.
     click(3, 10);
     keys({"ctrl+c"});
-    EXPECT_EQ(clipboard(), QStringLiteral("=AVERAGE(C2:C7)"));
+    EXPECT_EQ(clipboardBecomes(QStringLiteral("=AVERAGE(C2:C7)")), QStringLiteral("=AVERAGE(C2:C7)"));
 
     // Tab in the cell editor commits the text and moves the focus on: what is typed
     // afterwards does not reach the cell.
@@ -217,7 +219,6 @@ TEST(X11Workbench, EditMenuWorksOnTheSelectionAndTabEndsTheEdit)
     run(xdotool, {"type", "--delay", "40", "abc"}, env);
     keys({"Tab"});
     run(xdotool, {"type", "--delay", "40", "xyz"}, env);
-    QThread::msleep(300);
 
     keys({"alt+f", "s"});
     const QString dialog = findWindow(xdotool, QStringLiteral("^Save$"), env);
@@ -225,12 +226,12 @@ TEST(X11Workbench, EditMenuWorksOnTheSelectionAndTabEndsTheEdit)
         stopDemo();
         FAIL() << "no save dialog: " << demo.readAll().toStdString();
     }
-    QThread::msleep(500);
+    ASSERT_TRUE(x11test::waitForDialog(xdotool, import, dialog, dir.filePath(QStringLiteral("save.png")), env))
+        << "the save dialog never took the keyboard";
     ASSERT_FALSE(run(xdotool, {"type", "--delay", "20", saved}, env).isNull());
     ASSERT_FALSE(run(xdotool, {"key", "Return"}, env).isNull());
-    for (int i = 0; i < 50 && !QFile::exists(saved); ++i)
-        QThread::msleep(100);
-    QThread::msleep(300);
+    EXPECT_TRUE(x11test::waitUntil(
+        [&] { return QFile::exists(saved) && !x11test::windowShown(xdotool, QStringLiteral("^Save$"), env); }));
     keys({"alt+f", "x"});
     if (!demo.waitForFinished(15000)) {
         stopDemo();

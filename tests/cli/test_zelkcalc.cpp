@@ -117,9 +117,16 @@ TEST_F(ZelkCalc, WritesToAFileAndReportsStatistics)
 
 TEST_F(ZelkCalc, LibrariesOnRequest)
 {
-    const QString s = Sheet("=UPPER(\"a\")\r\n");
-    ASSERT_EQ(Run({"--libs", s}), 0);
-    EXPECT_EQ(out, QByteArray("A\r\n"));
+    // GAMMA comes from the maths library;
+    // UPPER is a built-in and works either way.
+    const QString s = Sheet("=GAMMA(5),=UPPER(\"a\")\r\n");
+    ASSERT_EQ(Run({"--libs", "--format", "%g", s}), 0);
+    EXPECT_EQ(out, QByteArray("24,A\r\n"));
+    EXPECT_TRUE(err.isEmpty()) << err.constData();
+    // Without the libraries the name is unknown: the cell is in error.
+    ASSERT_EQ(Run({"--format", "%g", s}), 0);
+    EXPECT_EQ(out, QByteArray("=GAMMA(5),A\r\n"));
+    EXPECT_EQ(err, QByteArray("A1: Invalid qualifier\n"));  // the message of error 13
 }
 
 TEST_F(ZelkCalc, ProgramExitStatus)

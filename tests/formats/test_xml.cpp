@@ -303,3 +303,20 @@ TEST(XmlImport, MutatedDocumentsAreReadOrRefused)
     }
     EXPECT_GT(refused, 0);
 }
+
+// The outside checks say no to broken documents (so their yes means something).
+TEST(ExternalChecks, RejectBrokenDocuments)
+{
+    const TExternalResult xml = XmlLint("<list><row></list>");
+    if (xml.Status == TExternalResult::Missing)
+        GTEST_SKIP() << xml.Output.constData();
+    ASSERT_EQ(xml.Status, TExternalResult::Ran) << xml.Output.constData();
+    EXPECT_FALSE(xml.Ok);
+    const TExternalResult json = JsonTool("{\"grid\":[}");
+    if (json.Status == TExternalResult::Missing)
+        GTEST_SKIP() << json.Output.constData();
+    ASSERT_EQ(json.Status, TExternalResult::Ran) << json.Output.constData();
+    EXPECT_FALSE(json.Ok);
+    EXPECT_TRUE(JsonTool("{\"grid\":[]}").Ok);
+    EXPECT_TRUE(XmlLint("<list/>").Ok);
+}

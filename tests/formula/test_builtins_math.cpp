@@ -5,6 +5,9 @@
 #include <Builtins.h>
 #include <Random.h>
 
+#include <set>
+#include <string>
+
 #include <cmath>
 #include <numbers>
 
@@ -45,13 +48,18 @@ TEST(BuiltinRegistry, EveryNameWithItsForm)
         {"COUNTBLANK", bfTextRangeList}, {"COUNTIF", bfTextRangeList}, {"SEARCH", bfTextRangeList},
         {"SUBSTITUTE", bfTextRangeList},
     };
-    EXPECT_EQ(std::size(all), 82u);
+    // 74 functions and 8 constants, each listed once: with the count below, the
+    // built-ins are exactly the names of the table.
+    std::set<std::string> names;
+    for (const Entry& e : all)
+        EXPECT_TRUE(names.insert(e.Name).second) << e.Name << " listed twice";
+    EXPECT_EQ(names.size(), size_t(74 + 8));
     for (const Entry& e : all) {
         const TBuiltinEntry* b = FindBuiltin(QString::fromLatin1(e.Name));
         ASSERT_NE(b, nullptr) << e.Name;
         EXPECT_EQ(b->Form, e.Form) << e.Name;
     }
-    EXPECT_EQ(BuiltinCount(), 82);  // nothing else is built in
+    EXPECT_EQ(BuiltinCount(), 74 + 8);  // nothing else is built in
 }
 
 TEST_F(BuiltinTest, NamesMatchWhole)
@@ -190,10 +198,13 @@ TEST_F(BuiltinTest, CeilingAndPower)
 
 TEST_F(BuiltinTest, RandIsSeededAndBounded)
 {
+    // The generator is a fixed congruential one, so a seed gives the same numbers on
+    // every machine: these are its first four from seed 1234.
     SetRandSeed(1234);
-    const int32_t a = Random(10), b = Random(10);
+    CheckNumbers({{"RAND(10)", 7}, {"RAND(9.6)", 8}, {"RAND(1000)", 312}, {"RAND(1E6)", 2513}});  // 9.6 rounds to 10
     SetRandSeed(1234);
-    CheckNumbers({{"RAND(10)", double(a)}, {"RAND(9.6)", double(b)}});  // 9.6 rounds to 10
+    EXPECT_EQ(Random(10), 7);
+    EXPECT_EQ(Random(10), 8);
     CheckNumbers({{"RAND(0)", 0}, {"RAND(0.4)", 0}, {"RAND(1)", 0}, {"RAND(-5)", 0}});
     for (int k = 0; k < 50; ++k) {
         const double r = Num(QStringLiteral("RAND(1E12)"));

@@ -203,7 +203,18 @@ TEST_F(ClipboardTest, SmartPasteFillsSeriesAndRepeats)
         {"single value", u"5"_s, {u"5"_s, u"5"_s, u"5"_s, u"5"_s, u"5"_s}},
         {"integers", u"1\r\n2\r\n"_s, {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}},
         {"decimals", u"0.5\r\n1\r\n"_s, {u"0.50"_s, u"1.00"_s, u"1.50"_s, u"2.00"_s, u"2.50"_s}},
-        {"months", u"2024/01/31\r\n2024/02/29\r\n"_s, {}},
+        // Month ends continue as month ends, through the short months and the year end.
+        {"month ends", u"2024/01/31\r\n2024/02/29\r\n"_s,
+         {u"2024/01/31"_s, u"2024/02/29"_s, u"2024/03/31"_s, u"2024/04/30"_s, u"2024/05/31"_s}},
+        {"month ends over a year end", u"2024/10/31\r\n2024/12/31\r\n"_s,
+         {u"2024/10/31"_s, u"2024/12/31"_s, u"2025/02/28"_s, u"2025/04/30"_s, u"2025/06/30"_s}},
+        {"month ends backwards", u"2023/04/30\r\n2023/03/31\r\n"_s,
+         {u"2023/04/30"_s, u"2023/03/31"_s, u"2023/02/28"_s, u"2023/01/31"_s, u"2022/12/31"_s}},
+        // A day step that lands on a month end is no month-end series.
+        {"days across a month end", u"2024/01/30\r\n2024/01/31\r\n"_s,
+         {u"2024/01/30"_s, u"2024/01/31"_s, u"2024/02/01"_s, u"2024/02/02"_s, u"2024/02/03"_s}},
+        {"days ending in a month end", u"2024/02/28\r\n2024/03/31\r\n"_s,
+         {u"2024/02/28"_s, u"2024/03/31"_s, u"2024/05/02"_s, u"2024/06/03"_s, u"2024/07/05"_s}},
         {"days", u"2024/03/01\r\n2024/03/03\r\n"_s,
          {u"2024/03/01"_s, u"2024/03/03"_s, u"2024/03/05"_s, u"2024/03/07"_s, u"2024/03/09"_s}},
         {"month steps", u"2024/01/15\r\n2024/02/15\r\n"_s,
@@ -214,8 +225,7 @@ TEST_F(ClipboardTest, SmartPasteFillsSeriesAndRepeats)
     FormatSettings().ShortDateFormat = u"yyyy/mm/dd"_s;
     FormatSettings().DateSeparator = u'/';
     for (const Case& k : cases) {
-        if (k.expected.isEmpty())
-            continue;
+        ASSERT_EQ(k.expected.size(), 5) << k.name;
         TQelStringGrid g;
         Editable(g, 2, 8);
         g.Navigation().SetAllowSmartClipboard(true);

@@ -649,24 +649,48 @@ TEST_F(CsvGrid, ExplicitEncoding)
     EXPECT_EQ(g->ReadRawCellText(0, 0), "caf\u00e9");
 }
 
-TEST_F(CsvGrid, BinaryAndBrokenInputLoadWithoutCrashing)
+// Broken input loads as what it decodes to: a cut or lone surrogate stays a code unit
+// of its own, an odd last byte of UTF-16 becomes U+FFFD, a quote that never closes
+// leaves its cell to the end, NUL is a character like any other.  Cells the file does
+// not reach keep the grid's empty texts (five columns stay).
+TEST_F(CsvGrid, BinaryAndBrokenInputLoadAsDecoded)
 {
+    const QString hi(QChar(0xD800));
+    const QString bad(QChar(0xFFFD));
+    const QString nul(QChar(0));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        Cells cells;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-16 LE, cut surrogate, odd length",
+         "\xFF\xFE" "a\0,\0\"\0"_ba + QByteArray("\x00\xD8", 2) + "x"_ba, {{"a", hi + bad, "", "", ""}}},
+        {"two high surrogates", "\xFE\xFF\xD8\x00\xD8\x00"_ba, {{hi + hi, "", "", "", ""}}},
+        // The opening quote, then a run of 999 that closes the cell: 998 quotes, doubled.
+        {"a thousand quotes", QByteArray(1000, '"'), {{QString(499, u'"'), "", "", "", ""}}},
+        {"NUL characters", QByteArray("\0\0\0,\0\r\0\n", 8),
+         {{nul + nul + nul, nul, "", "", ""}, {nul, "", "", "", ""}}},
+    };
+    for (const Case& k : cases) {
+        TCsvGrid g;
+        WriteBytes("bin.csv", k.bytes);
+        g.LoadFromCSV(Path("bin.csv"));
+        EXPECT_EQ(Show(Contents(g)), Show(k.cells)) << k.name;
+    }
+    // Bytes of no text at all: whatever they decode to, saved and loaded again it is
+    // the same grid.
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
         binary.append(char((i * 7919 + 13) & 0xFF));
-    const std::vector<QByteArray> inputs = {
-        binary,
-        "\xFF\xFE" "a\0,\0\"\0"_ba + QByteArray("\x00\xD8", 2) + "x"_ba,  // UTF-16 LE, cut surrogate, odd length
-        "\xFE\xFF\xD8\x00\xD8\x00"_ba,                                     // two high surrogates
-        QByteArray(1000, '"'),
-        QByteArray("\0\0\0,\0\r\0\n", 8),
-    };
-    for (const QByteArray& bytes : inputs) {
-        TCsvGrid g;
-        WriteBytes("bin.csv", bytes);
-        EXPECT_NO_THROW(g.LoadFromCSV(Path("bin.csv")));
-        EXPECT_GE(g.RowCount(), 1);
-    }
+    TCsvGrid g;
+    WriteBytes("bin.csv", binary);
+    g.LoadFromCSV(Path("bin.csv"));
+    EXPECT_GT(g.RowCount(), 1);
+    g.SaveToCSV(Path("again.csv"));
+    TCsvGrid back;
+    back.LoadFromCSV(Path("again.csv"));
+    EXPECT_EQ(Show(Contents(back)), Show(Contents(g)));
 }
 
 TEST_F(CsvGrid, SaveCellTextSteps)

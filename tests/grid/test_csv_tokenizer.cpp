@@ -211,6 +211,9 @@ TEST(CsvTokenizer, DelimiterDetection)
         {u"x|y|z\r\n1|2", u'|'},          // none agrees: the only one that splits
         {u"\"a,\r\nb\";c\r\n1;2", u';'},  // a quoted cell written over two lines
         {u"a;b\r\n\"x,\r\ny\";c\r\n", u';'},  // the same in the second line
+        // Read line by line, the second line would end after "x," and only the commas
+        // would give every line the same cells.
+        {u"a;b;c,d\r\n\"x,\r\ny\";e;f,g\r\n", u';'},
         {u"a-b\r\nc-d", u'-'},
         {u"a##\r\nb#", u'#'},
         // Empty cells next to each other are cells: the comma gives every line

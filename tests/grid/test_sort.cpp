@@ -372,3 +372,122 @@ TEST_F(Sorting, SortLineAndSwapRows)
 }
 
 }  // namespace
+
+// Rows whose keys compare equal keep their order, ascending and descending, for every
+// way of comparing: plain and case-free text, markup, a host's comparison (by text or
+// by row), collation (the few-text path and the key path), numbers (the path for runs
+// of numbers only) and automatic keys.  The runs are longer than 16 rows, where a sort
+// that is not stable shows it.
+TEST_F(Sorting, EqualRowsKeepTheirOrderInEveryStyle)
+{
+    struct Case {
+        const char* name;
+        TSortStyle style;
+        QStringList keys;  // the values of one group per entry, groups in ascending order
+        int rows;
+    };
+    const Case cases[] = {
+        {"text", ssAlphabetic, {"a", "b", "c"}, 100},
+        {"text without case", ssAlphaNoCase, {"a|A", "b|B", "c|C"}, 100},
+        {"markup", ssHTML, {"<b>a</b>|a|<i>a</i>", "b|<u>b</u>", "c"}, 100},
+        {"host comparison", ssCustom, {"x|y", "xx|zz|yy", "xxx"}, 100},
+        {"raw comparison", ssRaw, {"a", "b", "c"}, 100},
+        {"collated, few texts", ssAnsiAlphaNoCase, {"apple|Apple", "pear|Pear"}, 22},
+        {"collated", ssAnsiAlphaNoCase, {"apple|Apple|APPLE", "mango|Mango", "pear"}, 300},
+        {"natural", ssNatural, {"file2|File2", "file10"}, 100},
+        {"numbers", ssNumeric, {"-1|-1.0|-1e0", "0|0.0", "2|2.00|20e-1"}, 100},
+        {"automatic, numbers and texts", ssAutomatic, {"1|1.0", "5", "abc"}, 100},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<QStringList> groups;
+        for (const QString& g : k.keys)
+            groups.push_back(g.split(u'|'));
+        // Row i belongs to group (i * 7) % groups and takes the group's spellings in turn.
+        QStringList values;
+        std::vector<int> group;
+        for (int i = 0; i < k.rows; ++i) {
+            const int g = (i * 7 + i / 5) % int(groups.size());
+            group.push_back(g);
+            values << groups[size_t(g)][i % groups[size_t(g)].size()];
+        }
+        for (TSortDirection dir : {sdAscending, sdDescending}) {
+            grid = std::make_unique<TTestGrid>();
+            Make(values);
+            grid->SortSettings().Full = false;
+            grid->OnCustomCompare = [](TObject*, const QString& a, const QString& b, int& res) {
+                res = int(a.size()) - int(b.size());
+            };
+            std::vector<int> groupOfRow(size_t(k.rows) + 1);  // by the grid row first sorted
+            for (int i = 0; i < k.rows; ++i)
+                groupOfRow[size_t(i) + 1] = group[size_t(i)];
+            grid->OnRawCompare = [&](TObject*, int, int r1, int r2, int& res) {
+                // Rows are identified by their numbering column, which moves with them.
+                const int a = grid->Cells(0, r1).toInt(), b = grid->Cells(0, r2).toInt();
+                res = groupOfRow[size_t(a)] - groupOfRow[size_t(b)];
+            };
+            SortWith(k.style, dir);
+            std::vector<int> expected(size_t(k.rows));
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                return dir == sdAscending ? group[size_t(a)] < group[size_t(b)] : group[size_t(a)] > group[size_t(b)];
+            });
+            QStringList want;
+            for (int i : expected)
+                want << QStringLiteral("x%1").arg(i);
+            EXPECT_EQ(Column(2), want) << (dir == sdAscending ? "ascending" : "descending");
+        }
+    }
+}
+
+// The long runs: collation keys sorted in two halves on two threads and merged, and
+// numbers sorted as records; each with a few values over many rows.
+TEST_F(Sorting, EqualRowsKeepTheirOrderInLongRuns)
+{
+    constexpr int kRows = 50'000;
+    const struct {
+        const char* name;
+        TSortStyle style;
+        QStringList words;
+        std::vector<int> ranks;  // of each word's group; 3 for the blank, which goes last
+    } cases[] = {
+        {"collated", ssAnsiAlphaNoCase, {"pear", "Apple", "mango", "apple", "", "Pear"}, {2, 0, 1, 0, 3, 2}},
+        {"numbers", ssNumeric, {"3", "1", "2.0", "1.0", "", "2"}, {2, 0, 1, 0, 3, 1}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        QStringList values;
+        std::vector<int> rank;
+        for (int i = 0; i < kRows; ++i) {
+            const int w = (i * 31 + i / 7) % int(k.words.size());
+            values << k.words[w];
+            rank.push_back(k.ranks[size_t(w)]);
+        }
+        for (TSortDirection dir : {sdAscending, sdDescending}) {
+            grid = std::make_unique<TTestGrid>();
+            Make(values);
+            grid->SortSettings().Full = false;
+            grid->SortSettings().IgnoreBlanks = true;
+            grid->SortSettings().BlankPos = blLast;
+            SortWith(k.style, dir);
+            std::vector<int> expected(static_cast<size_t>(kRows));
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                const int x = rank[size_t(a)], y = rank[size_t(b)];
+                if ((x == 3) != (y == 3))
+                    return y == 3;
+                return dir == sdAscending ? x < y : x > y;
+            });
+            const QStringList got = Column(2);
+            ASSERT_EQ(got.size(), kRows);
+            int wrong = 0, first = -1;
+            for (int i = 0; i < kRows; ++i)
+                if (got[i] != QStringLiteral("x%1").arg(expected[size_t(i)])) {
+                    ++wrong;
+                    if (first < 0)
+                        first = i;
+                }
+            EXPECT_EQ(wrong, 0) << (dir == sdAscending ? "ascending" : "descending") << ", first at row " << first;
+        }
+    }
+}

@@ -53,6 +53,10 @@ TEST(PageLayout, PageCounts)
         {1, 1000, ppNone, 1},        {8, 1000, ppNone, 1},         {9, 1000, ppNone, 2},
         {16, 1000, ppNone, 2},       {17, 1000, ppNone, 3},        {20, 1000, ppBottomRight, 3},
         {100, 1000, ppTopLeft, 13},  {1000, 2800, ppNone, 40},
+        // A row whose pitch ends exactly where the footer band begins still fits:
+        // 9 x 108 = 1011 - 39; one unit less and the ninth row starts page 2.
+        {9, 1011, ppNone, 1},        {9, 1010, ppNone, 2},         {18, 1011, ppNone, 2},
+        {19, 1011, ppNone, 3},       {18, 1010, ppNone, 3},
     };
     for (const TCase& c : cases) {
         TLayoutFixture f(3, c.rows);

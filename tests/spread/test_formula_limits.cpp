@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 class TSheet : public TQelSpreadGrid {
@@ -41,10 +43,15 @@ TEST(FormulaLimits, GrowingTextChainsStopWithAnOverflowError)
             overflow = overflow || log.Has(1, r, feOverflow);
         }
         EXPECT_TRUE(overflow) << k.name;
-        // The sheet still saves.
-        QByteArray out;
-        EXPECT_NO_THROW(out = g.BuildCsvUtf8()) << k.name;
-        EXPECT_FALSE(out.isEmpty()) << k.name;
+        // The sheet still saves: its formulas as written, one row each.
+        const QList<QByteArray> lines = g.BuildCsvUtf8().split('\n');
+        ASSERT_GT(lines.size(), k.rows + 1) << k.name;
+        for (int r = 1; r <= k.rows + 1; ++r) {
+            QString cell = r == 1 ? k.first : k.chained.arg(QStringLiteral("A%1").arg(r - 1));
+            if (cell.contains(u'"'))
+                cell = u'"' + cell.replace(u"\""_s, u"\"\""_s) + u'"';
+            EXPECT_EQ(QString::fromUtf8(lines[r - 1]), cell + u",\"\",\"\"\r"_s) << k.name << " row " << r;
+        }
     }
 }
 
@@ -57,7 +64,14 @@ TEST(FormulaLimits, LongWordsAreNoReference)
         log.Attach(g);
         g.SetCells(1, 1, QStringLiteral("=") + QString(n, u'Z'));
         g.Recalc();
-        EXPECT_FALSE(log.Items.empty()) << n;  // an unknown name, reported
+        // An unknown name, reported as such for A1 (and nothing else).
+        ASSERT_FALSE(log.Items.empty()) << n;
+        for (const TErrorLog::TItem& i : log.Items) {
+            EXPECT_EQ(i.Type, feInvalidQualifier) << n;
+            EXPECT_EQ(i.Message, u"Invalid qualifier"_s) << n;
+            EXPECT_EQ(i.Col, 1) << n;
+            EXPECT_EQ(i.Row, 1) << n;
+        }
     }
 }
 

@@ -163,9 +163,13 @@ TEST(SpreadPaste, EveryPasteIsOneUndoStep)
         {"row over a block", "B1:C1", "D2:E6"},
         {"series", "A1:A2", "D2:D6"},
     };
+    // Through the text form and through the private cell format.
+    for (const bool cellFormat : {false, true})
     for (const Case& k : cases) {
+        SCOPED_TRACE(cellFormat ? "cell format" : "text");
         TQelSpreadGrid g;
         Sheet(g);
+        g.Navigation().SetAllowFmtClipboard(cellFormat);
         TQelGridUndoRedo undo;
         g.SetUndoRedo(&undo);
         for (int r = 2; r <= 6; ++r) {
@@ -252,6 +256,41 @@ TEST(SpreadPaste, ACutMovesItsCellsAndTheReferencesToThem)
     Select(g, u"H2"_s);
     g.PasteSelectionFromClipboard();
     EXPECT_EQ(Text(g, u"H2"_s), u"=L6+K6"_s);  // relative to where it was cut from
+    ExpectSameAsFresh(g);
+}
+
+// A cut and paste takes the names of the cut cells to their new cells; a copy leaves
+// them where they are.  Formulas that use a name read the moved cell.
+TEST(SpreadPaste, ACutMovesCellNamesWithTheirCells)
+{
+    TQelSpreadGrid g;
+    Sheet(g);
+    ASSERT_TRUE(g.SetCellName(1, 2, u"PRICE"_s));  // A2 = 2
+    ASSERT_TRUE(g.SetCellName(1, 3, u"TAX"_s));    // A3 = 3, outside the cut block
+    g.SetCells(5, 1, u"=PRICE*10"_s);              // E1
+    g.Recalc();
+    EXPECT_EQ(Value(g, u"E1"_s), 20.0);
+
+    Select(g, u"A1:B2"_s);
+    g.CopySelectionToClipboard();
+    Select(g, u"F8"_s);
+    g.PasteSelectionFromClipboard();
+    EXPECT_EQ(g.FindCellName(u"PRICE"_s), At(g, u"A2"_s));
+
+    Select(g, u"A1:B2"_s);
+    g.CutSelectionToClipboard();
+    Select(g, u"F5"_s);
+    g.PasteSelectionFromClipboard();
+    EXPECT_EQ(g.FindCellName(u"PRICE"_s), At(g, u"F6"_s));
+    EXPECT_EQ(g.CellName(At(g, u"F6"_s).X, At(g, u"F6"_s).Y), u"PRICE"_s);
+    EXPECT_EQ(g.CellName(At(g, u"A2"_s).X, At(g, u"A2"_s).Y), QString());
+    EXPECT_EQ(g.FindCellName(u"TAX"_s), At(g, u"A3"_s));
+    EXPECT_EQ(Text(g, u"E1"_s), u"=PRICE*10"_s);
+    EXPECT_EQ(Value(g, u"E1"_s), 20.0);
+    // The name follows the cell: a new value there is what the formula reads.
+    g.SetCells(At(g, u"F6"_s).X, At(g, u"F6"_s).Y, u"7"_s);
+    g.Recalc();
+    EXPECT_EQ(Value(g, u"E1"_s), 70.0);
     ExpectSameAsFresh(g);
 }
 

@@ -2,7 +2,9 @@
 // number, and helper programs (xdotool, xclip, import) run to their end.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -35,6 +37,75 @@ inline QString findWindow(const QString& xdotool, const QString& pattern, const 
         QThread::msleep(100);
     }
     return QString();
+}
+
+// Polls cond every 50 ms until it holds or timeoutMs pass; whether it held.  Used
+// instead of fixed waits: a fast machine goes on at once, a slow one gets the time.
+template <typename Cond>
+bool waitUntil(Cond&& cond, int timeoutMs = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        if (cond())
+            return true;
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(50);
+    }
+}
+
+// A screenshot of the window (through ImageMagick's import), or a null image.
+inline QImage grabWindow(const QString& import, const QString& window, const QString& path,
+                         const QProcessEnvironment& env)
+{
+    if (run(import, {QStringLiteral("-window"), window, path}, env).isNull())
+        return QImage();
+    return QImage(path);
+}
+
+// Waits until the window shows what `painted` looks for in its screenshot (mapped
+// is not yet painted, nor ready for input, on a busy machine); the last screenshot,
+// or a null image when it never did.
+template <typename Painted>
+QImage waitUntilPainted(const QString& import, const QString& window, const QString& path,
+                        const QProcessEnvironment& env, Painted&& painted, int timeoutMs = 15000)
+{
+    QImage img;
+    const bool ok = waitUntil(
+        [&] {
+            img = grabWindow(import, window, path, env);
+            return !img.isNull() && painted(img);
+        },
+        timeoutMs);
+    return ok ? img : QImage();
+}
+
+// Some pixels differ from the first one: the window has drawn something on its
+// background.
+inline bool hasDrawing(const QImage& img)
+{
+    const QRgb first = img.pixel(0, 0);
+    int other = 0;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2)
+            other += img.pixel(x, y) != first;
+    return other > 50;
+}
+
+// Whether a visible window whose name matches is there now.
+inline bool windowShown(const QString& xdotool, const QString& pattern, const QProcessEnvironment& env)
+{
+    return !run(xdotool, {"search", "--onlyvisible", "--name", pattern}, env).trimmed().isEmpty();
+}
+
+// A dialog is ready to be typed into: it is drawn and holds the keyboard focus.
+inline bool waitForDialog(const QString& xdotool, const QString& import, const QString& dialog, const QString& path,
+                          const QProcessEnvironment& env)
+{
+    if (waitUntilPainted(import, dialog, path, env, hasDrawing).isNull())
+        return false;
+    return waitUntil([&] { return run(xdotool, {"getwindowfocus"}, env).trimmed() == dialog; });
 }
 
 // The environment of a Qt program shown on the given display (the X11 platform, no

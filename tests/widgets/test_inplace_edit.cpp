@@ -103,6 +103,21 @@ TEST_F(InplaceEditTest, TypeOverEnterAndEscape)
     EXPECT_EQ(edit()->cursorPosition(), 8);
 }
 
+// Keys typed quickly: the ones after the key that opens the editor reach the editor
+// before the program gets round to anything it posted meanwhile.  The text keeps
+// the order it was typed in.
+TEST_F(InplaceEditTest, FastTypingKeepsTheOrderOfTheKeys)
+{
+    grid.FocusCell(2, 3, true);
+    QTest::keyClick(widget.get(), 'Z');
+    ASSERT_NE(edit(), nullptr);
+    QTest::keyClicks(edit(), QStringLiteral("elk 42"));
+    QTest::keyClick(edit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(widget->Editor(), nullptr);
+    EXPECT_EQ(grid.Cells(2, 3), QStringLiteral("Zelk 42"));
+}
+
 TEST_F(InplaceEditTest, RefusalKeepsTheUserInTheEditorWithTheTextSelected)
 {
     int calls = 0;

@@ -39,8 +39,9 @@ TEST(X11Clipboard, TextGoesBothWaysWithOtherPrograms)
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
-    if (xvfb.isEmpty() || xdotool.isEmpty() || xclip.isEmpty())
-        GTEST_SKIP() << "Xvfb, xdotool or xclip is not installed";
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    if (xvfb.isEmpty() || xdotool.isEmpty() || xclip.isEmpty() || import.isEmpty())
+        GTEST_SKIP() << "Xvfb, xdotool, xclip or import is not installed";
     XvfbDisplay display;
     ASSERT_TRUE(display.Start(xvfb, 131, QStringLiteral("1280x1024x24"))) << "no Xvfb display could be started";
 
@@ -56,6 +57,11 @@ TEST(X11Clipboard, TextGoesBothWaysWithOtherPrograms)
     ASSERT_TRUE(demo.waitForStarted(10000));
     const QString window = x11test::findWindow(xdotool, QStringLiteral("^griddemo$"), env);
     ASSERT_FALSE(window.isEmpty()) << demo.readAll().toStdString();
+    // Ready for input once the grid is drawn.
+    ASSERT_FALSE(x11test::waitUntilPainted(import, window, dir.filePath(QStringLiteral("shown.png")), env,
+                                           x11test::hasDrawing)
+                     .isNull())
+        << "griddemo never drew its grid";
     // Columns and rows of 64 x 24 pixels with one-pixel lines, one fixed of each.
     const auto click = [&](int col, int row) {
         return !run(xdotool, {"mousemove", "--window", window, QString::number(col * 65 + 20),
@@ -65,27 +71,28 @@ TEST(X11Clipboard, TextGoesBothWaysWithOtherPrograms)
     // Another program's text: LF line ends, a quoted cell with a line break and quotes.
     ASSERT_TRUE(xclipIn(xclip, "x1\ty1\n\"multi\nline \"\"q\"\"\"\tz\n", env));
     ASSERT_TRUE(click(2, 3));
-    QThread::msleep(300);
     ASSERT_FALSE(run(xdotool, {"key", "ctrl+v"}, env).isNull());
-    QThread::msleep(300);
 
     // The pasted multi-line cell (one row down, with the keyboard), copied by the grid, as
     // another program reads it.
-    const auto key = [&](const char* k) {
-        const bool ok = !run(xdotool, {"key", k}, env).isNull();
-        QThread::msleep(300);
-        return ok;
-    };
+    // The keys reach the program in the order they are sent; the clipboard is read
+    // until the copy has reached it.
+    const auto key = [&](const char* k) { return !run(xdotool, {"key", k}, env).isNull(); };
     const auto clip = [&] {
         return run(xclip, {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, env);
     };
+    const auto clipBecomes = [&](const QString& want) {
+        QString last;
+        x11test::waitUntil([&] { return (last = clip()) == want; }, 10000);
+        return last;
+    };
     ASSERT_TRUE(key("Down"));
     ASSERT_TRUE(key("ctrl+c"));
-    EXPECT_EQ(clip(), QStringLiteral("\"multi\nline \"\"q\"\"\""));
+    EXPECT_EQ(clipBecomes(QStringLiteral("\"multi\nline \"\"q\"\"\"")), QStringLiteral("\"multi\nline \"\"q\"\"\""));
     // A plain cell is copied as it is.
     ASSERT_TRUE(key("Right"));
     ASSERT_TRUE(key("ctrl+c"));
-    EXPECT_EQ(clip(), QStringLiteral("z"));
+    EXPECT_EQ(clipBecomes(QStringLiteral("z")), QStringLiteral("z"));
 
     ASSERT_FALSE(run(xdotool, {"key", "ctrl+q"}, env).isNull());
     if (!demo.waitForFinished(15000)) {

@@ -25,8 +25,9 @@ TEST(X11Edit, ClickTypeEnterCommitsTheCell)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfb.isEmpty() || xdotool.isEmpty())
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    if (xvfb.isEmpty() || xdotool.isEmpty() || import.isEmpty())
+        GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
     XvfbDisplay display;
     ASSERT_TRUE(display.Start(xvfb, 91, QStringLiteral("1280x1024x24"))) << "no Xvfb display could be started";
 
@@ -44,18 +45,21 @@ TEST(X11Edit, ClickTypeEnterCommitsTheCell)
     // The window, once it is mapped.
     const QString window = x11test::findWindow(xdotool, QStringLiteral("^griddemo$"), env);
     ASSERT_FALSE(window.isEmpty()) << demo.readAll().toStdString();
-    // Mapped is not yet painted and ready for input on a busy machine.
-    QThread::msleep(700);
+    // Mapped is not yet painted and ready for input on a busy machine: the grid drawn.
+    ASSERT_FALSE(x11test::waitUntilPainted(import, window, dir.filePath(QStringLiteral("shown.png")), env,
+                                           x11test::hasDrawing)
+                     .isNull())
+        << "griddemo never drew its grid";
 
     // Cell B2: columns and rows of 64 x 24 pixels with one-pixel lines, one fixed of each.
+    // The program takes the clicks and keys in the order they are sent, so they
+    // follow each other without waits; the saved file shows the outcome.
     const int x = 2 * 65 + 20;
     const int y = 2 * 25 + 12;
     ASSERT_FALSE(run(xdotool, {"mousemove", "--sync", "--window", window, QString::number(x), QString::number(y), "click", "1"},
                      env).isNull());
-    QThread::msleep(300);
     ASSERT_FALSE(run(xdotool, {"type", "--delay", "40", "Zelk 42"}, env).isNull());
     ASSERT_FALSE(run(xdotool, {"key", "Return"}, env).isNull());
-    QThread::msleep(300);
     // Escape on the grid afterwards changes nothing: the value is committed.
     ASSERT_FALSE(run(xdotool, {"key", "Escape"}, env).isNull());
     ASSERT_FALSE(run(xdotool, {"key", "ctrl+q"}, env).isNull());
@@ -81,8 +85,9 @@ TEST(X11Edit, WheelWhileEditingCommitsToTheEditedCell)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfb.isEmpty() || xdotool.isEmpty())
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    if (xvfb.isEmpty() || xdotool.isEmpty() || import.isEmpty())
+        GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
     XvfbDisplay display;
     ASSERT_TRUE(display.Start(xvfb, 101, QStringLiteral("1280x1024x24"))) << "no Xvfb display could be started";
 
@@ -97,7 +102,11 @@ TEST(X11Edit, WheelWhileEditingCommitsToTheEditedCell)
     ASSERT_TRUE(demo.waitForStarted(10000));
     const QString window = x11test::findWindow(xdotool, QStringLiteral("^griddemo$"), env);
     ASSERT_FALSE(window.isEmpty()) << demo.readAll().toStdString();
-    QThread::msleep(700);
+    // Mapped is not yet painted and ready for input on a busy machine: the grid drawn.
+    ASSERT_FALSE(x11test::waitUntilPainted(import, window, dir.filePath(QStringLiteral("shown.png")), env,
+                                           x11test::hasDrawing)
+                     .isNull())
+        << "griddemo never drew its grid";
 
     // Type into B2, turn the wheel one notch down while the editor is open, then press
     // Down: the typed text stays in B2 and the cells the cursor passed keep theirs.
@@ -105,13 +114,9 @@ TEST(X11Edit, WheelWhileEditingCommitsToTheEditedCell)
     const int y = 2 * 25 + 12;
     ASSERT_FALSE(run(xdotool, {"mousemove", "--sync", "--window", window, QString::number(x), QString::number(y), "click", "1"},
                      env).isNull());
-    QThread::msleep(300);
     ASSERT_FALSE(run(xdotool, {"type", "--delay", "40", "Wheel 7"}, env).isNull());
-    QThread::msleep(200);
     ASSERT_FALSE(run(xdotool, {"click", "5"}, env).isNull());
-    QThread::msleep(300);
     ASSERT_FALSE(run(xdotool, {"key", "Down"}, env).isNull());
-    QThread::msleep(300);
     ASSERT_FALSE(run(xdotool, {"key", "ctrl+q"}, env).isNull());
     if (!demo.waitForFinished(15000)) {
         demo.kill();
