@@ -29,6 +29,12 @@ void TForm1::setupUndo()
     for (int i = 0; i < 5; ++i) {
         FUndoLists[i] = std::make_unique<TQelGridUndoRedo>();
         grids[i]->SetUndoRedo(FUndoLists[i].get());
+        // A change after undoing drops the undone steps: their row steps and names go too.
+        if (i == 0)
+            FUndoLists[i]->OnDropRedo = [this](TQelGridUndoRedo*, int32_t level) {
+                FRowSteps.erase(FRowSteps.upper_bound(level), FRowSteps.end());
+                FNamesOfNew.erase(FNamesOfNew.upper_bound(level), FNamesOfNew.end());
+            };
         grids[i]->OnCellsChanged = [this](TObject*, const TGridRect&) { UpdateUndoActions(); };
     }
     // The error line shows the error of the cell committed last: a cell that computes

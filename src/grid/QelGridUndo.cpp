@@ -11,8 +11,11 @@ TQelGridUndoRedo::~TQelGridUndoRedo()
 
 void TQelGridUndoRedo::DropRedoEntries()
 {
-    if (FLevel >= 0 && FLevel < Count())
+    if (FLevel >= 0 && FLevel < Count()) {
         FItems.erase(FItems.begin() + FLevel, FItems.end());
+        if (OnDropRedo)
+            OnDropRedo(this, FLevel);
+    }
 }
 
 void TQelGridUndoRedo::RegisterChange(int32_t ACol, int32_t ARow, const QString& OldValue,
@@ -54,12 +57,6 @@ void TQelGridUndoRedo::StopSequence()
         return;
     }
     FDepth = 0;
-    if (!FItems.empty() && FItems.back().SequenceStart && FLevel == Count()) {
-        // Nothing happened between the markers: no step.
-        FItems.pop_back();
-        FLevel = Count();
-        return;
-    }
     AppendMarker(false);
 }
 

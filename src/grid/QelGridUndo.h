@@ -55,8 +55,7 @@ public:
     // older than what the cells held since.
     void RegisterChange(int32_t ACol, int32_t ARow, const QString& OldValue, const QString& NewValue);
     // Sequences nest: the outermost pair makes one step of everything between,
-    // so an operation made of other operations is still undone at once.  A
-    // sequence that registered nothing leaves no step.
+    // so an operation made of other operations is still undone at once.
     void StartSequence();
     void StopSequence();
     bool InSequence() const { return FDepth > 0; }
@@ -77,6 +76,10 @@ public:
     std::function<void(TQelGridUndoRedo* Sender, TQelStringGrid* Grid, int32_t Col, int32_t Row,
                        const QString& OrigValue, const QString& NewValue)>
         OnRedo;
+
+    // Called when a new change drops the entries above Level (undone and not
+    // redone): whoever keeps data by level forgets what lay above it.
+    std::function<void(TQelGridUndoRedo* Sender, int32_t Level)> OnDropRedo;
 
 private:
     void AppendMarker(bool start);

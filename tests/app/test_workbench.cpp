@@ -427,12 +427,14 @@ TEST_F(WorkbenchTest, RcReferencesRelabelHeadersAndNames)
     EXPECT_EQ(sheet().Cells(7, 0), QStringLiteral("7"));
     form->UpdateStatusBar(2, 3);
     EXPECT_EQ(form->StatusText(0), QStringLiteral("R3C2"));
-    // Formulas keep their results; new ones are read in RC form.
-    EXPECT_EQ(shown(6, 9), QStringLiteral("187.65"));
-    sheet().SetCells(8, 2, QStringLiteral("=R2C4*2"));
-    EXPECT_EQ(shown(8, 2), QStringLiteral("10.80"));
+    // Formulas are read in RC form now: the sheet's A1 formulas no longer give a
+    // number (none keeps a value its text no longer gives); RC formulas do.
+    EXPECT_EQ(shown(6, 9), QStringLiteral("=SUM(F2:F7)"));
+    sheet().SetCells(8, 2, QStringLiteral("=R2C2*2"));
+    EXPECT_EQ(shown(8, 2), QStringLiteral("24.00"));
     form->NameMode->setChecked(false);
     EXPECT_EQ(sheet().CellNameMode(), nmA1);
+    EXPECT_EQ(shown(6, 9), QStringLiteral("187.65"));
     EXPECT_EQ(sheet().Cells(7, 0), QStringLiteral("G"));
     form->UpdateStatusBar(2, 3);
     EXPECT_EQ(form->StatusText(0), QStringLiteral("B3"));

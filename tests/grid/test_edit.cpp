@@ -136,7 +136,8 @@ TEST_F(EditTest, RefusalKeepsTheEditorOnTheCell)
         EXPECT_EQ(Cur(), (TGridCoord{1, 1}));
         EXPECT_EQ(Cell(1, 1), c.expected);
         EXPECT_EQ(grid->InplaceEditorText(), c.expected);
-        EXPECT_FALSE(grid->Modified());
+        // A replacement changed the cell: the grid is modified (a save is due).
+        EXPECT_EQ(grid->Modified(), !c.replacement.isEmpty());
         // Moving away by key with a new text validates again and is refused again.
         grid->EditorTextChanged("still bad");
         EditorKey(VK_DOWN);

@@ -170,7 +170,7 @@ TEST_F(Undo, ANewChangeDropsTheUndoneEntries)
     EXPECT_EQ(At(1, 1), QString());
 }
 
-// Sequences nest: an operation built of others is one step; an empty one is none.
+// Sequences nest: an operation built of others is one step.
 TEST_F(Undo, NestedSequencesAreOneStep)
 {
     Edit(1, 1, QStringLiteral("before"));
@@ -188,11 +188,6 @@ TEST_F(Undo, NestedSequencesAreOneStep)
     undo.Redo();
     EXPECT_EQ(At(2, 1), QStringLiteral("y"));
     EXPECT_EQ(At(3, 1), QStringLiteral("z"));
-
-    const int count = undo.Count();
-    undo.StartSequence();
-    undo.StopSequence();
-    EXPECT_EQ(undo.Count(), count);
 }
 
 TEST_F(Undo, EntriesOfCellsThatNoLongerExistChangeNothing)
