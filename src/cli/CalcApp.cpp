@@ -306,7 +306,9 @@ QByteArray ZelkCalcUsage()
         "  --set REF=TEXT     after loading, commit TEXT into REF (repeatable)\n"
         "  --get REF          print only that cell's shown text (repeatable)\n"
         "  --sort COL[:asc|:desc]  sort the rows on a column after the edits, by what the cells\n"
-        "                     show (numbers as numbers, formulas by value); repeat for further keys\n"
+        "                     show (numbers as numbers, formulas by value); repeat for further keys.\n"
+        "                     Sorted are the rows down to the first empty row, below a header row\n"
+        "                     of texts\n"
         "  --error-text TEXT  show cells in error as TEXT\n"
         "  --libs             bind the function libraries\n"
         "  -o FILE            write to FILE instead of standard output\n"
@@ -450,7 +452,34 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
                 }
                 keys.AddIndex(c.X, !descending);
             }
-            g.QuickSortIndexed(g.FixedRows(), g.RowCount() - 1);
+            // The data region: from the first row down to the row before the first
+            // empty one (totals and notes below a blank row stay); a first row of
+            // texts over a row of values is a header and stays too.
+            const int cols = g.ColCount();
+            auto rowEmpty = [&](int r) {
+                for (int c = g.FixedCols(); c < cols; ++c)
+                    if (!g.Cells(c, r).isEmpty())
+                        return false;
+                return true;
+            };
+            auto isText = [&](const QString& t) {
+                double v = 0;
+                return !t.isEmpty() && !TQelSpreadGrid::IsFormula(t) && !TryStrToFloat(t, v);
+            };
+            int first = g.FixedRows();
+            int last = first - 1;
+            while (last + 1 < g.RowCount() && !rowEmpty(last + 1))
+                ++last;
+            if (last > first) {
+                bool header = true;
+                for (int c = g.FixedCols(); c < cols && header; ++c)
+                    header = g.Cells(c, first).isEmpty() || isText(g.Cells(c, first));
+                const int key = TSortIndexList::Column(keys.front());
+                if (header && !isText(g.Cells(key, first + 1)))
+                    ++first;
+            }
+            if (last > first)
+                g.QuickSortIndexed(first, last);
         }
         // ---- end of sorting ----
 

@@ -64,6 +64,11 @@ TEST_F(ZelkCalc, SortsByWhatTheCellsShow)
     EXPECT_EQ(out, QByteArray("b,10,20\r\nb,100,200\r\na,2,4\r\na,9,18\r\n"));
     ASSERT_EQ(Run({"--formulas", "--sort", "B:desc", s}), 0);
     EXPECT_EQ(out, QByteArray("b,100,=B1*2\r\nb,10,=B2*2\r\na,9,=B3*2\r\na,=1+1,=B4*2\r\n"));
+    // A header row of texts and the rows below the first empty row stay in place.
+    const QString t = Sheet("Item,Qty,Amount\r\nb,10,=B2*2\r\na,9,=B3*2\r\n,,\r\nTotal,=SUM(B2:B3),=SUM(C2:C3)\r\n",
+                            "totals.csv");
+    ASSERT_EQ(Run({"--format", "%g", "--sort", "A", t}), 0);
+    EXPECT_EQ(out, QByteArray("Item,Qty,Amount\r\na,9,18\r\nb,10,20\r\n,,\r\nTotal,19,38\r\n"));
     EXPECT_EQ(Run({"--sort", "C:up", s}), 2);
     EXPECT_EQ(Run({"--sort", "ZZ", s}), 2);
 }
