@@ -12,6 +12,7 @@
 #include "SysUtils.h"
 #include "ZuvMathsLib.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -223,15 +224,19 @@ QString WriteSheetPng(TQelSpreadGrid& g, const TOptions& o)
     const QImage image = RenderSheetPicture(g, range, error);
     if (image.isNull())
         return error;
-    // Through a safe file: a failed write keeps the old picture.
-    TSafeFile out(o.PngFile);
-    if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write %1: %2").arg(o.PngFile, out.errorString());
-    if (!image.save(&out, "PNG") || !out.commit()) {
-        const QString why = out.errorString();
-        return QStringLiteral("cannot write %1: %2")
-            .arg(o.PngFile, why.isEmpty() || why == u"Unknown error" ? QStringLiteral("the picture cannot be encoded") : why);
+    // Encoded in memory first (the encoder never meets a failing write, which it
+    // does not recover from cleanly), then written through a safe file: a failed
+    // write keeps the old picture.
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return QStringLiteral("cannot write %1: the picture cannot be encoded").arg(o.PngFile);
     }
+    QString why;
+    if (!WriteFileSafely(o.PngFile, png, why))
+        return QStringLiteral("cannot write %1: %2").arg(o.PngFile, why);
     return {};
 }
 // ---- end of sheet pictures ----

@@ -9,6 +9,7 @@
 #include "SysUtils.h"
 #include "TextFile.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -99,9 +100,17 @@ bool TQelStringGrid::SaveCellPictureAsJPEG(TObject* Picture, const QString& File
         QPainter painter(&page);
         painter.drawImage(0, 0, image);
     }
-    // Through a safe file, as every other output: a failed write keeps the old picture.
-    TSafeFile file(FileName);
-    return file.open(QIODevice::WriteOnly) && page.save(&file, "JPG") && file.commit();
+    // Encoded in memory (the encoder never meets a failing write), then written
+    // through a safe file, as every other output: a failed write keeps the old picture.
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        if (!page.save(&buffer, "JPG"))
+            return false;
+    }
+    QString error;
+    return WriteFileSafely(FileName, jpeg, error);
 }
 
 QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QString& refPrefix,
