@@ -1,31 +1,28 @@
-// griddemo: a 50 x 1000 string grid in a window, with editing switched on.
-//   griddemo [--save FILE]
-// With --save the cells are written to FILE as comma-separated text when the window
-// closes (Ctrl+Q closes it too).
+// griddemo: the string grid in a window, a page per feature the workbench does not show.
+//   griddemo [--page NAME] [--save FILE] [--grab FILE.png]
+// Pages: "grid" (the default: 50 x 1000 cells, editing switched on) and "navigation"
+// (a sorted list that does not edit: typing jumps to the first row that starts with
+// the typed letters; Ctrl+Up/Down move the selected rows; the address of a link under
+// the pointer shows as a hint).  With --save the cells are written to FILE as
+// comma-separated text when the window closes (Ctrl+Q closes it too); with --grab the
+// window's picture is written to FILE.png after its first paint and the program ends.
 #include "QelGrid.h"
 #include "QelGridWidget.h"
 
 #include <QApplication>
 #include <QKeySequence>
+#include <QPixmap>
 #include <QShortcut>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QString saveTo;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--save") && i + 1 < args.size()) {
-            saveTo = args[++i];
-        } else {
-            std::fprintf(stderr, "usage: griddemo [--save FILE]\n");
-            return 2;
-        }
-    }
+namespace {
 
-    TQelStringGrid grid;
+// 50 x 1000 cells named by their row and column, editing on.
+void GridPage(TQelStringGrid& grid)
+{
     grid.SetColCount(50);
     grid.SetRowCount(1000);
     grid.SetFixedCols(1);
@@ -34,7 +31,6 @@ int main(int argc, char** argv) {
     grid.SetFixedColor(clBtnFace);
     grid.Navigation().SetAllowInsertRow(true);
     grid.Navigation().SetAllowDeleteRow(true);
-    // ---- clipboard ----
     grid.Navigation().SetAllowClipboardShortCuts(true);
     grid.SetShowHint(true);
     grid.SetHintShowLargeText(true);
@@ -51,14 +47,92 @@ int main(int argc, char** argv) {
             grid.SetCells(col, row, QStringLiteral("R%1C%2").arg(row).arg(col));
     }
     grid.EndUpdate();
+}
+
+// A list sorted on its first column that does not edit: typed letters find the first
+// row that starts with them, Ctrl+Up/Down move the selected rows, a link's address is
+// the hint under the pointer.
+void NavigationPage(TQelStringGrid& grid)
+{
+    const QStringList names = {"Oak", "Birch", "Maple", "Ash", "Beech", "Cedar", "Elm", "Fir", "Hazel", "Larch",
+                               "Linden", "Pine", "Poplar", "Rowan", "Spruce", "Walnut", "Willow", "Yew", "Alder", "Cherry"};
+    grid.SetColCount(4);
+    grid.SetRowCount(int(names.size()) + 1);
+    grid.SetFixedCols(0);
+    grid.SetFixedRows(1);
+    grid.SetFixedColor(clBtnFace);
+    grid.SetOptions(grid.Options() + goColSizing + goRowSelect);
+    grid.SetCells(0, 0, QStringLiteral("Tree"));
+    grid.SetCells(1, 0, QStringLiteral("Height (m)"));
+    grid.SetCells(2, 0, QStringLiteral("Leaf"));
+    grid.SetCells(3, 0, QStringLiteral("More"));
+    for (int i = 0; i < names.size(); ++i) {
+        grid.SetCells(0, i + 1, names[i]);
+        grid.SetCells(1, i + 1, QString::number(10 + (i * 7) % 31));
+        static const QStringList conifers = {"Cedar", "Fir", "Larch", "Pine", "Spruce", "Yew"};
+        grid.SetCells(2, i + 1, conifers.contains(names[i]) ? QStringLiteral("needle") : QStringLiteral("broad"));
+        grid.SetCells(3, i + 1, QStringLiteral("<a href=\"https://example.org/trees/%1\">about</a>").arg(names[i].toLower()));
+    }
+    grid.SortSettings().Show = true;
+    grid.SortSettings().Column = 0;
+    grid.QuickSort(0, 1, grid.RowCount() - 1);
+    grid.Navigation().SetAutoGotoWhenSorted(true);
+    grid.Navigation().SetAutoGotoIncremental(true);
+    grid.Navigation().SetCursorMoveRows(true);
+    grid.Navigation().SetKeepHorizScroll(true);
+    grid.SetShowHint(true);
+    grid.SetAnchorHint(true);
+    for (int col = 0; col < grid.ColCount(); ++col)
+        grid.SetColWidths(col, 120);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QString saveTo, grabTo, page = QStringLiteral("grid");
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--save") && i + 1 < args.size()) {
+            saveTo = args[++i];
+        } else if (args[i] == QStringLiteral("--grab") && i + 1 < args.size()) {
+            grabTo = args[++i];
+        } else if (args[i] == QStringLiteral("--page") && i + 1 < args.size()) {
+            page = args[++i];
+        } else {
+            std::fprintf(stderr, "usage: griddemo [--page grid|navigation] [--save FILE] [--grab FILE.png]\n");
+            return 2;
+        }
+    }
+
+    TQelStringGrid grid;
+    if (page == QStringLiteral("grid")) {
+        GridPage(grid);
+    } else if (page == QStringLiteral("navigation")) {
+        NavigationPage(grid);
+    } else {
+        std::fprintf(stderr, "griddemo: no page \"%s\" (pages: grid, navigation)\n", qPrintable(page));
+        return 2;
+    }
 
     TQelGridWidget widget(&grid);
-    widget.setWindowTitle(QStringLiteral("griddemo"));
+    widget.setWindowTitle(page == QStringLiteral("grid") ? QStringLiteral("griddemo") : QStringLiteral("griddemo - ") + page);
     widget.resize(900, 600);
     QShortcut quit(QKeySequence(QStringLiteral("Ctrl+Q")), &widget);
     quit.setContext(Qt::ApplicationShortcut);
     QObject::connect(&quit, &QShortcut::activated, &widget, &QWidget::close);
     widget.show();
+    if (!grabTo.isEmpty()) {
+        // The picture after the first paint, then the end.
+        QTimer::singleShot(0, &widget, [&] {
+            if (!widget.grab().save(grabTo, "PNG")) {
+                std::fprintf(stderr, "griddemo: cannot write %s\n", qPrintable(grabTo));
+                app.exit(1);
+                return;
+            }
+            widget.close();
+        });
+    }
     const int rc = app.exec();
     widget.SetGrid(nullptr);
     if (!saveTo.isEmpty()) {

@@ -1,0 +1,73 @@
+// griddemo's pages: each one starts, draws and writes its picture with --grab (on the
+// offscreen platform); an unknown page is refused.
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int RunDemo(const QStringList& args, QByteArray* output = nullptr)
+{
+    QProcess demo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
+    demo.setProcessEnvironment(env);
+    demo.setProcessChannelMode(QProcess::MergedChannels);
+    demo.start(QStringLiteral(GRIDDEMO_PATH), args);
+    if (!demo.waitForFinished(60000)) {
+        demo.kill();
+        demo.waitForFinished(2000);
+        return -1;
+    }
+    if (output)
+        *output = demo.readAll();
+    return demo.exitCode();
+}
+
+TEST(GridDemo, EveryPageDrawsItsPicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* page : {"grid", "navigation"}) {
+        const QString png = dir.filePath(QString::fromLatin1(page) + QStringLiteral(".png"));
+        QByteArray out;
+        ASSERT_EQ(RunDemo({QStringLiteral("--page"), QString::fromLatin1(page), QStringLiteral("--grab"), png}, &out), 0)
+            << page << ": " << out.constData();
+        const QImage image(png);
+        ASSERT_FALSE(image.isNull()) << page;
+        EXPECT_EQ(image.size(), QSize(900, 600)) << page;
+        // Something is drawn: more than one colour.
+        const QRgb first = image.pixel(5, 5);
+        bool varied = false;
+        for (int y = 0; y < image.height() && !varied; y += 7)
+            for (int x = 0; x < image.width() && !varied; x += 7)
+                varied = image.pixel(x, y) != first;
+        EXPECT_TRUE(varied) << page;
+    }
+    // The navigation page shows its links in the link colour (blue text in column D).
+    const QImage nav(dir.filePath(QStringLiteral("navigation.png")));
+    int blue = 0;
+    for (int y = 0; y < nav.height(); ++y)
+        for (int x = 360; x < 480 && x < nav.width(); ++x) {
+            const QColor c = nav.pixelColor(x, y);
+            blue += c.blue() > 150 && c.red() < 100 && c.green() < 100;
+        }
+    EXPECT_GT(blue, 100) << "link pixels";
+    QByteArray out;
+    EXPECT_EQ(RunDemo({QStringLiteral("--page"), QStringLiteral("nope")}, &out), 2);
+    EXPECT_TRUE(out.contains("no page")) << out.constData();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
