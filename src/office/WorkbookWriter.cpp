@@ -117,8 +117,10 @@ QByteArray XlsxText(const QString& text)
 // character that no text reaching this writer holds unescaped at its start
 // with the marker's letters after it.
 const QString ErrorMark = QStringLiteral("\uE000zelk-error:");
-// The formula written for an error value without a formula; removed again.
-const char* const ErrorFormulaStub = "0";
+// The mark of an error value without a formula: the cell is written with a
+// placeholder formula, which MarkErrorCellsOf takes out again.
+const QString ErrorValueMark = QStringLiteral("\uE000zelk-value:");
+const char* const PlaceholderFormula = "0";
 
 // Turns every marked formula cell of a written sheet into an error cell:
 // <c r=".." t="str"><f>F</f><v>MARKtext</v></c> becomes <c r=".." t="e"><f>F</f><v>text</v></c>
@@ -127,7 +129,7 @@ const char* const ErrorFormulaStub = "0";
 QByteArray MarkErrorCellsOf(const QByteArray& xml)
 {
     static const QByteArray errorMark = ErrorMark.toUtf8();
-    static const QByteArray valueMark = QStringLiteral("\uE000zelk-value:").toUtf8();
+    static const QByteArray valueMark = ErrorValueMark.toUtf8();
     QByteArray out;
     qsizetype last = 0;
     for (;;) {
@@ -215,8 +217,8 @@ void WriteXlsx(const QString& path, const std::vector<TWorksheet>& sheets, int a
             if (cell.Kind == wvError) {
                 // Written as a formula with a marked text result, made an
                 // error cell once the workbook is closed (MarkErrorCells).
-                const QByteArray f = cell.Formula.isEmpty() ? QByteArray(ErrorFormulaStub) : ReplaceNonXmlChars(cell.Formula).toUtf8();
-                const QString mark = cell.Formula.isEmpty() ? QStringLiteral("\uE000zelk-value:") : ErrorMark;
+                const QByteArray f = cell.Formula.isEmpty() ? QByteArray(PlaceholderFormula) : ReplaceNonXmlChars(cell.Formula).toUtf8();
+                const QString mark = cell.Formula.isEmpty() ? ErrorValueMark : ErrorMark;
                 e = worksheet_write_formula_str(ws, r, c, f.constData(), nullptr, (mark + cell.Text).toUtf8().constData());
                 errors = true;
             } else if (!cell.Formula.isEmpty()) {

@@ -1,35 +1,37 @@
 #include "PdfTarget.h"
 
-#include "SysUtils.h"
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 #include <QPdfWriter>
 
-#include <cmath>
 
 namespace {
+
 constexpr int kPdfDpi = 1200;
+
+std::unique_ptr<QPdfWriter> NewPdfWriter(QIODevice& device)
+{
+    auto writer = std::make_unique<QPdfWriter>(&device);
+    writer->setResolution(kPdfDpi);
+    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                      QPageLayout::Millimeter));
+    return writer;
 }
 
-TPdfDeviceTarget::TPdfDeviceTarget(QIODevice& device)
-    : FWriter(std::make_unique<QPdfWriter>(&device)), FMeasure(double(kPdfDpi))
+}  // namespace
+
+TPdfDeviceTarget::TPdfDeviceTarget(QIODevice& device) : TPdfDeviceTarget(NewPdfWriter(device)) {}
+
+TPdfDeviceTarget::TPdfDeviceTarget(std::unique_ptr<QPdfWriter> writer)
+    : TPagedDeviceTarget(*writer, kPdfDpi), FWriter(std::move(writer))
 {
-    FWriter->setResolution(kPdfDpi);
-    FWriter->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                       QPageLayout::Millimeter));
 }
 
 TPdfDeviceTarget::~TPdfDeviceTarget()
 {
-    if (FPainter && FPainter->isActive())
-        EndDoc();
-}
-
-void TPdfDeviceTarget::SetOrientation(TPrinterOrientation orientation)
-{
-    FWriter->setPageOrientation(orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // The document ends while its writer still exists.
+    EndDoc();
 }
 
 void TPdfDeviceTarget::SetJobTitle(const QString& title)
@@ -40,46 +42,4 @@ void TPdfDeviceTarget::SetJobTitle(const QString& title)
 
 QRectF TPdfDeviceTarget::PagePixels() const { return QRectF(FWriter->pageLayout().paintRectPixels(kPdfDpi)); }
 
-TRect TPdfDeviceTarget::PageUnits() const
-{
-    const QRectF r = PagePixels();
-    return TRect{0, 0, int(std::lround(r.width() * 254.0 / kPdfDpi)), int(std::lround(r.height() * 254.0 / kPdfDpi))};
-}
-
-TPrintCanvas& TPdfDeviceTarget::MeasureCanvas() { return FMeasure; }
-
-void TPdfDeviceTarget::BeginDoc()
-{
-    FPainter = std::make_unique<QPainter>();
-    if (!FPainter->begin(FWriter.get())) {
-        FPainter.reset();
-        throw Exception(QStringLiteral("the PDF document cannot be begun"));
-    }
-    FPages = 1;
-    const QRectF page = PagePixels();
-    FCanvas = std::make_unique<TQtPrintCanvas>(FPainter.get(), kPdfDpi, kPdfDpi, QPointF(0, 0),
-                                               QRectF(0, 0, page.width(), page.height()));
-}
-
-TPrintCanvas& TPdfDeviceTarget::Canvas()
-{
-    if (!FCanvas)
-        throw Exception(QStringLiteral("Printing not in progress"));
-    return *FCanvas;
-}
-
-void TPdfDeviceTarget::NewPage()
-{
-    if (FPainter && FWriter->newPage())
-        ++FPages;
-}
-
-void TPdfDeviceTarget::EndDoc()
-{
-    FCanvas.reset();
-    if (FPainter) {
-        if (FPainter->isActive())
-            FPainter->end();
-        FPainter.reset();
-    }
-}
+QString TPdfDeviceTarget::BeginFailure() const { return QStringLiteral("the PDF document cannot be begun"); }

@@ -12,29 +12,19 @@
 class QIODevice;
 class QPdfWriter;
 
-class TPdfDeviceTarget : public TPrintTarget {
+class TPdfDeviceTarget : public TPagedDeviceTarget {
 public:
     // The device must be open for writing and outlive the target.
     explicit TPdfDeviceTarget(QIODevice& device);
     ~TPdfDeviceTarget() override;
 
-    void SetOrientation(TPrinterOrientation orientation) override;
     void SetJobTitle(const QString& title) override;
-    TRect PageUnits() const override;
-    TPrintCanvas& MeasureCanvas() override;
-    void BeginDoc() override;
-    TPrintCanvas& Canvas() override;
-    void NewPage() override;
-    void EndDoc() override;
-
-    int PagesPrinted() const { return FPages; }
 
 private:
-    QRectF PagePixels() const;
+    // The writer is made first: it is the base's device.
+    explicit TPdfDeviceTarget(std::unique_ptr<QPdfWriter> writer);
+    QRectF PagePixels() const override;
+    QString BeginFailure() const override;
 
     std::unique_ptr<QPdfWriter> FWriter;
-    std::unique_ptr<QPainter> FPainter;
-    std::unique_ptr<TQtPrintCanvas> FCanvas;
-    TQtPrintCanvas FMeasure;
-    int FPages = 0;
 };

@@ -9,70 +9,59 @@
 
 #include <cmath>
 
-TQtPrinterTarget::TQtPrinterTarget(QPrinter& printer)
-    : FPrinter(printer), FMeasure(printer.resolution())
+TPagedDeviceTarget::TPagedDeviceTarget(QPagedPaintDevice& device, int resolution)
+    : FDevice(device), FResolution(resolution), FMeasure(double(resolution))
 {
 }
 
-TQtPrinterTarget::~TQtPrinterTarget()
+TPagedDeviceTarget::~TPagedDeviceTarget()
 {
     if (FPainter && FPainter->isActive())
         EndDoc();
 }
 
-void TQtPrinterTarget::SetOrientation(TPrinterOrientation orientation)
+void TPagedDeviceTarget::SetOrientation(TPrinterOrientation orientation)
 {
-    FPrinter.setPageOrientation(orientation == poLandscape ? QPageLayout::Landscape
-                                                           : QPageLayout::Portrait);
+    FDevice.setPageOrientation(orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
-void TQtPrinterTarget::SetJobTitle(const QString& title)
+TRect TPagedDeviceTarget::PageUnits() const
 {
-    FPrinter.setDocName(title);
-    FPrinter.setCreator(QStringLiteral("zelk"));
+    const QRectF r = PagePixels();
+    return TRect{0, 0, int(std::lround(r.width() * 254.0 / FResolution)),
+                 int(std::lround(r.height() * 254.0 / FResolution))};
 }
 
-TRect TQtPrinterTarget::PageUnits() const
-{
-    const QRectF r = FPrinter.pageRect(QPrinter::DevicePixel);
-    const double res = FPrinter.resolution();
-    return TRect{0, 0, int(std::lround(r.width() * 254.0 / res)),
-                 int(std::lround(r.height() * 254.0 / res))};
-}
+TPrintCanvas& TPagedDeviceTarget::MeasureCanvas() { return FMeasure; }
 
-TPrintCanvas& TQtPrinterTarget::MeasureCanvas() { return FMeasure; }
-
-void TQtPrinterTarget::BeginDoc()
+void TPagedDeviceTarget::BeginDoc()
 {
     FPainter = std::make_unique<QPainter>();
-    if (!FPainter->begin(&FPrinter)) {
+    if (!FPainter->begin(&FDevice)) {
         FPainter.reset();
-        const QString out = FPrinter.outputFileName();
-        throw Exception(out.isEmpty() ? QStringLiteral("Printer is not available")
-                                      : QStringLiteral("Cannot create file \"%1\"").arg(out));
+        throw Exception(BeginFailure());
     }
     FPages = 1;
-    const QRectF page = FPrinter.pageRect(QPrinter::DevicePixel);
+    const QRectF page = PagePixels();
     // The painter's origin is the printable area's top-left corner already.
-    FCanvas = std::make_unique<TQtPrintCanvas>(FPainter.get(), FPrinter.resolution(),
-                                               FPrinter.resolution(), QPointF(0, 0),
+    FCanvas = std::make_unique<TQtPrintCanvas>(FPainter.get(), FResolution, FResolution, QPointF(0, 0),
                                                QRectF(0, 0, page.width(), page.height()));
 }
 
-TPrintCanvas& TQtPrinterTarget::Canvas()
+TPrintCanvas& TPagedDeviceTarget::Canvas()
 {
     if (!FCanvas)
         throw Exception(QStringLiteral("Printing not in progress"));
     return *FCanvas;
 }
 
-void TQtPrinterTarget::NewPage()
+void TPagedDeviceTarget::NewPage()
 {
-    if (FPainter && FPrinter.newPage())
+    if (FPainter && FDevice.newPage())
         ++FPages;
 }
 
-void TQtPrinterTarget::EndDoc()
+void TPagedDeviceTarget::EndDoc()
 {
     FCanvas.reset();
     if (FPainter) {
@@ -80,6 +69,22 @@ void TQtPrinterTarget::EndDoc()
             FPainter->end();
         FPainter.reset();
     }
+}
+
+TQtPrinterTarget::TQtPrinterTarget(QPrinter& printer) : TPagedDeviceTarget(printer, printer.resolution()), FPrinter(printer) {}
+
+void TQtPrinterTarget::SetJobTitle(const QString& title)
+{
+    FPrinter.setDocName(title);
+    FPrinter.setCreator(QStringLiteral("zelk"));
+}
+
+QRectF TQtPrinterTarget::PagePixels() const { return FPrinter.pageRect(QPrinter::DevicePixel); }
+
+QString TQtPrinterTarget::BeginFailure() const
+{
+    const QString out = FPrinter.outputFileName();
+    return out.isEmpty() ? QStringLiteral("Printer is not available") : QStringLiteral("Cannot create file \"%1\"").arg(out);
 }
 
 void SetupPdfPrinter(QPrinter& printer, const QString& fileName)

@@ -6,10 +6,12 @@
 #include "PrintCanvas.h"
 #include "PrintSettings.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <memory>
 
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -30,13 +32,14 @@ public:
     virtual void EndDoc() = 0;
 };
 
-class TQtPrinterTarget : public TPrintTarget {
+// The steps every target on a Qt paged device shares (a printer, a PDF writer): the
+// painter and canvas of the document, pages, orientation.  A derived target names the
+// device's printable area in pixels, its title and why it could not begin.
+class TPagedDeviceTarget : public TPrintTarget {
 public:
-    explicit TQtPrinterTarget(QPrinter& printer);
-    ~TQtPrinterTarget() override;
+    ~TPagedDeviceTarget() override;
 
     void SetOrientation(TPrinterOrientation orientation) override;
-    void SetJobTitle(const QString& title) override;
     TRect PageUnits() const override;
     TPrintCanvas& MeasureCanvas() override;
     void BeginDoc() override;
@@ -47,12 +50,34 @@ public:
     // Pages begun in the current or last document.
     int PagesPrinted() const { return FPages; }
 
+protected:
+    TPagedDeviceTarget(QPagedPaintDevice& device, int resolution);
+    // The printable area in device pixels (the painter's origin is its top-left).
+    virtual QRectF PagePixels() const = 0;
+    // The message of a document that cannot begin.
+    virtual QString BeginFailure() const = 0;
+    int Resolution() const { return FResolution; }
+
 private:
-    QPrinter& FPrinter;
+    QPagedPaintDevice& FDevice;
+    int FResolution;
     std::unique_ptr<QPainter> FPainter;
     std::unique_ptr<TQtPrintCanvas> FCanvas;
     TQtPrintCanvas FMeasure;
     int FPages = 0;
+};
+
+class TQtPrinterTarget : public TPagedDeviceTarget {
+public:
+    explicit TQtPrinterTarget(QPrinter& printer);
+
+    void SetJobTitle(const QString& title) override;
+
+private:
+    QRectF PagePixels() const override;
+    QString BeginFailure() const override;
+
+    QPrinter& FPrinter;
 };
 
 // A QPrinter set up for a PDF file: high resolution, A4, no printer margins (the print
