@@ -32,47 +32,86 @@ using x11test::HeaderSpots;
 using x11test::run;
 using x11test::XvfbDisplay;
 
-TEST(X11Workbench, StartsShowsTheSheetTakesAFormulaAndSavesIt)
-{
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
-    if (xvfb.isEmpty() || xdotool.isEmpty() || import.isEmpty())
-        GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
-    XvfbDisplay display;
-    ASSERT_TRUE(display.Start(xvfb, 171, QStringLiteral("1024x768x24"))) << "no Xvfb display could be started";
-
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"), dir.filePath(QStringLiteral("spread.csv"))));
-    const QString saved = dir.filePath(QStringLiteral("saved.csv"));
-    QProcessEnvironment env = x11test::displayEnvironment(display.Display());
-    env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
-
-    QProcess demo;
-    demo.setProcessEnvironment(env);
-    demo.setWorkingDirectory(dir.path());
-    demo.setProcessChannelMode(QProcess::MergedChannels);
-    demo.start(QStringLiteral(ZELKDEMO_PATH), {});
-    ASSERT_TRUE(demo.waitForStarted(10000));
-    auto stopDemo = [&demo] {
+// The workbench on a private Xvfb display, in a folder holding a copy of the shipped
+// spread.csv, once its first paint shows the current cell's headers highlighted.
+class X11Workbench : public ::testing::Test {
+protected:
+    void Start(int displayNumber, bool withXclip)
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        import = QStandardPaths::findExecutable(QStringLiteral("import"));
+        xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+        if (xvfb.isEmpty() || xdotool.isEmpty() || import.isEmpty() || (withXclip && xclip.isEmpty()))
+            GTEST_SKIP() << "Xvfb, xdotool, import or xclip is not installed";
+        ASSERT_TRUE(display.Start(xvfb, displayNumber, QStringLiteral("1024x768x24")))
+            << "no Xvfb display could be started";
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"), dir.filePath(QStringLiteral("spread.csv"))));
+        env = x11test::displayEnvironment(display.Display());
+        env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
+        demo.setProcessEnvironment(env);
+        demo.setWorkingDirectory(dir.path());
+        demo.setProcessChannelMode(QProcess::MergedChannels);
+        demo.start(QStringLiteral(ZELKDEMO_PATH), {});
+        ASSERT_TRUE(demo.waitForStarted(10000));
+        window = findWindow(xdotool, QStringLiteral("^TQelSpreadGrid 2\\.\\.3 demo$"), env);
+        ASSERT_FALSE(window.isEmpty()) << "no main window: " << demo.readAll().toStdString();
+        // The screenshot: the sheet is there with the current cell's headers highlighted
+        // (taken again until it is, or the time is up).
+        shot = dir.filePath(QStringLiteral("main.png"));
+        x11test::waitUntilPainted(import, window, shot, env,
+                                  [](const QImage& i) { return findHighlightedHeaders(i).count > 400; });
+    }
+    void TearDown() override
+    {
         if (demo.state() != QProcess::NotRunning) {
             demo.kill();
             demo.waitForFinished(2000);
         }
-    };
-
-    const QString window = findWindow(xdotool, QStringLiteral("^TQelSpreadGrid 2\\.\\.3 demo$"), env);
-    if (window.isEmpty()) {
-        stopDemo();
-        FAIL() << "no main window: " << demo.readAll().toStdString();
+    }
+    // Keys to the window (without a window manager the keyboard focus is given by hand).
+    void Keys(const QStringList& keys)
+    {
+        run(xdotool, {"windowfocus", "--sync", window}, env);
+        for (const QString& key : keys)
+            ASSERT_FALSE(run(xdotool, {"key", key}, env).isNull()) << key.toStdString();
+    }
+    // File, Save: the save dialog takes the file's name; saved, and the dialog gone.
+    void SaveAs(const QString& path)
+    {
+        ASSERT_NO_FATAL_FAILURE(Keys({"alt+f", "s"}));
+        const QString dialog = findWindow(xdotool, QStringLiteral("^Save$"), env);
+        ASSERT_FALSE(dialog.isEmpty()) << "no save dialog: " << demo.readAll().toStdString();
+        ASSERT_TRUE(x11test::waitForDialog(xdotool, import, dialog, dir.filePath(QStringLiteral("save.png")), env))
+            << "the save dialog never took the keyboard";
+        ASSERT_FALSE(run(xdotool, {"type", "--delay", "20", path}, env).isNull());
+        ASSERT_FALSE(run(xdotool, {"key", "Return"}, env).isNull());
+        EXPECT_TRUE(x11test::waitUntil(
+            [&] { return QFile::exists(path) && !x11test::windowShown(xdotool, QStringLiteral("^Save$"), env); }));
+    }
+    // File, Exit: the program ends with status 0.
+    void Exit()
+    {
+        ASSERT_NO_FATAL_FAILURE(Keys({"alt+f", "x"}));
+        ASSERT_TRUE(demo.waitForFinished(15000)) << "zelkdemo did not close: " << demo.readAll().toStdString();
+        EXPECT_EQ(demo.exitCode(), 0) << demo.readAll().toStdString();
     }
 
-    // The screenshot: the sheet is there with the current cell's headers highlighted
-    // (taken again until it is, or the time is up).
-    const QString shot = dir.filePath(QStringLiteral("main.png"));
-    x11test::waitUntilPainted(import, window, shot, env,
-                              [](const QImage& i) { return findHighlightedHeaders(i).count > 400; });
+    XvfbDisplay display;
+    QTemporaryDir dir;
+    QProcessEnvironment env;
+    QProcess demo;
+    QString xdotool, import, xclip, window, shot;
+};
+
+TEST_F(X11Workbench, StartsShowsTheSheetTakesAFormulaAndSavesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(171, false));
+    if (IsSkipped())
+        return;
+    const QString saved = dir.filePath(QStringLiteral("saved.csv"));
     QImage img(shot);
     ASSERT_FALSE(img.isNull());
     const HeaderSpots spots = findHighlightedHeaders(img);
@@ -95,33 +134,8 @@ TEST(X11Workbench, StartsShowsTheSheetTakesAFormulaAndSavesIt)
     ASSERT_FALSE(run(xdotool, {"type", "--delay", "40", "=BFS(21)"}, env).isNull());
     ASSERT_FALSE(run(xdotool, {"key", "Return"}, env).isNull());
 
-    // File, Save: the save dialog takes the file's name. (Without a window manager the
-    // keyboard focus is given to the window by hand.)
-    run(xdotool, {"windowfocus", "--sync", window}, env);
-    ASSERT_FALSE(run(xdotool, {"key", "alt+f"}, env).isNull());
-    ASSERT_FALSE(run(xdotool, {"key", "s"}, env).isNull());
-    const QString dialog = findWindow(xdotool, QStringLiteral("^Save$"), env);
-    if (dialog.isEmpty()) {
-        stopDemo();
-        FAIL() << "no save dialog: " << demo.readAll().toStdString();
-    }
-    ASSERT_TRUE(x11test::waitForDialog(xdotool, import, dialog, dir.filePath(QStringLiteral("save.png")), env))
-        << "the save dialog never took the keyboard";
-    ASSERT_FALSE(run(xdotool, {"type", "--delay", "20", saved}, env).isNull());
-    ASSERT_FALSE(run(xdotool, {"key", "Return"}, env).isNull());
-    // Saved, and the dialog gone.
-    EXPECT_TRUE(x11test::waitUntil(
-        [&] { return QFile::exists(saved) && !x11test::windowShown(xdotool, QStringLiteral("^Save$"), env); }));
-
-    // File, Exit.
-    run(xdotool, {"windowfocus", "--sync", window}, env);
-    ASSERT_FALSE(run(xdotool, {"key", "alt+f"}, env).isNull());
-    ASSERT_FALSE(run(xdotool, {"key", "x"}, env).isNull());
-    if (!demo.waitForFinished(15000)) {
-        stopDemo();
-        FAIL() << "zelkdemo did not close: " << demo.readAll().toStdString();
-    }
-    EXPECT_EQ(demo.exitCode(), 0) << demo.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(SaveAs(saved));
+    ASSERT_NO_FATAL_FAILURE(Exit());
 
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "nothing saved";
@@ -133,44 +147,13 @@ TEST(X11Workbench, StartsShowsTheSheetTakesAFormulaAndSavesIt)
     EXPECT_TRUE(lines[7].startsWith(QStringLiteral("=BFS(21),"))) << lines[7].toStdString();
 }
 
-TEST(X11Workbench, EditMenuWorksOnTheSelectionAndTabEndsTheEdit)
+
+TEST_F(X11Workbench, EditMenuWorksOnTheSelectionAndTabEndsTheEdit)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
-    const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
-    if (xvfb.isEmpty() || xdotool.isEmpty() || import.isEmpty() || xclip.isEmpty())
-        GTEST_SKIP() << "Xvfb, xdotool, import or xclip is not installed";
-    XvfbDisplay display;
-    ASSERT_TRUE(display.Start(xvfb, 241, QStringLiteral("1024x768x24"))) << "no Xvfb display could be started";
-
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"), dir.filePath(QStringLiteral("spread.csv"))));
+    ASSERT_NO_FATAL_FAILURE(Start(241, true));
+    if (IsSkipped())
+        return;
     const QString saved = dir.filePath(QStringLiteral("edited.csv"));
-    QProcessEnvironment env = x11test::displayEnvironment(display.Display());
-    env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
-
-    QProcess demo;
-    demo.setProcessEnvironment(env);
-    demo.setWorkingDirectory(dir.path());
-    demo.setProcessChannelMode(QProcess::MergedChannels);
-    demo.start(QStringLiteral(ZELKDEMO_PATH), {});
-    ASSERT_TRUE(demo.waitForStarted(10000));
-    auto stopDemo = [&demo] {
-        if (demo.state() != QProcess::NotRunning) {
-            demo.kill();
-            demo.waitForFinished(2000);
-        }
-    };
-    const QString window = findWindow(xdotool, QStringLiteral("^TQelSpreadGrid 2\\.\\.3 demo$"), env);
-    if (window.isEmpty()) {
-        stopDemo();
-        FAIL() << "no main window: " << demo.readAll().toStdString();
-    }
-    const QString shot = dir.filePath(QStringLiteral("main.png"));
-    x11test::waitUntilPainted(import, window, shot, env,
-                              [](const QImage& i) { return findHighlightedHeaders(i).count > 400; });
     const HeaderSpots spots = findHighlightedHeaders(QImage(shot));
     ASSERT_GT(spots.count, 400) << "highlighted header pixels";
 
@@ -182,12 +165,6 @@ TEST(X11Workbench, EditMenuWorksOnTheSelectionAndTabEndsTheEdit)
         run(xdotool, {"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"}, env);
     };
     // Clicks and keys reach the program in the order they are sent: no waits between them.
-    auto keys = [&](const QStringList& k) {
-        // Without a window manager the keyboard focus is given to the window by hand.
-        run(xdotool, {"windowfocus", "--sync", window}, env);
-        for (const QString& key : k)
-            run(xdotool, {"key", key}, env);
-    };
     // The clipboard, read until it holds `want` (the copy has reached it) or the time is up.
     auto clipboardBecomes = [&](const QString& want) {
         QString last;
@@ -198,45 +175,30 @@ TEST(X11Workbench, EditMenuWorksOnTheSelectionAndTabEndsTheEdit)
 
     // Edit, Copy on B2: the cell's text alone goes to the clipboard.
     click(2, 2);
-    keys({"alt+e", "c"});
+    Keys({"alt+e", "c"});
     EXPECT_EQ(clipboardBecomes(QStringLiteral("12")), QStringLiteral("12"));
     // Edit, Paste on A8 (the empty row): the text lands there, not at A1.
     click(1, 8);
-    keys({"alt+e", "p"});
+    Keys({"alt+e", "p"});
     // Ctrl+X on C2: only that cell is emptied; Ctrl+Z brings it back.
     click(3, 2);
-    keys({"ctrl+x"});
+    Keys({"ctrl+x"});
     EXPECT_EQ(clipboardBecomes(QStringLiteral("0.45")), QStringLiteral("0.45"));
-    keys({"ctrl+z"});
+    Keys({"ctrl+z"});
     // Ctrl+C on C10: the formula's text, not its value.
     click(3, 10);
-    keys({"ctrl+c"});
+    Keys({"ctrl+c"});
     EXPECT_EQ(clipboardBecomes(QStringLiteral("=AVERAGE(C2:C7)")), QStringLiteral("=AVERAGE(C2:C7)"));
 
     // Tab in the cell editor commits the text and moves the focus on: what is typed
     // afterwards does not reach the cell.
     click(2, 8);
     run(xdotool, {"type", "--delay", "40", "abc"}, env);
-    keys({"Tab"});
+    Keys({"Tab"});
     run(xdotool, {"type", "--delay", "40", "xyz"}, env);
 
-    keys({"alt+f", "s"});
-    const QString dialog = findWindow(xdotool, QStringLiteral("^Save$"), env);
-    if (dialog.isEmpty()) {
-        stopDemo();
-        FAIL() << "no save dialog: " << demo.readAll().toStdString();
-    }
-    ASSERT_TRUE(x11test::waitForDialog(xdotool, import, dialog, dir.filePath(QStringLiteral("save.png")), env))
-        << "the save dialog never took the keyboard";
-    ASSERT_FALSE(run(xdotool, {"type", "--delay", "20", saved}, env).isNull());
-    ASSERT_FALSE(run(xdotool, {"key", "Return"}, env).isNull());
-    EXPECT_TRUE(x11test::waitUntil(
-        [&] { return QFile::exists(saved) && !x11test::windowShown(xdotool, QStringLiteral("^Save$"), env); }));
-    keys({"alt+f", "x"});
-    if (!demo.waitForFinished(15000)) {
-        stopDemo();
-        FAIL() << "zelkdemo did not close: " << demo.readAll().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveAs(saved));
+    ASSERT_NO_FATAL_FAILURE(Exit());
 
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "nothing saved";

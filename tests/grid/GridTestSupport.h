@@ -45,6 +45,28 @@ protected:
         EXPECT_EQ(live_.NewProps(), 0) << "cell properties leaked or freed twice";
         EXPECT_EQ(live_.NewGraphics(), 0) << "cell graphics leaked or freed twice";
     }
+    // Cells (1, 1) .. (cols - 1, rows - 1) hold their names: "A1", "B1", ...
+    void FillNames(int cols, int rows)
+    {
+        grid->SetColCount(cols);
+        grid->SetRowCount(rows);
+        for (int r = 1; r < rows; ++r)
+            for (int c = 1; c < cols; ++c)
+                grid->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'A' + c - 1)).arg(r));
+    }
+    // A key pressed on the grid.
+    void Key(TKey key, TShiftState shift = {})
+    {
+        TKey k = key;
+        grid->KeyDown(k, shift);
+    }
+    // Characters typed on the grid (the first opens the editor where the grid edits).
+    void Type(const QString& text)
+    {
+        for (QChar ch : text)
+            grid->CharTyped(ch);
+    }
+
     TFormatSettingsGuard guard_;
     TLiveObjects live_;
     std::unique_ptr<TTestGrid> grid;

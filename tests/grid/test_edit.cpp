@@ -16,19 +16,9 @@ protected:
     void SetUp() override
     {
         GridTest::SetUp();
-        grid->SetColCount(5);
-        grid->SetRowCount(6);
+        FillNames(5, 6);
         grid->SetOptions(grid->Options() + goEditing);
-        for (int r = 1; r < 6; ++r)
-            for (int c = 1; c < 5; ++c)
-                grid->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'A' + c - 1)).arg(r));
         grid->SetFocus();
-    }
-    // Characters typed on the grid (the first opens the editor).
-    void Type(const QString& text)
-    {
-        for (QChar ch : text)
-            grid->CharTyped(ch);
     }
     // A key pressed while the editor has the focus: the key, then its character.
     void EditorKey(TKey key, QChar ch = QChar(), TShiftState shift = {})

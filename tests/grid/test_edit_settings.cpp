@@ -12,24 +12,10 @@ protected:
     void SetUp() override
     {
         GridTest::SetUp();
-        grid->SetColCount(5);
-        grid->SetRowCount(20);
+        FillNames(5, 20);
         grid->SetOptions(grid->Options() + goEditing);
-        for (int r = 1; r < 20; ++r)
-            for (int c = 1; c < 5; ++c)
-                grid->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'A' + c - 1)).arg(r));
         grid->SetClientSize(400, 300);
         grid->SetFocus();
-    }
-    void Key(TKey key, TShiftState shift = {})
-    {
-        TKey k = key;
-        grid->KeyDown(k, shift);
-    }
-    void Type(const QString& text)
-    {
-        for (QChar ch : text)
-            grid->CharTyped(ch);
     }
     // Enter pressed in the open editor.
     void Enter()

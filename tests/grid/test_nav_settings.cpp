@@ -13,23 +13,9 @@ protected:
     void SetUp() override
     {
         GridTest::SetUp();
-        grid->SetColCount(6);
-        grid->SetRowCount(8);
-        for (int r = 1; r < 8; ++r)
-            for (int c = 1; c < 6; ++c)
-                grid->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'A' + c - 1)).arg(r));
+        FillNames(6, 8);
         grid->SetClientSize(400, 300);
         grid->SetFocus();
-    }
-    void Key(TKey key, TShiftState shift = {})
-    {
-        TKey k = key;
-        grid->KeyDown(k, shift);
-    }
-    void Type(const QString& text)
-    {
-        for (QChar ch : text)
-            grid->CharTyped(ch);
     }
     // Column 1 of rows 1 .. 7, top to bottom.
     QStringList Column1()
