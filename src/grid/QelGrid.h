@@ -188,9 +188,16 @@ public:
         enum TKind : uint8_t { svNone, svNumber, svText, svError };
         TKind Kind = svNone;
         double Number = 0;
-        QString Text;  // for svText the value, otherwise the shown text
+        QString Text;  // for svText the value, otherwise the shown text (when asked for)
     };
-    virtual TSortValue CellSortValue(int ACol, int ARow) { (void)ACol; (void)ARow; return {}; }
+    // ShownText: also the shown text of a number or an error (text sort styles).
+    virtual TSortValue CellSortValue(int ACol, int ARow, bool ShownText)
+    {
+        (void)ACol;
+        (void)ARow;
+        (void)ShownText;
+        return {};
+    }
     // Rows FixedRows + i took the rows FixedRows + newToOld[i] held (displayed rows);
     // called after every sort and unsort that moved whole rows.
     virtual void RowsSorted(int first, const std::vector<int>& newToOld) { (void)first; (void)newToOld; }

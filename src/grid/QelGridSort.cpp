@@ -162,7 +162,7 @@ public:
         QString t = FGrid.SortSettings().SortOnVirtualCells ? FGrid.ReadCellText(FCol, row) : FGrid.Cells(FCol, row);
         if (!t.isEmpty()) {
             // A computed cell compares as it is shown.
-            TQelStringGrid::TSortValue v = FGrid.CellSortValue(FCol, row);
+            TQelStringGrid::TSortValue v = FGrid.CellSortValue(FCol, row, true);
             if (v.Kind != TQelStringGrid::TSortValue::svNone)
                 return std::move(v.Text);
         }
@@ -178,11 +178,12 @@ public:
         k.Blank = t.isEmpty();
         // A computed cell is compared by its value, as it is shown.
         if (!t.isEmpty()) {
-            TQelStringGrid::TSortValue v = FGrid.CellSortValue(FCol, row);
+            const bool valueKeys = FMode == kmValue && (FStyle == ssAutomatic || FStyle == ssAlphaNumeric ||
+                                                        FStyle == ssAlphaNumericNoCase || FStyle == ssNumeric ||
+                                                        FStyle == ssFinancial);
+            TQelStringGrid::TSortValue v = FGrid.CellSortValue(FCol, row, !valueKeys);
             if (v.Kind != TQelStringGrid::TSortValue::svNone) {
-                if (FMode == kmValue && (FStyle == ssAutomatic || FStyle == ssAlphaNumeric ||
-                                         FStyle == ssAlphaNumericNoCase || FStyle == ssNumeric ||
-                                         FStyle == ssFinancial)) {
+                if (valueKeys) {
                     if (v.Kind == TQelStringGrid::TSortValue::svNumber) {
                         k.Class = kcNumber;
                         k.Num = v.Number;

@@ -321,7 +321,7 @@ public:
     void HidingRow(int displRow, TGridItem& item) override;
     void RowsSorted(int first, const std::vector<int>& newToOld) override;
     // A formula sorts by its value: numbers, texts, then errors.
-    TSortValue CellSortValue(int ACol, int ARow) override;
+    TSortValue CellSortValue(int ACol, int ARow, bool ShownText) override;
     void RowsRearranged() override;
 
     // ---- Access for tests and tools ------------------------------------------------------------------

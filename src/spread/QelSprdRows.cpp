@@ -185,7 +185,7 @@ void TQelSpreadGrid::RowsSorted(int first, const std::vector<int>& newToOld)
 
 void TQelSpreadGrid::RowsRearranged() { StructureChanged(); }
 
-TQelStringGrid::TSortValue TQelSpreadGrid::CellSortValue(int ACol, int ARow)
+TQelStringGrid::TSortValue TQelSpreadGrid::CellSortValue(int ACol, int ARow, bool ShownText)
 {
     TSortValue out;
     if (!IsFormula(CellView(ACol, ARow)))
@@ -196,7 +196,8 @@ TQelStringGrid::TSortValue TQelSpreadGrid::CellSortValue(int ACol, int ARow)
         if (v.IsNumber()) {
             out.Kind = TSortValue::svNumber;
             out.Number = v.Number;
-            out.Text = GetDisplText(ACol, ARow);
+            if (ShownText)
+                out.Text = GetDisplText(ACol, ARow);
         } else {
             out.Kind = TSortValue::svText;
             out.Text = v.Text;
@@ -204,7 +205,8 @@ TQelStringGrid::TSortValue TQelSpreadGrid::CellSortValue(int ACol, int ARow)
         break;
     case fcsError:
         out.Kind = TSortValue::svError;
-        out.Text = GetDisplText(ACol, ARow);
+        if (ShownText)
+            out.Text = GetDisplText(ACol, ARow);
         break;
     default:
         break;  // not calculated: its text
