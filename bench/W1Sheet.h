@@ -18,8 +18,8 @@ inline QByteArray MakeW1Text(long n)
     out.reserve(int(n * 80));
     for (long r = 1; r <= n; ++r) {
         const int a = dist(rng), b = dist(rng), c = dist(rng), d = dist(rng), e = dist(rng);
-        out += QByteArray::number(a) + ',' + QByteArray::number(b) + ',' + QByteArray::number(c) + ',' +
-               QByteArray::number(d) + ',' + QByteArray::number(e);
+        out += QByteArray::number(a) + ',' + QByteArray::number(b) + ',' + QByteArray::number(c) +
+               ',' + QByteArray::number(d) + ',' + QByteArray::number(e);
         const QByteArray rs = QByteArray::number(qlonglong(r));
         out += ",=A" + rs + "*B" + rs + "+C" + rs + ",=SUM(A" + rs + ":E" + rs + "),";
         out += r == 1 ? QByteArray("=F1") : "=H" + QByteArray::number(qlonglong(r - 1)) + "+F" + rs;

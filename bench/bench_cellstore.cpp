@@ -19,7 +19,10 @@ size_t HeapInUse()
     return mi.uordblks + mi.hblkhd;
 }
 
-QString CellText(int c, int r) { return QString::number((r * 7 + c * 13) % 100000 / 100.0, 'f', 2); }
+QString CellText(int c, int r)
+{
+    return QString::number((r * 7 + c * 13) % 100000 / 100.0, 'f', 2);
+}
 
 void BM_FillAndRead(benchmark::State& state)
 {

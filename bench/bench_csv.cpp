@@ -22,7 +22,8 @@ void FillSheet(TQelStringGrid& g, int rows, int cols)
     g.SetFixedRows(0);
     g.SetColCount(cols);
     g.SetRowCount(rows);
-    static const char* const words[] = {"apple", "pear", "nut", "plum, ripe", "fig", "say \"hi\"", "kiwi", "lime"};
+    static const char* const words[] = {"apple", "pear",       "nut",  "plum, ripe",
+                                        "fig",   "say \"hi\"", "kiwi", "lime"};
     uint32_t seed = 12345;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
@@ -112,8 +113,16 @@ void BM_DetectDelimiter(benchmark::State& state)
 }
 
 BENCHMARK(BM_DetectDelimiter)->ArgsProduct({{1000, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadCsv)->Args({100000, 8})->Args({1000000, 10})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveCsv)->Args({100000, 8})->Args({1000000, 10})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadCsv)
+    ->Args({100000, 8})
+    ->Args({1000000, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SaveCsv)
+    ->Args({100000, 8})
+    ->Args({1000000, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

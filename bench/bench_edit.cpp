@@ -66,7 +66,7 @@ struct TShownSheet {
         QApplication::sendEvent(edit, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(edit, &release);
-        QApplication::processEvents();   // paints what the commit invalidated
+        QApplication::processEvents();  // paints what the commit invalidated
     }
 };
 
@@ -103,7 +103,10 @@ void BM_CommitEditOfA1ShownUnpainted(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CommitEditOfA1ShownUnpainted)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CommitEditOfA1ShownUnpainted)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The same commit without the window: validation, store and recalculation only.
 void BM_CommitEditOfA1Headless(benchmark::State& state)
@@ -125,7 +128,7 @@ void BM_CommitEditOfA1Headless(benchmark::State& state)
 }
 BENCHMARK(BM_CommitEditOfA1Headless)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -23,13 +23,15 @@ void FillSheet(TQelStringGrid& g, int rows, int cols)
     g.SetFixedRows(0);
     g.SetColCount(cols);
     g.SetRowCount(rows);
-    static const char* const words[] = {"apple", "pear", "nut", "plum & ripe", "fig", "say \"hi\"", "kiwi", "lime"};
+    static const char* const words[] = {"apple", "pear",       "nut",  "plum & ripe",
+                                        "fig",   "say \"hi\"", "kiwi", "lime"};
     uint32_t seed = 12345;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             seed = seed * 1664525u + 1013904223u;
-            g.WriteRawCellText(c, r, c % 2 == 0 ? QString::number(double(seed % 1000000) / 100.0, 'f', 2)
-                                                : QString::fromLatin1(words[(seed >> 8) % 8]));
+            g.WriteRawCellText(c, r,
+                               c % 2 == 0 ? QString::number(double(seed % 1000000) / 100.0, 'f', 2)
+                                          : QString::fromLatin1(words[(seed >> 8) % 8]));
         }
     }
 }
@@ -62,17 +64,20 @@ void RunSave(benchmark::State& state, const char* name, Save save)
 
 void BM_SaveToXML(benchmark::State& state)
 {
-    RunSave(state, "big.xml", [](TQelStringGrid& g, const QString& p) { g.SaveToXML(p, "list", "row"); });
+    RunSave(state, "big.xml",
+            [](TQelStringGrid& g, const QString& p) { g.SaveToXML(p, "list", "row"); });
 }
 
 void BM_SaveToJSON(benchmark::State& state)
 {
-    RunSave(state, "big.json", [](TQelStringGrid& g, const QString& p) { g.SaveToJSON(p, QString()); });
+    RunSave(state, "big.json",
+            [](TQelStringGrid& g, const QString& p) { g.SaveToJSON(p, QString()); });
 }
 
 void BM_SaveToHTML(benchmark::State& state)
 {
-    RunSave(state, "big.html", [](TQelStringGrid& g, const QString& p) { g.SaveToHTML(p, false, true); });
+    RunSave(state, "big.html",
+            [](TQelStringGrid& g, const QString& p) { g.SaveToHTML(p, false, true); });
 }
 
 void BM_SaveToASCII(benchmark::State& state)

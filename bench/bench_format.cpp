@@ -28,36 +28,44 @@ namespace {
 
 constexpr size_t kValues = 1024;  // a power of two: the index wraps with a mask
 
-std::vector<double> Mixed(size_t n) {
+std::vector<double> Mixed(size_t n)
+{
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> d(-1e6, 1e6);
     std::vector<double> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = (i % 4 == 0) ? static_cast<double>(static_cast<int>(d(rng))) : d(rng) / 7;
+    for (size_t i = 0; i < n; ++i)
+        v[i] = (i % 4 == 0) ? static_cast<double>(static_cast<int>(d(rng))) : d(rng) / 7;
     return v;
 }
 
-std::vector<double> Integers(size_t n) {
+std::vector<double> Integers(size_t n)
+{
     std::mt19937_64 rng(11);
     std::uniform_int_distribution<long long> d(-999999999, 999999999);
     std::vector<double> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = (i % 16 == 0) ? 0.0 : static_cast<double>(d(rng) >> (i % 24));
+    for (size_t i = 0; i < n; ++i)
+        v[i] = (i % 16 == 0) ? 0.0 : static_cast<double>(d(rng) >> (i % 24));
     return v;
 }
 
-std::vector<double> Cents(size_t n) {
+std::vector<double> Cents(size_t n)
+{
     std::mt19937_64 rng(13);
     std::uniform_int_distribution<long long> d(-10000000, 10000000);
     std::vector<double> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = static_cast<double>(d(rng)) / 100;
+    for (size_t i = 0; i < n; ++i)
+        v[i] = static_cast<double>(d(rng)) / 100;
     return v;
 }
 
-std::vector<double> Wide(size_t n) {
+std::vector<double> Wide(size_t n)
+{
     std::mt19937_64 rng(17);
     std::uniform_real_distribution<double> mant(1.0, 10.0);
     std::uniform_int_distribution<int> ex(-6, 14);
     std::vector<double> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = mant(rng) * std::pow(10.0, ex(rng)) * ((i & 1) ? -1 : 1);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = mant(rng) * std::pow(10.0, ex(rng)) * ((i & 1) ? -1 : 1);
     return v;
 }
 
@@ -65,9 +73,11 @@ struct TValueSet {
     const char* name;
     std::vector<double> (*make)(size_t);
 };
-const TValueSet kSets[] = {{"mixed", Mixed}, {"integers", Integers}, {"cents", Cents}, {"wide", Wide}};
+const TValueSet kSets[] = {
+    {"mixed", Mixed}, {"integers", Integers}, {"cents", Cents}, {"wide", Wide}};
 
-void TryFormatOne(benchmark::State& state, const QString& fmt, std::vector<double> (*make)(size_t)) {
+void TryFormatOne(benchmark::State& state, const QString& fmt, std::vector<double> (*make)(size_t))
+{
     const auto values = make(kValues);
     QString out;
     size_t i = 0;
@@ -78,7 +88,9 @@ void TryFormatOne(benchmark::State& state, const QString& fmt, std::vector<doubl
 }
 
 // As the spreadsheet's number display does it: a new QString per value.
-void TryFormatFresh(benchmark::State& state, const QString& fmt, std::vector<double> (*make)(size_t)) {
+void TryFormatFresh(benchmark::State& state, const QString& fmt,
+                    std::vector<double> (*make)(size_t))
+{
     const auto values = make(kValues);
     size_t i = 0;
     for (auto _ : state) {
@@ -89,7 +101,9 @@ void TryFormatFresh(benchmark::State& state, const QString& fmt, std::vector<dou
 }
 
 // The digit conversion alone, without the format entry and the output string.
-void ShortTextOne(benchmark::State& state, bool fixed, int digits, std::vector<double> (*make)(size_t)) {
+void ShortTextOne(benchmark::State& state, bool fixed, int digits,
+                  std::vector<double> (*make)(size_t))
+{
     const auto values = make(kValues);
     char16_t buf[zelk_float::kShortTextMax];
     char16_t* const end = buf + zelk_float::kShortTextMax;
@@ -102,7 +116,8 @@ void ShortTextOne(benchmark::State& state, bool fixed, int digits, std::vector<d
     }
 }
 
-void FormatOne(benchmark::State& state, const QString& fmt, std::vector<double> (*make)(size_t)) {
+void FormatOne(benchmark::State& state, const QString& fmt, std::vector<double> (*make)(size_t))
+{
     const auto values = make(kValues);
     size_t i = 0;
     for (auto _ : state) {
@@ -111,7 +126,8 @@ void FormatOne(benchmark::State& state, const QString& fmt, std::vector<double> 
     }
 }
 
-void FloatToStrOne(benchmark::State& state, std::vector<double> (*make)(size_t)) {
+void FloatToStrOne(benchmark::State& state, std::vector<double> (*make)(size_t))
+{
     const auto values = make(kValues);
     size_t i = 0;
     for (auto _ : state) {
@@ -120,10 +136,12 @@ void FloatToStrOne(benchmark::State& state, std::vector<double> (*make)(size_t))
     }
 }
 
-void TryStrToFloatOne(benchmark::State& state) {
+void TryStrToFloatOne(benchmark::State& state)
+{
     const auto values = Mixed(kValues);
     std::vector<QString> texts;
-    for (double v : values) texts.push_back(FloatToStr(v));
+    for (double v : values)
+        texts.push_back(FloatToStr(v));
     size_t i = 0;
     double v = 0;
     for (auto _ : state) {
@@ -133,23 +151,28 @@ void TryStrToFloatOne(benchmark::State& state) {
 }
 
 // The shown text of 10,000 cells: parse the cell text, format the value.
-void TenThousandCells(benchmark::State& state, const QString& fmt) {
+void TenThousandCells(benchmark::State& state, const QString& fmt)
+{
     const auto values = Mixed(10000);
     std::vector<QString> texts;
-    for (double v : values) texts.push_back(FloatToStr(v));
+    for (double v : values)
+        texts.push_back(FloatToStr(v));
     std::vector<QString> shown(10000);
     for (auto _ : state) {
         for (size_t k = 0; k < texts.size(); ++k) {
             double v = 0;
-            if (TryStrToFloat(texts[k], v)) TryFormat(shown[k], fmt, {v});
+            if (TryStrToFloat(texts[k], v))
+                TryFormat(shown[k], fmt, {v});
         }
         benchmark::DoNotOptimize(shown.data());
     }
 }
 
-void Register(long long iterations) {
+void Register(long long iterations)
+{
     auto fixed = [iterations](benchmark::internal::Benchmark* b) {
-        if (iterations > 0) b->Iterations(iterations);
+        if (iterations > 0)
+            b->Iterations(iterations);
         return b;
     };
     const char* formats[] = {"%g", "%.2f", "%.0f", "%.6f", "%.15f", "%.6g"};
@@ -160,19 +183,23 @@ void Register(long long iterations) {
                 (std::string("TryFormat/") + f + "/" + set.name).c_str(),
                 [fmt, set](benchmark::State& s) { TryFormatOne(s, fmt, set.make); }));
         }
-        fixed(benchmark::RegisterBenchmark((std::string("FloatToStr/") + set.name).c_str(),
-                                           [set](benchmark::State& s) { FloatToStrOne(s, set.make); }));
+        fixed(benchmark::RegisterBenchmark(
+            (std::string("FloatToStr/") + set.name).c_str(),
+            [set](benchmark::State& s) { FloatToStrOne(s, set.make); }));
     }
     for (const TValueSet& set : kSets) {
-        fixed(benchmark::RegisterBenchmark((std::string("ShortText/%g/") + set.name).c_str(),
-                                           [set](benchmark::State& s) { ShortTextOne(s, false, 15, set.make); }));
-        fixed(benchmark::RegisterBenchmark((std::string("ShortText/%.2f/") + set.name).c_str(),
-                                           [set](benchmark::State& s) { ShortTextOne(s, true, 2, set.make); }));
+        fixed(benchmark::RegisterBenchmark(
+            (std::string("ShortText/%g/") + set.name).c_str(),
+            [set](benchmark::State& s) { ShortTextOne(s, false, 15, set.make); }));
+        fixed(benchmark::RegisterBenchmark(
+            (std::string("ShortText/%.2f/") + set.name).c_str(),
+            [set](benchmark::State& s) { ShortTextOne(s, true, 2, set.make); }));
     }
     for (const char* f : {"%g", "%.2f"}) {
         const QString fmt = QString::fromLatin1(f);
-        fixed(benchmark::RegisterBenchmark((std::string("TryFormatFresh/") + f + "/mixed").c_str(),
-                                           [fmt](benchmark::State& s) { TryFormatFresh(s, fmt, Mixed); }));
+        fixed(benchmark::RegisterBenchmark(
+            (std::string("TryFormatFresh/") + f + "/mixed").c_str(),
+            [fmt](benchmark::State& s) { TryFormatFresh(s, fmt, Mixed); }));
     }
     fixed(benchmark::RegisterBenchmark("Format/%.2f/mixed", [](benchmark::State& s) {
         FormatOne(s, QStringLiteral("%.2f"), Mixed);
@@ -188,7 +215,8 @@ void Register(long long iterations) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // Our own flag first; Google Benchmark rejects flags it does not know.
     long long iterations = 0;
     int kept = 1;
@@ -201,7 +229,8 @@ int main(int argc, char** argv) {
     argc = kept;
     Register(iterations);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -17,7 +17,10 @@ public:
     int32_t RowCount() const override { return FRows; }
     int32_t FixedCols() const override { return 1; }
     int32_t FixedRows() const override { return 1; }
-    QString ReadCellText(int32_t col, int32_t row) const override { return FTexts[Index(col, row)]; }
+    QString ReadCellText(int32_t col, int32_t row) const override
+    {
+        return FTexts[Index(col, row)];
+    }
     TFormulaCalcState GetCalcValue(int32_t, int32_t, TFormulaValue&) const override
     {
         return fcsNotCalculated;

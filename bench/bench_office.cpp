@@ -26,13 +26,15 @@ void FillSheet(TQelStringGrid& g)
     g.SetFixedRows(0);
     g.SetColCount(Cols);
     g.SetRowCount(Rows);
-    static const char* const words[] = {"apple", "pear", "nut", "plum, ripe", "fig", "say \"hi\"", "kiwi", "lime"};
+    static const char* const words[] = {"apple", "pear",       "nut",  "plum, ripe",
+                                        "fig",   "say \"hi\"", "kiwi", "lime"};
     uint32_t seed = 12345;
     for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Cols; ++c) {
             seed = seed * 1664525u + 1013904223u;
-            g.WriteRawCellText(c, r, c % 2 == 0 ? QString::number(double(seed % 1000000) / 100.0, 'f', 2)
-                                                : QString::fromLatin1(words[(seed >> 8) % 8]));
+            g.WriteRawCellText(c, r,
+                               c % 2 == 0 ? QString::number(double(seed % 1000000) / 100.0, 'f', 2)
+                                          : QString::fromLatin1(words[(seed >> 8) % 8]));
         }
 }
 
@@ -47,7 +49,10 @@ struct TBench {
         FillSheet(grid);
         grid.SaveToCSV(QDir(dir).filePath("book.csv"));
     }
-    QString Path(const char* ext) const { return QDir(dir).filePath(QStringLiteral("book.") + QLatin1String(ext)); }
+    QString Path(const char* ext) const
+    {
+        return QDir(dir).filePath(QStringLiteral("book.") + QLatin1String(ext));
+    }
 };
 
 TBench& Bench()

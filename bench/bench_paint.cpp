@@ -19,19 +19,22 @@
 
 namespace {
 
-void fill(TStringGrid& grid, bool texts) {
+void fill(TStringGrid& grid, bool texts)
+{
     grid.SetColCount(50);
     grid.SetRowCount(1000);
     grid.Font().SetName(QStringLiteral("DejaVu Sans"));
     grid.BeginUpdate();
     for (int row = 0; row < grid.RowCount(); ++row)
         for (int col = 0; col < grid.ColCount(); ++col)
-            if (texts) grid.SetCells(col, row, QString::number(row * 7 + col));
+            if (texts)
+                grid.SetCells(col, row, QString::number(row * 7 + col));
     grid.EndUpdate();
     grid.SetClientSize(1920, 1080);
 }
 
-void paintFrames(benchmark::State& state, bool texts) {
+void paintFrames(benchmark::State& state, bool texts)
+{
     TStringGrid grid;
     fill(grid, texts);
     QImage image(1920, 1080, QImage::Format_RGB32);
@@ -48,7 +51,8 @@ void BM_FullRepaintShortTexts(benchmark::State& state) { paintFrames(state, true
 void BM_FullRepaintEmptyCells(benchmark::State& state) { paintFrames(state, false); }
 
 // The text path on its own: one DrawText per cell of the same screen.
-void BM_DrawTextOnly(benchmark::State& state) {
+void BM_DrawTextOnly(benchmark::State& state)
+{
     QImage image(1920, 1080, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&image);
@@ -58,11 +62,11 @@ void BM_DrawTextOnly(benchmark::State& state) {
         for (int y = 0; y + 24 <= 1080; y += 25)
             for (int x = 0; x + 64 <= 1920; x += 65) {
                 TRect r = Rect(x + 2, y + 2, x + 62, y + 22);
-                canvas.DrawText(QString::number(x * 3 + y), r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+                canvas.DrawText(QString::number(x * 3 + y), r,
+                                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
             }
     }
 }
-
 
 // The workbench main sheet: 80 columns by 1000 rows, fixed row and column, active-cell
 // headers, grid lines, a selection of a few cells. Filled either like the workbench's
@@ -109,7 +113,8 @@ void setupMainSheet(TQelSpreadGrid& g, bool everyCell)
             {"Paper, 500 sheets", "10", "4.25", "=B6*C6", "=D6*$C$12", "=D6+E6", "=G5+7"},
             {"Stapler", "2", "7.99", "=B7*C7", "=D7*$C$12", "=D7+E7", "=G6+7"},
             {"", "", "", "", "", "", ""},
-            {"Totals", "=SUM(B2:B7)", "", "=SUM(D2:D7)", "=SUM(E2:E7)", "=SUM(F2:F7)", "=MAX(G2:G7)"},
+            {"Totals", "=SUM(B2:B7)", "", "=SUM(D2:D7)", "=SUM(E2:E7)", "=SUM(F2:F7)",
+             "=MAX(G2:G7)"},
             {"Average unit price", "", "=AVERAGE(C2:C7)", "", "", "", ""},
             {"Largest line", "", "", "", "", "=MAX(F2:F7)", ""},
             {"VAT rate", "", "0.21", "", "", "", ""},
@@ -137,8 +142,8 @@ void mainSheetRepaint(benchmark::State& state, bool everyCell)
         TCanvas canvas(&painter);
         g.Paint(canvas);
     }
-    state.counters["cells"] = double((g.LastVisibleCol() - g.LeftCol() + 2) *
-                                     (g.LastVisibleRow() - g.TopRow() + 2));
+    state.counters["cells"] =
+        double((g.LastVisibleCol() - g.LeftCol() + 2) * (g.LastVisibleRow() - g.TopRow() + 2));
 }
 
 void BM_MainSheetFullRepaint(benchmark::State& state) { mainSheetRepaint(state, false); }
@@ -169,7 +174,8 @@ void BM_PlainGridMainSheetTexts(benchmark::State& state)
         g.SetCells(0, r, QString::number(r));
         double previous = 0;
         for (int c = 1; c < 80; ++c) {
-            const double v = c % 4 == 0 ? previous * 2 + 1 : (r * 31 + c * 7) % 1000 + 0.25 * (c % 3);
+            const double v =
+                c % 4 == 0 ? previous * 2 + 1 : (r * 31 + c * 7) % 1000 + 0.25 * (c % 3);
             g.SetCells(c, r, QString::number(v));
             previous = v;
         }
@@ -184,7 +190,6 @@ void BM_PlainGridMainSheetTexts(benchmark::State& state)
     }
     state.counters["cells"] = double((g.LastVisibleCol() + 1) * (g.LastVisibleRow() + 1));
 }
-// ---- end of plain control with the main sheet's texts ----
 
 // A grid of state.range(0) rows scrolled by a page between repaints: the cost of one
 // repaint, the same for a thousand rows as for a million.
@@ -229,7 +234,7 @@ void BM_AutoSizeColumns100k(benchmark::State& state)
         g.AutoSizeColumns(false);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_MainSheetFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainSheetEveryCellFullRepaint)->Unit(benchmark::kMillisecond);
@@ -240,8 +245,10 @@ BENCHMARK(BM_FullRepaintEmptyCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainGridMainSheetTexts)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -59,8 +59,8 @@ void BM_CountPages100k(benchmark::State& state)
     for (auto _ : state)
         pages = p.PrintPages(target.MeasureCanvas(), pmCountPrint, false, -1);
     state.counters["pages"] = double(pages);
-    state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["pages/s"] =
+        benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_PrintPdf100k(benchmark::State& state)
@@ -78,8 +78,8 @@ void BM_PrintPdf100k(benchmark::State& state)
         pages = target.PagesPrinted();
     }
     state.counters["pages"] = pages;
-    state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["pages/s"] =
+        benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

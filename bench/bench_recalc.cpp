@@ -138,9 +138,11 @@ void BM_W1PlanEditA1(benchmark::State& state)
 {
     auto idx = BuildW1Index(state.range(0));
     const TFormulaNode a1{idx.get(), 1, 1};
-    size_t planned = TDependencyIndex::PlanForChange(std::span<const TFormulaNode>(&a1, 1)).Order.size();
+    size_t planned =
+        TDependencyIndex::PlanForChange(std::span<const TFormulaNode>(&a1, 1)).Order.size();
     for (auto _ : state)
-        benchmark::DoNotOptimize(TDependencyIndex::PlanForChange(std::span<const TFormulaNode>(&a1, 1)));
+        benchmark::DoNotOptimize(
+            TDependencyIndex::PlanForChange(std::span<const TFormulaNode>(&a1, 1)));
     state.counters["planned"] = double(planned);
 }
 
@@ -151,7 +153,8 @@ void BM_W1FirstPlanEditA1(benchmark::State& state)
         auto idx = BuildW1Index(state.range(0));
         const TFormulaNode a1{idx.get(), 1, 1};
         state.ResumeTiming();
-        benchmark::DoNotOptimize(TDependencyIndex::PlanForChange(std::span<const TFormulaNode>(&a1, 1)));
+        benchmark::DoNotOptimize(
+            TDependencyIndex::PlanForChange(std::span<const TFormulaNode>(&a1, 1)));
         state.PauseTiming();
         idx.reset();
         state.ResumeTiming();
@@ -187,7 +190,11 @@ BENCHMARK(BM_W1Save)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_W1EditA1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_W1FirstEditA1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_W1PlanEditA1)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000);
-BENCHMARK(BM_W1FirstPlanEditA1)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Iterations(5);
+BENCHMARK(BM_W1FirstPlanEditA1)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(5);
 BENCHMARK(BM_W1PlanAll)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_Chain1MRecalc)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -23,8 +23,8 @@ int Rows()
 // Column 1: numbers; column 2: words; the others: short texts.
 std::unique_ptr<TQelStringGrid> MakeGrid(int rows)
 {
-    static const char* const kWords[] = {"apple", "Zebra", "mango", "Äpfel", "kiwi", "banana", "Cherry",
-                                         "date",  "fig",   "grape", "lemon", "Olive"};
+    static const char* const kWords[] = {"apple",  "Zebra", "mango", "Äpfel", "kiwi",  "banana",
+                                         "Cherry", "date",  "fig",   "grape", "lemon", "Olive"};
     auto grid = std::make_unique<TQelStringGrid>();
     grid->SetColCount(10);
     grid->SetRowCount(rows + 1);
@@ -34,7 +34,10 @@ std::unique_ptr<TQelStringGrid> MakeGrid(int rows)
     for (int r = 1; r <= rows; ++r) {
         grid->SetCells(0, r, QString::number(r));
         grid->SetCells(1, r, QString::number(rng.bounded(1'000'000) / 100.0, 'f', 2));
-        grid->SetCells(2, r, QStringLiteral("%1 %2").arg(QLatin1String(kWords[rng.bounded(12)])).arg(rng.bounded(100000)));
+        grid->SetCells(2, r,
+                       QStringLiteral("%1 %2")
+                           .arg(QLatin1String(kWords[rng.bounded(12)]))
+                           .arg(rng.bounded(100000)));
         for (int c = 3; c < 10; ++c)
             grid->SetCells(c, r, QString::number(c * r % 977));
     }

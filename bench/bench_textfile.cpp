@@ -11,7 +11,8 @@ namespace {
 
 constexpr qsizetype kTargetBytes = 70 * 1024 * 1024;
 
-QByteArray MakeCsv(bool ascii) {
+QByteArray MakeCsv(bool ascii)
+{
     QByteArray out;
     out.reserve(kTargetBytes + 256);
     int row = 0;
@@ -28,13 +29,17 @@ struct Fixture {
     QTemporaryDir dir;
     QString name;
     QByteArray bytes;
-    explicit Fixture(bool ascii) : name(dir.filePath(QStringLiteral("big.csv"))), bytes(MakeCsv(ascii)) {
+    explicit Fixture(bool ascii)
+        : name(dir.filePath(QStringLiteral("big.csv"))), bytes(MakeCsv(ascii))
+    {
         QFile f(name);
-        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
     }
 };
 
-void BM_LoadTextFile(benchmark::State& state) {
+void BM_LoadTextFile(benchmark::State& state)
+{
     static Fixture fx(state.range(0) != 0);
     for (auto _ : state) {
         TTextLines t = LoadTextFile(fx.name);
@@ -44,7 +49,8 @@ void BM_LoadTextFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTextFile)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_LoadTextFileUtf8(benchmark::State& state) {
+void BM_LoadTextFileUtf8(benchmark::State& state)
+{
     static Fixture fx(false);
     for (auto _ : state) {
         TTextLines t = LoadTextFile(fx.name);
@@ -54,11 +60,13 @@ void BM_LoadTextFileUtf8(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTextFileUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SaveTextFile(benchmark::State& state) {
+void BM_SaveTextFile(benchmark::State& state)
+{
     static Fixture fx(false);
     const QStringList lines = ReadTextLines(fx.bytes).Lines;
     const QString out = fx.dir.filePath(QStringLiteral("out.csv"));
-    for (auto _ : state) SaveTextFile(out, lines, teUTF8, true);
+    for (auto _ : state)
+        SaveTextFile(out, lines, teUTF8, true);
     state.SetBytesProcessed(int64_t(state.iterations()) * fx.bytes.size());
 }
 BENCHMARK(BM_SaveTextFile)->Unit(benchmark::kMillisecond)->UseRealTime();

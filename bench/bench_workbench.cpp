@@ -41,7 +41,8 @@ public:
     TBenchFolder()
     {
         FSaved = QDir::currentPath();
-        QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"), FDir.filePath(QStringLiteral("spread.csv")));
+        QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"),
+                    FDir.filePath(QStringLiteral("spread.csv")));
         QDir::setCurrent(FDir.path());
     }
     ~TBenchFolder() { QDir::setCurrent(FSaved); }

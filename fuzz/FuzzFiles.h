@@ -32,7 +32,8 @@ inline QString Write(const QString& name, QByteArrayView bytes)
 }
 
 // A package of stored entries; false when libzip refuses (then there is no file).
-inline bool WritePackage(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts)
+inline bool WritePackage(const QString& path,
+                         const std::vector<std::pair<QString, QByteArray>>& parts)
 {
     try {
         TZipWriter z(path);

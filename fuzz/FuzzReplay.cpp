@@ -30,13 +30,16 @@ TEST_P(FuzzReplay, EveryCorpusInputRuns)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
         const QByteArray bytes = f.readAll();
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(it->second(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())), 0);
+        EXPECT_EQ(
+            it->second(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())),
+            0);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                          ::testing::Values("csv", "textfile", "cellfile", "cellstream", "cellblock",
-                                           "formula", "xmlsheet", "xlsx", "ods", "xls", "fixedwidth",
-                                           "clipboard", "document", "printsettings", "headerfooter"));
+                                           "formula", "xmlsheet", "xlsx", "ods", "xls",
+                                           "fixedwidth", "clipboard", "document", "printsettings",
+                                           "headerfooter"));
 
 }  // namespace

@@ -20,22 +20,22 @@ bool RegisterFuzzTarget(const char* name, TFuzzEntry entry);
 void FuzzSetUp();
 
 #ifdef ZELK_FUZZ_STANDALONE
-#define ZELK_FUZZ_TARGET(name)                                                                  \
-    static int ZelkFuzz_##name(const uint8_t*, size_t);                                         \
-    extern "C" int LLVMFuzzerInitialize(int*, char***)                                          \
-    {                                                                                           \
-        FuzzSetUp();                                                                            \
-        return 0;                                                                               \
-    }                                                                                           \
-    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)                     \
-    {                                                                                           \
-        return ZelkFuzz_##name(data, size);                                                     \
-    }                                                                                           \
+#define ZELK_FUZZ_TARGET(name)                                              \
+    static int ZelkFuzz_##name(const uint8_t*, size_t);                     \
+    extern "C" int LLVMFuzzerInitialize(int*, char***)                      \
+    {                                                                       \
+        FuzzSetUp();                                                        \
+        return 0;                                                           \
+    }                                                                       \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) \
+    {                                                                       \
+        return ZelkFuzz_##name(data, size);                                 \
+    }                                                                       \
     static int ZelkFuzz_##name(const uint8_t* data, size_t size)
 #else
-#define ZELK_FUZZ_TARGET(name)                                                                  \
-    static int ZelkFuzz_##name(const uint8_t*, size_t);                                         \
-    [[maybe_unused]] static const bool ZelkFuzzRegistered_##name =                              \
-        RegisterFuzzTarget(#name, &ZelkFuzz_##name);                                            \
+#define ZELK_FUZZ_TARGET(name)                                     \
+    static int ZelkFuzz_##name(const uint8_t*, size_t);            \
+    [[maybe_unused]] static const bool ZelkFuzzRegistered_##name = \
+        RegisterFuzzTarget(#name, &ZelkFuzz_##name);               \
     static int ZelkFuzz_##name(const uint8_t* data, size_t size)
 #endif

@@ -18,7 +18,8 @@ ZELK_FUZZ_TARGET(cellblock)
     QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     // End record: kind 10, length 8, cell count, checksum of everything before it.
     const qsizetype end = bytes.size() - 13;
-    if (end >= 0 && uint8_t(bytes[end]) == 10 && bytes.mid(end + 1, 4) == QByteArray("\x08\0\0\0", 4)) {
+    if (end >= 0 && uint8_t(bytes[end]) == 10 &&
+        bytes.mid(end + 1, 4) == QByteArray("\x08\0\0\0", 4)) {
         const uint32_t crc = CellBlockCrc32(QByteArrayView(bytes).first(end));
         for (int i = 0; i < 4; ++i)
             bytes[end + 9 + i] = char((crc >> (8 * i)) & 0xFF);
@@ -34,7 +35,8 @@ ZELK_FUZZ_TARGET(cellblock)
     grid.Navigation().SetAllowClipboardColGrow((flags & 1) != 0);
     grid.Navigation().SetAllowClipboardRowGrow((flags & 2) != 0);
     try {
-        const TGridRect r = grid.LoadAtPointFromBinBytes(TGridCoord{flags >> 4, (flags >> 2) & 3}, bytes);
+        const TGridRect r =
+            grid.LoadAtPointFromBinBytes(TGridCoord{flags >> 4, (flags >> 2) & 3}, bytes);
         if (r.Left <= r.Right) {
             const QByteArray again = grid.SaveRectToBinBytes(r);
             (void)ReadCellBlock(again);

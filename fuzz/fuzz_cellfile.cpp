@@ -18,7 +18,8 @@ ZELK_FUZZ_TARGET(cellfile)
     if (size < 1 || size > 1 << 20)
         return 0;
     const uint8_t flags = data[0];
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data + 1),
+                               static_cast<qsizetype>(size - 1));
     TFuzzGrid grid;
     Prepare(grid, flags);
     try {

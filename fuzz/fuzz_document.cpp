@@ -18,25 +18,31 @@ ZELK_FUZZ_TARGET(document)
         fuzzfiles::Write(name, rest);
     } else if (docx) {
         if (!fuzzfiles::WritePackage(
-                path, {{QStringLiteral("[Content_Types].xml"),
-                        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-                        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
-                       {QStringLiteral("_rels/.rels"),
-                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                        "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
-                       {QStringLiteral("word/document.xml"), rest.toByteArray()}}))
+                path,
+                {{QStringLiteral("[Content_Types].xml"),
+                  "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                  "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                  "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></"
+                  "Types>"},
+                 {QStringLiteral("_rels/.rels"),
+                  "<Relationships "
+                  "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                  "<Relationship Id=\"rId1\" "
+                  "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                  "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
+                 {QStringLiteral("word/document.xml"), rest.toByteArray()}}))
             return 0;
     } else {
-        if (!fuzzfiles::WritePackage(path, {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"},
-                                            {QStringLiteral("content.xml"), rest.toByteArray()}}))
+        if (!fuzzfiles::WritePackage(
+                path, {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"},
+                       {QStringLiteral("content.xml"), rest.toByteArray()}}))
             return 0;
     }
     TDocTable table;
     table.Rows = 2;
     table.Cols = 2;
-    table.Texts = {QStringLiteral("a"), QStringLiteral("b&<"), QStringLiteral("two\nlines"), QString()};
+    table.Texts = {QStringLiteral("a"), QStringLiteral("b&<"), QStringLiteral("two\nlines"),
+                   QString()};
     table.Aligns = {daLeft, daRight, daCenter, daLeft};
     try {
         InsertIntoDocument(path, table, data[0] & 4 ? dpStart : dpBookmark, QStringLiteral("b"));

@@ -15,10 +15,11 @@ ZELK_FUZZ_TARGET(fixedwidth)
         return 0;
     TIntList positions;
     for (int i = 0; i < fields; ++i)
-        positions.push_back(data[1 + i] == 255 ? 1 << 30 : data[1 + i]);  // 0 is refused; 255 is far away
+        positions.push_back(data[1 + i] == 255 ? 1 << 30
+                                               : data[1 + i]);  // 0 is refused; 255 is far away
     const QString path = fuzzfiles::Write(
-        QStringLiteral("in.txt"),
-        QByteArrayView(reinterpret_cast<const char*>(data + 1 + fields), qsizetype(size - 1 - fields)));
+        QStringLiteral("in.txt"), QByteArrayView(reinterpret_cast<const char*>(data + 1 + fields),
+                                                 qsizetype(size - 1 - fields)));
     TQelStringGrid grid;
     grid.SetColCount(2);
     grid.SetRowCount(2);

@@ -14,7 +14,8 @@ ZELK_FUZZ_TARGET(formula)
     // As long as the fuzzer's inputs (-max_len): deep nesting must be reached.
     if (size > 1 << 16)
         return 0;
-    const QString input = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString input =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QStringList lines = input.split(u'\n');
     TQelSpreadGrid g;
     g.SetColCount(5);
@@ -61,7 +62,8 @@ ZELK_FUZZ_TARGET(formula)
                     f.SetCol(c);
                     f.SetRow(r);
                     TFormulaValue v;
-                    if (!f.Calc(v) || !v.IsNumber() || std::memcmp(&v.Number, &held, sizeof held) != 0)
+                    if (!f.Calc(v) || !v.IsNumber() ||
+                        std::memcmp(&v.Number, &held, sizeof held) != 0)
                         __builtin_trap();
                 }
             f.SetQuickRoad(true);

@@ -16,7 +16,8 @@ ZELK_FUZZ_TARGET(printsettings)
     if (size > 1 << 16)
         return 0;
     const QString path =
-        fuzzfiles::Write(QStringLiteral("print.ini"), QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+        fuzzfiles::Write(QStringLiteral("print.ini"),
+                         QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     TQelStringGrid grid;
     grid.SetColCount(4);
     grid.SetRowCount(6);

@@ -8,7 +8,8 @@ ZELK_FUZZ_TARGET(xls)
     if (size > 1 << 20)
         return 0;
     const QString path =
-        fuzzfiles::Write(QStringLiteral("in.xls"), QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+        fuzzfiles::Write(QStringLiteral("in.xls"),
+                         QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     fuzzbook::LoadEverything(path);
     return 0;
 }

@@ -19,21 +19,30 @@ ZELK_FUZZ_TARGET(xlsx)
             path,
             {{QStringLiteral("xl/workbook.xml"),
               "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+              "relationships\"><sheets>"
               "<sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
              {QStringLiteral("xl/_rels/workbook.xml.rels"),
-              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-              "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+              "<Relationships "
+              "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+              "<Relationship Id=\"rId1\" "
+              "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+              "worksheet\" "
               "Target=\"worksheets/sheet1.xml\"/>"
-              "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+              "<Relationship Id=\"rId2\" "
+              "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+              "sharedStrings\" "
               "Target=\"sharedStrings.xml\"/>"
-              "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+              "<Relationship Id=\"rId3\" "
+              "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
               "Target=\"styles.xml\"/></Relationships>"},
              {QStringLiteral("xl/worksheets/sheet1.xml"), sheet},
              {QStringLiteral("xl/sharedStrings.xml"), shared},
              {QStringLiteral("xl/styles.xml"),
-              "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts>"
-              "<numFmt numFmtId=\"164\" formatCode=\"hh:mm\"/></numFmts><cellXfs><xf numFmtId=\"0\"/>"
+              "<styleSheet "
+              "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts>"
+              "<numFmt numFmtId=\"164\" formatCode=\"hh:mm\"/></numFmts><cellXfs><xf "
+              "numFmtId=\"0\"/>"
               "<xf numFmtId=\"14\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>"}});
         if (!ok)
             return 0;

@@ -8,7 +8,10 @@ namespace {
 class TCountingHandler : public TXmlCellHandler {
 public:
     void Header(int, const QString& name, bool) override { Chars += name.size(); }
-    void Cell(int col, int row, const QString& value) override { Chars += value.size() + col + row; }
+    void Cell(int col, int row, const QString& value) override
+    {
+        Chars += value.size() + col + row;
+    }
     qint64 Chars = 0;
 };
 
@@ -23,8 +26,9 @@ ZELK_FUZZ_TARGET(xmlsheet)
     options.QuoteEmptyCells = data[0] & 2;
     TCountingHandler handler;
     try {
-        TXmlRecordReader::Read(QByteArrayView(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)), options,
-                               handler);
+        TXmlRecordReader::Read(
+            QByteArrayView(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)), options,
+            handler);
     } catch (const TXmlImportError&) {
     }
     return 0;

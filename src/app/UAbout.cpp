@@ -58,7 +58,8 @@ QPixmap TAbout::Logo()
     bg.setColorAt(0, QColor(24, 64, 140));
     bg.setColorAt(1, QColor(120, 170, 230));
     p.fillRect(0, 0, kLogoWidth, kLogoHeight, bg);
-    const QColor cellColors[3] = {QColor(255, 255, 255), QColor(255, 214, 102), QColor(255, 255, 255)};
+    const QColor cellColors[3] = {QColor(255, 255, 255), QColor(255, 214, 102),
+                                  QColor(255, 255, 255)};
     for (int i = 0; i < 3; ++i) {
         const int x0 = 6 + i * 7;
         const int y0 = 5 + i * 3;
@@ -82,7 +83,8 @@ QPixmap TAbout::Logo()
     return pm;
 }
 
-TAbout::TAbout(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+TAbout::TAbout(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("TQelSpreadGrid Demo"));
@@ -145,10 +147,7 @@ void TAbout::Label4Click(QLabel* Sender)
         OpenUrl(url);
 }
 
-void TAbout::Button1Click()
-{
-    close();
-}
+void TAbout::Button1Click() { close(); }
 
 bool TAbout::eventFilter(QObject* watched, QEvent* e)
 {

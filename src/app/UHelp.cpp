@@ -20,11 +20,14 @@ QStringList THelp::HelpLines()
         QStringLiteral("where x is the row number and y is the column number."),
         QStringLiteral("If CellNameMode is nmA1 then a cell reference consists of 2 parts : "),
         QStringLiteral("the column identifier and the row identifier. The column identifier is a "),
-        QStringLiteral("character, starting from A for the first column, B for the second column, etc.. "),
-        QStringLiteral("After column 26, the column identifier is a double character string AA, AB, "),
+        QStringLiteral(
+            "character, starting from A for the first column, B for the second column, etc.. "),
+        QStringLiteral(
+            "After column 26, the column identifier is a double character string AA, AB, "),
         QStringLiteral("etc... The row identifier starts at 1 for the first editable row."),
         QStringLiteral("Thus, cell 1,1 is A1, cell 2,2 is B2, cell 27,27 is AA27"),
-        QStringLiteral("Cell ranges are specified by the top left cell and bottom right cell. Thus, "),
+        QStringLiteral(
+            "Cell ranges are specified by the top left cell and bottom right cell. Thus, "),
         QStringLiteral("the first 15 cells in column 1, can be specified as A1:A15. "),
         QString(),
         QStringLiteral("Constants : "),
@@ -85,12 +88,17 @@ QStringList THelp::HelpLines()
         QStringLiteral("VAR(range) : variance of a sample"),
         QString(),
         QStringLiteral("Date & Time functions : "),
-        QStringLiteral("HOUR(parameter) : gets the hour from a cell containing a valid time string"),
-        QStringLiteral("SECOND(parameter) : gets the second from a cell containing a valid time string"),
+        QStringLiteral(
+            "HOUR(parameter) : gets the hour from a cell containing a valid time string"),
+        QStringLiteral(
+            "SECOND(parameter) : gets the second from a cell containing a valid time string"),
         QStringLiteral("DAY(parameter) : gets the day from a cell containing a valid time string"),
-        QStringLiteral("MONTH(parameter) : gets the month from a cell containing a valid time string"),
-        QStringLiteral("YEAR(parameter) : gets the year from a cell containing a valid time string"),
-        QStringLiteral("WEEKDAY(parameter) : gets the day of the week from a cell containing a valid time string"),
+        QStringLiteral(
+            "MONTH(parameter) : gets the month from a cell containing a valid time string"),
+        QStringLiteral(
+            "YEAR(parameter) : gets the year from a cell containing a valid time string"),
+        QStringLiteral("WEEKDAY(parameter) : gets the day of the week from a cell containing a "
+                       "valid time string"),
         QStringLiteral("TODAY : gets the current day"),
         QStringLiteral("NOW : gets the current time"),
         QString(),
@@ -117,7 +125,8 @@ QStringList THelp::HelpLines()
         QStringLiteral("from position pos"),
         QStringLiteral("TRIM(param) : removes all spaces from text except spaces between words"),
         QStringLiteral("SEARCH(find text; text) : position of find text in text"),
-        QStringLiteral("LOOKUP(param; range1, range2) : returns the value of the element in range2 "),
+        QStringLiteral(
+            "LOOKUP(param; range1, range2) : returns the value of the element in range2 "),
         QStringLiteral("that has the index of the matching element in range1 for param"),
         QStringLiteral("MATCH(lookup; range) : position of lookup in range"),
         QStringLiteral("INDEX(range; val1, val2) : value of the cell at row val1 and"),

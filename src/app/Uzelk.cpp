@@ -92,7 +92,6 @@ TForm1::TForm1(IWorkbenchDialogs* dialogs, QWidget* parent) : QMainWindow(parent
     configurePrinting();
     // ---- libraries and binders ----
     setupBinders();
-    // ---- end of libraries and binders ----
 
     OpenDialog1.Title = QStringLiteral("Open");
     OpenDialog1.Filter = kCsvFilter;
@@ -107,8 +106,10 @@ TForm1::TForm1(IWorkbenchDialogs* dialogs, QWidget* parent) : QMainWindow(parent
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet1 = buildMainPage();
     TabSheet2 = buildInterGridPage();
-    TabSheet3 = buildButtonPage(Panel3, Button1, QStringLiteral("Library demo"), LibGridView, LibGrid.get());
-    TabSheet4 = buildButtonPage(Panel4, Button2, QStringLiteral("String demo"), StringGridView, StringGrid.get());
+    TabSheet3 = buildButtonPage(Panel3, Button1, QStringLiteral("Library demo"), LibGridView,
+                                LibGrid.get());
+    TabSheet4 = buildButtonPage(Panel4, Button2, QStringLiteral("String demo"), StringGridView,
+                                StringGrid.get());
     PageControl1->addTab(TabSheet1, QStringLiteral("Main demo"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Inter grid demo"));
     // The page captions are plain texts: "&&" in a tab text shows one ampersand.
@@ -142,10 +143,12 @@ TForm1::~TForm1()
 {
     // The widgets let go of their grids before the grids go, and the grids call back
     // into the window no more while they are taken apart.
-    for (TQelGridWidget* w : {QelSpreadGrid1View, SpreadSheet1View, SpreadSheet2View, LibGridView, StringGridView})
+    for (TQelGridWidget* w :
+         {QelSpreadGrid1View, SpreadSheet1View, SpreadSheet2View, LibGridView, StringGridView})
         if (w)
             w->SetGrid(nullptr);
-    for (TQelSpreadGrid* g : {QelSpreadGrid1.get(), SpreadSheet1.get(), SpreadSheet2.get(), LibGrid.get(), StringGrid.get()}) {
+    for (TQelSpreadGrid* g : {QelSpreadGrid1.get(), SpreadSheet1.get(), SpreadSheet2.get(),
+                              LibGrid.get(), StringGrid.get()}) {
         g->OnCellsChanged = nullptr;
         g->OnSelectCell = nullptr;
         g->OnFormulaError = nullptr;
@@ -161,7 +164,9 @@ void TForm1::buildMenu()
     // The platform's standard keys, shown in the menus. Only the first key of each standard
     // binding is taken: the others (Shift+Delete, Ctrl+Insert, Shift+Insert) are the
     // sheet's row and clipboard keys.
-    auto standardKey = [](QAction* a, QKeySequence::StandardKey key) { a->setShortcut(QKeySequence(key)); };
+    auto standardKey = [](QAction* a, QKeySequence::StandardKey key) {
+        a->setShortcut(QKeySequence(key));
+    };
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
     New1 = File1->addAction(QStringLiteral("&New"));
     standardKey(New1, QKeySequence::New);
@@ -203,10 +208,14 @@ QWidget* TForm1::buildMainPage()
     Panel1Bar->setObjectName(QStringLiteral("Panel1Bar"));
     panelLayout->addWidget(Panel1Bar, 1);
     TOverflowBar* bar = Panel1Bar;
-    ClearButton = makeToolButton(bar, QStringLiteral("ClearButton"), QStringLiteral("New"), TWorkbenchGlyph::New);
-    SpeedButton2 = makeToolButton(bar, QStringLiteral("SpeedButton2"), QStringLiteral("Open"), TWorkbenchGlyph::Open);
-    SpeedButton3 = makeToolButton(bar, QStringLiteral("SpeedButton3"), QStringLiteral("Save"), TWorkbenchGlyph::Save);
-    SpeedButton4 = makeToolButton(bar, QStringLiteral("SpeedButton4"), QStringLiteral("Help"), TWorkbenchGlyph::Help);
+    ClearButton = makeToolButton(bar, QStringLiteral("ClearButton"), QStringLiteral("New"),
+                                 TWorkbenchGlyph::New);
+    SpeedButton2 = makeToolButton(bar, QStringLiteral("SpeedButton2"), QStringLiteral("Open"),
+                                  TWorkbenchGlyph::Open);
+    SpeedButton3 = makeToolButton(bar, QStringLiteral("SpeedButton3"), QStringLiteral("Save"),
+                                  TWorkbenchGlyph::Save);
+    SpeedButton4 = makeToolButton(bar, QStringLiteral("SpeedButton4"), QStringLiteral("Help"),
+                                  TWorkbenchGlyph::Help);
     SetCellName = makeToolButton(bar, QStringLiteral("SetCellName"), QStringLiteral("Cell name"),
                                  TWorkbenchGlyph::CellName);
     SumButton = makeToolButton(bar, QStringLiteral("SumButton"), QStringLiteral("Insert sum"),
@@ -366,9 +375,14 @@ void TForm1::configureGrids()
     main.OnGridHint = [this](TObject* Sender, int ARow, int ACol, QString& hint) {
         QelSpreadGrid1GridHint(Sender, ARow, ACol, hint);
     };
-    main.OnAutoInsertRow = [this](TObject* Sender, int ARow) { QelSpreadGrid1AutoInsertRow(Sender, ARow); };
-    main.OnAutoDeleteRow = [this](TObject* Sender, int ARow) { QelSpreadGrid1AutoDeleteRow(Sender, ARow); };
-    main.OnCellFormat = [this](TObject* Sender, int ACol, int ARow, QString& format, bool& dateType) {
+    main.OnAutoInsertRow = [this](TObject* Sender, int ARow) {
+        QelSpreadGrid1AutoInsertRow(Sender, ARow);
+    };
+    main.OnAutoDeleteRow = [this](TObject* Sender, int ARow) {
+        QelSpreadGrid1AutoDeleteRow(Sender, ARow);
+    };
+    main.OnCellFormat = [this](TObject* Sender, int ACol, int ARow, QString& format,
+                               bool& dateType) {
         QelSpreadGrid1CellFormat(Sender, ACol, ARow, format, dateType);
     };
     main.OnFormulaError = [this](TObject* Sender, int ACol, int ARow, const QString& S) {
@@ -380,7 +394,9 @@ void TForm1::configureGrids()
     main.OnCalcCustomFunction() = [this](TGridFormula*, QString& func, double& param) {
         QelSpreadGrid1CalcCustomFunction(func, param);
     };
-    main.OnFileProgress = [this](TObject* Sender, int Progress) { QelSpreadGrid1FileProgress(Sender, Progress); };
+    main.OnFileProgress = [this](TObject* Sender, int Progress) {
+        QelSpreadGrid1FileProgress(Sender, Progress);
+    };
 
     for (TQelSpreadGrid* g : {SpreadSheet1.get(), SpreadSheet2.get()}) {
         common(*g, 5, 8, 96);
@@ -400,10 +416,11 @@ void TForm1::configureGrids()
         // the window only switches them on. The main sheet and the two inter-grid sheets
         // keep them off.
         g->SetEditHint(true);
-        // ---- end of formula hints wiring ----
         g->Bands().SetActive(true);
-        g->OnGetCellColor = [this](TObject* Sender, int ARow, int ACol, TGridDrawState AState, TBrush& ABrush,
-                                   TFont& AFont) { LibGridGetCellColor(Sender, ARow, ACol, AState, ABrush, AFont); };
+        g->OnGetCellColor = [this](TObject* Sender, int ARow, int ACol, TGridDrawState AState,
+                                   TBrush& ABrush, TFont& AFont) {
+            LibGridGetCellColor(Sender, ARow, ACol, AState, ABrush, AFont);
+        };
         g->OnCellValidate = [this](TObject* Sender, int Col, int Row, QString& Value, bool& Valid) {
             LibGridCellValidate(Sender, Col, Row, Value, Valid);
         };
@@ -480,11 +497,18 @@ void TForm1::SetStatusText(int panel, const QString& text)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e)
 {
-    if (!FPainted && e->type() == QEvent::Paint && QelSpreadGrid1View && watched == QelSpreadGrid1View->viewport()) {
+    if (!FPainted && e->type() == QEvent::Paint && QelSpreadGrid1View &&
+        watched == QelSpreadGrid1View->viewport()) {
         FPainted = true;
         // Reported once the paint has run.
         if (OnFirstPaint)
-            QMetaObject::invokeMethod(this, [this] { if (OnFirstPaint) OnFirstPaint(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (OnFirstPaint)
+                        OnFirstPaint();
+                },
+                Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, e);
 }
@@ -545,11 +569,11 @@ void TForm1::ClearButtonClick()
         if (started)
             list->StopSequence();
     }
-    // ---- end of undo and redo ----
     sheet.ClearNormalCells();
     // A new sheet starts without cell names. They go with the New's step: undone, the New
     // gives them back with the texts.
-    if (const TCellNameList* names = std::as_const(sheet).GetCellNameList(); names && names->Count() > 0) {
+    if (const TCellNameList* names = std::as_const(sheet).GetCellNameList();
+        names && names->Count() > 0) {
         if (TQelGridUndoRedo* list = sheet.UndoRedo(); list && list->CanUndo())
             FNamesOfNew[list->Level()] = names->Entries();
     }
@@ -610,7 +634,6 @@ void TForm1::SpeedButton2Click()
     if (TQelGridUndoRedo* list = sheet.UndoRedo())
         list->Reset();
     UpdateUndoActions();
-    // ---- end of undo and redo ----
     QelSpreadGrid1View->SetGrid(&sheet);
     QelSpreadGrid1View->setUpdatesEnabled(true);
     QelSpreadGrid1View->viewport()->update();
@@ -643,18 +666,12 @@ void TForm1::SpeedButton3Click()
     }
 }
 
-void TForm1::Exit1Click()
-{
-    close();
-}
+void TForm1::Exit1Click() { close(); }
 
 // ---------------------------------------------------------------------------
 // View
 
-void TForm1::ShowFormClick()
-{
-    QelSpreadGrid1->SetShowFormula(ShowForm->isChecked());
-}
+void TForm1::ShowFormClick() { QelSpreadGrid1->SetShowFormula(ShowForm->isChecked()); }
 
 void TForm1::NameModeClick()
 {
@@ -663,7 +680,8 @@ void TForm1::NameModeClick()
 
 void TForm1::FmtChange()
 {
-    QelSpreadGrid1->SetCellFormat(QStringLiteral("%.") + QString::number(Fmt->value()) + QStringLiteral("f"));
+    QelSpreadGrid1->SetCellFormat(QStringLiteral("%.") + QString::number(Fmt->value()) +
+                                  QStringLiteral("f"));
 }
 
 void TForm1::TabSet1Change(int NewTab, bool& AllowChange)
@@ -726,12 +744,6 @@ void TForm1::QelSpreadGrid1CalcCustomFunction(QString& func, double& param)
         param = 125;
 }
 
-void TForm1::QelSpreadGrid1AutoInsertRow(TObject*, int)
-{
-    QelSpreadGrid1->AutoSpreadHeaders();
-}
+void TForm1::QelSpreadGrid1AutoInsertRow(TObject*, int) { QelSpreadGrid1->AutoSpreadHeaders(); }
 
-void TForm1::QelSpreadGrid1AutoDeleteRow(TObject*, int)
-{
-    QelSpreadGrid1->AutoSpreadHeaders();
-}
+void TForm1::QelSpreadGrid1AutoDeleteRow(TObject*, int) { QelSpreadGrid1->AutoSpreadHeaders(); }

@@ -23,7 +23,6 @@
 #include "MathLib.h"
 #include "MiscMathLib.h"
 #include "ZuvMathsLib.h"
-// ---- end of libraries and binders ----
 
 #include <QMainWindow>
 #include <QString>
@@ -55,7 +54,6 @@ class TQelSpreadGrid;
 // ---- help and about windows ----
 class THelp;
 class TAbout;
-// ---- end of help and about windows ----
 
 class TForm1 : public QMainWindow {
 public:
@@ -153,7 +151,8 @@ public:
     void QelSpreadGrid1SelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
     void UpdateStatusBar(int acol, int arow);
     void QelSpreadGrid1GridHint(TObject* Sender, int Arow, int Acol, QString& hintstr);
-    void QelSpreadGrid1CellFormat(TObject* Sender, int ACol, int Arow, QString& format, bool& datetype);
+    void QelSpreadGrid1CellFormat(TObject* Sender, int ACol, int Arow, QString& format,
+                                  bool& datetype);
     void QelSpreadGrid1IsCustomFunction(QString& func, bool& match);
     void QelSpreadGrid1CalcCustomFunction(QString& func, double& param);
     void QelSpreadGrid1AutoInsertRow(TObject* Sender, int ARow);
@@ -171,7 +170,6 @@ public:
     // The range printed: the fixed row and column through the last row and column
     // holding text.
     TGridRect PrintRange() const;
-    // ---- end of printing ----
 
     // ---- Handlers: commands and demonstrations (UzelkCommands.cpp) ----------------------
     void Cut1Click();
@@ -210,7 +208,6 @@ public:
     // A row inserted or deleted with the Insert or Delete key is one step of the main
     // sheet's list too: undone, the row goes out (or comes back with its texts) and every
     // formula text is again what it was before the key.
-    // ---- end of undo and redo ----
 
     // ---- libraries, binders, help and about ----
     // The function libraries and binders the window owns. SpreadSheet1 and SpreadSheet2
@@ -232,7 +229,6 @@ public:
     // shows its page and names the page's current cell in the status bar; false for an
     // unknown name.
     bool RunDemo(const QString& name);
-    // ---- end of libraries, binders, help and about ----
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -257,13 +253,14 @@ private:
     // A row step of the main sheet. It holds an empty bracket in the sheet's list, so that
     // it takes its turn among the text steps; it is found by the list's level after it.
     struct TRowStep {
-        bool Insert = true;  // a row went in at Row (else the row at Row went out)
-        bool Removed = true; // a delete took the row out (else it only emptied its cells)
-        bool Done = true;    // the row operation is in effect (not undone)
+        bool Insert = true;   // a row went in at Row (else the row at Row went out)
+        bool Removed = true;  // a delete took the row out (else it only emptied its cells)
+        bool Done = true;     // the row operation is in effect (not undone)
         int Row = 0;
-        std::vector<QString> RowTexts;                        // the deleted row's texts
-        std::vector<TCellNameList::TEntry> Names;           // the deleted row's cell names
-        std::vector<std::pair<int64_t, QString>> Formulas;  // (row << 32 | col, text) before the key
+        std::vector<QString> RowTexts;             // the deleted row's texts
+        std::vector<TCellNameList::TEntry> Names;  // the deleted row's cell names
+        std::vector<std::pair<int64_t, QString>>
+            Formulas;  // (row << 32 | col, text) before the key
     };
     std::map<int, TRowStep> FRowSteps;
     // The cell names a New took away, by the main sheet's list level after the New.
@@ -275,10 +272,8 @@ private:
     bool undoRowStep(bool redo);
     void applyRowStep(const TRowStep& step, bool redo);
     int FRowCountBefore = 0;
-    // ---- end of undo and redo ----
     // ---- libraries and binders ----
     void setupBinders();
-    // ---- end of libraries and binders ----
     IWorkbenchDialogs* FDialogs = nullptr;
     std::unique_ptr<TQtWorkbenchDialogs> FOwnDialogs;
     bool FPainted = false;

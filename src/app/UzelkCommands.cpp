@@ -93,15 +93,9 @@ void showWindow(QWidget* w)
 
 }  // namespace
 
-void TForm1::SpeedButton4Click()
-{
-    showWindow(Help);
-}
+void TForm1::SpeedButton4Click() { showWindow(Help); }
 
-void TForm1::About2Click()
-{
-    showWindow(About);
-}
+void TForm1::About2Click() { showWindow(About); }
 
 void TForm1::setupBinders()
 {
@@ -184,7 +178,8 @@ void TForm1::SumButtonClick()
         column.Left = column.Right = c;
         column.Top = s.Top;
         column.Bottom = s.Bottom;
-        const QString formula = QStringLiteral("=SUM(") + sheet.RangeToName(column) + QStringLiteral(")");
+        const QString formula =
+            QStringLiteral("=SUM(") + sheet.RangeToName(column) + QStringLiteral(")");
         if (list)
             list->RegisterChange(c, target, sheet.Cells(c, target), formula);
         sheet.SetCells(c, target, formula);
@@ -303,9 +298,11 @@ void TForm1::Button1Click()
          "=GEOMEAN(A2:A5)", "", ""},
         {"Zuv Functions", "24", "15", "GCD", "=GCD(B2,B3)", "LCM", "=LCM(B2,B3)", "Distance",
          "=DISTANCE(A2:A5)", "Gamma", "=GAMMA(0.75)"},
-        {"Zuv Constants", "Sqrt3", "=Sqrt3", "SqrtPi", "=SqrtPi", "InvPi", "=InvPi", "", "", "", ""},
-        {"Finance", "CTerm 4% 100/150", "=Cterm(0.05,150,100)", "Rate 150/100 5", "=Rate(150,100,5)",
-         "Pmt 100 0.04 10", "=Pmt(100,0.04,10)", "", "Forced error", "=ErF(1)", ""},
+        {"Zuv Constants", "Sqrt3", "=Sqrt3", "SqrtPi", "=SqrtPi", "InvPi", "=InvPi", "", "", "",
+         ""},
+        {"Finance", "CTerm 4% 100/150", "=Cterm(0.05,150,100)", "Rate 150/100 5",
+         "=Rate(150,100,5)", "Pmt 100 0.04 10", "=Pmt(100,0.04,10)", "", "Forced error", "=ErF(1)",
+         ""},
     };
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 11; ++r)
@@ -334,13 +331,13 @@ void TForm1::Button2Click()
     const char* const funcs[] = {"=LEN(A", "=LOWER(A", "=UPPER(A", "=REVERSE(A"};
     for (int c = 0; c < 4; ++c)
         for (int r = 2; r < g.RowCount(); ++r)
-            g.SetCells(c + 2, r, QString::fromUtf8(funcs[c]) + QString::number(r) + QStringLiteral(")"));
+            g.SetCells(c + 2, r,
+                       QString::fromUtf8(funcs[c]) + QString::number(r) + QStringLiteral(")"));
     g.Recalc();
     if (TQelGridUndoRedo* list = g.UndoRedo())
         list->Reset();
     UpdateUndoActions();
 }
-// ---- end of commands and demonstrations ----
 
 void TForm1::QelSpreadGrid1FormulaError(TObject*, int, int, const QString& S)
 {

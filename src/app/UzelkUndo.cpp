@@ -24,8 +24,8 @@ constexpr size_t kRecalcWholeAbove = 64;
 
 void TForm1::setupUndo()
 {
-    TQelSpreadGrid* grids[5] = {QelSpreadGrid1.get(), SpreadSheet1.get(), SpreadSheet2.get(), LibGrid.get(),
-                                StringGrid.get()};
+    TQelSpreadGrid* grids[5] = {QelSpreadGrid1.get(), SpreadSheet1.get(), SpreadSheet2.get(),
+                                LibGrid.get(), StringGrid.get()};
     for (int i = 0; i < 5; ++i) {
         FUndoLists[i] = std::make_unique<TQelGridUndoRedo>();
         grids[i]->SetUndoRedo(FUndoLists[i].get());
@@ -48,7 +48,8 @@ void TForm1::setupUndo()
     Undo1 = new QAction(QStringLiteral("&Undo"), this);
     Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     Redo1 = new QAction(QStringLiteral("&Redo"), this);
-    Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     Edit1->insertAction(Cut1, Undo1);
     Edit1->insertAction(Cut1, Redo1);
     Edit1->insertSeparator(Cut1);
@@ -57,12 +58,14 @@ void TForm1::setupUndo()
     TQelSpreadGrid& main = *QelSpreadGrid1;
     main.OnCanInsertRow = [this](TObject*, int row, bool&) { rowKeyStarting(true, row); };
     main.OnCanDeleteRow = [this](TObject*, int row, bool&) { rowKeyStarting(false, row); };
-    main.OnAutoInsertRow = [this, inserted = std::move(main.OnAutoInsertRow)](TObject* Sender, int row) {
+    main.OnAutoInsertRow = [this, inserted = std::move(main.OnAutoInsertRow)](TObject* Sender,
+                                                                              int row) {
         if (inserted)
             inserted(Sender, row);
         rowKeyDone(true, row);
     };
-    main.OnAutoDeleteRow = [this, deleted = std::move(main.OnAutoDeleteRow)](TObject* Sender, int row) {
+    main.OnAutoDeleteRow = [this, deleted = std::move(main.OnAutoDeleteRow)](TObject* Sender,
+                                                                             int row) {
         if (deleted)
             deleted(Sender, row);
         rowKeyDone(false, row);
@@ -107,15 +110,9 @@ void TForm1::UpdateUndoActions()
     Redo1->setEnabled(list && list->CanRedo());
 }
 
-void TForm1::Undo1Click()
-{
-    undoRedo(false);
-}
+void TForm1::Undo1Click() { undoRedo(false); }
 
-void TForm1::Redo1Click()
-{
-    undoRedo(true);
-}
+void TForm1::Redo1Click() { undoRedo(true); }
 
 void TForm1::undoRedo(bool redo)
 {
@@ -124,9 +121,9 @@ void TForm1::undoRedo(bool redo)
     if (!list || (redo ? !list->CanRedo() : !list->CanUndo()))
         return;
     TQelGridWidget* view = grid == QelSpreadGrid1.get() ? QelSpreadGrid1View
-                         : grid == SpreadSheet1.get()   ? SpreadSheet1View
-                         : grid == SpreadSheet2.get()   ? SpreadSheet2View
-                         : grid == LibGrid.get()        ? LibGridView
+                           : grid == SpreadSheet1.get() ? SpreadSheet1View
+                           : grid == SpreadSheet2.get() ? SpreadSheet2View
+                           : grid == LibGrid.get()      ? LibGridView
                                                         : StringGridView;
     // An open editor's text is committed first (it may be a step of its own).
     if (grid->EditMode())
@@ -140,8 +137,8 @@ void TForm1::undoRedo(bool redo)
     // The list writes the texts back; the cells it restores are collected so that the
     // formulas reading them can be brought up to date afterwards.
     std::vector<std::pair<int, int>> restored;
-    auto collect = [&restored](TQelGridUndoRedo*, TQelStringGrid*, int32_t Col, int32_t Row, const QString&,
-                               const QString&) { restored.emplace_back(Col, Row); };
+    auto collect = [&restored](TQelGridUndoRedo*, TQelStringGrid*, int32_t Col, int32_t Row,
+                               const QString&, const QString&) { restored.emplace_back(Col, Row); };
     list->OnUndo = collect;
     list->OnRedo = collect;
     // A step of many cells (a New) moves the current cell once per cell: the selection
@@ -197,10 +194,7 @@ void TForm1::namesOfNew(bool redo, int levelBefore)
 
 namespace {
 
-int64_t cellKey(int col, int row)
-{
-    return (int64_t(row) << 32) | uint32_t(col);
-}
+int64_t cellKey(int col, int row) { return (int64_t(row) << 32) | uint32_t(col); }
 
 }  // namespace
 
@@ -237,7 +231,8 @@ void TForm1::rowKeyStarting(bool insert, int row)
             for (auto& [key, text] : FPendingRowStep.Formulas)
                 if (key == cellKey(sheet.Col(), row) && text == typed)
                     text = sheet.CellCache();
-            std::erase_if(FPendingRowStep.Formulas, [](const auto& f) { return !TQelSpreadGrid::IsFormula(f.second); });
+            std::erase_if(FPendingRowStep.Formulas,
+                          [](const auto& f) { return !TQelSpreadGrid::IsFormula(f.second); });
             if (TQelSpreadGrid::IsFormula(sheet.CellCache()) &&
                 std::none_of(FPendingRowStep.Formulas.begin(), FPendingRowStep.Formulas.end(),
                              [&](const auto& f) { return f.first == cellKey(sheet.Col(), row); }))
@@ -271,8 +266,8 @@ bool TForm1::undoRowStep(bool redo)
     const int level = list->Level();
     const int after = redo ? level + 2 : level;
     const auto it = FRowSteps.find(after);
-    if (it == FRowSteps.end() || after > list->Count() || after < 2 || !list->Items(after - 2).SequenceStart ||
-        !list->Items(after - 1).SequenceStop)
+    if (it == FRowSteps.end() || after > list->Count() || after < 2 ||
+        !list->Items(after - 2).SequenceStart || !list->Items(after - 1).SequenceStop)
         return false;
     // The list keeps undone steps below the ones registered after them, and walks over
     // them again: a row step that is undone already (or still done) is passed over, so

@@ -47,7 +47,8 @@ bool TQtWorkbenchDialogs::InputQuery(QWidget* parent, const QString& caption, co
                                      QString& value)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
+    const QString text =
+        QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
     if (ok)
         value = text;
     return ok;
@@ -58,10 +59,7 @@ void TQtWorkbenchDialogs::ShowMessage(QWidget* parent, const QString& text)
     QMessageBox::information(parent, QString(), text);
 }
 
-bool IWorkbenchDialogs::ExecutePrint(QWidget*, QPrinter&)
-{
-    return false;
-}
+bool IWorkbenchDialogs::ExecutePrint(QWidget*, QPrinter&) { return false; }
 
 void IWorkbenchDialogs::ExecutePrintPreview(QWidget*, const std::function<void(QPrinter&)>&) {}
 
@@ -71,7 +69,8 @@ bool TQtWorkbenchDialogs::ExecutePrint(QWidget* parent, QPrinter& printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void TQtWorkbenchDialogs::ExecutePrintPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint)
+void TQtWorkbenchDialogs::ExecutePrintPreview(QWidget* parent,
+                                              const std::function<void(QPrinter&)>& paint)
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dialog(&printer, parent);

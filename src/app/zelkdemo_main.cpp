@@ -34,7 +34,8 @@ int main(int argc, char** argv)
         } else if (args[i] == QStringLiteral("--demo") && i + 1 < args.size()) {
             demo = args[++i];
         } else {
-            std::fprintf(stderr, "usage: zelkdemo [--startup-time] [--quit-after-paint] [--demo NAME]\n");
+            std::fprintf(stderr,
+                         "usage: zelkdemo [--startup-time] [--quit-after-paint] [--demo NAME]\n");
             return 2;
         }
     }
@@ -54,11 +55,11 @@ int main(int argc, char** argv)
     TAbout about;
     form.SetHelpWindows(&help, &about);
     if (!demo.isEmpty() && !form.RunDemo(demo)) {
-        std::fprintf(stderr, "zelkdemo: no demonstration \"%s\" (name, range, intergrid, library, string)\n",
-                     qPrintable(demo));
+        std::fprintf(
+            stderr, "zelkdemo: no demonstration \"%s\" (name, range, intergrid, library, string)\n",
+            qPrintable(demo));
         return 2;
     }
-    // ---- end of help and about windows ----
     form.show();
     return app.exec();
 }

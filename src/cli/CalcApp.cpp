@@ -1,7 +1,6 @@
 #include "CalcApp.h"
 // ---- printing ----
 #include "CalcPrint.h"
-// ---- end of printing ----
 
 #include "FormatSettings.h"
 #include "QelGridOffice.h"
@@ -50,7 +49,6 @@ struct TOptions {
     QStringList Gets;
     // ---- sorting ----
     std::vector<std::pair<QString, bool>> Sorts;  // column letters, descending
-    // ---- end of sorting ----
     bool ErrorTextSet = false;
     QString ErrorText;
     bool Libs = false;
@@ -61,15 +59,12 @@ struct TOptions {
     // ---- sheet pictures ----
     QString PngFile;
     QString Range;
-    // ---- end of sheet pictures ----
     // ---- printing ----
     QString PdfFile;
     QString PrintSettingsFile;
-    // ---- end of printing ----
     // ---- workbooks and the CSV delimiter ----
     QString Sheet;
     QChar Delimiter;  // null: detected when reading, "," when writing
-    // ---- end of workbooks ----
 };
 
 struct TUsageError {
@@ -101,7 +96,7 @@ TOptions ParseArgs(const QStringList& args)
             if (eq <= 0)
                 throw TUsageError{QStringLiteral("--set needs REF=TEXT, got \"%1\"").arg(s)};
             o.Sets.emplace_back(s.left(eq), s.mid(eq + 1));
-        // ---- sorting ----
+            // ---- sorting ----
         } else if (!filesOnly && a == u"--sort") {
             // COL[:asc|:desc], a column by its letters (or number in R1C1)
             const QString v = value(i);
@@ -109,9 +104,9 @@ TOptions ParseArgs(const QStringList& args)
             const QString col = (colon < 0 ? v : v.left(colon)).trimmed();
             const QString dir = colon < 0 ? QString() : v.mid(colon + 1).trimmed().toLower();
             if (col.isEmpty() || (dir != u"" && dir != u"asc" && dir != u"desc"))
-                throw TUsageError{QStringLiteral("--sort needs COL, COL:asc or COL:desc, got \"%1\"").arg(v)};
+                throw TUsageError{
+                    QStringLiteral("--sort needs COL, COL:asc or COL:desc, got \"%1\"").arg(v)};
             o.Sorts.emplace_back(col, dir == u"desc");
-        // ---- end of sorting ----
         } else if (!filesOnly && a == u"--get") {
             o.Gets.append(value(i));
         } else if (!filesOnly && a == u"--error-text") {
@@ -123,19 +118,17 @@ TOptions ParseArgs(const QStringList& args)
             o.OutFile = value(i);
         } else if (!filesOnly && a == u"--stats") {
             o.Stats = true;
-        // ---- sheet pictures ----
+            // ---- sheet pictures ----
         } else if (!filesOnly && a == u"--png") {
             o.PngFile = value(i);
         } else if (!filesOnly && a == u"--range") {
             o.Range = value(i);
-        // ---- end of sheet pictures ----
-        // ---- printing ----
+            // ---- printing ----
         } else if (!filesOnly && a == u"--pdf") {
             o.PdfFile = value(i);
         } else if (!filesOnly && a == u"--print-settings") {
             o.PrintSettingsFile = value(i);
-        // ---- end of printing ----
-        // ---- workbooks and the CSV delimiter ----
+            // ---- workbooks and the CSV delimiter ----
         } else if (!filesOnly && a == u"--sheet") {
             o.Sheet = value(i);
         } else if (!filesOnly && a == u"--delimiter") {
@@ -145,8 +138,9 @@ TOptions ParseArgs(const QStringList& args)
             else if (d.size() == 1 && d[0] != u'"' && d[0] != u'\r' && d[0] != u'\n')
                 o.Delimiter = d[0];
             else
-                throw TUsageError{QStringLiteral("--delimiter needs one character (or \"tab\"), got \"%1\"").arg(d)};
-        // ---- end of workbooks ----
+                throw TUsageError{
+                    QStringLiteral("--delimiter needs one character (or \"tab\"), got \"%1\"")
+                        .arg(d)};
         } else if (!filesOnly && (a == u"--help" || a == u"-h")) {
             o.Help = true;
             return o;
@@ -165,7 +159,6 @@ TOptions ParseArgs(const QStringList& args)
     // ---- printing ----
     if (!o.PrintSettingsFile.isEmpty() && o.PdfFile.isEmpty())
         throw TUsageError{QStringLiteral("--print-settings needs --pdf")};
-    // ---- end of printing ----
     return o;
 }
 
@@ -211,8 +204,9 @@ QString WriteSheetPng(TQelSpreadGrid& g, const TOptions& o)
     width += (long long)(range.Right - range.Left + 1) * g.DefaultColWidth();
     height += (long long)(range.Bottom - range.Top + 1) * g.DefaultRowHeight();
     if (width > MaxSheetPictureSide || height > MaxSheetPictureSide)
-        return QStringLiteral("the picture would be %1 x %2 pixels; at most %3 pixels a side can be "
-                              "drawn (choose a smaller --range)")
+        return QStringLiteral(
+                   "the picture would be %1 x %2 pixels; at most %3 pixels a side can be "
+                   "drawn (choose a smaller --range)")
             .arg(width)
             .arg(height)
             .arg(MaxSheetPictureSide);
@@ -239,7 +233,6 @@ QString WriteSheetPng(TQelSpreadGrid& g, const TOptions& o)
         return QStringLiteral("cannot write %1: %2").arg(o.PngFile, why);
     return {};
 }
-// ---- end of sheet pictures ----
 // ---- workbooks ----
 bool IsWorkbookFile(const QString& name)
 {
@@ -248,7 +241,6 @@ bool IsWorkbookFile(const QString& name)
             return true;
     return false;
 }
-// ---- end of workbooks ----
 
 struct TErrorRecord {
     int Col, Row;
@@ -277,7 +269,6 @@ bool SaveExchangeFormat(TQelSpreadGrid& g, const QString& file)
     }
     return true;
 }
-// ---- end of exchange formats by extension ----
 
 }  // namespace
 
@@ -286,12 +277,13 @@ void ZelkCalcKeepSheetAtExit(bool keep) { gKeepSheet = keep; }
 int ZelkCalcWriteStandardStreams(int status, const QByteArray& out, QByteArray err)
 {
     errno = 0;
-    const bool written = (out.isEmpty() || std::fwrite(out.constData(), 1, size_t(out.size()), stdout) == size_t(out.size()))
-                         && std::fflush(stdout) == 0;
+    const bool written = (out.isEmpty() || std::fwrite(out.constData(), 1, size_t(out.size()),
+                                                       stdout) == size_t(out.size())) &&
+                         std::fflush(stdout) == 0;
     if (!written) {
         const int e = errno;
-        err += "zelkcalc: cannot write standard output: "
-               + QByteArray(e ? std::strerror(e) : "the output was not taken") + "\n";
+        err += "zelkcalc: cannot write standard output: " +
+               QByteArray(e ? std::strerror(e) : "the output was not taken") + "\n";
         status = 2;
     }
     if (!err.isEmpty()) {
@@ -311,22 +303,24 @@ QByteArray ZelkCalcUsage()
         "  --set REF=TEXT     after loading, commit TEXT into REF (repeatable)\n"
         "  --get REF          print only that cell's shown text (repeatable)\n"
         "  --sort COL[:asc|:desc]  sort the rows on a column after the edits, by what the cells\n"
-        "                     show (numbers as numbers, formulas by value); repeat for further keys.\n"
+        "                     show (numbers as numbers, formulas by value); repeat for further "
+        "keys.\n"
         "                     Sorted are the rows down to the first empty row, below a header row\n"
         "                     of texts\n"
         "  --error-text TEXT  show cells in error as TEXT\n"
         "  --libs             bind the function libraries\n"
         "  -o FILE            write to FILE instead of standard output\n"
-        "                     (.xml .json .html .txt: in that format; a FILE.xml sheet is read as XML)\n"
+        "                     (.xml .json .html .txt: in that format; a FILE.xml sheet is read as "
+        "XML)\n"
         "  --stats            timings and counts on standard error\n"
         "  --png FILE         draw the sheet (fixed row and column included) into a PNG picture\n"
         "  --range A1:H40     the cells --png draws (default: the whole sheet)\n"
         // ---- printing ----
         "  --pdf FILE         also print the sheet to FILE (PDF, A4)\n"
         "  --print-settings F print settings from F (initialisation file, section [Print])\n"
-        // ---- end of printing ----
         "  --sheet NAME       worksheet to read from FILE.xlsx/.ods or write to -o OUT.xlsx/.ods\n"
-        "  --delimiter C      CSV cell separator (a character or \"tab\"; default: detected, \",\" for writing)\n"
+        "  --delimiter C      CSV cell separator (a character or \"tab\"; default: detected, \",\" "
+        "for writing)\n"
         "  -h, --help         this text\n");
 }
 
@@ -358,7 +352,6 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
         g.SetSaveFixedCells(false);
         // ---- workbooks and the CSV delimiter ----
         g.SetDelimiter(o.Delimiter);  // null: detected from the file as the workbench's sheet does
-        // ---- end of workbooks ----
         g.SetQuoteEmptyCells(false);
         g.SetCellFormat(o.Format);
         g.SetSaveFormula(o.Formulas);
@@ -411,16 +404,14 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
             if (IsXmlSheet(o.File))
                 g.LoadFromXML(o.File);
             else
-            // ---- end of exchange formats: XML input ----
-            // ---- workbooks ----
-            if (IsWorkbookFile(o.File)) {
-                if (o.Sheet.isEmpty())
-                    LoadFromXLS(g, o.File);
-                else
-                    LoadFromXLSSheet(g, o.File, o.Sheet);
-            } else
-            // ---- end of workbooks ----
-            g.LoadFromCSV(o.File);
+                // ---- workbooks ----
+                if (IsWorkbookFile(o.File)) {
+                    if (o.Sheet.isEmpty())
+                        LoadFromXLS(g, o.File);
+                    else
+                        LoadFromXLSSheet(g, o.File, o.Sheet);
+                } else
+                    g.LoadFromCSV(o.File);
         } catch (const Exception& e) {
             err += "zelkcalc: cannot read " + o.File.toUtf8() + ": " + e.Message().toUtf8() + "\n";
             return 2;
@@ -450,7 +441,8 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
             for (const auto& [col, descending] : o.Sorts) {
                 // A column is named like a cell of its first row ("B" reads as B1).
                 const bool rc = g.CellNameMode() == nmRC;
-                const TGridCoord c = g.NameToCell(rc ? QStringLiteral("R1C") + col : col + QStringLiteral("1"));
+                const TGridCoord c =
+                    g.NameToCell(rc ? QStringLiteral("R1C") + col : col + QStringLiteral("1"));
                 if (c.X < g.FixedCols() || c.X >= g.ColCount()) {
                     err += "zelkcalc: --sort: \"" + col.toUtf8() + "\" is no column of the sheet\n";
                     return 2;
@@ -486,7 +478,6 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
             if (last > first)
                 g.QuickSortIndexed(first, last);
         }
-        // ---- end of sorting ----
 
         // ---- printing ----
         if (!o.PdfFile.isEmpty()) {
@@ -499,7 +490,6 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
             if (o.Stats)
                 err += printStats;
         }
-        // ---- end of printing ----
 
         const qint64 saveStart = timer.nsecsElapsed();
         QByteArray result;
@@ -523,24 +513,22 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
                 // ---- exchange formats: output by extension ----
                 if (o.Gets.isEmpty() && SaveExchangeFormat(g, o.OutFile)) {
                 } else
-                // ---- end of exchange formats: output by extension ----
-                // ---- workbooks ----
-                if (o.Gets.isEmpty() && IsWorkbookFile(o.OutFile)) {
-                    if (o.Sheet.isEmpty())
-                        SaveToXLS(g, o.OutFile, true);
-                    else
-                        SaveToXLSSheet(g, o.OutFile, o.Sheet);
-                } else
-                // ---- end of workbooks ----
-                if (o.Gets.isEmpty()) {
-                    g.SaveToCSV(o.OutFile);
-                } else {
-                    QString why;
-                    if (!WriteFileSafely(o.OutFile, result, why))
-                        throw Exception(why);
-                }
+                    // ---- workbooks ----
+                    if (o.Gets.isEmpty() && IsWorkbookFile(o.OutFile)) {
+                        if (o.Sheet.isEmpty())
+                            SaveToXLS(g, o.OutFile, true);
+                        else
+                            SaveToXLSSheet(g, o.OutFile, o.Sheet);
+                    } else if (o.Gets.isEmpty()) {
+                        g.SaveToCSV(o.OutFile);
+                    } else {
+                        QString why;
+                        if (!WriteFileSafely(o.OutFile, result, why))
+                            throw Exception(why);
+                    }
             } catch (const Exception& e) {
-                err += "zelkcalc: cannot write " + o.OutFile.toUtf8() + ": " + e.Message().toUtf8() + "\n";
+                err += "zelkcalc: cannot write " + o.OutFile.toUtf8() + ": " +
+                       e.Message().toUtf8() + "\n";
                 return 2;
             }
         } else {
@@ -556,7 +544,6 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
                 return 2;
             }
         }
-        // ---- end of sheet pictures ----
 
         // Cells still in error after every edit, each once.
         for (const TErrorRecord& e : errors)

@@ -22,8 +22,8 @@ bool ParseSheetRange(const TQelSpreadGrid& grid, const QString& text, TGridRect&
     };
     if (!normal(a) || !normal(b))
         return false;
-    range = TGridRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X),
-                      std::max(a.Y, b.Y)};
+    range =
+        TGridRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
     return true;
 }
 
@@ -33,11 +33,13 @@ QImage RenderSheetPicture(TQelStringGrid& grid, const TGridRect& range, QString&
     std::vector<int> cols, rows;
     for (int c = 0; c < grid.FixedCols(); ++c)
         cols.push_back(c);
-    for (int c = std::max(range.Left, grid.FixedCols()); c <= range.Right && c < grid.ColCount(); ++c)
+    for (int c = std::max(range.Left, grid.FixedCols()); c <= range.Right && c < grid.ColCount();
+         ++c)
         cols.push_back(c);
     for (int r = 0; r < grid.FixedRows(); ++r)
         rows.push_back(r);
-    for (int r = std::max(range.Top, grid.FixedRows()); r <= range.Bottom && r < grid.RowCount(); ++r)
+    for (int r = std::max(range.Top, grid.FixedRows()); r <= range.Bottom && r < grid.RowCount();
+         ++r)
         rows.push_back(r);
 
     long long width = 0, height = 0;
@@ -46,7 +48,8 @@ QImage RenderSheetPicture(TQelStringGrid& grid, const TGridRect& range, QString&
     for (int r : rows)
         height += std::max(0, grid.RowHeights(r));
     if (width <= 0 || height <= 0 || width > MaxSheetPictureSide || height > MaxSheetPictureSide) {
-        error = QStringLiteral("the picture would be %1 x %2 pixels; at most %3 pixels a side can be drawn")
+        error = QStringLiteral(
+                    "the picture would be %1 x %2 pixels; at most %3 pixels a side can be drawn")
                     .arg(width)
                     .arg(height)
                     .arg(MaxSheetPictureSide);
@@ -78,8 +81,9 @@ QImage RenderSheetPicture(TQelStringGrid& grid, const TGridRect& range, QString&
                     // cells: the scrolled part of the picture keeps to its own area.
                     const bool fixedCol = c < grid.FixedCols();
                     const bool fixedRow = r < grid.FixedRows();
-                    TCanvasClip clip(canvas, TRect{fixedCol ? 0 : fixedWidth, fixedRow ? 0 : fixedHeight,
-                                                   int(width), int(height)});
+                    TCanvasClip clip(canvas,
+                                     TRect{fixedCol ? 0 : fixedWidth, fixedRow ? 0 : fixedHeight,
+                                           int(width), int(height)});
                     grid.PaintCell(canvas, c, r, TRect{x, y, x + w, y + h}, TGridDrawState{});
                 }
                 x += w;

@@ -2,7 +2,6 @@
 #include "CalcApp.h"
 // ---- printing ----
 #include "CalcPrint.h"
-// ---- end of printing ----
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -30,7 +29,6 @@ int main(int argc, char** argv)
         ZelkCalcKeepSheetAtExit(true);
         return RunZelkCalcWithGui(argc, argv);
     }
-    // ---- end of printing ----
     // ---- sheet pictures ----
     // Drawing needs fonts, so --png runs a graphical application; on the offscreen
     // platform unless the caller chose one, so that no display is needed.
@@ -44,7 +42,6 @@ int main(int argc, char** argv)
         application = std::make_unique<QGuiApplication>(argc, argv);
     else
         application = std::make_unique<QCoreApplication>(argc, argv);
-    // ---- end of sheet pictures ----
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty())
         args.removeFirst();

@@ -34,19 +34,17 @@ struct TEntity {
 // The named entities of the conversion: the vowels with acute, grave,
 // diaeresis and circumflex in both cases, then the other letters and signs.
 constexpr std::array<TEntity, 51> kEntities{{
-    {0xE9, "eacute"}, {0xE8, "egrave"}, {0xEB, "euml"}, {0xEA, "ecirc"},
-    {0xF3, "oacute"}, {0xF2, "ograve"}, {0xF6, "ouml"}, {0xF4, "ocirc"},
-    {0xED, "iacute"}, {0xEC, "igrave"}, {0xEF, "iuml"}, {0xEE, "icirc"},
-    {0xFA, "uacute"}, {0xF9, "ugrave"}, {0xFC, "uuml"}, {0xFB, "ucirc"},
-    {0xE1, "aacute"}, {0xE0, "agrave"}, {0xE4, "auml"}, {0xE2, "acirc"},
-    {0xC9, "Eacute"}, {0xC8, "Egrave"}, {0xCB, "Euml"}, {0xCA, "Ecirc"},
-    {0xD3, "Oacute"}, {0xD2, "Ograve"}, {0xD6, "Ouml"}, {0xD4, "Ocirc"},
-    {0xCD, "Iacute"}, {0xCC, "Igrave"}, {0xCF, "Iuml"}, {0xCE, "Icirc"},
-    {0xDA, "Uacute"}, {0xD9, "Ugrave"}, {0xDC, "Uuml"}, {0xDB, "Ucirc"},
-    {0xC1, "Aacute"}, {0xC0, "Agrave"}, {0xC4, "Auml"}, {0xC2, "Acirc"},
-    {0xE7, "ccedil"}, {0xC7, "Ccedil"}, {0xF8, "oslash"}, {0xD8, "Oslash"},
-    {0xE5, "aring"}, {0xC5, "Aring"}, {0xA9, "copy"}, {0xAE, "reg"},
-    {0x20AC, "euro"}, {0xAB, "laquo"}, {0xBB, "raquo"},
+    {0xE9, "eacute"}, {0xE8, "egrave"}, {0xEB, "euml"},   {0xEA, "ecirc"},  {0xF3, "oacute"},
+    {0xF2, "ograve"}, {0xF6, "ouml"},   {0xF4, "ocirc"},  {0xED, "iacute"}, {0xEC, "igrave"},
+    {0xEF, "iuml"},   {0xEE, "icirc"},  {0xFA, "uacute"}, {0xF9, "ugrave"}, {0xFC, "uuml"},
+    {0xFB, "ucirc"},  {0xE1, "aacute"}, {0xE0, "agrave"}, {0xE4, "auml"},   {0xE2, "acirc"},
+    {0xC9, "Eacute"}, {0xC8, "Egrave"}, {0xCB, "Euml"},   {0xCA, "Ecirc"},  {0xD3, "Oacute"},
+    {0xD2, "Ograve"}, {0xD6, "Ouml"},   {0xD4, "Ocirc"},  {0xCD, "Iacute"}, {0xCC, "Igrave"},
+    {0xCF, "Iuml"},   {0xCE, "Icirc"},  {0xDA, "Uacute"}, {0xD9, "Ugrave"}, {0xDC, "Uuml"},
+    {0xDB, "Ucirc"},  {0xC1, "Aacute"}, {0xC0, "Agrave"}, {0xC4, "Auml"},   {0xC2, "Acirc"},
+    {0xE7, "ccedil"}, {0xC7, "Ccedil"}, {0xF8, "oslash"}, {0xD8, "Oslash"}, {0xE5, "aring"},
+    {0xC5, "Aring"},  {0xA9, "copy"},   {0xAE, "reg"},    {0x20AC, "euro"}, {0xAB, "laquo"},
+    {0xBB, "raquo"},
 }};
 
 const TEntity* FindEntity(char16_t c)
@@ -68,7 +66,6 @@ bool NeedsQuotes(QStringView v)
             return true;
     return false;
 }
-
 
 }  // namespace
 
@@ -206,7 +203,8 @@ int THtmlStyleClasses::IndexOf(const THtmlCellStyle& st)
     put(st.HasBackground ? st.Background : 0xFF000000u);
     put(st.HasColor ? st.Color : 0xFF000000u);
     put(uint32_t(st.SizePt));
-    put(uint32_t(st.Italic) | uint32_t(st.Bold) << 1 | uint32_t(st.HAlign) << 2 | uint32_t(st.VAlign) << 8);
+    put(uint32_t(st.Italic) | uint32_t(st.Bold) << 1 | uint32_t(st.HAlign) << 2 |
+        uint32_t(st.VAlign) << 8);
     key.append(reinterpret_cast<const char*>(st.Family.utf16()), st.Family.size() * 2);
     const auto it = FStyleIndex.constFind(key);
     if (it != FStyleIndex.constEnd())
@@ -218,7 +216,8 @@ int THtmlStyleClasses::IndexOf(const THtmlCellStyle& st)
 
 QString THtmlStyleClasses::StyleBlock(bool xhtml) const
 {
-    QString s = xhtml ? QStringLiteral("<style type=\"text/css\">\r\n") : QStringLiteral("<style>\r\n");
+    QString s =
+        xhtml ? QStringLiteral("<style type=\"text/css\">\r\n") : QStringLiteral("<style>\r\n");
     for (qsizetype i = 0; i < FTexts.size(); ++i)
         s += QStringLiteral(".c") + QString::number(i) + QStringLiteral(" {") +
              (xhtml ? HtmlEscape(FTexts[i]) : FTexts[i]) + QStringLiteral("}\r\n");
@@ -237,8 +236,9 @@ QString HtmlTableOpenTag(const THTMLSettings& st)
     // summary or style cannot be taken for a place holder.
     return QStringLiteral("<table border=\"") + QString::number(st.BorderSize()) +
            QStringLiteral("\" cellspacing=\"") + QString::number(st.CellSpacing()) +
-           QStringLiteral("\" cellpadding=\"") + QString::number(st.CellPadding()) + QStringLiteral("\" ") +
-           summary + style + QStringLiteral(" width=\"") + QString::number(st.Width()) + QStringLiteral("%\">");
+           QStringLiteral("\" cellpadding=\"") + QString::number(st.CellPadding()) +
+           QStringLiteral("\" ") + summary + style + QStringLiteral(" width=\"") +
+           QString::number(st.Width()) + QStringLiteral("%\">");
 }
 
 QString HtmlCellLine(const THtmlCellLine& cell, bool xhtml)
@@ -255,7 +255,8 @@ QString HtmlCellLine(const THtmlCellLine& cell, bool xhtml)
     if (!cell.WordWrap)
         s += QLatin1StringView(" nowrap=\"nowrap\"");
     if (cell.Width >= 0)
-        s += xhtml ? QStringLiteral(" width=\"%1\"").arg(cell.Width) : QStringLiteral(" width=%1").arg(cell.Width);
+        s += xhtml ? QStringLiteral(" width=\"%1\"").arg(cell.Width)
+                   : QStringLiteral(" width=%1").arg(cell.Width);
     s += u'>';
     s += cell.Content;
     s += cell.UpperEndTag && !xhtml ? QLatin1StringView("</TD>") : QLatin1StringView("</td>");
@@ -264,11 +265,12 @@ QString HtmlCellLine(const THtmlCellLine& cell, bool xhtml)
 
 QString XhtmlProlog(const QString& encoding)
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"") + encoding + QStringLiteral("\"?>\r\n") +
-        QStringLiteral(
-        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"\r\n"
-        "  \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n"
-        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\" lang=\"en\">\r\n");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"") + encoding +
+           QStringLiteral("\"?>\r\n") +
+           QStringLiteral(
+               "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"\r\n"
+               "  \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n"
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\" lang=\"en\">\r\n");
 }
 
 QString XhtmlEpilog() { return QStringLiteral("</body>\r\n</html>\r\n"); }
@@ -281,8 +283,11 @@ QByteArray HtmlClipboardEnvelope(const QString& document)
         "<body><!--StartFragment-->";
     static const QByteArray kPageEnd = "<!--EndFragment--></body></html>";
     const QByteArray fragment = document.toUtf8();
-    auto header = [](qsizetype startHtml, qsizetype endHtml, qsizetype startFrag, qsizetype endFrag) {
-        auto num = [](qsizetype v) { return QByteArray::number(qlonglong(v)).rightJustified(8, '0'); };
+    auto header = [](qsizetype startHtml, qsizetype endHtml, qsizetype startFrag,
+                     qsizetype endFrag) {
+        auto num = [](qsizetype v) {
+            return QByteArray::number(qlonglong(v)).rightJustified(8, '0');
+        };
         return "Version:1.0\r\nStartHTML:" + num(startHtml) + "\r\nEndHTML:" + num(endHtml) +
                "\r\nStartFragment:" + num(startFrag) + "\r\nEndFragment:" + num(endFrag) + "\r\n";
     };

@@ -26,12 +26,12 @@
 using TIntList = QList<int32_t>;
 
 // One setting: the getter Name(), the setter SetName(value) and the field FName.
-#define ZELK_HTML_SETTING(Type, Name, Default)                                                     \
-public:                                                                                           \
-    Type Name() const { return F##Name; }                                                         \
-    void Set##Name(Type value) { F##Name = value; }                                               \
-                                                                                                  \
-private:                                                                                          \
+#define ZELK_HTML_SETTING(Type, Name, Default)      \
+public:                                             \
+    Type Name() const { return F##Name; }           \
+    void Set##Name(Type value) { F##Name = value; } \
+                                                    \
+private:                                            \
     Type F##Name = Default;
 
 class THTMLSettings {
@@ -130,10 +130,10 @@ QString HtmlTableOpenTag(const THTMLSettings& settings);
 
 struct THtmlCellLine {
     int ClassIndex = 0;
-    int ColSpan = 0;   // cells the range reaches to the right (0: none)
-    int RowSpan = 0;   // cells it reaches downwards
+    int ColSpan = 0;  // cells the range reaches to the right (0: none)
+    int RowSpan = 0;  // cells it reaches downwards
     bool WordWrap = true;
-    int Width = -1;    // -1: no width attribute
+    int Width = -1;  // -1: no width attribute
     QString Content;
     bool UpperEndTag = false;  // "</TD>" (an image-list cell without its picture)
 };

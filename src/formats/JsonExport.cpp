@@ -6,7 +6,8 @@
 
 TJsonExportWriter::TJsonExportWriter(const QString& recordDescr, const QStringList& fieldNames,
                                      int columns)
-    : FRecordDescr(recordDescr), FNames(fieldNames),
+    : FRecordDescr(recordDescr),
+      FNames(fieldNames),
       FUseNames(!fieldNames.isEmpty() && fieldNames.size() >= columns)
 {
 }

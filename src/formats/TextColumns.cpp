@@ -101,14 +101,17 @@ TFixedWidthReader::TFixedWidthReader(std::vector<int32_t> positions, bool trim)
     : FPositions(std::move(positions)), FTrim(trim)
 {
     if (FPositions.empty())
-        throw Exception(QStringLiteral("No field positions given: at least one start position is needed"));
+        throw Exception(
+            QStringLiteral("No field positions given: at least one start position is needed"));
     for (int32_t p : FPositions)
         if (p < 1)
-            throw Exception(QStringLiteral("Invalid field position %1: positions start at 1").arg(p));
+            throw Exception(
+                QStringLiteral("Invalid field position %1: positions start at 1").arg(p));
     std::sort(FPositions.begin(), FPositions.end());
 }
 
-void TFixedWidthReader::Read(QStringView text, qsizetype maxLines, TFixedWidthHandler& handler) const
+void TFixedWidthReader::Read(QStringView text, qsizetype maxLines,
+                             TFixedWidthHandler& handler) const
 {
     qsizetype pos = 0, lines = 0;
     const qsizetype n = text.size();
@@ -119,7 +122,8 @@ void TFixedWidthReader::Read(QStringView text, qsizetype maxLines, TFixedWidthHa
         const QStringView line = text.mid(pos, end - pos);
         for (size_t k = 0; k < FPositions.size(); ++k) {
             const qsizetype from = qsizetype(FPositions[k]) - 1;
-            const qsizetype to = k + 1 < FPositions.size() ? qsizetype(FPositions[k + 1]) - 1 : line.size();
+            const qsizetype to =
+                k + 1 < FPositions.size() ? qsizetype(FPositions[k + 1]) - 1 : line.size();
             QStringView field;
             if (from < line.size())
                 field = line.mid(from, std::min(to, line.size()) - from);

@@ -38,26 +38,26 @@ public:
 private:
     enum TState : unsigned char {
         sText,
-        sOpen,        // after "<"
-        sBang,        // after "<!"
-        sBangDash,    // after "<!-"
-        sComment,     // inside "<!-- ... -->"
-        sCData,       // inside "<![CDATA[ ... ]]>"
-        sDecl,        // inside another "<!...>" (a doctype or its declarations)
-        sPI,          // inside "<? ... ?>"
-        sEndTag,      // inside "</...>"
-        sTag,         // inside a start tag, outside values
-        sValue        // inside a quoted attribute value
+        sOpen,      // after "<"
+        sBang,      // after "<!"
+        sBangDash,  // after "<!-"
+        sComment,   // inside "<!-- ... -->"
+        sCData,     // inside "<![CDATA[ ... ]]>"
+        sDecl,      // inside another "<!...>" (a doctype or its declarations)
+        sPI,        // inside "<? ... ?>"
+        sEndTag,    // inside "</...>"
+        sTag,       // inside a start tag, outside values
+        sValue      // inside a quoted attribute value
     };
 
     const int FMax;
     const qint64 FMaxRun;
-    qint64 FRun = 0;        // bytes of the current text or value
+    qint64 FRun = 0;  // bytes of the current text or value
     TState FState = sText;
-    char FQuote = 0;        // the quote of the current value (sValue, sDecl)
-    int FCount = 0;         // attributes of the current tag
-    int FMatch = 0;         // progress through a terminator ("-->", "]]>", "?>") or "[CDATA["
-    int FDeclDepth = 0;     // "[" nesting inside a declaration
+    char FQuote = 0;     // the quote of the current value (sValue, sDecl)
+    int FCount = 0;      // attributes of the current tag
+    int FMatch = 0;      // progress through a terminator ("-->", "]]>", "?>") or "[CDATA["
+    int FDeclDepth = 0;  // "[" nesting inside a declaration
     qint64 FLine = 1;
     bool FFailed = false;
     bool FTextTooLong = false;

@@ -141,12 +141,9 @@ bool TXmlExportWriter::canEncode(char32_t ch) const
     switch (FEncoding) {
     case xeUTF8:
     case xeUTF16LE:
-    case xeUTF16BE:
-        return true;
-    case xeLatin1:
-        return ch <= 0xFF;
-    case xeASCII:
-        return ch <= 0x7F;
+    case xeUTF16BE: return true;
+    case xeLatin1: return ch <= 0xFF;
+    case xeASCII: return ch <= 0x7F;
     case xeWindows1252:
         if (ch <= 0x7F || (ch >= 0xA0 && ch <= 0xFF))
             return true;
@@ -172,7 +169,8 @@ void TXmlExportWriter::writeText(QStringView text)
             continue;
         char32_t ch = u;
         qsizetype len = 1;
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        if (QChar::isHighSurrogate(u) && i + 1 < n &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
             ch = QChar::surrogateToUcs4(u, text[i + 1].unicode());
             len = 2;
         }
@@ -205,19 +203,17 @@ QByteArray TXmlExportWriter::Finish()
     FWriter.reset();
     // Every character left in the text is one the encoding holds.
     switch (FEncoding) {
-    case xeUTF8:
-        return FText.toUtf8();
+    case xeUTF8: return FText.toUtf8();
     case xeUTF16LE:
     case xeUTF16BE: {
-        QStringEncoder enc(FEncoding == xeUTF16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                           QStringConverter::Flag::WriteBom);
+        QStringEncoder enc(
+            FEncoding == xeUTF16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+            QStringConverter::Flag::WriteBom);
         return enc.encode(FText);
     }
     case xeLatin1:
-    case xeASCII:
-        return FText.toLatin1();
-    case xeWindows1252:
-        return EncodeWindows1252(FText);
+    case xeASCII: return FText.toLatin1();
+    case xeWindows1252: return EncodeWindows1252(FText);
     }
     return FText.toUtf8();
 }

@@ -46,7 +46,7 @@ QString XmlName(QStringView name);
 struct TXmlExportOptions {
     QString ListDescr;
     QString RecordDescr;
-    QStringList FieldDescr;      // field names by index; "FIELD" + index beyond its end
+    QStringList FieldDescr;  // field names by index; "FIELD" + index beyond its end
     bool ExportEmptyCells = false;
     bool QuoteEmptyCells = false;  // an exported empty field holds two double quotes
     QString Encoding = QStringLiteral("ISO-8859-1");  // the declared and written encoding
@@ -81,6 +81,6 @@ private:
     TXmlEncoding FEncoding = xeUTF8;
     QString FText;
     std::unique_ptr<QXmlStreamWriter> FWriter;
-    QStringList FNames;   // made-valid field names
+    QStringList FNames;  // made-valid field names
     QString FListName, FRecordName;
 };

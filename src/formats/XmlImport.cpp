@@ -17,7 +17,7 @@ namespace {
 // index, so that neither building nor freeing it recurses.
 struct TXmlNode {
     bool IsText = false;
-    QString Name;   // element name, or the text of a text node
+    QString Name;  // element name, or the text of a text node
     QList<std::pair<QString, QString>> Attrs;
     std::vector<int> Children;
     bool HasElementChild = false;
@@ -35,7 +35,8 @@ public:
         TXmlAttributeGuard guard;
         if (!guard.Feed(bytes.data(), bytes.size()))
             throw TXmlImportError{int(QXmlStreamReader::CustomError), guard.Line(),
-                                  QStringLiteral("an element has more than %1 attributes").arg(guard.MaxAttributes())};
+                                  QStringLiteral("an element has more than %1 attributes")
+                                      .arg(guard.MaxAttributes())};
         QXmlStreamReader reader(QByteArray::fromRawData(bytes.data(), bytes.size()));
         std::vector<int> stack;
         while (!reader.atEnd()) {

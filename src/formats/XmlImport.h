@@ -27,9 +27,8 @@
 #include <QByteArrayView>
 #include <QString>
 
-
 struct TXmlImportError {
-    int Code = 0;        // QXmlStreamReader::Error, or 2 (custom) for the depth limit
+    int Code = 0;  // QXmlStreamReader::Error, or 2 (custom) for the depth limit
     qint64 Line = 0;
     QString Reason;
 };

@@ -26,7 +26,8 @@ bool SameName(const char* name, QStringView upper)
     if (len != static_cast<size_t>(upper.size()))
         return false;
     for (size_t k = 0; k < len; ++k)
-        if (char16_t(static_cast<unsigned char>(name[k])) != upper[static_cast<qsizetype>(k)].unicode())
+        if (char16_t(static_cast<unsigned char>(name[k])) !=
+            upper[static_cast<qsizetype>(k)].unicode())
             return false;
     return true;
 }

@@ -38,14 +38,14 @@ enum TBuiltinForm : unsigned char {
 // 1-based in the compacted expression (the evaluator maps them for reports).
 struct TBuiltinCall {
     TGridFormula& Formula;
-    QStringView Name;      // upper case
-    int NamePos = 0;       // start of the name ("name" error position)
-    int ArgPos = 0;        // first character after "(" ("arg" error position)
-    int EndPos = 0;        // position after the call
-    double Args[3] = {0, 0, 0};  // numeric arguments of the fixed-arity forms
+    QStringView Name;                     // upper case
+    int NamePos = 0;                      // start of the name ("name" error position)
+    int ArgPos = 0;                       // first character after "(" ("arg" error position)
+    int EndPos = 0;                       // position after the call
+    double Args[3] = {0, 0, 0};           // numeric arguments of the fixed-arity forms
     const TParamList* Numbers = nullptr;  // list forms
     const QStringList* Texts = nullptr;   // text list forms
-    QString& Text;         // the shared text slot (text forms: the text argument)
+    QString& Text;                        // the shared text slot (text forms: the text argument)
     // The number slot: preset to Args[0] for bfNumArg, 0 otherwise.
     double Result = 0.0;
 

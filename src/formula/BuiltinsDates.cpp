@@ -39,7 +39,8 @@ const TBuiltinRegistrar registerDates{{
     {"YEAR", bfNumArg, DatePart<dpYear>},
     {"MONTH", bfNumArg, DatePart<dpMonth>},
     {"DAY", bfNumArg, DatePart<dpDay>},
-    {"WEEKDAY", bfNumArg, [](TBuiltinCall& c) {
+    {"WEEKDAY", bfNumArg,
+     [](TBuiltinCall& c) {
          const int d = DayOfWeek(c.Args[0]);  // 1 = Sunday; 0 when not a date
          if (d == 0)
              return Invalid(c);

@@ -26,7 +26,8 @@ const TBuiltinRegistrar registerLogic{{
     {"LT", bfNumArgs2, [](TBuiltinCall& c) { c.Result = Bool(c.Args[0] > c.Args[1]); }},
     {"ST", bfNumArgs2, [](TBuiltinCall& c) { c.Result = Bool(c.Args[0] < c.Args[1]); }},
     // A zero-based choice: 0 selects the first value, anything else the second.
-    {"CHOOSE", bfNumArgs3, [](TBuiltinCall& c) { c.Result = c.Args[0] != 0.0 ? c.Args[2] : c.Args[1]; }},
+    {"CHOOSE", bfNumArgs3,
+     [](TBuiltinCall& c) { c.Result = c.Args[0] != 0.0 ? c.Args[2] : c.Args[1]; }},
     {"OR", bfNumList, [](TBuiltinCall& c) { c.Result = Bool(CountEqual(*c.Numbers, 1.0) > 0); }},
     {"AND", bfNumList, [](TBuiltinCall& c) { c.Result = Bool(CountEqual(*c.Numbers, 0.0) == 0); }},
     {"XOR", bfNumList, [](TBuiltinCall& c) { c.Result = Bool(CountEqual(*c.Numbers, 1.0) == 1); }},

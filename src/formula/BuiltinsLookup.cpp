@@ -95,13 +95,15 @@ void Index(TBuiltinCall& c)
         return;
     }
     // Column first, then row; the offsets may point outside the range.
-    constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min(),
+                      hi = std::numeric_limits<int32_t>::max();
     const int64_t col = int64_t(first.X) + (dc - 1), row = int64_t(first.Y) + (dr - 1);
     if (dc < lo || dc > hi || dr < lo || dr > hi || col < lo || col > hi || row < lo || row > hi) {
         c.Error(feInvalidCellRef, c.NamePos);
         return;
     }
-    const TFormulaValue v = c.Formula.FetchCellValue(grid, static_cast<int32_t>(col), static_cast<int32_t>(row));
+    const TFormulaValue v =
+        c.Formula.FetchCellValue(grid, static_cast<int32_t>(col), static_cast<int32_t>(row));
     c.Text = v.IsText() ? v.Text : FloatToStr(v.Number);
 }
 

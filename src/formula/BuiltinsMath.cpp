@@ -183,13 +183,15 @@ const TBuiltinRegistrar registerMaths{{
     {"ABS", bfNumArg, [](TBuiltinCall& c) { Set(c, std::fabs(X(c))); }},
     {"SIN", bfNumArg, [](TBuiltinCall& c) { Set(c, std::sin(X(c))); }},
     {"COS", bfNumArg, [](TBuiltinCall& c) { Set(c, std::cos(X(c))); }},
-    {"TAN", bfNumArg, [](TBuiltinCall& c) {
+    {"TAN", bfNumArg,
+     [](TBuiltinCall& c) {
          const double cs = std::cos(X(c));
          if (cs == 0.0)
              return Invalid(c);
          Set(c, std::sin(X(c)) / cs);
      }},
-    {"COTAN", bfNumArg, [](TBuiltinCall& c) {
+    {"COTAN", bfNumArg,
+     [](TBuiltinCall& c) {
          const double sn = std::sin(X(c));
          if (sn == 0.0)
              return Invalid(c);
@@ -200,13 +202,15 @@ const TBuiltinRegistrar registerMaths{{
     {"SINH", bfNumArg, [](TBuiltinCall& c) { Set(c, std::sinh(X(c))); }},
     {"COSH", bfNumArg, [](TBuiltinCall& c) { Set(c, std::cosh(X(c))); }},
     {"TANH", bfNumArg, [](TBuiltinCall& c) { Set(c, std::tanh(X(c))); }},
-    {"COTANH", bfNumArg, [](TBuiltinCall& c) {
+    {"COTANH", bfNumArg,
+     [](TBuiltinCall& c) {
          if (X(c) == 0.0)
              return Invalid(c);
          Set(c, 1.0 / std::tanh(X(c)));
      }},
     {"ATAN", bfNumArg, [](TBuiltinCall& c) { Set(c, std::atan(X(c))); }},
-    {"ACOTAN", bfNumArg, [](TBuiltinCall& c) {
+    {"ACOTAN", bfNumArg,
+     [](TBuiltinCall& c) {
          if (X(c) == 0.0)
              return Invalid(c);
          Set(c, std::atan(1.0 / X(c)));
@@ -214,24 +218,28 @@ const TBuiltinRegistrar registerMaths{{
     {"ASIN", bfNumArg, Asin},
     {"ACOS", bfNumArg, Acos},
     {"EXP", bfNumArg, [](TBuiltinCall& c) { Set(c, std::exp(X(c))); }},
-    {"LN", bfNumArg, [](TBuiltinCall& c) {
+    {"LN", bfNumArg,
+     [](TBuiltinCall& c) {
          if (!(X(c) > 0.0))
              return Invalid(c);
          Set(c, std::log(X(c)));
      }},
     // log10 and log2 are exact on powers of their base (ln x / ln 10 is not).
-    {"LOG10", bfNumArg, [](TBuiltinCall& c) {
+    {"LOG10", bfNumArg,
+     [](TBuiltinCall& c) {
          if (!(X(c) > 0.0))
              return Invalid(c);
          Set(c, std::log10(X(c)));
      }},
-    {"LOG2", bfNumArg, [](TBuiltinCall& c) {
+    {"LOG2", bfNumArg,
+     [](TBuiltinCall& c) {
          if (!(X(c) > 0.0))
              return Invalid(c);
          Set(c, std::log2(X(c)));
      }},
     {"SQR", bfNumArg, [](TBuiltinCall& c) { Set(c, X(c) * X(c)); }},
-    {"SQRT", bfNumArg, [](TBuiltinCall& c) {
+    {"SQRT", bfNumArg,
+     [](TBuiltinCall& c) {
          if (!(X(c) >= 0.0))
              return Invalid(c);  // the root of 0 is 0
          Set(c, std::sqrt(X(c)));
@@ -241,9 +249,8 @@ const TBuiltinRegistrar registerMaths{{
     {"INT", bfNumArg, [](TBuiltinCall& c) { Set(c, std::trunc(X(c))); }},
     {"FRAC", bfNumArg, [](TBuiltinCall& c) { Set(c, X(c) - std::trunc(X(c))); }},
     {"TRUNC", bfNumArg, [](TBuiltinCall& c) { WholeResult(c, std::trunc(X(c))); }},
-    {"ROUND", bfNumArg, [](TBuiltinCall& c) {
-         WholeResult(c, std::isfinite(X(c)) ? RoundHalfEven(X(c)) : X(c));
-     }},
+    {"ROUND", bfNumArg,
+     [](TBuiltinCall& c) { WholeResult(c, std::isfinite(X(c)) ? RoundHalfEven(X(c)) : X(c)); }},
     {"FACT", bfNumArg, Fact},
     {"RAND", bfNumArg, Rand},
     {"RADIANS", bfNumArg, Radians},

@@ -46,7 +46,8 @@ void Mid(TBuiltinCall& c)
 // replacement is put back in front of the pending characters (it may combine
 // with what follows or with the end of `out`).  Returns false when the bound
 // was reached.
-bool SubstituteRepeatedly(const QString& text, const QString& old, const QString& repl, QString& result)
+bool SubstituteRepeatedly(const QString& text, const QString& old, const QString& repl,
+                          QString& result)
 {
     const qsizetype m = old.size();
     std::vector<qsizetype> fail(static_cast<size_t>(m), 0);
@@ -82,7 +83,8 @@ bool SubstituteRepeatedly(const QString& text, const QString& old, const QString
         out.resize(out.size() - static_cast<size_t>(m));
         state.resize(state.size() - static_cast<size_t>(m));
         if (++replacements > maxReplacements ||
-            static_cast<qsizetype>(out.size() + pending.size()) + repl.size() > MaxSubstituteLength) {
+            static_cast<qsizetype>(out.size() + pending.size()) + repl.size() >
+                MaxSubstituteLength) {
             // Give up: keep the text as it stands, the occurrence unreplaced.
             for (qsizetype k = 0; k < m; ++k)
                 out.push_back(old[k].unicode());
@@ -92,7 +94,8 @@ bool SubstituteRepeatedly(const QString& text, const QString& old, const QString
         for (qsizetype k = repl.size(); k-- > 0;)
             pending.push_back(repl[k].unicode());
     }
-    result = QString(reinterpret_cast<const QChar*>(out.data()), static_cast<qsizetype>(out.size()));
+    result =
+        QString(reinterpret_cast<const QChar*>(out.data()), static_cast<qsizetype>(out.size()));
     for (size_t k = pending.size(); k-- > 0;)
         result.append(QChar(pending[k]));
     return complete;
@@ -161,11 +164,13 @@ const TBuiltinRegistrar registerText{{
     {"TRIM", bfTextArg, [](TBuiltinCall& c) { c.Text = Trim(c.Text); }},
     {"UPPER", bfTextArg, [](TBuiltinCall& c) { c.Text = UpperCase(c.Text); }},
     {"LOWER", bfTextArg, [](TBuiltinCall& c) { c.Text = LowerCase(c.Text); }},
-    {"LEN", bfTextArg, [](TBuiltinCall& c) {
+    {"LEN", bfTextArg,
+     [](TBuiltinCall& c) {
          c.Result = static_cast<double>(c.Text.size() - c.Text.count(QChar(0)));
          c.Text.clear();
      }},
-    {"LEFT", bfTextNumArgs, [](TBuiltinCall& c) {
+    {"LEFT", bfTextNumArgs,
+     [](TBuiltinCall& c) {
          const int n = ClampToInt(c.Args[0]);
          c.Text = n <= 0 ? QString() : c.Text.left(n);
      }},

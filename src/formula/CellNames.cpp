@@ -202,7 +202,8 @@ bool cellnames_detail::ParseCellRefGeneral(QStringView text, qsizetype pos, TCel
     return false;
 }
 
-bool ParseRangeRef(QStringView text, qsizetype pos, TCellNameMode mode, TRangeRefParts& out) noexcept
+bool ParseRangeRef(QStringView text, qsizetype pos, TCellNameMode mode,
+                   TRangeRefParts& out) noexcept
 {
     out = TRangeRefParts{};
     TCellRefParts first;

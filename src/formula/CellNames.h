@@ -28,12 +28,12 @@ QString ColumnNumberToLetters(int64_t number);
 
 // One cell reference as written.
 struct TCellRefParts {
-    qsizetype Start = 0;    // index of the first character (the grid prefix when present)
-    qsizetype Length = 0;   // characters the reference takes, prefix included
+    qsizetype Start = 0;   // index of the first character (the grid prefix when present)
+    qsizetype Length = 0;  // characters the reference takes, prefix included
     qsizetype GridStart = 0, GridLength = 0;  // grid name without "!"; GridLength 0: none
     bool HasGrid = false;
-    int64_t Col = 0;        // 1-based column number
-    int64_t Row = 0;        // 1-based row number
+    int64_t Col = 0;           // 1-based column number
+    int64_t Row = 0;           // 1-based row number
     bool ColAbsolute = false;  // "$" before the column part
     bool RowAbsolute = false;  // "$" before the row part
     // Where the column and row numbers stand (letters for an A1 column,
@@ -43,10 +43,10 @@ struct TCellRefParts {
 
 struct TRangeRefParts {
     qsizetype Start = 0;
-    qsizetype Length = 0;   // both ends, ":" and the grid prefix
+    qsizetype Length = 0;  // both ends, ":" and the grid prefix
     qsizetype GridStart = 0, GridLength = 0;
     bool HasGrid = false;
-    TCellRefParts First;    // HasGrid false in both ends: the prefix belongs to the range
+    TCellRefParts First;  // HasGrid false in both ends: the prefix belongs to the range
     TCellRefParts Last;
 };
 
@@ -61,7 +61,8 @@ bool ParseCellRef(QStringView text, qsizetype pos, TCellNameMode mode, TCellRefP
 
 // Reads "ref:ref" beginning exactly at text[pos], with an optional grid
 // prefix before the first end (it applies to both ends).
-bool ParseRangeRef(QStringView text, qsizetype pos, TCellNameMode mode, TRangeRefParts& out) noexcept;
+bool ParseRangeRef(QStringView text, qsizetype pos, TCellNameMode mode,
+                   TRangeRefParts& out) noexcept;
 
 // True when the whole text is exactly one cell reference in the given mode
 // (no grid prefix), e.g. "B2", "$AA$10" (nmA1) or "R1C1" (nmRC).
@@ -162,7 +163,8 @@ void ForEachReferenceAndWord(QStringView formula, TCellNameMode mode, Visit&& vi
             ++after;
         // A range is never a function name: in an argument list any character
         // ends it, "(" too (=SUM(A1:A7(B1)) reads A1:A7 and B1).
-        const bool call = after < n && formula[after] == u'(' && !formula.mid(i, end - i).contains(u':');
+        const bool call =
+            after < n && formula[after] == u'(' && !formula.mid(i, end - i).contains(u':');
         TCellRefParts first;
         bool visited = false;
         // The first end is read once; a ":" after it makes the word a range.
@@ -181,7 +183,8 @@ void ForEachReferenceAndWord(QStringView formula, TCellNameMode mode, Visit&& vi
                 visited = true;
             } else if (formula[firstEnd] == u':') {
                 TCellRefParts last;
-                if (ParseCellRef(formula, firstEnd + 1, mode, last, false) && last.Start + last.Length == end) {
+                if (ParseCellRef(formula, firstEnd + 1, mode, last, false) &&
+                    last.Start + last.Length == end) {
                     range.Length = end - first.Start;
                     first.HasGrid = false;
                     first.GridStart = first.GridLength = 0;

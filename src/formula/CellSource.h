@@ -71,7 +71,8 @@ public:
     // The calculation state of a cell and, for fcsValue, its cached value.
     // A check state or any other flag that is not a formula cache must not
     // be answered as fcsValue.  Only called for cells inside the grid.
-    virtual TFormulaCalcState GetCalcValue(int32_t col, int32_t row, TFormulaValue& value) const = 0;
+    virtual TFormulaCalcState GetCalcValue(int32_t col, int32_t row,
+                                           TFormulaValue& value) const = 0;
 
     // A quick read for the common case: true with the number when the cell
     // reads as that number (a cached number of a calculated formula, or a
@@ -111,7 +112,8 @@ public:
     }
     // A cell of a hidden row: true with its cached value (a formula's), otherwise
     // false with its text in `text`.
-    virtual bool ReadHiddenCell(int32_t col, int32_t realRow, TFormulaValue& value, QString& text) const
+    virtual bool ReadHiddenCell(int32_t col, int32_t realRow, TFormulaValue& value,
+                                QString& text) const
     {
         (void)col;
         (void)realRow;

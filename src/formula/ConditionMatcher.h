@@ -20,8 +20,8 @@
 #include <QStringView>
 
 enum TMatchCase : unsigned char {
-    mcIgnoreCase,     // both texts upper-cased (locale-aware) before matching
-    mcCaseSensitive   // texts compared as they are
+    mcIgnoreCase,    // both texts upper-cased (locale-aware) before matching
+    mcCaseSensitive  // texts compared as they are
 };
 
 // True when `candidate` satisfies `condition`.

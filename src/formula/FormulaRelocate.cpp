@@ -183,7 +183,9 @@ bool ScanPlainReferences(QStringView formula, Visit&& visit)
             ++p;
         return p;
     };
-    auto glued = [end](const char16_t* p) { return p < end && (ClassOf(*p) & (kWord | kSpecial | kColon)); };
+    auto glued = [end](const char16_t* p) {
+        return p < end && (ClassOf(*p) & (kWord | kSpecial | kColon));
+    };
     auto endOf = [begin](const char16_t* s, const char16_t* e, int64_t col, int64_t row) {
         TPlainRef::TEnd r;
         r.Col = col;
@@ -290,10 +292,11 @@ TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
 
     auto visitRef = [&](const TRangeRefParts& range) {
         const bool single = range.Length == range.First.Length;
-        const QStringView gridName = range.HasGrid ? formula.mid(range.GridStart, range.GridLength)
-                                                   : QStringView();
+        const QStringView gridName =
+            range.HasGrid ? formula.mid(range.GridStart, range.GridLength) : QStringView();
         if (lines || block) {
-            if (range.HasGrid ? !(scope.GridEdited && scope.GridEdited(gridName)) : !scope.OwnGridEdited)
+            if (range.HasGrid ? !(scope.GridEdited && scope.GridEdited(gridName))
+                              : !scope.OwnGridEdited)
                 return;
         }
         if (single && !range.HasGrid && scope.IsConstant &&

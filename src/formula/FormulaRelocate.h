@@ -76,7 +76,8 @@ struct TRelocation {
         r.TopDelta = r.BottomDelta = dRow;
         return r;
     }
-    static TRelocation Block(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t dCol, int64_t dRow)
+    static TRelocation Block(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t dCol,
+                             int64_t dRow)
     {
         TRelocation r;
         r.Kind = rkBlock;

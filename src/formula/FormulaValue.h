@@ -11,7 +11,12 @@ struct TFormulaValue {
     double Number = 0.0;
     QString Text;
 
-    static TFormulaValue FromNumber(double v) { TFormulaValue r; r.Number = v; return r; }
+    static TFormulaValue FromNumber(double v)
+    {
+        TFormulaValue r;
+        r.Number = v;
+        return r;
+    }
     static TFormulaValue FromText(const QString& s)
     {
         TFormulaValue r;
@@ -21,8 +26,18 @@ struct TFormulaValue {
     }
     bool IsNumber() const { return Kind == fvNumber; }
     bool IsText() const { return Kind == fvText; }
-    void SetNumber(double v) { Kind = fvNumber; Number = v; Text.clear(); }
-    void SetText(const QString& s) { Kind = fvText; Number = 0.0; Text = s; }
+    void SetNumber(double v)
+    {
+        Kind = fvNumber;
+        Number = v;
+        Text.clear();
+    }
+    void SetText(const QString& s)
+    {
+        Kind = fvText;
+        Number = 0.0;
+        Text = s;
+    }
 };
 
 // ---- text length limit ----

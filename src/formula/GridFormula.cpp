@@ -39,10 +39,7 @@ bool SameAscii(QStringView a, QStringView b)
     return true;
 }
 
-bool IsWideEncoded(const QString& s)
-{
-    return s.size() >= 4 && s[0] == u'|' && s[1] == u'\\';
-}
+bool IsWideEncoded(const QString& s) { return s.size() >= 4 && s[0] == u'|' && s[1] == u'\\'; }
 
 // Truncation toward zero into 64 bits, clamped at the ends of the range.
 int64_t ClampTrunc(double x)
@@ -179,7 +176,8 @@ bool TGridFormula::Calc(TFormulaValue& r)
     FOwnColCount = FStringGrid ? FStringGrid->ColCount() : 0;
     FOwnRowCount = FStringGrid ? FStringGrid->RowCount() : 0;
     FOwnHiddenRows = FStringGrid ? FStringGrid->HiddenRowCount() : 0;
-    FData = reinterpret_cast<const char16_t*>(FCompactIsOrig ? FOrigExpression.constData() : FExpression.constData());
+    FData = reinterpret_cast<const char16_t*>(FCompactIsOrig ? FOrigExpression.constData()
+                                                             : FExpression.constData());
 
     // A program is recorded by this evaluation's quick road only; a formula
     // evaluated inside it (through a cell it reads) records nothing.
@@ -269,8 +267,8 @@ int TGridFormula::OrigPosition(int compactPos) const
         if (c == '"')
             inLiteral = !inLiteral;
     }
-    return static_cast<int>(std::min<int64_t>(int64_t(n) + (compactPos - compact),
-                                              std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::min<int64_t>(int64_t(n) + (compactPos - compact), std::numeric_limits<int>::max()));
 }
 
 // ---------------------------------------------------------------------------
@@ -312,11 +310,18 @@ TTokenKind TGridFormula::NextTokenKind()
 {
     const char16_t c = Ch(i);
     switch (c) {
-    case '%': case '(': case ')': case '*': case '+': case '-': case '/': case '=': case '[':
-    case ']': case '^':
-        return FKind = tkOperator;
-    default:
-        break;
+    case '%':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '=':
+    case '[':
+    case ']':
+    case '^': return FKind = tkOperator;
+    default: break;
     }
     if ((c == '$' || IsAsciiLetter(c)) && ScanReference(i, FLastScan) && FLastScan.IsRef)
         return FKind = tkCellRef;
@@ -434,20 +439,15 @@ double TGridFormula::ParseFactor()
 double TGridFormula::ParsePrimary()
 {
     switch (FKind) {
-    case tkNumber:
-        return ReadNumber();
-    case tkString:
-        ReadStringLiteral();
-        return 0.0;
-    case tkCellRef:
-        return EvalCellReference();
+    case tkNumber: return ReadNumber();
+    case tkString: ReadStringLiteral(); return 0.0;
+    case tkCellRef: return EvalCellReference();
     case tkIdentifier: {
         double v = 0.0;
         CallFunction(v);
         return v;
     }
-    default:
-        return 0.0;
+    default: return 0.0;
     }
 }
 
@@ -734,7 +734,8 @@ double TGridFormula::EvalCellReference()
         if (target && names && scan.NameIndex < names->Count()) {
             // Names store grid coordinates of their own grid: no offsets.
             const TGridCoord cell = names->Cell(scan.NameIndex);
-            if (cell.X < 0 || cell.Y < 0 || cell.X >= target->ColCount() || cell.Y >= target->RowCount()) {
+            if (cell.X < 0 || cell.Y < 0 || cell.X >= target->ColCount() ||
+                cell.Y >= target->RowCount()) {
                 const TTokenKind kind = FKind;
                 ReportError(i, feInvalidCellRef);
                 FKind = kind;
@@ -872,7 +873,8 @@ TFormulaValue TGridFormula::FetchCellValue(QStringView gridName, int32_t col, in
     const bool own = target == FStringGrid;
     // A hidden row of the own grid is read from its saved cells, never from the
     // row that took its displayed place.
-    if (own && FOwnHiddenRows > 0 && col >= 0 && col < FOwnColCount && FStringGrid->IsHiddenRealRow(row))
+    if (own && FOwnHiddenRows > 0 && col >= 0 && col < FOwnColCount &&
+        FStringGrid->IsHiddenRealRow(row))
         return ReadHiddenRowCell(col, row, false);
     const int64_t displRow = FStringGrid ? FStringGrid->DisplRowIndex(row) : row;
     // The own grid's geometry was read when the evaluation began.
@@ -949,9 +951,12 @@ void TGridFormula::AddRangeNumbers(QStringView gridName, const TRangeRefParts& r
     const int64_t dr = int64_t(target->FixedRows()) - FOwnFixedRows;
     // The own grid's hidden rows count: a range reaches real rows.
     const int64_t reachRows = target->RowCount() + (target == FStringGrid ? FOwnHiddenRows : 0);
-    const int64_t c0 = std::max<int64_t>(first.X, -dc), c1 = std::min<int64_t>(last.X, target->ColCount() - 1 - dc);
-    const int64_t r0 = std::max<int64_t>(first.Y, -dr), r1 = std::min<int64_t>(last.Y, reachRows - 1 - dr);
-    if (first.X <= last.X && first.Y <= last.Y && (c0 != first.X || c1 != last.X || r0 != first.Y || r1 != last.Y)) {
+    const int64_t c0 = std::max<int64_t>(first.X, -dc),
+                  c1 = std::min<int64_t>(last.X, target->ColCount() - 1 - dc);
+    const int64_t r0 = std::max<int64_t>(first.Y, -dr),
+                  r1 = std::min<int64_t>(last.Y, reachRows - 1 - dr);
+    if (first.X <= last.X && first.Y <= last.Y &&
+        (c0 != first.X || c1 != last.X || r0 != first.Y || r1 != last.Y)) {
         const TTokenKind kind = FKind;
         ReportError(errorPos, feInvalidCellRef);
         FKind = kind;
@@ -974,7 +979,8 @@ void TGridFormula::AddRangeNumbers(QStringView gridName, const TRangeRefParts& r
             if (runs) {
                 const int64_t n = std::min(r1 - r + 1, kRun);
                 const int32_t got = target->ReadNumbers(static_cast<int32_t>(c + (tfc - ofc)),
-                                                        static_cast<int32_t>(r + (tfr - ofr)), static_cast<int32_t>(n), run);
+                                                        static_cast<int32_t>(r + (tfr - ofr)),
+                                                        static_cast<int32_t>(n), run);
                 list.Add(run, size_t(got));
                 r += got;
                 if (got == n) {
@@ -993,38 +999,39 @@ void TGridFormula::AddRangeNumbers(QStringView gridName, const TRangeRefParts& r
                 }
                 // a text: on to the conversion below
             } else {
-            const int64_t displRow = FStringGrid ? FStringGrid->DisplRowIndex(row) : row;
-            double quick;
-            if (displRow == row &&
-                target->ReadNumber(static_cast<int32_t>(col + (tfc - ofc)), static_cast<int32_t>(row + (tfr - ofr)), quick)) {
-                list.Add(quick);  // both reads below would give this number
-                continue;
-            }
-            const int64_t tr = displRow + (tfr - ofr);
-            const int64_t tc = int64_t(col) + (tfc - ofc);
-            if (skipEmpty && tc >= 0 && tr >= 0 && tc < tcc && tr < trc) {
-                // The cell where the real row is shown (rows hidden above it
-                // move it up).
-                v = ReadCell(target, static_cast<int32_t>(tc), static_cast<int32_t>(tr), true);
-                if (v.IsText() && v.Text.isEmpty())
-                    continue;
-                // Both reads address the same cell, and a number reads the
-                // same either way.
-                if (v.IsNumber()) {
-                    list.Add(v.Number);
+                const int64_t displRow = FStringGrid ? FStringGrid->DisplRowIndex(row) : row;
+                double quick;
+                if (displRow == row &&
+                    target->ReadNumber(static_cast<int32_t>(col + (tfc - ofc)),
+                                       static_cast<int32_t>(row + (tfr - ofr)), quick)) {
+                    list.Add(quick);  // both reads below would give this number
                     continue;
                 }
-            }
-            if (tc < 0 || tr < 0 || tc >= tcc || tr >= trc) {
-                if (FFirstError) {
-                    const TTokenKind kind = FKind;
-                    ReportError(i, feInvalidCellRef);
-                    FKind = kind;
+                const int64_t tr = displRow + (tfr - ofr);
+                const int64_t tc = int64_t(col) + (tfc - ofc);
+                if (skipEmpty && tc >= 0 && tr >= 0 && tc < tcc && tr < trc) {
+                    // The cell where the real row is shown (rows hidden above it
+                    // move it up).
+                    v = ReadCell(target, static_cast<int32_t>(tc), static_cast<int32_t>(tr), true);
+                    if (v.IsText() && v.Text.isEmpty())
+                        continue;
+                    // Both reads address the same cell, and a number reads the
+                    // same either way.
+                    if (v.IsNumber()) {
+                        list.Add(v.Number);
+                        continue;
+                    }
                 }
-                v = TFormulaValue();
-            } else {
-                v = ReadCell(target, static_cast<int32_t>(tc), static_cast<int32_t>(tr), false);
-            }
+                if (tc < 0 || tr < 0 || tc >= tcc || tr >= trc) {
+                    if (FFirstError) {
+                        const TTokenKind kind = FKind;
+                        ReportError(i, feInvalidCellRef);
+                        FKind = kind;
+                    }
+                    v = TFormulaValue();
+                } else {
+                    v = ReadCell(target, static_cast<int32_t>(tc), static_cast<int32_t>(tr), false);
+                }
             }
             if (v.IsNumber()) {
                 list.Add(v.Number);  // numbers go on as they are, not through text
@@ -1050,9 +1057,12 @@ bool TGridFormula::AddRangeTexts(QStringView rangeText, QStringList& list, int e
     const int64_t dc = int64_t(target->FixedCols()) - FOwnFixedCols;
     const int64_t dr = int64_t(target->FixedRows()) - FOwnFixedRows;
     const int64_t reachRows = target->RowCount() + (target == FStringGrid ? FOwnHiddenRows : 0);
-    const int64_t c0 = std::max<int64_t>(first.X, -dc), c1 = std::min<int64_t>(last.X, target->ColCount() - 1 - dc);
-    const int64_t r0 = std::max<int64_t>(first.Y, -dr), r1 = std::min<int64_t>(last.Y, reachRows - 1 - dr);
-    if (first.X <= last.X && first.Y <= last.Y && (c0 != first.X || c1 != last.X || r0 != first.Y || r1 != last.Y)) {
+    const int64_t c0 = std::max<int64_t>(first.X, -dc),
+                  c1 = std::min<int64_t>(last.X, target->ColCount() - 1 - dc);
+    const int64_t r0 = std::max<int64_t>(first.Y, -dr),
+                  r1 = std::min<int64_t>(last.Y, reachRows - 1 - dr);
+    if (first.X <= last.X && first.Y <= last.Y &&
+        (c0 != first.X || c1 != last.X || r0 != first.Y || r1 != last.Y)) {
         const TTokenKind kind = FKind;
         ReportError(errorPos, feInvalidCellRef);
         FKind = kind;
@@ -1109,7 +1119,8 @@ void TGridFormula::ParseNumList(TParamList& list, bool skipEmpty)
         if (!token.startsWith(u'"') && token.contains(u':')) {
             TRangeRefParts range;
             if (ParseRangeRef(token, 0, mode, range) && range.Length == token.size()) {
-                const QStringView grid = range.HasGrid ? token.mid(range.GridStart, range.GridLength) : QStringView();
+                const QStringView grid =
+                    range.HasGrid ? token.mid(range.GridStart, range.GridLength) : QStringView();
                 AddRangeNumbers(grid, range, token, skipEmpty, list, argStart);
             } else {
                 ReportError(argStart, feInvalidRangeRef);
@@ -1197,7 +1208,8 @@ void TGridFormula::CallFunction(double& number)
                 }
             }
             if (errType != 0)
-                ReportError(namePos, errType, errType > feLibraryBase ? lib->GetErrorMessage(errType) : QString());
+                ReportError(namePos, errType,
+                            errType > feLibraryBase ? lib->GetErrorMessage(errType) : QString());
             return;
         }
     }
@@ -1317,8 +1329,7 @@ bool TGridFormula::CallBuiltin(const TBuiltinEntry& entry, double& number)
         ParseTextList(texts, entry.Form == bfTextRangeList);
         call.Texts = &texts;
         break;
-    case bfKeyword:
-        break;
+    case bfKeyword: break;
     }
     call.EndPos = i;
     entry.Func(call);
@@ -1344,7 +1355,8 @@ bool TGridFormula::StrictToFloat(QStringView s, double& value)
 bool TGridFormula::CellTextToFloat(QStringView s, double& value)
 {
     const TFormatSettings& fs = FormatSettings();
-    return ReadNumberText(s, fs.DecimalSeparator.unicode(), fs.ThousandSeparator.unicode(), value, true) == ntOk;
+    return ReadNumberText(s, fs.DecimalSeparator.unicode(), fs.ThousandSeparator.unicode(), value,
+                          true) == ntOk;
 }
 
 QString TGridFormula::DecodeWideText(const QString& s)

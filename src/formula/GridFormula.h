@@ -43,7 +43,13 @@ using TErrorEvent = std::function<void(TGridFormula* Sender, int ACol, int ARow,
                                        int ErrPos, int ErrParam, const QString& ErrStr)>;
 
 enum TTokenKind : uint8_t {
-    tkOperator, tkCellRef, tkNumber, tkString, tkSemicolon, tkIdentifier, tkError
+    tkOperator,
+    tkCellRef,
+    tkNumber,
+    tkString,
+    tkSemicolon,
+    tkIdentifier,
+    tkError
 };
 
 // Deepest nesting of parentheses, signs and exponents one formula may use;
@@ -139,8 +145,8 @@ public:
     // grid with `hiddenRows` rows hidden, under the decimal separator `decimal`.
     bool QuickRoadOpen(char16_t decimal, int32_t hiddenRows) const
     {
-        return FQuickRoad && FStringGrid && !FUseRCNames && FCellNameList.Count() == 0 && decimal == u'.' &&
-               hiddenRows == 0;
+        return FQuickRoad && FStringGrid && !FUseRCNames && FCellNameList.Count() == 0 &&
+               decimal == u'.' && hiddenRows == 0;
     }
     // Runs, for the formula of cell (col, row), a program recorded under the
     // current key.  False when it cannot give the value (a cell it reads is
@@ -161,7 +167,8 @@ public:
     // Range text ("A1:B5", "Sheet2!A1:B5", any case) to its grid name and
     // grid coordinates of both ends (own fixed offsets); false when it is not
     // a range.
-    bool ParseRangeText(QStringView text, QString& gridName, TGridCoord& first, TGridCoord& last) const;
+    bool ParseRangeText(QStringView text, QString& gridName, TGridCoord& first,
+                        TGridCoord& last) const;
     // The cells of a range, column by column, as texts (numbers in "%g" form).
     bool AddRangeTexts(QStringView rangeText, QStringList& list, int errorPos);
     // Number as it appears in text contexts: "%g" with the current decimal
@@ -180,23 +187,25 @@ private:
     void FreeNotification(TFreeNotifier* dying) override;
 
     // Reading.
-    char16_t Ch(int pos) const
-    {
-        return pos >= 1 && pos <= FLen ? FData[pos - 1] : char16_t(0);
-    }
+    char16_t Ch(int pos) const { return pos >= 1 && pos <= FLen ? FData[pos - 1] : char16_t(0); }
     // Inline: every character of a token asks.
     bool IsTokenEnd(char16_t c) const
     {
         switch (c) {
-        case ' ': case '%': case '(': case ')': case '*': case '/': case ';': case '=': case '\\':
-        case '^':
-            return true;
-        case ',':
-            return FCommaEndsToken;
-        case '+': case '-':
-            return FSignsEndToken;
-        default:
-            return false;
+        case ' ':
+        case '%':
+        case '(':
+        case ')':
+        case '*':
+        case '/':
+        case ';':
+        case '=':
+        case '\\':
+        case '^': return true;
+        case ',': return FCommaEndsToken;
+        case '+':
+        case '-': return FSignsEndToken;
+        default: return false;
         }
     }
     int TokenEnd(int from) const;  // ReadToken's stop, no text built
@@ -288,7 +297,7 @@ private:
     int i = 1;
     bool FFirstError = true;
     QString FOrigExpression;
-    QString FExpression;       // the compacted text, unless FCompactIsOrig
+    QString FExpression;          // the compacted text, unless FCompactIsOrig
     bool FCompactIsOrig = false;  // the assigned text has no space to remove
     const char16_t* FData = nullptr;
     int FLen = 0;
@@ -303,14 +312,14 @@ private:
     TGridBinder* FBinder = nullptr;
 
     TTokenKind FKind = tkError;
-    QString FText;            // the shared text slot
+    QString FText;  // the shared text slot
     char16_t FDecimal = u'.';
     char16_t FThousand = u',';
-    bool FCommaEndsToken = true;   // "," is in the token-end set
-    bool FSignsEndToken = true;    // "+" and "-" are (not while reading an exponent)
-    bool FCommaSeparates = true;   // "," is accepted between arguments
+    bool FCommaEndsToken = true;  // "," is in the token-end set
+    bool FSignsEndToken = true;   // "+" and "-" are (not while reading an exponent)
+    bool FCommaSeparates = true;  // "," is accepted between arguments
     int FDepth = 0;
-    TRefScan FLastScan;            // classification of the last reference token
+    TRefScan FLastScan;  // classification of the last reference token
     // The quick road: while FFastMode is set, ReportError only sets FFastBail.
     bool FQuickRoad = true;
     bool FFastMode = false;

@@ -55,7 +55,8 @@ bool TGridFormula::FastEligible() const
     // Named cells and the R1C1 notation change how words read; a decimal
     // comma changes how "," reads.  Those sheets take the general road.
     // Hidden rows are read through their records: also the general road.
-    return FCommaSeparates && FCommaEndsToken && QuickRoadOpen(FDecimal, FStringGrid ? FStringGrid->HiddenRowCount() : 0);
+    return FCommaSeparates && FCommaEndsToken &&
+           QuickRoadOpen(FDecimal, FStringGrid ? FStringGrid->HiddenRowCount() : 0);
 }
 
 bool TGridFormula::FastCalc(double& result)
@@ -276,7 +277,8 @@ double TGridFormula::FastCall(QStringView name, int nameEnd)
     }
     // The last name's entry is kept: a column of formulas calls the same one.
     const TBuiltinEntry* entry;
-    if (FFastLastEntry && name.size() == FFastLastName.size() && name == QStringView(FFastLastName)) {
+    if (FFastLastEntry && name.size() == FFastLastName.size() &&
+        name == QStringView(FFastLastName)) {
         entry = FFastLastEntry;
     } else {
         entry = FindBuiltin(name);
@@ -297,9 +299,7 @@ double TGridFormula::FastCall(QStringView name, int nameEnd)
     case bfNumArgs3: count = 3; break;
     case bfNumList:
     case bfNumListSkipEmpty: break;
-    default:
-        FFastBail = true;
-        return 0.0;
+    default: FFastBail = true; return 0.0;
     }
 
     const int namePos = i;
@@ -357,7 +357,8 @@ double TGridFormula::FastCall(QStringView name, int nameEnd)
                     FFastBail = true;
                     return 0.0;
                 }
-                const QStringView grid = range.HasGrid ? token.mid(range.GridStart, range.GridLength) : QStringView();
+                const QStringView grid =
+                    range.HasGrid ? token.mid(range.GridStart, range.GridLength) : QStringView();
                 AddRangeNumbers(grid, range, token, skipEmpty, numbers, argStart);
                 i = end;
             } else {
@@ -434,9 +435,12 @@ double TGridFormula::FastCount(int nameEnd)
             return 0.0;
         }
         ICellSource* target = FStringGrid;
-        const int64_t c0 = std::max<int64_t>(first.X, 0), c1 = std::min<int64_t>(last.X, FOwnColCount - 1);
-        const int64_t r0 = std::max<int64_t>(first.Y, 0), r1 = std::min<int64_t>(last.Y, FOwnRowCount - 1);
-        if (first.X <= last.X && first.Y <= last.Y && (c0 != first.X || c1 != last.X || r0 != first.Y || r1 != last.Y)) {
+        const int64_t c0 = std::max<int64_t>(first.X, 0),
+                      c1 = std::min<int64_t>(last.X, FOwnColCount - 1);
+        const int64_t r0 = std::max<int64_t>(first.Y, 0),
+                      r1 = std::min<int64_t>(last.Y, FOwnRowCount - 1);
+        if (first.X <= last.X && first.Y <= last.Y &&
+            (c0 != first.X || c1 != last.X || r0 != first.Y || r1 != last.Y)) {
             FFastBail = true;  // partly outside the grid: an error
             return 0.0;
         }
@@ -487,7 +491,8 @@ void TGridFormula::RecordOp(uint8_t kind, int32_t col, int32_t row)
         // Relative to the formula's cell; the column offset shares the code
         // with the kind.
         const int64_t dc = int64_t(col) - FCol, dr = int64_t(row) - FRow;
-        if (dc < -(1 << 23) || dc >= (1 << 23) || dr < INT32_MIN || dr > INT32_MAX || ++FRecordStack > kProgramStack) {
+        if (dc < -(1 << 23) || dc >= (1 << 23) || dr < INT32_MIN || dr > INT32_MAX ||
+            ++FRecordStack > kProgramStack) {
             StopRecording();
             return;
         }
@@ -511,7 +516,8 @@ void TGridFormula::RecordConst(double value)
     FRecorder->push_back({uint32_t(bits), int32_t(uint32_t(bits >> 32))});
 }
 
-bool TGridFormula::RunProgram(const TFastOp* ops, size_t count, int32_t col, int32_t row, double& result)
+bool TGridFormula::RunProgram(const TFastOp* ops, size_t count, int32_t col, int32_t row,
+                              double& result)
 {
     struct TMode {
         TGridFormula& f;
@@ -549,8 +555,7 @@ bool TGridFormula::RunProgram(const TFastOp* ops, size_t count, int32_t col, int
                 return false;
             stack[n - 1] = -stack[n - 1];
             continue;
-        default:
-            break;
+        default: break;
         }
         if (n < 2)
             return false;

@@ -123,10 +123,7 @@ void TGridBinderItem::SetGrid(TFreeNotifier* Value)
         FGrid->AddFreeWatcher(owner);
 }
 
-ICellSource* TGridBinderItem::CellSource() const
-{
-    return dynamic_cast<ICellSource*>(FGrid);
-}
+ICellSource* TGridBinderItem::CellSource() const { return dynamic_cast<ICellSource*>(FGrid); }
 
 void TGridBinderItem::Assign(const TGridBinderItem& Source)
 {

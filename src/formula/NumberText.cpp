@@ -86,10 +86,10 @@ bool FastNumberText(QStringView s, char16_t decimalSep, double& value)
 
 // Everything the shortcut leaves: grouping, long or malformed texts, range
 // errors.  s[b, e) is the trimmed, non-empty text.
-TNumberTextStatus ReadNumberTextGeneral(QStringView s, qsizetype b, qsizetype e, char16_t decimalSep,
-                                        char16_t thousandSep, double& value) noexcept
+TNumberTextStatus ReadNumberTextGeneral(QStringView s, qsizetype b, qsizetype e,
+                                        char16_t decimalSep, char16_t thousandSep,
+                                        double& value) noexcept
 {
-
     // Short texts (every realistic number) are converted from a stack buffer.
     constexpr qsizetype StackSize = 128;
     char stackBuf[StackSize];

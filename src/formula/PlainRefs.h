@@ -36,7 +36,8 @@ inline uint8_t ClassOf(char16_t c) { return c < 128 ? kClasses[c] : 0; }
 // Gives the 1-based column and row; returns the end of the reference, or
 // nullptr when the text there is not of that form (what follows is not
 // examined).
-inline const char16_t* PlainCellRef(const char16_t* p, const char16_t* end, int64_t& col, int64_t& row)
+inline const char16_t* PlainCellRef(const char16_t* p, const char16_t* end, int64_t& col,
+                                    int64_t& row)
 {
     const char16_t* const start = p;
     int64_t c = 0;

@@ -24,9 +24,7 @@ TCellGraphic::~TCellGraphic()
             delete FCellBitmap;
         break;
     case ctImages:
-    case ctBalloon:
-        delete FCellBitmap;
-        break;
+    case ctBalloon: delete FCellBitmap; break;
     case ctIcon:
         if (FCellCreated)
             delete FCellIcon;
@@ -37,8 +35,7 @@ TCellGraphic::~TCellGraphic()
         if (FCellAngle == 1)
             delete FCellBitmap;
         break;
-    default:
-        break;
+    default: break;
     }
     --FLiveCount;
 }
@@ -77,7 +74,8 @@ TCellProperties::TCellProperties(TBaseGrid* owner, int32_t col, int32_t row)
 
 TCellProperties::~TCellProperties()
 {
-    if (auto* graphic = dynamic_cast<TCellGraphic*>(FGraphicObject); graphic && !graphic->IsShared())
+    if (auto* graphic = dynamic_cast<TCellGraphic*>(FGraphicObject);
+        graphic && !graphic->IsShared())
         delete graphic;
     --FLiveCount;
 }
@@ -110,8 +108,7 @@ void TCellProperties::Assign(const TCellProperties& source)
 // ---------------------------------------------------------------------------
 // TBaseGrid
 
-TBaseGrid::TBaseGrid()
-    : FDefFont(std::make_unique<TFont>()), FDefBrush(std::make_unique<TBrush>())
+TBaseGrid::TBaseGrid() : FDefFont(std::make_unique<TFont>()), FDefBrush(std::make_unique<TBrush>())
 {
     FNormalRowCount = RowCount();
 }
@@ -216,7 +213,8 @@ void TBaseGrid::CellContentChanged(int, int) {}
 
 void TBaseGrid::LastRowChanged() {}
 
-void TBaseGrid::GetVisualDefaults(int, int, TFont& AFont, TBrush& ABrush, TCellVisualDefaults& Defaults)
+void TBaseGrid::GetVisualDefaults(int, int, TFont& AFont, TBrush& ABrush,
+                                  TCellVisualDefaults& Defaults)
 {
     AFont.Assign(Font());
     ABrush.SetColor(Color());

@@ -26,28 +26,99 @@ class TBaseGrid;
 // Enumerations of the per-cell objects
 
 enum TColumnCalcType : uint8_t {
-    acNONE, acSUM, acAVG, acCOUNT, acMIN, acMAX, acSPREAD, acCUSTOM, acDISTINCT, acSTDDEV
+    acNONE,
+    acSUM,
+    acAVG,
+    acCOUNT,
+    acMIN,
+    acMAX,
+    acSPREAD,
+    acCUSTOM,
+    acDISTINCT,
+    acSTDDEV
 };
 
 // Per-cell editor kinds (the in-place editor chooses by them).
 enum TEditorType : uint8_t {
-    edNormal, edSpinEdit, edComboEdit, edComboList, edEditBtn, edCheckBox, edDateEdit,
-    edDateEditUpDown, edTimeEdit, edButton, edDataCheckBox, edNumeric, edPositiveNumeric,
-    edFloat, edCapital, edMixedCase, edPassword, edUnitEditBtn, edLowerCase, edUpperCase,
-    edFloatSpinEdit, edTimeSpinEdit, edDateSpinEdit, edNumericEditBtn, edFloatEditBtn,
-    edCustom, edRichEdit, edUniEdit, edUniComboEdit, edUniComboList, edUniEditBtn, edUniMemo,
-    edValidChars, edNone, edDateTimeEdit, edTrackbarDropDown, edMemoDropDown,
-    edCalculatorDropDown, edTimePickerDropDown, edDetailDropDown, edGridDropDown
+    edNormal,
+    edSpinEdit,
+    edComboEdit,
+    edComboList,
+    edEditBtn,
+    edCheckBox,
+    edDateEdit,
+    edDateEditUpDown,
+    edTimeEdit,
+    edButton,
+    edDataCheckBox,
+    edNumeric,
+    edPositiveNumeric,
+    edFloat,
+    edCapital,
+    edMixedCase,
+    edPassword,
+    edUnitEditBtn,
+    edLowerCase,
+    edUpperCase,
+    edFloatSpinEdit,
+    edTimeSpinEdit,
+    edDateSpinEdit,
+    edNumericEditBtn,
+    edFloatEditBtn,
+    edCustom,
+    edRichEdit,
+    edUniEdit,
+    edUniComboEdit,
+    edUniComboList,
+    edUniEditBtn,
+    edUniMemo,
+    edValidChars,
+    edNone,
+    edDateTimeEdit,
+    edTrackbarDropDown,
+    edMemoDropDown,
+    edCalculatorDropDown,
+    edTimePickerDropDown,
+    edDetailDropDown,
+    edGridDropDown
 };
 
 enum TGradientDirection : uint8_t { GradientVertical, GradientHorizontal };
 
 enum TCellType : uint8_t {
-    ctBitmap, ctIcon, ctNone, ctImageList, ctCheckBox, ctDataCheckBox, ctRotated, ctDataImage,
-    ctNode, ctRadio, ctEmpty, ctImages, ctPicture, ctFilePicture, ctValue, ctProgress, ctComment,
-    ctButton, ctBitButton, ctVirtCheckBox, ctRowCheckBox, ctProgressPie, ctSummary,
-    ctRangeIndicator, ctXPProgress, ctInterface, ctScrollbar, ctRadioButton, ctBalloon, ctShape,
-    ctRating, ctTriStateCheckBox, ctExpand
+    ctBitmap,
+    ctIcon,
+    ctNone,
+    ctImageList,
+    ctCheckBox,
+    ctDataCheckBox,
+    ctRotated,
+    ctDataImage,
+    ctNode,
+    ctRadio,
+    ctEmpty,
+    ctImages,
+    ctPicture,
+    ctFilePicture,
+    ctValue,
+    ctProgress,
+    ctComment,
+    ctButton,
+    ctBitButton,
+    ctVirtCheckBox,
+    ctRowCheckBox,
+    ctProgressPie,
+    ctSummary,
+    ctRangeIndicator,
+    ctXPProgress,
+    ctInterface,
+    ctScrollbar,
+    ctRadioButton,
+    ctBalloon,
+    ctShape,
+    ctRating,
+    ctTriStateCheckBox,
+    ctExpand
 };
 
 enum TCellVAlign : uint8_t { vaTop, vaBottom, vaCenter, vaUnderText, vaAboveText, vaFull };
@@ -76,7 +147,8 @@ public:
     void Clear() { *this = TCellValue(); }
     friend bool operator==(const TCellValue& a, const TCellValue& b)
     {
-        return a.FKind == b.FKind && (a.FKind != cvNumber || a.FNumber == b.FNumber) && a.FText == b.FText;
+        return a.FKind == b.FKind && (a.FKind != cvNumber || a.FNumber == b.FNumber) &&
+               a.FText == b.FText;
     }
 
 private:
@@ -89,10 +161,10 @@ private:
 // that decorations, check boxes and progress bars use, so that a check box can
 // never be mistaken for a cached result or an error.
 struct TCalcState {
-    bool FCellBoolean = false;   // a computed value is cached in FCellVar
-    TCellValue FCellVar;         // the cached computed value
-    int32_t FCellErrFrom = 0;    // non-zero: the cell's formula has an error
-    int32_t FCellErrLen = 0;     // non-zero: the cell is in error state
+    bool FCellBoolean = false;  // a computed value is cached in FCellVar
+    TCellValue FCellVar;        // the cached computed value
+    int32_t FCellErrFrom = 0;   // non-zero: the cell's formula has an error
+    int32_t FCellErrLen = 0;    // non-zero: the cell is in error state
 };
 
 // ---------------------------------------------------------------------------
@@ -117,15 +189,15 @@ public:
     static int LiveCount() { return FLiveCount; }
 
     TCellType FCellType = ctNone;
-    TObject* FCellBitmap = nullptr;   // owned by kind, see the destructor
-    TObject* FCellIcon = nullptr;     // owned when FCellCreated
+    TObject* FCellBitmap = nullptr;  // owned by kind, see the destructor
+    TObject* FCellIcon = nullptr;    // owned when FCellCreated
     TCellVAlign FCellVAlign = vaTop;
     TCellHAlign FCellHAlign = haLeft;
     int32_t FCellIndex = 0;
     bool FCellTransparent = false;
     bool FCellCreated = false;
-    bool FCellBoolean = false;        // check state and similar (not the spreadsheet's flag)
-    int32_t FCellAngle = 0;           // rotation; check boxes: 1 = bitmap owned; spreadsheet: name index
+    bool FCellBoolean = false;  // check state and similar (not the spreadsheet's flag)
+    int32_t FCellAngle = 0;     // rotation; check boxes: 1 = bitmap owned; spreadsheet: name index
     double FCellValue = 0.0;
     QString FCellText;
     TCheckBoxState FCellCheckBoxState = cbUnchecked;
@@ -186,13 +258,13 @@ public:
     bool FWordWrap = true;
     bool FIsBaseCell = true;
     TColumnCalcType FCalcType = acNONE;
-    TObject* FCalcObject = nullptr;   // not owned
+    TObject* FCalcObject = nullptr;  // not owned
     int32_t FNodeLevel = 0;
     TEditorType FEditor = edNormal;
     QString FFontName;
     bool FReadOnly = false;
     TGradientDirection FGradientDirection = GradientVertical;
-    TObject* FControl = nullptr;      // not owned
+    TObject* FControl = nullptr;  // not owned
 
 private:
     static int FLiveCount;
@@ -271,7 +343,6 @@ public:
     int MaxRowSpan(int ARow) const;
     bool RowSpanIdentical(int ARow, int ARow2) const;
     bool ColSpanIdentical(int ACol, int ACol2) const;
-    // ---- end of merged-range queries ----
 
     // Real columns of the store: ColCount here; hidden columns add to it below.
     int TotalColCount() const override { return ColCount(); }

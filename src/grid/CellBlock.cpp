@@ -15,7 +15,16 @@ constexpr char kMagic[4] = {'Z', 'Q', 'C', 'B'};
 constexpr uint16_t kVersion = 1;
 
 enum TRecordKind : uint8_t {
-    rkGrid = 1, rkCell, rkProps, rkGraphic, rkBitmap, rkIcon, rkStrings, rkPicture, rkFilePic, rkEnd
+    rkGrid = 1,
+    rkCell,
+    rkProps,
+    rkGraphic,
+    rkBitmap,
+    rkIcon,
+    rkStrings,
+    rkPicture,
+    rkFilePic,
+    rkEnd
 };
 
 // ---- writing -------------------------------------------------------------------
@@ -24,7 +33,8 @@ void PutU8(QByteArray& out, uint8_t v) { out.append(static_cast<char>(v)); }
 
 void PutU32(QByteArray& out, uint32_t v)
 {
-    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF),
+                       char(v >> 24)};
     out.append(b, 4);
 }
 
@@ -152,7 +162,9 @@ public:
     {
         const uint32_t n = U32(what);
         if (itemBytes > 0 && qsizetype(n) > Left() / itemBytes)
-            Fail(QStringLiteral("%1 count %2 exceeds the block").arg(QLatin1StringView(what)).arg(n));
+            Fail(QStringLiteral("%1 count %2 exceeds the block")
+                     .arg(QLatin1StringView(what))
+                     .arg(n));
         return n;
     }
     QString Str(const char* what)
@@ -185,7 +197,8 @@ QImage ReadPng(const QByteArray& bytes)
     QImageReader reader(&buffer, "png");
     reader.setAutoTransform(false);
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kCellBlockMaxImageSide || size.height() > kCellBlockMaxImageSide)
+    if (!size.isValid() || size.width() > kCellBlockMaxImageSide ||
+        size.height() > kCellBlockMaxImageSide)
         Fail(QStringLiteral("picture size is not acceptable"));
     QImage image;
     if (!reader.read(&image))
@@ -485,11 +498,11 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
             Fail(QStringLiteral("data after the end record"));
         if (!haveGrid && rec.Kind != rkGrid)
             Fail(QStringLiteral("the block does not begin with its grid record"));
-        const bool expected =
-            (want == wantAny && (rec.Kind == rkGrid || rec.Kind == rkCell || rec.Kind == rkEnd ||
-                                 rec.Kind > rkEnd)) ||
-            (want == wantProps && rec.Kind == rkProps) || (want == wantGraphic && rec.Kind == rkGraphic) ||
-            (want == wantExtra && rec.Kind >= rkBitmap && rec.Kind <= rkFilePic);
+        const bool expected = (want == wantAny && (rec.Kind == rkGrid || rec.Kind == rkCell ||
+                                                   rec.Kind == rkEnd || rec.Kind > rkEnd)) ||
+                              (want == wantProps && rec.Kind == rkProps) ||
+                              (want == wantGraphic && rec.Kind == rkGraphic) ||
+                              (want == wantExtra && rec.Kind >= rkBitmap && rec.Kind <= rkFilePic);
         if (!expected)
             Fail(QStringLiteral("record of kind %1 out of place").arg(rec.Kind));
         switch (rec.Kind) {
@@ -514,8 +527,11 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
                 // A whole grid's cells are at their grid positions; its origin is
                 // the first cell it carries (past the fixed cells when they were
                 // not saved).
-                if (c.Col < 0 || c.Row < 0 || c.Col >= block.Grid.ColCount || c.Row >= block.Grid.RowCount)
-                    Fail(QStringLiteral("cell (%1, %2) lies outside the block").arg(c.Col).arg(c.Row));
+                if (c.Col < 0 || c.Row < 0 || c.Col >= block.Grid.ColCount ||
+                    c.Row >= block.Grid.RowCount)
+                    Fail(QStringLiteral("cell (%1, %2) lies outside the block")
+                             .arg(c.Col)
+                             .arg(c.Row));
                 block.OriginCol = block.Cells.empty() ? c.Col : std::min(block.OriginCol, c.Col);
                 block.OriginRow = block.Cells.empty() ? c.Row : std::min(block.OriginRow, c.Row);
             } else {
@@ -526,7 +542,9 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
                 const int64_t dx = int64_t(c.Col) - block.OriginCol;
                 const int64_t dy = int64_t(c.Row) - block.OriginRow;
                 if (dx < 0 || dy < 0 || dx >= block.Grid.ColCount || dy >= block.Grid.RowCount)
-                    Fail(QStringLiteral("cell (%1, %2) lies outside the block").arg(c.Col).arg(c.Row));
+                    Fail(QStringLiteral("cell (%1, %2) lies outside the block")
+                             .arg(c.Col)
+                             .arg(c.Row));
             }
             c.Text = d.Str("Cell");
             const bool hasProp = d.Bool("HasProp");
@@ -563,7 +581,8 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
                               (rec.Kind == rkStrings && (t == ctRadio || t == ctImages)) ||
                               (rec.Kind == rkFilePic && t == ctFilePicture);
             if (!fits)
-                Fail(QStringLiteral("extra record of kind %1 does not match the graphic").arg(rec.Kind));
+                Fail(QStringLiteral("extra record of kind %1 does not match the graphic")
+                         .arg(rec.Kind));
             if (rec.Kind == rkStrings) {
                 const uint32_t n = d.Count("Strings", 4);
                 g.Strings.reserve(n);
@@ -574,7 +593,8 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
                         bool ok = false;
                         s.toInt(&ok);
                         if (!ok)
-                            Fail(QStringLiteral("image index \"%1\" is not a number").arg(s.left(20)));
+                            Fail(QStringLiteral("image index \"%1\" is not a number")
+                                     .arg(s.left(20)));
                     }
                 }
             } else if (rec.Kind == rkFilePic) {
@@ -603,7 +623,8 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
             // whole grid saved without its fixed cells holds the cells from its
             // first normal cell on; the columns and rows it leaves out are vouched
             // for by their widths and heights, which it must then list in full.
-            const bool leftOut = block.Grid.FullGrid && (block.OriginCol > 0 || block.OriginRow > 0);
+            const bool leftOut =
+                block.Grid.FullGrid && (block.OriginCol > 0 || block.OriginRow > 0);
             block.Cols = block.Grid.ColCount - (leftOut ? block.OriginCol : 0);
             block.Rows = block.Grid.RowCount - (leftOut ? block.OriginRow : 0);
             if (int64_t(cells) != int64_t(block.Cols) * block.Rows)
@@ -612,17 +633,17 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
                          .arg(block.Grid.RowCount)
                          .arg(cells));
             if (leftOut && (block.Grid.ColWidths.size() != size_t(block.Grid.ColCount) ||
-                 block.Grid.RowHeights.size() != size_t(block.Grid.RowCount)))
-                Fail(QStringLiteral("a whole grid without its fixed cells must give every column width and "
-                                    "row height"));
+                            block.Grid.RowHeights.size() != size_t(block.Grid.RowCount)))
+                Fail(QStringLiteral(
+                    "a whole grid without its fixed cells must give every column width and "
+                    "row height"));
             if (options.VerifyChecksum &&
                 crc != CellBlockCrc32(QByteArrayView(rr.Base(), recordStart)))
                 Fail(QStringLiteral("checksum mismatch (the block is damaged)"));
             ended = true;
             break;
         }
-        default:
-            break;  // a record of a later version: skipped
+        default: break;  // a record of a later version: skipped
         }
     }
     if (!haveGrid)

@@ -92,10 +92,10 @@ struct TCellBlockGraphic {
     int32_t CellErrLen = 0;
     QString CellText;
     // The extra object of the kind (see the format).
-    QImage Image;          // ctBitmap, ctBitButton, ctIcon, ctPicture
-    QByteArray Png;        // the picture's bytes while the block is read
-    QStringList Strings;   // ctRadio captions, ctImages indices as texts
-    QString FileName;      // ctFilePicture
+    QImage Image;         // ctBitmap, ctBitButton, ctIcon, ctPicture
+    QByteArray Png;       // the picture's bytes while the block is read
+    QStringList Strings;  // ctRadio captions, ctImages indices as texts
+    QString FileName;     // ctFilePicture
     int32_t FileWidth = 0;
     int32_t FileHeight = 0;
     bool HasExtra = false;

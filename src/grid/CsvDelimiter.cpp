@@ -14,21 +14,28 @@ inline bool IsBreak(char16_t c) noexcept { return c == u'\r' || c == u'\n'; }
 inline bool IsDigit(char16_t c) noexcept { return c >= u'0' && c <= u'9'; }
 
 // Candidates that are operators inside a formula cell.
-inline bool IsFormulaOperator(char16_t c) noexcept { return c == u'+' || c == u'-' || c == u'*' || c == u'&'; }
+inline bool IsFormulaOperator(char16_t c) noexcept
+{
+    return c == u'+' || c == u'-' || c == u'*' || c == u'&';
+}
 
 // What one candidate gives over the sampled records.
 struct TCandidateCounts {
-    int Records = 0;         // records sampled
-    int Separated = 0;       // records with at least one separator
-    qsizetype First = 0;     // separators of the first record
-    bool Uniform = true;     // every record has First separators
-    qsizetype Most = 0;      // most separators in one record
+    int Records = 0;      // records sampled
+    int Separated = 0;    // records with at least one separator
+    qsizetype First = 0;  // separators of the first record
+    bool Uniform = true;  // every record has First separators
+    qsizetype Most = 0;   // most separators in one record
 };
 
 class TSeparatorCount {
 public:
     TSeparatorCount(QStringView sample, bool cut, char16_t d)
-        : p(sample.utf16()), n(sample.size()), FCut(cut), d(d), FSigns(d == u'+' || d == u'-'),
+        : p(sample.utf16()),
+          n(sample.size()),
+          FCut(cut),
+          d(d),
+          FSigns(d == u'+' || d == u'-'),
           FOperator(IsFormulaOperator(d))
     {
     }
@@ -157,8 +164,8 @@ private:
     // range of numbers) or an exponent's "e" comes before it.
     bool PartOfNumber(qsizetype b, qsizetype j) const
     {
-        const bool digitAfter =
-            j + 1 < n && (IsDigit(p[j + 1]) || (p[j + 1] == u'.' && j + 2 < n && IsDigit(p[j + 2])));
+        const bool digitAfter = j + 1 < n && (IsDigit(p[j + 1]) ||
+                                              (p[j + 1] == u'.' && j + 2 < n && IsDigit(p[j + 2])));
         if (!digitAfter)
             return false;
         if (j == b || IsDigit(p[j - 1]))
@@ -212,7 +219,8 @@ QChar TCsvTokenizer::DetectDelimiter(QStringView text)
     qsizetype most = 0;
     for (size_t k = 0; k < kCandidates; ++k) {
         const TCandidateCounts& c = counts[k];
-        if (c.Separated > separated || (c.Separated == separated && c.Separated > 0 && c.Most > most)) {
+        if (c.Separated > separated ||
+            (c.Separated == separated && c.Separated > 0 && c.Most > most)) {
             found = QChar(DelimiterCandidates[k]);
             separated = c.Separated;
             most = c.Most;

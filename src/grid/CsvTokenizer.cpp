@@ -25,9 +25,11 @@ inline bool IsBreak(char16_t c) noexcept { return c == u'\r' || c == u'\n'; }
 // above 0x80.
 inline __m128i BlockHits(__m128i v, const __m128i (&stops)[4])
 {
-    const __m128i wide = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, stops[0]), _mm_cmpeq_epi16(v, stops[1])),
-                                     _mm_or_si128(_mm_cmpeq_epi16(v, stops[2]), _mm_cmpeq_epi16(v, stops[3])));
+    const __m128i wide =
+        _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, stops[0]), _mm_cmpeq_epi16(v, stops[1])),
+                     _mm_or_si128(_mm_cmpeq_epi16(v, stops[2]), _mm_cmpeq_epi16(v, stops[3])));
     return _mm_or_si128(hit, _mm_andnot_si128(wide, _mm_set1_epi16(-1)));
 }
 #endif
@@ -129,7 +131,8 @@ qsizetype TCsvTokenizer::Tokenize(QStringView text, TCsvHandler& handler)
     // over line breaks and takes only a run that ends its cell.
     // `lineEnd` receives where the scan stopped at a break (or n).
     // `delimSeen` is set when a delimiter occurs on the first line before it.
-    auto findClose = [&](qsizetype j, bool crossLines, qsizetype& lineEnd, bool& delimSeen) -> qsizetype {
+    auto findClose = [&](qsizetype j, bool crossLines, qsizetype& lineEnd,
+                         bool& delimSeen) -> qsizetype {
         lineEnd = -1;
         while (j < n) {
             const char16_t c = p[j];

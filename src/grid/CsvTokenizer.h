@@ -65,7 +65,7 @@ public:
 
     // Candidates tried by the delimiter detection, in order.
     static constexpr char16_t DelimiterCandidates[10] = {u',', u';', u'#', u'\t', u'|',
-                                                         u'@', u'*', u'-', u'+', u'&'};
+                                                         u'@', u'*', u'-', u'+',  u'&'};
 
     // Chooses a delimiter for a text (QChar() when none fits: each line is one
     // cell).  The rule, over the records of a bounded start of the text (at

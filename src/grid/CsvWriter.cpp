@@ -115,9 +115,11 @@ bool AppendPlainUtf8(TCsvUtf8Buffer& out, QStringView text, const std::array<boo
 // four stops.
 inline bool PlainBlock(__m128i v, const __m128i (&stops)[4])
 {
-    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, stops[0]), _mm_cmpeq_epi16(v, stops[1])),
-                                     _mm_or_si128(_mm_cmpeq_epi16(v, stops[2]), _mm_cmpeq_epi16(v, stops[3])));
+    const __m128i ascii =
+        _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, stops[0]), _mm_cmpeq_epi16(v, stops[1])),
+                     _mm_or_si128(_mm_cmpeq_epi16(v, stops[2]), _mm_cmpeq_epi16(v, stops[3])));
     return _mm_movemask_epi8(_mm_andnot_si128(hit, ascii)) == 0xFFFF;
 }
 #endif
@@ -128,7 +130,8 @@ inline bool PlainBlock(__m128i v, const __m128i (&stops)[4])
 // no byte past dst + n is written.  False when some unit is not plain (dst
 // may then hold part of the bytes; nothing else changed).
 // `lanes` holds the four stops, each repeated eight times.
-inline bool NarrowPlainAscii(const char16_t* src, qsizetype n, char* dst, const char16_t (&lanes)[4][8])
+inline bool NarrowPlainAscii(const char16_t* src, qsizetype n, char* dst,
+                             const char16_t (&lanes)[4][8])
 {
 #if defined(__SSE2__)
     const __m128i stops[4] = {_mm_load_si128(reinterpret_cast<const __m128i*>(lanes[0])),
@@ -137,8 +140,9 @@ inline bool NarrowPlainAscii(const char16_t* src, qsizetype n, char* dst, const 
                               _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[3]))};
     if (n < 8) {
         // Units 0..3 and n-4..n-1 (overlapping) in one register.
-        const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src)),
-                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + n - 4)));
+        const __m128i v =
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + n - 4)));
         if (!PlainBlock(v, stops))
             return false;
         char eight[8];
@@ -162,7 +166,8 @@ inline bool NarrowPlainAscii(const char16_t* src, qsizetype n, char* dst, const 
 #else
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = src[i];
-        if (c >= 0x80 || c == lanes[0][0] || c == lanes[1][0] || c == lanes[2][0] || c == lanes[3][0])
+        if (c >= 0x80 || c == lanes[0][0] || c == lanes[1][0] || c == lanes[2][0] ||
+            c == lanes[3][0])
             return false;
         dst[i] = char(c);
     }
@@ -175,8 +180,8 @@ inline bool NarrowPlainAscii(const char16_t* src, qsizetype n, char* dst, const 
 // breaks as they are.  `put` writes any other character in the output's
 // encoding; Char is the output's code unit (char for UTF-8, char16_t for UTF-16).
 template <typename Char, typename Put>
-void WriteEscaped(const char16_t* src, qsizetype n, bool quoted, bool javaBreaks, bool tabBreaks, Char*& dst,
-                  Put&& put)
+void WriteEscaped(const char16_t* src, qsizetype n, bool quoted, bool javaBreaks, bool tabBreaks,
+                  Char*& dst, Put&& put)
 {
     if (quoted)
         *dst++ = Char(kQuote);
@@ -352,7 +357,8 @@ void TCsvWriter::AppendCell(QString& out, QStringView cell) const
     out.resize(old + 2 * n + 2);
     char16_t* const begin = reinterpret_cast<char16_t*>(out.data()) + old;
     char16_t* dst = begin;
-    WriteEscaped(cell.utf16(), n, quoted, javaBreaks, tabBreaks, dst, [&dst](char16_t c) { *dst++ = c; });
+    WriteEscaped(cell.utf16(), n, quoted, javaBreaks, tabBreaks, dst,
+                 [&dst](char16_t c) { *dst++ = c; });
     out.resize(old + (dst - begin));
 }
 

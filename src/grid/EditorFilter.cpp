@@ -12,10 +12,8 @@ bool IsTextEditorType(TEditorType type)
     case edPassword:
     case edLowerCase:
     case edUpperCase:
-    case edValidChars:
-        return true;
-    default:
-        return false;
+    case edValidChars: return true;
+    default: return false;
     }
 }
 
@@ -24,7 +22,7 @@ QChar FilterEditorChar(const TEditorFilterContext& context, QChar ch, const QStr
 {
     const char16_t c = ch.unicode();
     if (c < 0x20 || c == 0x7F)
-        return ch;   // Backspace, Tab, Enter, Escape and the control keys
+        return ch;  // Backspace, Tab, Enter, Escape and the control keys
     if (selStart < 0)
         selStart = 0;
     if (selLength < 0)
@@ -41,8 +39,7 @@ QChar FilterEditorChar(const TEditorFilterContext& context, QChar ch, const QStr
         if (ch == u'-' && selStart == 0 && !rest.startsWith(u'-'))
             return ch;
         return QChar();
-    case edPositiveNumeric:
-        return ch.isDigit() && c < 0x80 ? ch : QChar();
+    case edPositiveNumeric: return ch.isDigit() && c < 0x80 ? ch : QChar();
     case edFloat:
         if (ch.isDigit() && c < 0x80)
             return ch;
@@ -52,14 +49,10 @@ QChar FilterEditorChar(const TEditorFilterContext& context, QChar ch, const QStr
             return rest.contains(context.DecimalSeparator) ? QChar() : ch;
         return QChar();
     case edCapital:
-    case edUpperCase:
-        return ch.toUpper();
-    case edLowerCase:
-        return ch.toLower();
-    case edValidChars:
-        return context.ValidChars.contains(ch) ? ch : QChar();
-    default:
-        return ch;
+    case edUpperCase: return ch.toUpper();
+    case edLowerCase: return ch.toLower();
+    case edValidChars: return context.ValidChars.contains(ch) ? ch : QChar();
+    default: return ch;
     }
 }
 

@@ -23,9 +23,11 @@ namespace gridclipboard {
 // The private cell-block format: the MIME type of its own, and the name under which
 // platforms with named clipboard formats see it.
 inline constexpr char kCellsMime[] = "application/x-tqelstringgrid-cells";
-inline constexpr char kCellsWindowsMime[] = "application/x-qt-windows-mime;value=\"TQelStringGrid Cells\"";
+inline constexpr char kCellsWindowsMime[] =
+    "application/x-qt-windows-mime;value=\"TQelStringGrid Cells\"";
 inline constexpr char kRtfMime[] = "text/rtf";
-inline constexpr char kRtfWindowsMime[] = "application/x-qt-windows-mime;value=\"Rich Text Format\"";
+inline constexpr char kRtfWindowsMime[] =
+    "application/x-qt-windows-mime;value=\"Rich Text Format\"";
 
 // Largest clipboard payload taken (characters of text, bytes of a block).
 inline constexpr qsizetype kMaxClipboardBytes = qsizetype(1) << 30;

@@ -4,7 +4,8 @@
 
 void TSortIndexList::AddIndex(int ColumnIndex, bool Ascending)
 {
-    push_back(int32_t(uint32_t(ColumnIndex) & ~kDescending) | int32_t(Ascending ? 0u : kDescending));
+    push_back(int32_t(uint32_t(ColumnIndex) & ~kDescending) |
+              int32_t(Ascending ? 0u : kDescending));
 }
 
 int TSortIndexList::FindIndex(int ColumnIndex) const

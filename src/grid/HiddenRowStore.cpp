@@ -62,7 +62,8 @@ bool THiddenRowStore::InsertAll(TItems items)
     for (const auto& item : items)
         if (!item || item->FIdx < 0)
             return false;
-    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a->FIdx < b->FIdx; });
+    std::sort(items.begin(), items.end(),
+              [](const auto& a, const auto& b) { return a->FIdx < b->FIdx; });
     for (size_t i = 1; i < items.size(); ++i)
         if (items[i]->FIdx == items[i - 1]->FIdx)
             return false;
@@ -74,7 +75,8 @@ bool THiddenRowStore::InsertAll(TItems items)
     merged.reserve(FItems.size() + items.size());
     std::merge(std::make_move_iterator(FItems.begin()), std::make_move_iterator(FItems.end()),
                std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
-               std::back_inserter(merged), [](const auto& a, const auto& b) { return a->FIdx < b->FIdx; });
+               std::back_inserter(merged),
+               [](const auto& a, const auto& b) { return a->FIdx < b->FIdx; });
     FItems = std::move(merged);
     return true;
 }
@@ -122,7 +124,8 @@ THiddenRowStore::TItems THiddenRowStore::TakeAll()
 
 void THiddenRowStore::ShiftFrom(int realRow, int delta)
 {
-    for (auto it = std::lower_bound(FItems.begin(), FItems.end(), realRow, LessIdx); it != FItems.end(); ++it)
+    for (auto it = std::lower_bound(FItems.begin(), FItems.end(), realRow, LessIdx);
+         it != FItems.end(); ++it)
         (*it)->FIdx += delta;
 }
 
@@ -143,9 +146,13 @@ QString THiddenRowStore::CheckConsistency() const
         if (item->FIdx < 0)
             return QStringLiteral("record %1 has the negative row %2").arg(i).arg(item->FIdx);
         if (item->FLevel < 0)
-            return QStringLiteral("record of row %1 has the negative level %2").arg(item->FIdx).arg(item->FLevel);
+            return QStringLiteral("record of row %1 has the negative level %2")
+                .arg(item->FIdx)
+                .arg(item->FLevel);
         if (i > 0 && FItems[i - 1]->FIdx >= item->FIdx)
-            return QStringLiteral("rows %1 and %2 are out of order").arg(FItems[i - 1]->FIdx).arg(item->FIdx);
+            return QStringLiteral("rows %1 and %2 are out of order")
+                .arg(FItems[i - 1]->FIdx)
+                .arg(item->FIdx);
         if (item->FObjects.size() > size_t(item->FTexts.size()))
             return QStringLiteral("record of row %1 has more objects than texts").arg(item->FIdx);
     }

@@ -23,7 +23,8 @@ public:
     // Shows the rich hint text (<b>, <i>, <HR>, character entities) in the grid's hint
     // window above the caret: caretPoint is the top-left of the character before the caret
     // in the editor's client coordinates; the text is laid out at most maxWidth pixels wide.
-    virtual void ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth, TColor color) = 0;
+    virtual void ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth,
+                              TColor color) = 0;
     virtual void HideEditHint() = 0;
     // The host forgets the grid (it is being destroyed).
     virtual void EditorHostDetached() {}

@@ -175,8 +175,11 @@ public:
     void ClickSort(int ACol, TShiftState Shift);
     int SortDir() const { return FSortDir; }
     uint32_t SortTime() const { return FSortTime; }
-    std::function<void(TObject* Sender, int ACol, TSortStyle& AStyle, QString& aPrefix, QString& aSuffix)> OnGetFormat;
-    std::function<void(TObject* Sender, const QString& str1, const QString& str2, int& Res)> OnCustomCompare;
+    std::function<void(TObject* Sender, int ACol, TSortStyle& AStyle, QString& aPrefix,
+                       QString& aSuffix)>
+        OnGetFormat;
+    std::function<void(TObject* Sender, const QString& str1, const QString& str2, int& Res)>
+        OnCustomCompare;
     std::function<void(TObject* Sender, int ACol, int Row1, int Row2, int& Res)> OnRawCompare;
     std::function<void(TObject* Sender, int ACol, bool& DoSort)> OnCanSort;
     std::function<void(TObject* Sender, int ACol)> OnClickSort;
@@ -200,10 +203,18 @@ public:
     }
     // Rows FixedRows + i took the rows FixedRows + newToOld[i] held (displayed rows);
     // called after every sort and unsort that moved whole rows.
-    virtual void RowsSorted(int first, const std::vector<int>& newToOld) { (void)first; (void)newToOld; }
+    virtual void RowsSorted(int first, const std::vector<int>& newToOld)
+    {
+        (void)first;
+        (void)newToOld;
+    }
     // A displayed row is about to leave the store into `item` (its texts and objects
     // are in the item already); derived grids keep what else they need in FExtra.
-    virtual void HidingRow(int displRow, TGridItem& item) { (void)displRow; (void)item; }
+    virtual void HidingRow(int displRow, TGridItem& item)
+    {
+        (void)displRow;
+        (void)item;
+    }
     // Rows were hidden, shown again or sorted: displayed positions changed.
     virtual void RowsRearranged() {}
     // Rearranges rows first .. (every row moves whole unless SingleColumn), keeps the
@@ -300,7 +311,8 @@ public:
 
     std::function<void(TObject* Sender, int ACol, int ARow, bool& IsFloat, QString& FloatFormat)>
         OnGetFloatFormat;
-    std::function<void(TObject* Sender, int ARow, int ACol, TAlignment& HAlign, TVAlignment& VAlign)>
+    std::function<void(TObject* Sender, int ARow, int ACol, TAlignment& HAlign,
+                       TVAlignment& VAlign)>
         OnGetAlignment;
     std::function<void(TObject* Sender, int ACol, int ARow, bool& WordWrap)> OnGetWordWrap;
     std::function<void(TObject* Sender, int ARow, int ACol, bool& IsPassword)> OnIsPasswordCell;
@@ -329,7 +341,12 @@ public:
     // --- Comma-separated files (QelGridCsv.cpp) ---
     // What the writer tells ExportNotification.
     enum TGridExportState : uint8_t {
-        esExportStart, esExportNewRow, esExportDone, esExportSelRow, esExportFail, esExportNextRow
+        esExportStart,
+        esExportNewRow,
+        esExportDone,
+        esExportSelRow,
+        esExportFail,
+        esExportNextRow
     };
 
     // The cell separator; QChar() (#0) means "," when writing and detection
@@ -427,7 +444,6 @@ public:
     std::function<void(TObject* Sender, int Progress)> OnFileProgress;
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetCheckTrue;
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetCheckFalse;
-    // --- end of comma-separated files ---
 
     // ---- XML, JSON, aligned and fixed-width text, HTML export, bulk merging ----
     // (QelGridXml.cpp, QelGridText.cpp, QelGridHtml.cpp, QelGridMerge.cpp)
@@ -502,10 +518,10 @@ protected:
     QString BuildHTMLDocument(const QString& pictureDir, const QString& refPrefix,
                               const QString& xmlEncoding);
     // Writes `existing` lines, the header file, the document and the footer file.
-    void WriteHTMLFile(const QString& FileName, const QStringList& existing, bool Show, bool Unicode);
+    void WriteHTMLFile(const QString& FileName, const QStringList& existing, bool Show,
+                       bool Unicode);
 
 public:
-    // ---- end of XML, JSON, aligned and fixed-width text, HTML export, bulk merging ----
     // ---- cell files and binary cell blocks (QelGridCellFile.cpp, CellBlock.h) ----
     // The cell file: header "C,R", one "cw" width line per saved column, one line
     // per non-empty saved cell; UTF-8, or UTF-16 LE with its mark when Unicode.
@@ -543,7 +559,6 @@ public:
     // RecordUndo every written text is registered with the undo component.
     TGridRect LoadAtPointFromBlock(TGridCoord Point, const TCellBlock& Block,
                                    bool RecordUndo = false);
-    // ---- end of cell files and binary cell blocks ----
 
     // ---- clipboard (QelGridClipboard.cpp, GridClipboard.h) ----
     // Text is tab-separated columns and line-separated rows; a cell holding a line
@@ -581,7 +596,8 @@ public:
     // After cells were pasted: where the copied block came from ((-1, -1): another
     // window), the block written and the last clipboard operation. Here it marks the
     // grid modified; a spreadsheet relocates the formulas of the pasted cells.
-    virtual void CellsPasted(TGridCoord SourceTopLeft, const TGridRect& Target, TClipOperation LastOp);
+    virtual void CellsPasted(TGridCoord SourceTopLeft, const TGridRect& Target,
+                             TClipOperation LastOp);
     virtual void ImportNotification(TGridImportState AState, int ARow);
     TGridCoord ClipTopLeft() const { return FClipTopLeft; }
     TClipOperation ClipLastOp() const { return FClipLastOp; }
@@ -611,7 +627,6 @@ public:
     std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)>
         OnClipboardAfterPasteWideCell;
     std::function<void(TObject* Sender, const TGridRect& CellRect)> OnClipboardPasteDone;
-    // ---- end of clipboard ----
 
     // ---- Cell painting (QelGridPaint.cpp) ----------------------------------------------
     // The look of one cell as GetVisualProperties computes it.
@@ -631,7 +646,8 @@ public:
     // Paints a cell completely on any canvas (widget, QImage, PDF page, printer).
     void PaintCell(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect, TGridDrawState AState);
     // Paints only background and grid lines; a selected cell counts as active row.
-    void PaintCellExt(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect, TGridDrawState AState);
+    void PaintCellExt(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect,
+                      TGridDrawState AState);
     // Everything a cell's look depends on, in a fixed order of steps (later ones win).
     // Remap: ACol is a displayed column; Select: apply selection colours; Print: print
     // fonts and the print colour hook. ABrush and AFont are filled in; the other
@@ -679,11 +695,23 @@ public:
     void SetGridFixedLineColor(TColor value) { SetFixedGridLineColor(value); }
     // Remembered; the platform's default drawing stays off.
     bool DefaultDrawing() const { return FOwnDefaultDrawing; }
-    void SetDefaultDrawing(bool value) { FOwnDefaultDrawing = value; Invalidate(); }
+    void SetDefaultDrawing(bool value)
+    {
+        FOwnDefaultDrawing = value;
+        Invalidate();
+    }
     bool Enabled() const { return FEnabled; }
-    void SetEnabled(bool value) { FEnabled = value; Invalidate(); }
+    void SetEnabled(bool value)
+    {
+        FEnabled = value;
+        Invalidate();
+    }
     bool RightToLeft() const { return FRightToLeft; }
-    void SetRightToLeft(bool value) { FRightToLeft = value; Invalidate(); }
+    void SetRightToLeft(bool value)
+    {
+        FRightToLeft = value;
+        Invalidate();
+    }
 
     TFont& FixedFont() { return FFixedFont; }
     const TFont& FixedFont() const { return FFixedFont; }
@@ -691,51 +719,139 @@ public:
     // Applies the look's colours (only when the value changes), see QelGridPaint.cpp.
     void SetLook(TGridLook value);
     bool Flat() const { return FFlat; }
-    void SetFlat(bool value) { FFlat = value; Invalidate(); }
+    void SetFlat(bool value)
+    {
+        FFlat = value;
+        Invalidate();
+    }
     TColor SelectionColor() const { return FSelectionColor; }
-    void SetSelectionColor(TColor value) { FSelectionColor = value; Invalidate(); }
+    void SetSelectionColor(TColor value)
+    {
+        FSelectionColor = value;
+        Invalidate();
+    }
     TColor SelectionTextColor() const { return FSelectionTextColor; }
-    void SetSelectionTextColor(TColor value) { FSelectionTextColor = value; Invalidate(); }
+    void SetSelectionTextColor(TColor value)
+    {
+        FSelectionTextColor = value;
+        Invalidate();
+    }
     TColor SelectionColorTo() const { return FSelectionColorTo; }
-    void SetSelectionColorTo(TColor value) { FSelectionColorTo = value; Invalidate(); }
+    void SetSelectionColorTo(TColor value)
+    {
+        FSelectionColorTo = value;
+        Invalidate();
+    }
     TColor SelectionMirrorColor() const { return FSelectionMirrorColor; }
-    void SetSelectionMirrorColor(TColor value) { FSelectionMirrorColor = value; Invalidate(); }
+    void SetSelectionMirrorColor(TColor value)
+    {
+        FSelectionMirrorColor = value;
+        Invalidate();
+    }
     TColor SelectionMirrorColorTo() const { return FSelectionMirrorColorTo; }
-    void SetSelectionMirrorColorTo(TColor value) { FSelectionMirrorColorTo = value; Invalidate(); }
+    void SetSelectionMirrorColorTo(TColor value)
+    {
+        FSelectionMirrorColorTo = value;
+        Invalidate();
+    }
     bool SelectionColorMixer() const { return FSelectionColorMixer; }
-    void SetSelectionColorMixer(bool value) { FSelectionColorMixer = value; Invalidate(); }
+    void SetSelectionColorMixer(bool value)
+    {
+        FSelectionColorMixer = value;
+        Invalidate();
+    }
     int SelectionColorMixerFactor() const { return FSelectionColorMixerFactor; }
-    void SetSelectionColorMixerFactor(int value) { FSelectionColorMixerFactor = value; Invalidate(); }
+    void SetSelectionColorMixerFactor(int value)
+    {
+        FSelectionColorMixerFactor = value;
+        Invalidate();
+    }
     bool ShowSelection() const { return FShowSelection; }
-    void SetShowSelection(bool value) { FShowSelection = value; Invalidate(); }
+    void SetShowSelection(bool value)
+    {
+        FShowSelection = value;
+        Invalidate();
+    }
     bool AutoHideSelection() const { return FAutoHideSelection; }
-    void SetAutoHideSelection(bool value) { FAutoHideSelection = value; Invalidate(); }
+    void SetAutoHideSelection(bool value)
+    {
+        FAutoHideSelection = value;
+        Invalidate();
+    }
     bool SelectionRectangle() const { return FSelectionRectangle; }
-    void SetSelectionRectangle(bool value) { FSelectionRectangle = value; Invalidate(); }
+    void SetSelectionRectangle(bool value)
+    {
+        FSelectionRectangle = value;
+        Invalidate();
+    }
     TColor SelectionRectangleColor() const { return FSelectionRectangleColor; }
-    void SetSelectionRectangleColor(TColor value) { FSelectionRectangleColor = value; Invalidate(); }
+    void SetSelectionRectangleColor(TColor value)
+    {
+        FSelectionRectangleColor = value;
+        Invalidate();
+    }
     TGridSelectionStyle SelectionStyle() const { return FSelectionStyle; }
-    void SetSelectionStyle(TGridSelectionStyle value) { FSelectionStyle = value; Invalidate(); }
+    void SetSelectionStyle(TGridSelectionStyle value)
+    {
+        FSelectionStyle = value;
+        Invalidate();
+    }
     bool ActiveCellShow() const { return FActiveCellShow; }
-    void SetActiveCellShow(bool value) { FActiveCellShow = value; Invalidate(); }
+    void SetActiveCellShow(bool value)
+    {
+        FActiveCellShow = value;
+        Invalidate();
+    }
     TFont& ActiveCellFont() { return FActiveCellFont; }
     const TFont& ActiveCellFont() const { return FActiveCellFont; }
     TColor ActiveCellColor() const { return FActiveCellColor; }
-    void SetActiveCellColor(TColor value) { FActiveCellColor = value; Invalidate(); }
+    void SetActiveCellColor(TColor value)
+    {
+        FActiveCellColor = value;
+        Invalidate();
+    }
     TColor ActiveCellColorTo() const { return FActiveCellColorTo; }
-    void SetActiveCellColorTo(TColor value) { FActiveCellColorTo = value; Invalidate(); }
+    void SetActiveCellColorTo(TColor value)
+    {
+        FActiveCellColorTo = value;
+        Invalidate();
+    }
     bool ActiveRowShow() const { return FActiveRowShow; }
-    void SetActiveRowShow(bool value) { FActiveRowShow = value; Invalidate(); }
+    void SetActiveRowShow(bool value)
+    {
+        FActiveRowShow = value;
+        Invalidate();
+    }
     TColor ActiveRowColor() const { return FActiveRowColor; }
-    void SetActiveRowColor(TColor value) { FActiveRowColor = value; Invalidate(); }
+    void SetActiveRowColor(TColor value)
+    {
+        FActiveRowColor = value;
+        Invalidate();
+    }
     TColor ActiveRowColorTo() const { return FActiveRowColorTo; }
-    void SetActiveRowColorTo(TColor value) { FActiveRowColorTo = value; Invalidate(); }
+    void SetActiveRowColorTo(TColor value)
+    {
+        FActiveRowColorTo = value;
+        Invalidate();
+    }
     TColor ActiveRowMirrorColor() const { return FActiveRowMirrorColor; }
-    void SetActiveRowMirrorColor(TColor value) { FActiveRowMirrorColor = value; Invalidate(); }
+    void SetActiveRowMirrorColor(TColor value)
+    {
+        FActiveRowMirrorColor = value;
+        Invalidate();
+    }
     TColor ActiveRowMirrorColorTo() const { return FActiveRowMirrorColorTo; }
-    void SetActiveRowMirrorColorTo(TColor value) { FActiveRowMirrorColorTo = value; Invalidate(); }
+    void SetActiveRowMirrorColorTo(TColor value)
+    {
+        FActiveRowMirrorColorTo = value;
+        Invalidate();
+    }
     bool HoverRow() const { return FHoverRow; }
-    void SetHoverRow(bool value) { FHoverRow = value; Invalidate(); }
+    void SetHoverRow(bool value)
+    {
+        FHoverRow = value;
+        Invalidate();
+    }
     TColor HoverRowColor() const { return FHoverRowColor; }
     void SetHoverRowColor(TColor value) { FHoverRowColor = value; }
     TColor HoverRowColorTo() const { return FHoverRowColorTo; }
@@ -745,16 +861,28 @@ public:
     THoverFixedCells HoverFixedCells() const { return FHoverFixedCells; }
     void SetHoverFixedCells(THoverFixedCells value) { FHoverFixedCells = value; }
     bool HideFocusRect() const { return FHideFocusRect; }
-    void SetHideFocusRect(bool value) { FHideFocusRect = value; Invalidate(); }
+    void SetHideFocusRect(bool value)
+    {
+        FHideFocusRect = value;
+        Invalidate();
+    }
     bool UseDisabledFont() const { return FUseDisabledFont; }
     void SetUseDisabledFont(bool value) { FUseDisabledFont = value; }
     TColor DisabledFontColor() const { return FDisabledFontColor; }
     void SetDisabledFontColor(TColor value) { FDisabledFontColor = value; }
     // Text margins: X left and right (right only without XYOffsetTopLeftOnly), Y top.
     TPoint XYOffset() const { return FXYOffset; }
-    void SetXYOffset(TPoint value) { FXYOffset = value; Invalidate(); }
+    void SetXYOffset(TPoint value)
+    {
+        FXYOffset = value;
+        Invalidate();
+    }
     bool XYOffsetTopLeftOnly() const { return FXYOffsetTopLeftOnly; }
-    void SetXYOffsetTopLeftOnly(bool value) { FXYOffsetTopLeftOnly = value; Invalidate(); }
+    void SetXYOffsetTopLeftOnly(bool value)
+    {
+        FXYOffsetTopLeftOnly = value;
+        Invalidate();
+    }
     TBands& Bands() { return FBands; }
     const TBands& Bands() const { return FBands; }
     TAutoColor& AutoColor() { return FAutoColor; }
@@ -833,7 +961,6 @@ public:
     // typed; the editor follows the cell, and it is reopened with the caret at the end
     // when the row's growth scrolled the grid.
     void SizeWhileTypingStep();
-    // ---- end of sizing after loading and while typing ----
     // Limit rule: equal limits keep the value; a positive minimum raises, a positive
     // maximum lowers.
     static int ClampToLimits(int value, int minimum, int maximum);
@@ -841,11 +968,11 @@ public:
     std::function<void(TObject* Sender, int ACol, int& AWidth)> OnUpdateColumnSize;
     // Asked before the grid handles a wheel notch (a container may claim it).
     std::function<void(TObject* Sender, bool& Handled)> OnWheelQuery;
-    // ---- Editing and navigation (QelGridEdit.cpp, QelGridNav.cpp) ----------------------------------
-    // The in-place editor's life: opening (MayShowEditor), the cell moves it allows
-    // (SelectCell), the commit of the typed value (ValidateCell), the editor's keys, the grid's
-    // keys and mouse, and the cell hints. Cells are given as displayed columns unless a
-    // callback says otherwise (OnCellValidate gets the real column).
+    // ---- Editing and navigation (QelGridEdit.cpp, QelGridNav.cpp)
+    // ---------------------------------- The in-place editor's life: opening (MayShowEditor), the
+    // cell moves it allows (SelectCell), the commit of the typed value (ValidateCell), the editor's
+    // keys, the grid's keys and mouse, and the cell hints. Cells are given as displayed columns
+    // unless a callback says otherwise (OnCellValidate gets the real column).
     TNavigation& Navigation() { return FNavigation; }
     const TNavigation& Navigation() const { return FNavigation; }
     // Shadows TCustomGrid::SetOptions to remember whether editing is wanted at all: the grid
@@ -1011,23 +1138,27 @@ public:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void DblClick(TMouseButton button, TShiftState shift, int x, int y) override;
-    bool EditorKeyDown(TKey& key, TShiftState shift, int selStart, int selLength, int textLength) override;
+    bool EditorKeyDown(TKey& key, TShiftState shift, int selStart, int selLength,
+                       int textLength) override;
     bool EditorKeyPress(QChar& key) override;
     void EditorTextChanged(const QString& text) override;
     void EditorExit() override;
 
     std::function<void(TObject* Sender, int ARow, int ACol, bool& CanEdit)> OnCanEditCell;
     std::function<void(TObject* Sender, int ACol, int ARow, TEditorType& AEditor)> OnGetEditorType;
-    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Valid)> OnCellValidate;
+    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Valid)>
+        OnCellValidate;
     std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)> OnEditChange;
     std::function<void(TObject* Sender)> OnEditingDone;
     std::function<void(TObject* Sender, int ACol, int ARow)> OnEditCellDone;
     std::function<void(TObject* Sender, int OldRow, int NewRow, bool& Allow)> OnRowChanging;
     std::function<void(TObject* Sender, int OldCol, int NewCol, bool& Allow)> OnColChanging;
-    std::function<void(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow)>
+    std::function<void(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol,
+                       bool& Allow)>
         OnCellChanging;
     std::function<void(TObject* Sender, int OldRow, int NewRow)> OnRowUpdate;
-    std::function<void(TObject* Sender, int OldRow, int OldCol, int& NewRow, int& NewCol, bool& Allow)>
+    std::function<void(TObject* Sender, int OldRow, int OldCol, int& NewRow, int& NewCol,
+                       bool& Allow)>
         OnAutoStep;
     std::function<void(TObject* Sender, int ARow, bool& CanInsert)> OnCanInsertRow;
     std::function<void(TObject* Sender, int ARow)> OnAutoInsertRow;
@@ -1051,12 +1182,13 @@ public:
     std::function<void(TObject* Sender, int ARow, int ACol, QString& Anchor)> OnAnchorHint;
     // The office-style hint note of a cell: Notes starts as the hint text, Title empty;
     // a title set here is shown in bold above the notes.
-    std::function<void(TObject* Sender, int ARow, int ACol, QString& Title, QString& Notes)> OnOfficeHint;
-    // ---- end of editing and navigation ----
+    std::function<void(TObject* Sender, int ARow, int ACol, QString& Title, QString& Notes)>
+        OnOfficeHint;
 
 protected:
-    // ---- Display hooks ----------------------------------------------------------------------------
-    // OnGetDisplText, address anchors, group counts.
+    // ---- Display hooks
+    // ---------------------------------------------------------------------------- OnGetDisplText,
+    // address anchors, group counts.
     void DoGetDisplText(int ACol, int ARow, QString& Value) override;
     virtual void DoGetAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign);
     virtual void DoGetWordWrap(int ACol, int ARow, bool& WordWrap);
@@ -1092,7 +1224,10 @@ protected:
     // the row (column, cell) is in the selected list.
     virtual bool DisjunctRowSelected(int /*ARow*/, bool& /*Selected*/) { return false; }
     virtual bool DisjunctColSelected(int /*ACol*/, bool& /*Selected*/) { return false; }
-    virtual bool DisjunctCellSelected(int /*ACol*/, int /*ARow*/, bool& /*Selected*/) { return false; }
+    virtual bool DisjunctCellSelected(int /*ACol*/, int /*ARow*/, bool& /*Selected*/)
+    {
+        return false;
+    }
     // Enabled-rows mode: false for a disabled row.
     virtual bool RowEnabled(int /*ARow*/) { return true; }
     // The sort indicator of a header cell: 0 none, 1 ascending, 2 descending.
@@ -1190,14 +1325,15 @@ protected:
     bool FAutoSize = false;
     TColumnSize FColumnSize;
     TSizeWhileTyping FSizeWhileTyping;
-    bool FLoadLimitsSet = false;   // SizeAfterLoad set the limits' defaults once
+    bool FLoadLimitsSet = false;  // SizeAfterLoad set the limits' defaults once
     bool FIntelliZoom = true;
     bool FEnableWheel = true;
     int FSystemWheelStep = 2;
 
-    // ---- Hidden columns and rows: the data model --------------------------------------------------
-    // Hides a real column: its width is saved, the widths of the displayed columns
-    // right of it shift left, ColCount drops by one; texts and objects stay.
+    // ---- Hidden columns and rows: the data model
+    // -------------------------------------------------- Hides a real column: its width is saved,
+    // the widths of the displayed columns right of it shift left, ColCount drops by one; texts and
+    // objects stay.
     void HideColumnData(int realCol);
     void UnHideColumnData(int realCol);
     // Takes a displayed row out of the store into FGridItems (texts and objects
@@ -1209,8 +1345,8 @@ protected:
     bool VisibleColFlag(int realCol) const;
     void SetVisibleColFlag(int realCol, bool visible);
 
-    // ---- Hooks of features specified with other parts ------------------------------------------------
-    // Floating footer.
+    // ---- Hooks of features specified with other parts
+    // ------------------------------------------------ Floating footer.
     virtual bool FloatingFooterVisible() const { return false; }
     virtual void SetFloatingFooterVisible(bool) {}
     virtual int FloatingFooterStyle() const { return 0; }
@@ -1229,7 +1365,6 @@ protected:
     // KeepRow shown, so the new empty row is not filtered away at once. Called in pairs only.
     virtual bool SuspendFilter() { return false; }
     virtual void RestoreFilter(int /*KeepRow*/) {}
-    // ---- end of editing hooks ----
     // Disjunct selection: true when active, with the selected rows (columns).
     virtual bool DisjunctRowSelection(std::vector<int>& /*Rows*/) { return false; }
     virtual bool DisjunctColSelection(std::vector<int>& /*Cols*/) { return false; }
@@ -1242,14 +1377,15 @@ protected:
     virtual void CellControlsUpdate() {}
     virtual void RepaintSearchFooter() {}
 
-    // ---- State -------------------------------------------------------------------------------------
+    // ---- State
+    // -------------------------------------------------------------------------------------
     std::vector<uint8_t> FVisibleCol;       // by real column; indices past the end are visible
     std::vector<int32_t> FHiddenColWidths;  // saved widths by real column
     int32_t FNumHidden = 0;
     THiddenRowStore FGridItems;  // hidden rows, ascending real index
     // ---- hidden rows and sorting: state ----
     int32_t FFilterLevel = 0;
-    bool FColsWidened = false;       // a TWidenColumns is active
+    bool FColsWidened = false;  // a TWidenColumns is active
     TSortSettings FSortSettings;
     TSortIndexList FSortIndexes;
     std::vector<int> FIgnoreColumns;
@@ -1272,8 +1408,8 @@ protected:
     bool FShowNullDates = true;
     bool FClearTextOnly = false;
     bool FSaveHiddenCells = false;
-    bool FNilObjects = false;        // clearing detaches objects instead of freeing them
-    bool FBlockCellChange = false;   // ClearRect sends no notification
+    bool FNilObjects = false;       // clearing detaches objects instead of freeing them
+    bool FBlockCellChange = false;  // ClearRect sends no notification
     QString FSearchText;
     std::vector<TGridChangeNotifier*> FNotifiers;
     TQelGridUndoRedo* FUndoRedo = nullptr;
@@ -1318,13 +1454,11 @@ protected:
     QString FCheckTrue = QStringLiteral("Y");
     QString FCheckFalse = QStringLiteral("N");
     uint8_t FEncoding = 0;  // teUTF8
-    // --- end of comma-separated files: protected part ---
     // ---- cell files and binary cell blocks: state ----
     static int64_t NewGridID();
     int64_t FGridID = NewGridID();
     void CellFileLines(QStringList& lines, bool streamForm);
     void LoadCellFileLines(const QStringList& lines, bool streamForm);
-    // ---- end of cell files and binary cell blocks: state ----
     // ---- clipboard: state ----
     TGridCoord FClipTopLeft{-1, -1};
     // The text this grid last put on the clipboard (its hash and length).
@@ -1336,7 +1470,6 @@ protected:
     bool FExcelClipboardFormat = false;
     // The clipboard keys (with AllowClipboardShortCuts); true when the key was one.
     bool ClipboardKey(TKey& key, TShiftState shift);
-    // ---- end of clipboard: state ----
 
     // ---- Editing and navigation: hooks and state (QelGridEdit.cpp, QelGridNav.cpp) -------------
     // A read-only cell is not editable; nothing is without editing switched on; then
@@ -1404,7 +1537,6 @@ protected:
     bool FExcelStyleDecimalSeparator = false;
     QStringList FLookupItems;
     QString FAutoGotoText;
-    // ---- end of editing and navigation: hooks and state ----
 
 private:
     int FNumNodes = 0;
@@ -1413,17 +1545,17 @@ private:
     // navigation settings say.
     void SortNormalRows(const std::vector<std::pair<int, int>>& levels);
     // ---- Editing and navigation: private steps ----
-    bool FEditingSwitchedOff = false;   // goEditing off for the current cell only
-    bool FForceSelect = false;          // SelectCell answers yes at once
-    bool FLoadingEditor = false;        // the grid itself puts text into the editor
-    bool FStartCharPending = false;     // FStartEditChar not yet delivered to the editor
-    int8_t FEditorFocus = -1;           // -1: not told by a host
-    bool FExitingEditor = false;        // the editor lost the focus: a refusal closes it
-    bool FEditorWordWrap = false;       // the open editor is the multi-line one
-    TGridCoord FRowUpdate{-1, -1};      // (old row, new row) of a move for OnRowUpdate
-    bool FReopenEditor = false;         // AlwaysEdit: the editor was open when the cell moved
+    bool FEditingSwitchedOff = false;  // goEditing off for the current cell only
+    bool FForceSelect = false;         // SelectCell answers yes at once
+    bool FLoadingEditor = false;       // the grid itself puts text into the editor
+    bool FStartCharPending = false;    // FStartEditChar not yet delivered to the editor
+    int8_t FEditorFocus = -1;          // -1: not told by a host
+    bool FExitingEditor = false;       // the editor lost the focus: a refusal closes it
+    bool FEditorWordWrap = false;      // the open editor is the multi-line one
+    TGridCoord FRowUpdate{-1, -1};     // (old row, new row) of a move for OnRowUpdate
+    bool FReopenEditor = false;        // AlwaysEdit: the editor was open when the cell moved
     IQelEditorHost* FEditorHost = nullptr;
-    int FEmuSelStart = -1;              // emulated editor: caret index, -1 for the end
+    int FEmuSelStart = -1;  // emulated editor: caret index, -1 for the end
     int FEmuSelLength = 0;
     bool FEditHintShowing = false;
     bool FEditorSpecWordWrap() const { return FEditorWordWrap; }
@@ -1440,10 +1572,10 @@ private:
     void refusedInEditor();
     // The text the editor was given for a cell and the text the cell stored then.
     struct TEditShown {
-        TGridCoord Cell{-1, -1};   // base cell, real column
+        TGridCoord Cell{-1, -1};  // base cell, real column
         QString Shown;
         QString Stored;
-        bool Active = false;       // the two differ
+        bool Active = false;  // the two differ
     };
     TEditShown FEditShown;
     // The keypad's decimal key was pressed: its character becomes the decimal separator.
@@ -1461,7 +1593,6 @@ private:
     QString editorValueToCell(const QString& value) const;
     // The address under the pointer in a mark-up cell ((col, row) displayed).
     QString anchorAt(int col, int row, int x, int y);
-    // ---- end of editing and navigation: private steps ----
     void ShiftRowsForRemoval(int RowIndex, int RCount);
     void FixRowAfterRemoval(int savedRow, int savedTopRow);
 };

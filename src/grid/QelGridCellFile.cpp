@@ -47,12 +47,31 @@ QString EncodeCellFileText(QStringView text)
     for (QChar c : text) {
         switch (c.unicode()) {
         case u'\r': out += QChar(9); break;
-        case u'\n': out += QChar(8); marked = true; break;
+        case u'\n':
+            out += QChar(8);
+            marked = true;
+            break;
         case 0: out += QChar(1); break;
-        case u'\t': out += QChar(kEsc); out += u'T'; marked = true; break;
-        case 1: out += QChar(kEsc); out += u'A'; marked = true; break;
-        case 8: out += QChar(kEsc); out += u'B'; marked = true; break;
-        case kEsc: out += QChar(kEsc); out += u'E'; marked = true; break;
+        case u'\t':
+            out += QChar(kEsc);
+            out += u'T';
+            marked = true;
+            break;
+        case 1:
+            out += QChar(kEsc);
+            out += u'A';
+            marked = true;
+            break;
+        case 8:
+            out += QChar(kEsc);
+            out += u'B';
+            marked = true;
+            break;
+        case kEsc:
+            out += QChar(kEsc);
+            out += u'E';
+            marked = true;
+            break;
         default: out += c; break;
         }
     }
@@ -77,7 +96,11 @@ QString DecodeCellFileText(QStringView text)
             out += QChar(0);
         else if (u == kEsc && i + 1 < text.size()) {
             const char16_t n = text[i + 1].unicode();
-            const char16_t lit = n == u'T' ? 9 : n == u'A' ? 1 : n == u'B' ? 8 : n == u'E' ? kEsc : 0xFFFF;
+            const char16_t lit = n == u'T'   ? 9
+                                 : n == u'A' ? 1
+                                 : n == u'B' ? 8
+                                 : n == u'E' ? kEsc
+                                             : 0xFFFF;
             if (n == u'.') {
                 ++i;
             } else if (lit != 0xFFFF) {
@@ -159,12 +182,13 @@ private:
 
 [[noreturn]] void TooLarge(int64_t cols, int64_t rows)
 {
-    throw EReadError(QStringLiteral("Cell file asks for a grid of %1 columns and %2 rows; at most %3 "
-                                    "columns and %4 rows can be loaded")
-                         .arg(cols)
-                         .arg(rows)
-                         .arg(kCellBlockMaxCols)
-                         .arg(kCellBlockMaxRows));
+    throw EReadError(
+        QStringLiteral("Cell file asks for a grid of %1 columns and %2 rows; at most %3 "
+                       "columns and %4 rows can be loaded")
+            .arg(cols)
+            .arg(rows)
+            .arg(kCellBlockMaxCols)
+            .arg(kCellBlockMaxRows));
 }
 
 }  // namespace
@@ -275,7 +299,8 @@ void TQelStringGrid::LoadCellFileLines(const QStringList& lines, bool streamForm
         const int32_t n2 = ReadLeadingInt(lines[0], pos2);
         newCols = std::max<int64_t>(1, int64_t(n1) + c0);
         newRows = std::max<int64_t>(1, int64_t(n2) + r0);
-        if (newCols > kCellBlockMaxCols || newRows > kCellBlockMaxRows || newCols * newRows > kCellBlockMaxCells)
+        if (newCols > kCellBlockMaxCols || newRows > kCellBlockMaxRows ||
+            newCols * newRows > kCellBlockMaxCells)
             TooLarge(int64_t(n1) + c0, int64_t(n2) + r0);
     }
 
@@ -472,8 +497,7 @@ bool GraphicRecord(const TCellGraphic& g, TCellBlockGraphic& out)
             return true;
         }
         return false;
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -532,15 +556,9 @@ TCellGraphic* NewGraphic(const TCellBlockGraphic& r)
     g->FCellCreated = true;
     switch (r.CellType) {
     case ctBitmap:
-    case ctBitButton:
-        g->FCellBitmap = new TCellBitmap(r.Image);
-        break;
-    case ctIcon:
-        g->FCellIcon = new TCellIcon(r.Image);
-        break;
-    case ctPicture:
-        g->FCellBitmap = new TCellPicture(r.Image);
-        break;
+    case ctBitButton: g->FCellBitmap = new TCellBitmap(r.Image); break;
+    case ctIcon: g->FCellIcon = new TCellIcon(r.Image); break;
+    case ctPicture: g->FCellBitmap = new TCellPicture(r.Image); break;
     case ctFilePicture: {
         auto* f = new TCellFilePicture();
         f->Filename = r.FileName;
@@ -549,9 +567,7 @@ TCellGraphic* NewGraphic(const TCellBlockGraphic& r)
         g->FCellBitmap = f;
         break;
     }
-    case ctRadio:
-        g->FCellBitmap = new TCellStrings(r.Strings);
-        break;
+    case ctRadio: g->FCellBitmap = new TCellStrings(r.Strings); break;
     case ctImages: {
         auto* n = new TCellIntegers();
         for (const QString& s : r.Strings)
@@ -559,8 +575,7 @@ TCellGraphic* NewGraphic(const TCellBlockGraphic& r)
         g->FCellBitmap = n;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return g;
 }
@@ -574,11 +589,12 @@ QByteArray TQelStringGrid::SaveRectToBinBytes(const TGridRect& Rect)
     const int right = std::min(Rect.Right, TotalColCount() - 1);
     const int bottom = std::min(Rect.Bottom, RowCount() - 1);
     if (left > right || top > bottom)
-        throw EQelGridError(QStringLiteral("The cell block (%1, %2) - (%3, %4) holds no cell of the grid")
-                                .arg(Rect.Left)
-                                .arg(Rect.Top)
-                                .arg(Rect.Right)
-                                .arg(Rect.Bottom));
+        throw EQelGridError(
+            QStringLiteral("The cell block (%1, %2) - (%3, %4) holds no cell of the grid")
+                .arg(Rect.Left)
+                .arg(Rect.Top)
+                .arg(Rect.Right)
+                .arg(Rect.Bottom));
     const int cols = right - left + 1;
     const int rows = bottom - top + 1;
     TCellBlockGrid grid;
@@ -586,9 +602,10 @@ QByteArray TQelStringGrid::SaveRectToBinBytes(const TGridRect& Rect)
     grid.RowCount = rows;
     // A whole grid: the block then carries every column and row from (0, 0), so that
     // a load sizes the target exactly as the source (also with fixed cells unsaved).
-    grid.FullGrid = (FSaveFixedCells && left == 0 && top == 0 && cols == ColCount() && rows == RowCount()) ||
-                    (!FSaveFixedCells && left == FixedCols() && top == FixedRows() &&
-                     cols == ColCount() - FixedCols() && rows == RowCount() - FixedRows());
+    grid.FullGrid =
+        (FSaveFixedCells && left == 0 && top == 0 && cols == ColCount() && rows == RowCount()) ||
+        (!FSaveFixedCells && left == FixedCols() && top == FixedRows() &&
+         cols == ColCount() - FixedCols() && rows == RowCount() - FixedRows());
     if (grid.FullGrid) {
         grid.ColCount = ColCount();
         grid.RowCount = RowCount();
@@ -606,7 +623,8 @@ QByteArray TQelStringGrid::SaveRectToBinBytes(const TGridRect& Rect)
 
     QByteArray out;
     // About two dozen bytes a cell with a short text: most regrowth copies are saved.
-    out.reserve(static_cast<qsizetype>(std::min<int64_t>(int64_t(cols) * rows * 28, int64_t(1) << 30)));
+    out.reserve(
+        static_cast<qsizetype>(std::min<int64_t>(int64_t(cols) * rows * 28, int64_t(1) << 30)));
     TCellBlockWriter w(out);
     w.Grid(grid);
     TProgress progress(*this);
@@ -621,7 +639,8 @@ QByteArray TQelStringGrid::SaveRectToBinBytes(const TGridRect& Rect)
             TObject* obj = nullptr;
             const QStringView stored = CellView(c, r, obj);
             const bool hasProp = obj && HasCellProperties(c, r);
-            if (plain && !hasProp && !(stored.startsWith(QChar(WideTextPrefix[0])) && IsWideText(stored)))
+            if (plain && !hasProp &&
+                !(stored.startsWith(QChar(WideTextPrefix[0])) && IsWideText(stored)))
                 w.Cell(c, r, stored, false);
             else
                 w.Cell(c, r, ReadCellText(c, r), hasProp);
@@ -668,10 +687,12 @@ TGridRect TQelStringGrid::LoadAtPointFromBinBytes(TGridCoord Point, QByteArrayVi
     return LoadAtPointFromBlock(Point, ReadCellBlock(Bytes));
 }
 
-TGridRect TQelStringGrid::LoadAtPointFromBlock(TGridCoord Point, const TCellBlock& block, bool RecordUndo)
+TGridRect TQelStringGrid::LoadAtPointFromBlock(TGridCoord Point, const TCellBlock& block,
+                                               bool RecordUndo)
 {
     if (Point.X < 0 || Point.Y < 0)
-        throw EQelGridError(QStringLiteral("A cell block cannot be placed at (%1, %2)").arg(Point.X).arg(Point.Y));
+        throw EQelGridError(
+            QStringLiteral("A cell block cannot be placed at (%1, %2)").arg(Point.X).arg(Point.Y));
     const TCellBlockGrid& bg = block.Grid;
     const int64_t lastCol = int64_t(Point.X) + block.Cols - 1;
     const int64_t lastRow = int64_t(Point.Y) + block.Rows - 1;
@@ -775,12 +796,14 @@ void TQelStringGrid::LoadFromBinStream(QIODevice& Stream)
     const TCellBlock block = ReadCellBlock(QByteArrayView(bytes));
     // A whole grid puts its cells at their grid positions (also when it begins
     // past the fixed cells); any other block goes to the top-left corner.
-    LoadAtPointFromBlock(block.Grid.FullGrid ? TGridCoord{block.OriginCol, block.OriginRow} : TGridCoord{0, 0},
-                         block);
+    LoadAtPointFromBlock(
+        block.Grid.FullGrid ? TGridCoord{block.OriginCol, block.OriginRow} : TGridCoord{0, 0},
+        block);
     FNumNodes = 0;
     for (int r = FixedRows(); r < RowCount(); ++r)
         if (HasCellProperties(0, r))
-            if (const TCellGraphic* g = GetCellProperties(0, r)->Graphic(); g && g->FCellType == ctNode)
+            if (const TCellGraphic* g = GetCellProperties(0, r)->Graphic();
+                g && g->FCellType == ctNode)
                 ++FNumNodes;
     if (FNumNodes > 0)
         InvalidateCol(0);

@@ -3,7 +3,6 @@
 
 #include "SysUtils.h"
 
-
 namespace {
 
 const QString& IntegerError()
@@ -67,10 +66,8 @@ double TQelStringGrid::CellToReal(int ACol, int ARow)
         return 0.0;
     double value = 0.0;
     if (const int pos = ValFloat(CleanNumberText(text), value); pos != 0)
-        throw EQelGridError(QStringLiteral("Error at position: %1 in Cell [%2, %3].")
-                                .arg(pos)
-                                .arg(ACol)
-                                .arg(ARow));
+        throw EQelGridError(
+            QStringLiteral("Error at position: %1 in Cell [%2, %3].").arg(pos).arg(ACol).arg(ARow));
     return value;
 }
 

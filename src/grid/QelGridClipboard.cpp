@@ -61,10 +61,11 @@ bool IsBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 void CheckLimits(size_t rows, qsizetype fields)
 {
     if (rows > size_t(kCellBlockMaxRows) || fields > kCellBlockMaxCols)
-        throw EQelGridError(QStringLiteral("The clipboard text has more rows or columns than a grid can hold "
-                                           "(at most %1 rows and %2 columns)")
-                                .arg(kCellBlockMaxRows)
-                                .arg(kCellBlockMaxCols));
+        throw EQelGridError(
+            QStringLiteral("The clipboard text has more rows or columns than a grid can hold "
+                           "(at most %1 rows and %2 columns)")
+                .arg(kCellBlockMaxRows)
+                .arg(kCellBlockMaxCols));
 }
 
 }  // namespace
@@ -165,7 +166,7 @@ void ReadText(QStringView t, bool build, Sink& sink)
 
 struct TCountSink {
     int64_t Rows = 0;
-    int64_t Fields = 0;   // of the current row
+    int64_t Fields = 0;  // of the current row
     int64_t Widest = 0;
     void Field(QString&&) { Widest = std::max(Widest, ++Fields); }
     void EndRow()
@@ -375,12 +376,15 @@ QString TQelStringGrid::RangeAsText(const TGridRect& Block, bool SelectedOnly)
     const bool colSel = DisjunctColSelection(selCols);
     std::sort(selRows.begin(), selRows.end());
     std::sort(selCols.begin(), selCols.end());
-    const auto selected = [](const std::vector<int>& v, int i) { return std::binary_search(v.begin(), v.end(), i); };
+    const auto selected = [](const std::vector<int>& v, int i) {
+        return std::binary_search(v.begin(), v.end(), i);
+    };
 
     QString out;
     // About eight characters a cell: most regrowth copies are saved.
-    out.reserve(qsizetype(std::min<int64_t>(int64_t(Block.Bottom - Block.Top + 1) * (Block.Right - Block.Left + 1) * 8,
-                                            int64_t(1) << 24)));
+    out.reserve(qsizetype(std::min<int64_t>(
+        int64_t(Block.Bottom - Block.Top + 1) * (Block.Right - Block.Left + 1) * 8, int64_t(1)
+                                                                                        << 24)));
     const bool multiLineForm = FMultilinecells && FExcelClipboardFormat;
     ExportNotification(esExportStart, -1);
     for (int r = Block.Top; r <= Block.Bottom; ++r) {
@@ -399,7 +403,8 @@ QString TQelStringGrid::RangeAsText(const TGridRect& Block, bool SelectedOnly)
             first = false;
             // A saved text without mark-up or rich text goes from the store as it is.
             QStringView view;
-            if (plain && SaveCellView(realCol, r, view) && !view.contains(u'<') && !view.contains(u'{')) {
+            if (plain && SaveCellView(realCol, r, view) && !view.contains(u'<') &&
+                !view.contains(u'{')) {
                 AppendCopiedField(out, view, multiLineForm);
                 continue;
             }
@@ -466,8 +471,10 @@ void TQelStringGrid::ExtendSelectionToMergedCells()
     if (HasCellProperties(br.X, br.Y)) {
         const TCellProperties* p = GetCellProperties(br.X, br.Y);
         if (p->FIsBaseCell) {
-            s.Right = std::max(s.Right, std::min(ColCount() - 1, br.X + std::max(0, p->FCellSpanX)));
-            s.Bottom = std::max(s.Bottom, std::min(RowCount() - 1, br.Y + std::max(0, p->FCellSpanY)));
+            s.Right =
+                std::max(s.Right, std::min(ColCount() - 1, br.X + std::max(0, p->FCellSpanX)));
+            s.Bottom =
+                std::max(s.Bottom, std::min(RowCount() - 1, br.Y + std::max(0, p->FCellSpanY)));
         }
     }
     if (!(s == old))
@@ -483,9 +490,10 @@ void TQelStringGrid::CopySelectionToClipboard()
         if (FNavigation.AllowFmtClipboard())
             CopyRangeToClipboard(sel, false);
         else
-            CopyRangeToClipboard(GridRect(FixedCols(), FixedRows(), ColCount() - FFixedRightCols - 1,
-                                          RowCount() - FFixedFooters - 1),
-                                 true);
+            CopyRangeToClipboard(
+                GridRect(FixedCols(), FixedRows(), ColCount() - FFixedRightCols - 1,
+                         RowCount() - FFixedFooters - 1),
+                true);
     } else if (DisjunctColSelection(cols) && !FNavigation.AllowFmtClipboard()) {
         CopyRangeToClipboard(GridRect(FixedCols(), FixedRows(), ColCount() - FFixedRightCols - 1,
                                       RowCount() - FFixedFooters - 1),
@@ -579,7 +587,8 @@ int TQelStringGrid::PasteTextAt(int ACol, int ARow, const QString& Text, int& Ro
     Cols = 0;
     if (ACol < 0 || ARow < 0)
         return 0;
-    if (!EditingEnabled() && !FNavigation.AllowClipboardAlways() && !FMouseActions.RangeSelectAndEdit())
+    if (!EditingEnabled() && !FNavigation.AllowClipboardAlways() &&
+        !FMouseActions.RangeSelectAndEdit())
         return 0;
     // The whole text is read (and checked against the limits) before any cell changes.
     std::vector<QStringList> lines = ParseText(Text);
@@ -592,8 +601,11 @@ int TQelStringGrid::PasteTextAt(int ACol, int ARow, const QString& Text, int& Ro
     qsizetype widest = 0;
     for (const QStringList& l : lines)
         widest = std::max(widest, l.size());
-    if (int64_t(ACol) + widest > kCellBlockMaxCols || int64_t(ARow) + int64_t(lines.size()) > kCellBlockMaxRows)
-        throw EQelGridError(QStringLiteral("The clipboard text does not fit the grid at (%1, %2)").arg(ACol).arg(ARow));
+    if (int64_t(ACol) + widest > kCellBlockMaxCols ||
+        int64_t(ARow) + int64_t(lines.size()) > kCellBlockMaxRows)
+        throw EQelGridError(QStringLiteral("The clipboard text does not fit the grid at (%1, %2)")
+                                .arg(ACol)
+                                .arg(ARow));
 
     const bool always = FNavigation.AllowClipboardAlways();
     int n = 0;
@@ -675,7 +687,8 @@ int TQelStringGrid::PasteAt(int ACol, int ARow, int& Rows, int& Cols)
     if (FNavigation.AllowFmtClipboard() && data->hasFormat(cellsMime)) {
         const QByteArray bytes = data->data(cellsMime);
         if (bytes.size() > kMaxClipboardBytes)
-            throw ECellBlockError(QStringLiteral("Invalid cell block: larger than the clipboard limit"));
+            throw ECellBlockError(
+                QStringLiteral("Invalid cell block: larger than the clipboard limit"));
         // Read and checked whole before the grid changes.
         const TCellBlock block = ReadCellBlock(bytes);
         if (ACol < 0 || ARow < 0)
@@ -692,8 +705,9 @@ int TQelStringGrid::PasteAt(int ACol, int ARow, int& Rows, int& Cols)
         if (written.Left <= written.Right) {
             // This grid's own copy: the block is its, and the text beside it is
             // what it put there.
-            const TGridCoord source = block.Grid.ID == FGridID && data->hasText() ? ClipSourceOf(data->text())
-                                                                                   : TGridCoord{-1, -1};
+            const TGridCoord source = block.Grid.ID == FGridID && data->hasText()
+                                          ? ClipSourceOf(data->text())
+                                          : TGridCoord{-1, -1};
             const TClipOperation op = source.X == -1 && source.Y == -1 ? coCopy : FClipLastOp;
             CellsPasted(source, GridRect(ACol, ARow, ACol + cols - 1, ARow + rows - 1), op);
             if (op == coCut)
@@ -787,7 +801,8 @@ void TQelStringGrid::PasteSelectionFromClipboard()
     int rows = 0, cols = 0;
     // The paste and the fill that follows it are one step to undo.
     TUndoSequence undoStep(FUndoRedo);
-    const int n = PasteAt(Options().Contains(goRowSelect) ? FixedCols() : S.Left, S.Top, rows, cols);
+    const int n =
+        PasteAt(Options().Contains(goRowSelect) ? FixedCols() : S.Left, S.Top, rows, cols);
     const auto finish = [&](const TGridRect& done, bool afterLoad) {
         ImportNotification(isImportDone, -1);
         if (OnClipboardPasteDone)
@@ -866,8 +881,9 @@ void TQelStringGrid::PasteSelectionFromClipboard()
         double a = 0, b = 0;
         int i1 = 0, i2 = 0;
         if (formulas) {
-        } else if ((HasDateSeparators(t1, fs.DateSeparator) || HasDateSeparators(t2, fs.DateSeparator) ||
-                    t1.contains(fs.TimeSeparator) || t2.contains(fs.TimeSeparator)) &&
+        } else if ((HasDateSeparators(t1, fs.DateSeparator) ||
+                    HasDateSeparators(t2, fs.DateSeparator) || t1.contains(fs.TimeSeparator) ||
+                    t2.contains(fs.TimeSeparator)) &&
                    TryStrToDateTime(t1, d1) && TryStrToDateTime(t2, d2)) {
             series = true;
             {
@@ -887,7 +903,8 @@ void TQelStringGrid::PasteSelectionFromClipboard()
                         const int64_t months = int64_t(y1) * 12 + (m1 - 1) + int64_t(k) * monthStep;
                         const int64_t y = months >= 0 ? months / 12 : (months - 11) / 12;
                         const int m = int(months - y * 12) + 1;
-                        if (y < 1 || y > 9999 || !TryEncodeDate(int(y), m, DaysInMonth(int(y), m), value))
+                        if (y < 1 || y > 9999 ||
+                            !TryEncodeDate(int(y), m, DaysInMonth(int(y), m), value))
                             return false;
                     } else if (y1 == y2 && m1 == m2) {
                         value = d1 + double(k) * (dd2 - dd1);
@@ -907,8 +924,8 @@ void TQelStringGrid::PasteSelectionFromClipboard()
                     return true;
                 });
             }
-        } else if ((t1.contains(fs.DecimalSeparator) || t2.contains(fs.DecimalSeparator)) && TryStrToFloat(t1, a) &&
-                   TryStrToFloat(t2, b)) {
+        } else if ((t1.contains(fs.DecimalSeparator) || t2.contains(fs.DecimalSeparator)) &&
+                   TryStrToFloat(t1, a) && TryStrToFloat(t2, b)) {
             series = true;
             {
                 visit([&](int k, QString& v) {
@@ -976,8 +993,10 @@ void TQelStringGrid::SetSelectionAsText(const QString& Value)
     qsizetype widest = 0;
     for (const QStringList& l : lines)
         widest = std::max(widest, l.size());
-    if (int64_t(col) + widest > kCellBlockMaxCols || int64_t(row) + int64_t(lines.size()) > kCellBlockMaxRows)
-        throw EQelGridError(QStringLiteral("The text does not fit the grid at (%1, %2)").arg(col).arg(row));
+    if (int64_t(col) + widest > kCellBlockMaxCols ||
+        int64_t(row) + int64_t(lines.size()) > kCellBlockMaxRows)
+        throw EQelGridError(
+            QStringLiteral("The text does not fit the grid at (%1, %2)").arg(col).arg(row));
     // The grid always grows to hold the text.
     const int footer = (FloatingFooterVisible() && FloatingFooterStyle() == 0) ? 1 : 0;
     if (col + widest > ColCount())

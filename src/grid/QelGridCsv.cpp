@@ -58,7 +58,8 @@ auto WithFileBytes(const QString& fileName, Use use)
 
 int Percent(qint64 done, qint64 total)
 {
-    return static_cast<int>(std::lround(static_cast<double>(done) * 100.0 / static_cast<double>(total)));
+    return static_cast<int>(
+        std::lround(static_cast<double>(done) * 100.0 / static_cast<double>(total)));
 }
 
 // Plain text of a rich-text document: control words and groups are dropped,
@@ -184,8 +185,9 @@ QString TQelStringGrid::SaveCellText(int ACol, int ARow)
     if (s.isEmpty() && HasCellProperties(ACol, ARow)) {
         if (const TCellGraphic* g = GetCellProperties(ACol, ARow)->Graphic()) {
             if (g->FCellType == ctCheckBox || g->FCellType == ctTriStateCheckBox) {
-                const bool checked = g->FCellType == ctCheckBox ? g->FCellBoolean
-                                                                : g->FCellCheckBoxState == cbChecked;
+                const bool checked = g->FCellType == ctCheckBox
+                                         ? g->FCellBoolean
+                                         : g->FCellCheckBoxState == cbChecked;
                 if (checked) {
                     s = FCheckTrue;
                     if (OnGetCheckTrue)
@@ -225,7 +227,8 @@ bool TQelStringGrid::PlainCellSave() const
         return false;
     // Without virtual cells the raw text is saved; otherwise GetFloatText's steps
     // must all leave it alone (group counts need GetGroupInfo, false here).
-    return !FSaveVirtCells || (!OnGetFloatFormat && !OnGetDisplText && !OnGetDisplWideText && !FURLShowInText);
+    return !FSaveVirtCells ||
+           (!OnGetFloatFormat && !OnGetDisplText && !OnGetDisplWideText && !FURLShowInText);
 }
 
 TGridRect TQelStringGrid::SaveArea() const
@@ -298,7 +301,8 @@ public:
     // A guess of eight characters a cell saves most of the regrowth copies.
     void Reserve(qint64 cells)
     {
-        FOut.reserve(FOut.size() + static_cast<qsizetype>(std::min<qint64>(cells * 8, qint64(1) << 28)));
+        FOut.reserve(FOut.size() +
+                     static_cast<qsizetype>(std::min<qint64>(cells * 8, qint64(1) << 28)));
     }
     void Delimiter() { FOut += FWriter.Delimiter(); }
     void Cell(QStringView text) { FWriter.AppendCell(FOut, text); }
@@ -545,7 +549,8 @@ void TQelStringGrid::AppendToCSV(const QString& FileName, bool Unicode)
 {
     QString text;
     if (QFileInfo::exists(FileName)) {
-        text = WithFileBytes(FileName, [this](QByteArrayView bytes) { return DecodeCsvBytes(bytes); });
+        text =
+            WithFileBytes(FileName, [this](QByteArrayView bytes) { return DecodeCsvBytes(bytes); });
         // The existing text is kept as it is (a quoted cell in it may hold
         // lone line breaks); only a missing final break is added.
         if (!text.isEmpty() && !text.endsWith(u'\r') && !text.endsWith(u'\n'))
@@ -640,10 +645,17 @@ class TQelGridCsvLoader final : public TCsvHandler {
 public:
     TQelGridCsvLoader(TQelStringGrid& grid, int firstCol, int firstRow, int hidden, bool skipFirst,
                       int maxRows, qsizetype linesCounted)
-        : FGrid(grid), FFirstCol(firstCol), FCol(firstCol), FRow(firstRow), FHidden(hidden),
-          FSkip(skipFirst), FMaxRows(maxRows), FLinesCounted(linesCounted),
+        : FGrid(grid),
+          FFirstCol(firstCol),
+          FCol(firstCol),
+          FRow(firstRow),
+          FHidden(hidden),
+          FSkip(skipFirst),
+          FMaxRows(maxRows),
+          FLinesCounted(linesCounted),
           FMapColumns(!grid.SaveHiddenCells() && grid.NumHiddenColumns() > 0),
-          FPlain(grid.PlainCellTransfer()), FDirect(FPlain && !FMapColumns),
+          FPlain(grid.PlainCellTransfer()),
+          FDirect(FPlain && !FMapColumns),
           FHintRows(!FMapColumns && grid.NewRowWidthHint() == 0)
     {
     }
@@ -653,7 +665,8 @@ public:
         // The usual cell: its row is ready, its column exists, and the store
         // takes the text straight from the file's buffer (LoadCellText without
         // OnLoadCell is WriteRawCellText).
-        if (FDirect && FRowReady && !FSkip && FCol < FGrid.ColCount() + FHidden && !FGrid.OnLoadCell) {
+        if (FDirect && FRowReady && !FSkip && FCol < FGrid.ColCount() + FHidden &&
+            !FGrid.OnLoadCell) {
             const int col = FCol++;
             FGrid.SetCellsFromView(col, FRow, text);
             return;
@@ -672,8 +685,10 @@ public:
             // resizes the grid a few dozen times, not once per thousand rows; the
             // load trims the count to the rows read at its end.
             if (FRow >= FGrid.RowCount() - FGrid.FixedFooters()) {
-                const qint64 grown = std::max<qint64>(qint64(FRow) + 1000, qint64(FGrid.RowCount()) * 3 / 2);
-                FGrid.SetRowCount(int(std::min<qint64>(grown, std::numeric_limits<int>::max() / 2)));
+                const qint64 grown =
+                    std::max<qint64>(qint64(FRow) + 1000, qint64(FGrid.RowCount()) * 3 / 2);
+                FGrid.SetRowCount(
+                    int(std::min<qint64>(grown, std::numeric_limits<int>::max() / 2)));
             }
             FRowReady = true;
         }
@@ -683,7 +698,8 @@ public:
         // load trims the count to the widest row at its end.
         if (FCol >= FGrid.ColCount() + FHidden) {
             const qint64 wanted = qint64(FCol) + 1 - FHidden;
-            const qint64 grown = std::max<qint64>(wanted, std::min<qint64>(qint64(FGrid.ColCount()) * 2, wanted + 65536));
+            const qint64 grown = std::max<qint64>(
+                wanted, std::min<qint64>(qint64(FGrid.ColCount()) * 2, wanted + 65536));
             FGrid.SetColCount(int(std::min<qint64>(grown, std::numeric_limits<int>::max() / 2)));
             FColsGrown = true;
         }
@@ -833,5 +849,5 @@ void TQelStringGrid::LoadCsvText(QString text, int MaxRows, bool inserting)
 
     NotifyCellsChanged(GridRect(0, 0, ColCount() - 1, RowCount() - 1));
     AfterFileLoad();
-    SizeAfterLoad();   // limits and AutoSize take effect once the cells are in
+    SizeAfterLoad();  // limits and AutoSize take effect once the cells are in
 }

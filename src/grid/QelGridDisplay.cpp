@@ -25,7 +25,7 @@ void TQelStringGrid::DoGetDisplText(int ACol, int ARow, QString& Value)
     TBaseGrid::DoGetDisplText(ACol, ARow, Value);
 
     if (FURLShowInText && !Value.isEmpty()) {
-        static const char16_t* const prefixes[] = {u"HTTP://", u"WWW.", u"MAILTO:", u"HTTPS://",
+        static const char16_t* const prefixes[] = {u"HTTP://", u"WWW.",    u"MAILTO:", u"HTTPS://",
                                                    u"NNTP://", u"FILE://", u"FTP://"};
         const QString upper = Value.toUpper();
         for (const char16_t* prefix : prefixes) {

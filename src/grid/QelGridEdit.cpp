@@ -21,14 +21,12 @@ bool clickableCellType(TCellType t)
     case ctVirtCheckBox:
     case ctRowCheckBox:
     case ctRadioButton:
-    case ctTriStateCheckBox:
-        return true;
-    default:
-        return false;
+    case ctTriStateCheckBox: return true;
+    default: return false;
     }
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Settings and small queries
@@ -80,7 +78,8 @@ bool TQelStringGrid::IsEditable(int ACol, int ARow)
         return false;
     const bool fixedCol = ACol < FixedCols() || ACol >= ColCount() - FFixedRightCols;
     const bool fixedRow = ARow < FixedRows() || ARow >= RowCount() - FFixedFooters;
-    return !(fixedCol && !FMouseActions.FixedColsEdit()) && !(fixedRow && !FMouseActions.FixedRowsEdit());
+    return !(fixedCol && !FMouseActions.FixedColsEdit()) &&
+           !(fixedRow && !FMouseActions.FixedRowsEdit());
 }
 
 void TQelStringGrid::DoCanEditCell(int ACol, int ARow, bool& CanEdit)
@@ -140,8 +139,10 @@ QString TQelStringGrid::PendingEditText() const
         return InplaceEditorText();
     // The store follows the editor: the edited cell holds what was typed, also when the
     // cursor has moved on since.
-    const bool tracked = FOldCol >= 0 && FOldCol < ColCount() && FOldRow >= 0 && FOldRow < RowCount();
-    const TGridCoord bc = tracked ? BaseCell(RealColIndex(FOldCol), FOldRow) : BaseCell(RealColIndex(Col()), Row());
+    const bool tracked =
+        FOldCol >= 0 && FOldCol < ColCount() && FOldRow >= 0 && FOldRow < RowCount();
+    const TGridCoord bc =
+        tracked ? BaseCell(RealColIndex(FOldCol), FOldRow) : BaseCell(RealColIndex(Col()), Row());
     return Cells(bc.X, bc.Y);
 }
 
@@ -177,7 +178,8 @@ TEditorFilterContext TQelStringGrid::EditorFilterContext() const
     return c;
 }
 
-QChar TQelStringGrid::FilterEditorKey(QChar ch, const QString& text, int selStart, int selLength) const
+QChar TQelStringGrid::FilterEditorKey(QChar ch, const QString& text, int selStart,
+                                      int selLength) const
 {
     return FilterEditorChar(EditorFilterContext(), ch, text, selStart, selLength);
 }
@@ -234,7 +236,7 @@ void TQelStringGrid::HideEditHint()
 void TQelStringGrid::EditorKeyReleased(const QString& text, int caretIndex, TPoint caretPoint)
 {
     if (!EditorVisible())
-        return;   // the release of the key that closed the editor (Enter, Escape)
+        return;  // the release of the key that closed the editor (Enter, Escape)
     if (caretIndex > 0)
         DoEditHint(text, caretPoint, caretIndex);
     DoEditFormulaMode(text.startsWith(u'='));
@@ -393,8 +395,9 @@ void TQelStringGrid::DoneInplaceEdit(TKey Key, TShiftState Shift)
 {
     HideInplaceEdit();
     if (FEditing)
-        return;   // refused: the editor stays open
-    if (Key == VK_DOWN && FNavigation.AppendOnArrowDown() && Row() == RowCount() - 1 - FFixedFooters) {
+        return;  // refused: the editor stays open
+    if (Key == VK_DOWN && FNavigation.AppendOnArrowDown() &&
+        Row() == RowCount() - 1 - FFixedFooters) {
         bool can = true;
         if (OnCanAddRow)
             OnCanAddRow(this, can);
@@ -424,7 +427,7 @@ bool TQelStringGrid::SelectCell(int col, int row)
     if (FForceSelect)
         return true;
     if (FValidating)
-        return false;   // a validation callback may not move the cursor away
+        return false;  // a validation callback may not move the cursor away
     const int rc = RealColIndex(col);
     const TGridCoord bc = BaseCell(rc, row);
     FEditText = Cells(bc.X, bc.Y);
@@ -474,7 +477,7 @@ bool TQelStringGrid::SelectCell(int col, int row)
         // An edit is pending and its editor is not focused: it is committed first.
         const bool valid = ValidateCell(PendingEditText());
         if (!valid)
-            return false;   // the user is back in the editor on the edited cell
+            return false;  // the user is back in the editor on the edited cell
         DoCellChanging(col, row, allow);
         if (allow && fixedTarget)
             allow = false;
@@ -506,7 +509,6 @@ void TQelStringGrid::SelectionMoved(const TGridRect& oldSel)
                 InvalidateGridRect(TGridRect{r.Left, FixedRows() - 1, r.Right, FixedRows() - 1});
         }
     }
-    // ---- end of active-cell headers ----
     if (FRowUpdate.X >= 0 && FRowUpdate.Y == Row()) {
         const TGridCoord u = FRowUpdate;
         FRowUpdate = TGridCoord{-1, -1};
@@ -516,7 +518,8 @@ void TQelStringGrid::SelectionMoved(const TGridRect& oldSel)
     // AlwaysEdit: an editor that was open before the move opens again on the new cell.
     if (FReopenEditor) {
         FReopenEditor = false;
-        if (FNavigation.AlwaysEdit() && !EditorVisible() && !FValidating && IsEditable(Col(), Row()))
+        if (FNavigation.AlwaysEdit() && !EditorVisible() && !FValidating &&
+            IsEditable(Col(), Row()))
             ShowInplaceEdit();
     }
 }
@@ -527,7 +530,7 @@ void TQelStringGrid::SelectionMoved(const TGridRect& oldSel)
 bool TQelStringGrid::ValidateCell(const QString& EditorValue)
 {
     if (FValidating)
-        return false;   // re-entered from a callback: the running validation decides
+        return false;  // re-entered from a callback: the running validation decides
     FValidatedCell = TGridCoord{-1, -1};
     if (!FEditing) {
         // Called from outside with no edit pending: the value is for the current cell,
@@ -596,7 +599,7 @@ void TQelStringGrid::refusedInEditor()
 {
     FEditing = true;
     if (FExitingEditor)
-        return;   // the editor is closing for good; the old text is back in the cell
+        return;  // the editor is closing for good; the old text is back in the cell
     if (!Focused())
         SetFocus();
     FLoadingEditor = true;
@@ -608,7 +611,7 @@ void TQelStringGrid::refusedInEditor()
         // The focus is elsewhere for now (a dialog): the open editor shows the value.
         SetInplaceEditorText(GetEditText(Col(), Row()));
     } else {
-        ShowEditor();   // opens now, or when the grid has the focus again
+        ShowEditor();  // opens now, or when the grid has the focus again
     }
     FLoadingEditor = false;
     FEditing = true;
@@ -700,8 +703,7 @@ bool TQelStringGrid::EditorKeyDown(TKey& key, TShiftState shift, int selStart, i
             return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return TBaseGrid::EditorKeyDown(key, shift, selStart, selLength, textLength);
 }
@@ -715,7 +717,8 @@ bool TQelStringGrid::EditorKeyPress(QChar& key)
         FStartCharPending = false;
         const QString text = InplaceEditorText();
         const bool all = FNavigation.EditSelectAll();
-        const QChar c = FilterEditorKey(key, text, all ? 0 : int(text.size()), all ? int(text.size()) : 0);
+        const QChar c =
+            FilterEditorKey(key, text, all ? 0 : int(text.size()), all ? int(text.size()) : 0);
         if (c.isNull())
             return true;
         key = c;
@@ -726,7 +729,7 @@ bool TQelStringGrid::EditorKeyPress(QChar& key)
 void TQelStringGrid::EditorExit()
 {
     if (FValidating)
-        return;   // a dialog of the running validation took the focus
+        return;  // a dialog of the running validation took the focus
     if (!EditorVisible())
         return;
     const int col = InplaceCol();

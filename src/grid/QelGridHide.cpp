@@ -30,10 +30,12 @@ TQelStringGrid::TWidenColumns::~TWidenColumns()
 // ---------------------------------------------------------------------------
 // The two passes
 
-void TQelStringGrid::HideDisplayedRows(std::vector<int> rows, int level, bool recordHeights, bool notify)
+void TQelStringGrid::HideDisplayedRows(std::vector<int> rows, int level, bool recordHeights,
+                                       bool notify)
 {
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](int r) { return r < 0 || r >= RowCount(); }),
-               rows.end());
+    rows.erase(
+        std::remove_if(rows.begin(), rows.end(), [&](int r) { return r < 0 || r >= RowCount(); }),
+        rows.end());
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     // The store keeps one row: hiding every row leaves the last one shown.
@@ -95,7 +97,8 @@ void TQelStringGrid::HideDisplayedRows(std::vector<int> rows, int level, bool re
     FGridItems.InsertAll(std::move(items));
     // The current row stays on its row when that row is still shown.
     if (savedRow >= first && savedRow < count) {
-        const int moved = savedRow - int(std::lower_bound(rows.begin(), rows.end(), savedRow) - rows.begin());
+        const int moved =
+            savedRow - int(std::lower_bound(rows.begin(), rows.end(), savedRow) - rows.begin());
         if (!std::binary_search(rows.begin(), rows.end(), savedRow) && moved < RowCount())
             FocusCell(Col(), moved, true, false);
     }
@@ -112,7 +115,8 @@ void TQelStringGrid::RestoreHiddenRows(THiddenRowStore::TItems items, bool notif
 {
     if (items.empty())
         return;
-    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a->FIdx < b->FIdx; });
+    std::sort(items.begin(), items.end(),
+              [](const auto& a, const auto& b) { return a->FIdx < b->FIdx; });
     HideInplaceEdit();
     TWidenColumns widen(*this);
     // Where each row lands: its real index less the rows that stay hidden below it.
@@ -234,9 +238,10 @@ void TQelStringGrid::HideSelectedRows()
         for (int r = std::max(sel.Top, FixedRows()); r <= sel.Bottom && r < RowCount(); ++r)
             rows.push_back(r);
     }
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [&](int r) { return r < FixedRows() || r >= RowCount() - FFixedFooters; }),
-               rows.end());
+    rows.erase(
+        std::remove_if(rows.begin(), rows.end(),
+                       [&](int r) { return r < FixedRows() || r >= RowCount() - FFixedFooters; }),
+        rows.end());
     HideDisplayedRows(std::move(rows), 0, true, true);
 }
 

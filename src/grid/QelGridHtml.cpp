@@ -121,7 +121,8 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
     THtmlStyleClasses classes;
     QString table = HtmlTableOpenTag(st) + kCrLf;
     // About forty characters a cell.
-    table.reserve(qsizetype(std::min<qint64>(qint64(RowCount()) * ColCount() * 40, qint64(1) << 28)));
+    table.reserve(
+        qsizetype(std::min<qint64>(qint64(RowCount()) * ColCount() * 40, qint64(1) << 28)));
 
     const int firstCol = FSaveFixedCells || FSaveFixedCols ? 0 : FixedCols();
     const int firstRow = FSaveFixedCells || FSaveFixedRows ? 0 : FixedRows();
@@ -163,8 +164,8 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
         TVAlignment va = vtaTop;
         bool ww = WordWrap();
         TGradientDirection gd = GradientVertical;
-        GetVisualProperties(c, r, state, false, false, true, brush, colorTo, mirror, mirrorTo, font, ha,
-                            va, ww, gd);
+        GetVisualProperties(c, r, state, false, false, true, brush, colorTo, mirror, mirrorTo, font,
+                            ha, va, ww, gd);
         TColor cellColor = brush.Color();
         if (header || IsFixed(c, r))
             cellColor = FixedColor();
@@ -192,14 +193,13 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
         line.Width = width;
         line.Content = content;
 
-        const TCellGraphic* g = st.ExportImages() ? dynamic_cast<TCellGraphic*>(CellGraphic(realCol, r)) : nullptr;
+        const TCellGraphic* g =
+            st.ExportImages() ? dynamic_cast<TCellGraphic*>(CellGraphic(realCol, r)) : nullptr;
         if (g) {
             switch (g->FCellType) {
             case ctBitmap:
             case ctPicture:
-            case ctInterface:
-                line.Content = content + pictureRef(g->FCellBitmap);
-                break;
+            case ctInterface: line.Content = content + pictureRef(g->FCellBitmap); break;
             case ctImageList:
                 if (FGridImages && g->FCellIndex >= 0 && g->FCellIndex < FGridImages->Count())
                     line.Content = listPictureRef(g->FCellIndex) + content;
@@ -225,11 +225,8 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
                     line.Content = refs + content;
                 }
                 break;
-            case ctNode:
-                line.Content = u'+' + content;
-                break;
-            default:
-                break;
+            case ctNode: line.Content = u'+' + content; break;
+            default: break;
             }
         }
         table += HtmlCellLine(line, xhtml);
@@ -293,9 +290,10 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
     QString doc;
     if (xhtml) {
         // The style block belongs in the head; the header text opens the body.
-        doc = XhtmlProlog(xmlEncoding) + QStringLiteral("<head>\r\n<title>") + HtmlEscape(st.Summary()) +
-              QStringLiteral("</title>\r\n") + classes.StyleBlock(true) + QStringLiteral("</head>\r\n<body>\r\n") +
-              st.HeaderText() + st.PrefixTag() + table + XhtmlEpilog();
+        doc = XhtmlProlog(xmlEncoding) + QStringLiteral("<head>\r\n<title>") +
+              HtmlEscape(st.Summary()) + QStringLiteral("</title>\r\n") + classes.StyleBlock(true) +
+              QStringLiteral("</head>\r\n<body>\r\n") + st.HeaderText() + st.PrefixTag() + table +
+              XhtmlEpilog();
     } else {
         doc = st.HeaderText() + st.PrefixTag() + classes.StyleBlock(false) + table;
     }
@@ -309,7 +307,8 @@ QString TQelStringGrid::SaveToHTMLString(const QString& dir)
     // a folder given as an absolute path becomes a file address.
     QString prefix;
     if (!dir.isEmpty())
-        prefix = QDir::isAbsolutePath(dir) ? QUrl::fromLocalFile(dir).toString(QUrl::FullyEncoded) : dir;
+        prefix =
+            QDir::isAbsolutePath(dir) ? QUrl::fromLocalFile(dir).toString(QUrl::FullyEncoded) : dir;
     if (!prefix.isEmpty() && !prefix.endsWith(u'/'))
         prefix += u'/';
     return BuildHTMLDocument(dir, prefix, QStringLiteral("utf-8"));
@@ -361,8 +360,8 @@ void TQelStringGrid::WriteHTMLFile(const QString& FileName, const QStringList& e
         folder += u'/';
     const TTextEncoding encoding = static_cast<TTextEncoding>(FEncoding);
     const QString xmlEncoding = !Unicode || encoding == teUTF8 ? QStringLiteral("utf-8")
-                                : encoding == teWindows1252     ? QStringLiteral("windows-1252")
-                                                                : QStringLiteral("utf-16");
+                                : encoding == teWindows1252    ? QStringLiteral("windows-1252")
+                                                               : QStringLiteral("utf-16");
     // Pictures go beside the page and are referenced relatively.
     const QString doc = BuildHTMLDocument(folder, QString(), xmlEncoding);
 
@@ -405,7 +404,8 @@ void TQelStringGrid::CopyToClipBoardAsHTML()
     const int firstCol = FSaveFixedCells || FSaveFixedCols ? 0 : FixedCols();
     const int firstRow = FSaveFixedCells || FSaveFixedRows ? 0 : FixedRows();
     if (firstCol < ColCount() && firstRow < RowCount())
-        data->setText(RangeAsText(GridRect(firstCol, firstRow, ColCount() - 1, RowCount() - 1), false));
+        data->setText(
+            RangeAsText(GridRect(firstCol, firstRow, ColCount() - 1, RowCount() - 1), false));
     // The envelope in the form that other systems' programs read.
     data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"HTML Format\""),
                   HtmlClipboardEnvelope(doc));

@@ -96,18 +96,17 @@ void DrawGradient(TCanvas& canvas, TColor from, TColor to, bool horizontal, cons
         canvas.Brush().SetColor(fromChannels(ch(0), ch(8), ch(16)));
         const int start = int(i * step);
         if (horizontal)
-            canvas.FillRect(TRect{r.Left + start, r.Top, std::min(r.Right, r.Left + start + thick),
-                                  r.Bottom});
+            canvas.FillRect(
+                TRect{r.Left + start, r.Top, std::min(r.Right, r.Left + start + thick), r.Bottom});
         else
-            canvas.FillRect(TRect{r.Left, r.Top + start, r.Right,
-                                  std::min(r.Bottom, r.Top + start + thick)});
+            canvas.FillRect(
+                TRect{r.Left, r.Top + start, r.Right, std::min(r.Bottom, r.Top + start + thick)});
     }
     canvas.Brush() = saved;
 }
 
 void DrawMirrorGradient(TCanvas& canvas, const TRect& r, TColor from, bool fill, bool sideLines,
-                        TColor border, bool vertical, TColor mirrorTo, TColor mirrorFrom,
-                        TColor to)
+                        TColor border, bool vertical, TColor mirrorTo, TColor mirrorFrom, TColor to)
 {
     if (fill && from != clNone) {
         if (mirrorFrom == clNone && mirrorTo == clNone) {
@@ -144,10 +143,10 @@ void TControlLook::Set(TColorItem item, TColor value)
     if (!FOwner)
         return;
     TQelStringGrid& g = *FOwner;
-    const bool mirror = item == ciFixedGradientMirrorFrom || item == ciFixedGradientMirrorTo ||
-                        item == ciFixedGradientHoverMirrorFrom ||
-                        item == ciFixedGradientHoverMirrorTo ||
-                        item == ciFixedGradientDownMirrorFrom || item == ciFixedGradientDownMirrorTo;
+    const bool mirror =
+        item == ciFixedGradientMirrorFrom || item == ciFixedGradientMirrorTo ||
+        item == ciFixedGradientHoverMirrorFrom || item == ciFixedGradientHoverMirrorTo ||
+        item == ciFixedGradientDownMirrorFrom || item == ciFixedGradientDownMirrorTo;
     if (!mirror && value == clNone)
         return;
     switch (item) {

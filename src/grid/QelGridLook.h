@@ -12,7 +12,16 @@
 
 // Fixed-cell styles.
 enum TGridLook : uint8_t {
-    glStandard, glSoft, glClassic, glVyk, glXP, glListView, glVista, glWin7, glOffice2007, glCustom
+    glStandard,
+    glSoft,
+    glClassic,
+    glVyk,
+    glXP,
+    glListView,
+    glVista,
+    glWin7,
+    glOffice2007,
+    glCustom
 };
 
 // Styled selections (ssDefault: plain selection colours).
@@ -87,11 +96,21 @@ public:
     explicit TControlLook(TQelStringGrid* owner) : FOwner(owner) {}
 
     enum TColorItem : uint8_t {
-        ciFixedGradientFrom, ciFixedGradientTo, ciFixedGradientMirrorFrom, ciFixedGradientMirrorTo,
-        ciFixedGradientHoverFrom, ciFixedGradientHoverTo, ciFixedGradientHoverMirrorFrom,
-        ciFixedGradientHoverMirrorTo, ciFixedGradientHoverBorder, ciFixedGradientDownFrom,
-        ciFixedGradientDownTo, ciFixedGradientDownMirrorFrom, ciFixedGradientDownMirrorTo,
-        ciFixedGradientDownBorder, ciColorCount
+        ciFixedGradientFrom,
+        ciFixedGradientTo,
+        ciFixedGradientMirrorFrom,
+        ciFixedGradientMirrorTo,
+        ciFixedGradientHoverFrom,
+        ciFixedGradientHoverTo,
+        ciFixedGradientHoverMirrorFrom,
+        ciFixedGradientHoverMirrorTo,
+        ciFixedGradientHoverBorder,
+        ciFixedGradientDownFrom,
+        ciFixedGradientDownTo,
+        ciFixedGradientDownMirrorFrom,
+        ciFixedGradientDownMirrorTo,
+        ciFixedGradientDownBorder,
+        ciColorCount
     };
     TColor Get(TColorItem item) const { return FColors[item]; }
     void Set(TColorItem item, TColor value);
@@ -127,10 +146,20 @@ public:
 
 private:
     TQelStringGrid* FOwner;
-    TColor FColors[ciColorCount] = {
-        clNone, clNone, clNone, clNone,
-        RGBColor(255, 255, 255), RGBColor(128, 128, 128), clNone, clNone, RGBColor(192, 192, 192),
-        RGBColor(192, 192, 192), RGBColor(128, 128, 128), clNone, clNone, RGBColor(128, 128, 128)};
+    TColor FColors[ciColorCount] = {clNone,
+                                    clNone,
+                                    clNone,
+                                    clNone,
+                                    RGBColor(255, 255, 255),
+                                    RGBColor(128, 128, 128),
+                                    clNone,
+                                    clNone,
+                                    RGBColor(192, 192, 192),
+                                    RGBColor(192, 192, 192),
+                                    RGBColor(128, 128, 128),
+                                    clNone,
+                                    clNone,
+                                    RGBColor(128, 128, 128)};
 };
 
 // Which rows column auto-sizing measures.
@@ -181,4 +210,3 @@ void DrawGradient(TCanvas& canvas, TColor from, TColor to, bool horizontal, cons
 void DrawMirrorGradient(TCanvas& canvas, const TRect& r, TColor from, bool fill, bool sideLines,
                         TColor border, bool vertical, TColor mirrorTo, TColor mirrorFrom,
                         TColor to);
-

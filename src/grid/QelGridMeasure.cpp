@@ -279,8 +279,8 @@ void TQelStringGrid::AutoSizeCol(int ACol, int Padding)
         needed = std::max(needed, w);
     }
 
-    int width = needed + (FXYOffsetTopLeftOnly ? FXYOffset.X : 2 * FXYOffset.X) +
-                2 * FGridLineWidth + 2;
+    int width =
+        needed + (FXYOffsetTopLeftOnly ? FXYOffset.X : 2 * FXYOffset.X) + 2 * FGridLineWidth + 2;
     if (FSizeGrowOnly && ColWidths(ACol) >= width)
         return;
     if (OnUpdateColumnSize)
@@ -315,14 +315,15 @@ void TQelStringGrid::AutoSizeRow(int ARow, int Padding)
         }
         needed = std::max(needed, GetCellTextSize(c, ARow, FWordWrap, false).cy);
     }
-    int height = needed + (FXYOffsetTopLeftOnly ? FXYOffset.Y + 2 : 2 * FXYOffset.Y) +
-                 2 * FGridLineWidth;
+    int height =
+        needed + (FXYOffsetTopLeftOnly ? FXYOffset.Y + 2 : 2 * FXYOffset.Y) + 2 * FGridLineWidth;
     if (FSizeGrowOnly && RowHeights(ARow) >= height)
         return;
     height = ClampToLimits(height, FMinRowHeight, FMaxRowHeight);
     SetRowHeights(ARow, height);
     if (Padding > 0)
-        SetRowHeights(ARow, ClampToLimits(RowHeights(ARow) + Padding, FMinRowHeight, FMaxRowHeight));
+        SetRowHeights(ARow,
+                      ClampToLimits(RowHeights(ARow) + Padding, FMinRowHeight, FMaxRowHeight));
 }
 
 void TQelStringGrid::AutoSizeRows(bool DoFixedRows, int Padding)
@@ -349,7 +350,8 @@ void TQelStringGrid::AutoSizeRows(bool DoFixedRows, int Padding)
             TVAlignment va = vtaTop;
             bool ww = false;
             TGradientDirection gd = GradientVertical;
-            GetVisualProperties(c, r, st, false, false, true, brush, to, m, mt, font, ha, va, ww, gd);
+            GetVisualProperties(c, r, st, false, false, true, brush, to, m, mt, font, ha, va, ww,
+                                gd);
             if (FZoomFactor != 0)
                 font.SetSize(std::max(1, font.Size() + FZoomFactor));
             cv.Font().Assign(font);

@@ -223,14 +223,15 @@ void TQelStringGrid::MergeCols(int ColIndex1, int ColIndex2, const QString& Sepa
 {
     // Joining a column with itself would remove the column it joined into.
     if (ColIndex1 == ColIndex2)
-        throw EQelGridError(QStringLiteral("MergeCols needs two different columns (both are %1)")
-                                .arg(ColIndex1));
+        throw EQelGridError(
+            QStringLiteral("MergeCols needs two different columns (both are %1)").arg(ColIndex1));
     if (ColIndex1 < 0 || ColIndex2 < 0 || ColIndex1 >= ColCount() || ColIndex2 >= ColCount())
         throw EQelGridError(QStringLiteral("MergeCols: column %1 or %2 does not exist")
                                 .arg(ColIndex1)
                                 .arg(ColIndex2));
     for (int r = FixedRows(); r < RowCount(); ++r)
-        WriteCellText(ColIndex1, r,
-                      (ReadCellText(ColIndex1, r) + Separator + ReadCellText(ColIndex2, r)).trimmed());
+        WriteCellText(
+            ColIndex1, r,
+            (ReadCellText(ColIndex1, r) + Separator + ReadCellText(ColIndex2, r)).trimmed());
     RemoveCols(ColIndex2, 1);
 }

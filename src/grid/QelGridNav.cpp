@@ -37,19 +37,26 @@ void TQelStringGrid::KeyDown(TKey& key, TShiftState shift)
     if (key == 0)
         return;
     switch (key) {
-    case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT: case VK_PRIOR: case VK_NEXT:
-    case VK_HOME: case VK_END: case VK_TAB: case VK_ESCAPE:
-        FAutoGotoText.clear();   // the next typed character starts a new search
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+    case VK_TAB:
+    case VK_ESCAPE:
+        FAutoGotoText.clear();  // the next typed character starts a new search
         break;
-    default:
-        break;
+    default: break;
     }
     if (key == VK_ESCAPE) {
         if (EditorVisible()) {
             FLoadingEditor = true;
             SetInplaceEditorText(FCellCache);
             FLoadingEditor = false;
-            HideEditor();   // the cached text goes back into the cell
+            HideEditor();  // the cached text goes back into the cell
         }
         if (FEditing)
             CancelEdit();
@@ -63,9 +70,10 @@ void TQelStringGrid::KeyDown(TKey& key, TShiftState shift)
         return;
     // Vertical moves keep the horizontal scroll position with KeepHorizScroll.
     const bool ctrl = shift.Contains(ssCtrl);
-    const bool vertical = key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT ||
-                          ((key == VK_HOME || key == VK_END) && !ctrl &&
-                           (Options().Contains(goRowSelect) || FNavigation.HomeEndKey() == heFirstLastRow));
+    const bool vertical =
+        key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT ||
+        ((key == VK_HOME || key == VK_END) && !ctrl &&
+         (Options().Contains(goRowSelect) || FNavigation.HomeEndKey() == heFirstLastRow));
     const int leftCol = LeftCol();
     if (!navKey(key, shift))
         platformKeyDown(key, shift);
@@ -90,12 +98,11 @@ bool TQelStringGrid::navKey(TKey& key, TShiftState shift)
             return insertRowKey();
         return false;
     case VK_DELETE:
-        if (FNavigation.AllowDeleteRow() && !alt && !(sh && FNavigation.AllowClipboardShortCuts()) &&
-            lastRow >= firstRow)
+        if (FNavigation.AllowDeleteRow() && !alt &&
+            !(sh && FNavigation.AllowClipboardShortCuts()) && lastRow >= firstRow)
             return deleteRowKey();
         return false;
-    case VK_TAB:
-        return !ctrl && !alt && tabKey(shift);
+    case VK_TAB: return !ctrl && !alt && tabKey(shift);
     case VK_F2:
         if (!IsEditable(Col(), Row()))
             return true;
@@ -108,8 +115,7 @@ bool TQelStringGrid::navKey(TKey& key, TShiftState shift)
             return true;
         }
         return false;
-    default:
-        break;
+    default: break;
     }
     if (noCells)
         return false;
@@ -152,8 +158,7 @@ bool TQelStringGrid::navKey(TKey& key, TShiftState shift)
                 return true;
             FocusCell(home ? firstCol : lastCol, home ? firstRow : lastRow, !sh);
             return true;
-        default:
-            return false;
+        default: return false;
         }
     }
 
@@ -190,16 +195,20 @@ bool TQelStringGrid::navKey(TKey& key, TShiftState shift)
         bool wrapped = true;
         if (dx < 0 && col <= firstCol) {
             col = lastCol;
-            if (snake) row = row > firstRow ? row - 1 : lastRow;
+            if (snake)
+                row = row > firstRow ? row - 1 : lastRow;
         } else if (dx > 0 && col >= lastCol) {
             col = firstCol;
-            if (snake) row = row < lastRow ? row + 1 : firstRow;
+            if (snake)
+                row = row < lastRow ? row + 1 : firstRow;
         } else if (dy < 0 && row <= firstRow) {
             row = lastRow;
-            if (snake) col = col > firstCol ? col - 1 : lastCol;
+            if (snake)
+                col = col > firstCol ? col - 1 : lastCol;
         } else if (dy > 0 && row >= lastRow) {
             row = firstRow;
-            if (snake) col = col < lastCol ? col + 1 : firstCol;
+            if (snake)
+                col = col < lastCol ? col + 1 : firstCol;
         } else {
             wrapped = false;
         }
@@ -221,16 +230,18 @@ bool TQelStringGrid::skipFixedCells(int dx, int dy, bool extend)
 {
     int c = Col() + dx;
     int r = Row() + dy;
-    const auto inGrid = [&] { return c >= FixedCols() && c < ColCount() && r >= FixedRows() && r < RowCount(); };
+    const auto inGrid = [&] {
+        return c >= FixedCols() && c < ColCount() && r >= FixedRows() && r < RowCount();
+    };
     if (!inGrid() || !IsFixed(c, r))
-        return false;   // an ordinary move (the platform stops at the edges)
+        return false;  // an ordinary move (the platform stops at the edges)
     // At most one pass along the row or column.
     while (inGrid() && IsFixed(c, r)) {
         c += dx;
         r += dy;
     }
     if (!inGrid())
-        return true;   // nothing beyond: stay
+        return true;  // nothing beyond: stay
     if (commitPending())
         FocusCell(c, r, !extend);
     return true;
@@ -380,7 +391,7 @@ bool TQelStringGrid::tabKey(TShiftState shift)
             }
         }
         if (wrappedGrid && FNavigation.TabToNextAtEnd())
-            return false;   // the host moves the focus on
+            return false;  // the host moves the focus on
         const int rc = RealColIndex(col);
         if (TabStops(col) && IsBaseCell(rc, row))
             break;
@@ -438,7 +449,7 @@ QChar TQelStringGrid::decimalKeyChar(QChar ch)
 
 bool TQelStringGrid::autoGotoChar(QChar ch)
 {
-    const int col = FSortSettings.Column;   // real column
+    const int col = FSortSettings.Column;  // real column
     if (!FNavigation.AutoGotoWhenSorted() || col < 0 || col >= TotalColCount())
         return false;
     const int firstRow = FixedRows();
@@ -488,7 +499,8 @@ void TQelStringGrid::CharTyped(QChar ch)
         return;
     if (typing && !EditingEnabled() && autoGotoChar(ch))
         return;
-    if (typing && Options().Contains(goEditing) && !Options().Contains(goRowSelect) && !EditorVisible()) {
+    if (typing && Options().Contains(goEditing) && !Options().Contains(goRowSelect) &&
+        !EditorVisible()) {
         if (c <= 0xFF && hasClickableControl(Col(), Row()))
             return;
         FStartEditChar = ch;
@@ -505,7 +517,8 @@ void TQelStringGrid::CharTyped(QChar ch)
 // ---------------------------------------------------------------------------
 // Enter steps
 
-bool TQelStringGrid::stepTarget(int& col, int& row, bool forward, TAdvanceDirection dir, bool& added)
+bool TQelStringGrid::stepTarget(int& col, int& row, bool forward, TAdvanceDirection dir,
+                                bool& added)
 {
     const int firstCol = FixedCols();
     const int firstRow = FixedRows();
@@ -603,7 +616,8 @@ void TQelStringGrid::StepToNextCell(int ACol, int ARow, bool EditAfter, bool For
 {
     if (!FNavigation.StepOnEnter() && !Force)
         return;
-    if (FixedCols() > ColCount() - 1 - FFixedRightCols || FixedRows() > RowCount() - 1 - FFixedFooters)
+    if (FixedCols() > ColCount() - 1 - FFixedRightCols ||
+        FixedRows() > RowCount() - 1 - FFixedFooters)
         return;
     const TAdvanceDirection dir = FNavigation.StepDirection();
     int col = ACol;
@@ -620,7 +634,7 @@ void TQelStringGrid::StepToNextCell(int ACol, int ARow, bool EditAfter, bool For
         if (!FNavigation.StepSkipReadOnlyCells() || IsEditable(col, row))
             break;
         if (col == ACol && row == ARow)
-            return;   // a whole round found nothing editable
+            return;  // a whole round found nothing editable
     }
     int newRow = row;
     int newCol = col;
@@ -674,7 +688,8 @@ void TQelStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, in
             return;
         if (FMouseActions.RangeSelectAndEdit() && EditingEnabled()) {
             const TGridRect sel = Selection();
-            const bool inside = hit.X >= sel.Left && hit.X <= sel.Right && hit.Y >= sel.Top && hit.Y <= sel.Bottom;
+            const bool inside =
+                hit.X >= sel.Left && hit.X <= sel.Right && hit.Y >= sel.Top && hit.Y <= sel.Bottom;
             if (!inside)
                 setCellEditing(false);
         }
@@ -682,7 +697,8 @@ void TQelStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, in
     const int topRow = TopRow();
     TBaseGrid::MouseDown(button, shift, x, y);
     // A click on a partly visible row leaves the grid where it was.
-    if (button == mbLeft && normalCell && FMouseActions.NoScrollOnPartialRow() && TopRow() != topRow)
+    if (button == mbLeft && normalCell && FMouseActions.NoScrollOnPartialRow() &&
+        TopRow() != topRow)
         SetTopRow(topRow);
     if (button == mbLeft && normalCell && FMouseActions.DirectEdit() && Col() == hit.X &&
         Row() == hit.Y && !EditorVisible()) {
@@ -857,7 +873,8 @@ bool TQelStringGrid::HintRequest(int x, int y, QString& hintText, TPoint& hintPo
         QString title;
         QString notes = text;
         OnOfficeHint(this, bc.Y, dcol, title, notes);
-        text = title.isEmpty() ? notes : QStringLiteral("<B>") + title + QStringLiteral("</B><BR>") + notes;
+        text = title.isEmpty() ? notes
+                               : QStringLiteral("<B>") + title + QStringLiteral("</B><BR>") + notes;
     }
     if (text.isEmpty())
         return false;

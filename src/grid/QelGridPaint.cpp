@@ -241,7 +241,6 @@ void TQelStringGrid::MouseLeave()
         if (Host())
             Host()->HideHint();
     }
-    // ---- end of cell hints ----
 }
 
 // ---------------------------------------------------------------------------
@@ -251,9 +250,11 @@ void TQelStringGrid::RepaintCell(int ACol, int ARow)
 {
     if (ACol < 0 || ARow < 0)
         return;
-    const TGridCoord base = HasCellProps() ? BaseCell(RealColIndex(ACol), ARow) : TGridCoord{ACol, ARow};
-    const TCellProperties* p =
-        HasCellProperties(base.X, base.Y) ? dynamic_cast<TCellProperties*>(Objects(base.X, base.Y)) : nullptr;
+    const TGridCoord base =
+        HasCellProps() ? BaseCell(RealColIndex(ACol), ARow) : TGridCoord{ACol, ARow};
+    const TCellProperties* p = HasCellProperties(base.X, base.Y)
+                                   ? dynamic_cast<TCellProperties*>(Objects(base.X, base.Y))
+                                   : nullptr;
     if (p && (p->FCellSpanX > 0 || p->FCellSpanY > 0)) {
         const int dc = DisplColIndex(base.X);
         InvalidateGridRect(TGridRect{dc, base.Y, dc + std::max(0, p->FCellSpanX),
@@ -395,10 +396,10 @@ void TQelStringGrid::DoGetCellColor(int ACol, int ARow, TFont& AFont, TBrush& AB
 }
 
 void TQelStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print,
-                                         bool Select, bool Remap, TBrush& ABrush,
-                                         TColor& AColorTo, TColor& AMirrorColor,
-                                         TColor& AMirrorColorTo, TFont& AFont, TAlignment& HA,
-                                         TVAlignment& VA, bool& WW, TGradientDirection& GD)
+                                         bool Select, bool Remap, TBrush& ABrush, TColor& AColorTo,
+                                         TColor& AMirrorColor, TColor& AMirrorColorTo, TFont& AFont,
+                                         TAlignment& HA, TVAlignment& VA, bool& WW,
+                                         TGradientDirection& GD)
 {
     const bool fixedRowCol = ACol < FixedCols() || ARow < FixedRows();
     // 1. Font.
@@ -573,8 +574,8 @@ void TQelStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
 }
 
 TQelStringGrid::TCellVisual TQelStringGrid::GetVisualProperties(int ACol, int ARow,
-                                                               TGridDrawState AState, bool Print,
-                                                               bool Select, bool Remap)
+                                                                TGridDrawState AState, bool Print,
+                                                                bool Select, bool Remap)
 {
     TCellVisual v;
     v.State = AState;
@@ -746,7 +747,8 @@ void TQelStringGrid::PaintCellCore(TCanvas& ACanvas, int ACol, int ARow, TRect A
     }
     // 9. Background.
     const TSet<TGridOption> options = Options();
-    if (selected && FSelectionStyle != ssDefault && SelectionVisible() && !AState.Contains(gdFixed)) {
+    if (selected && FSelectionStyle != ssDefault && SelectionVisible() &&
+        !AState.Contains(gdFixed)) {
         const bool focusedSet = Focused() || options.Contains(goDrawFocusSelected);
         const TStyledSelection s = styledSelection(FSelectionStyle, focusedSet);
         const TGridRect sel = Selection();
@@ -826,7 +828,8 @@ void TQelStringGrid::PaintCellCore(TCanvas& ACanvas, int ACol, int ARow, TRect A
 // ---------------------------------------------------------------------------
 // Cell content
 
-void TQelStringGrid::DrawListViewHeader(TCanvas& ACanvas, const TRect& ARect, bool Hot, bool Pressed)
+void TQelStringGrid::DrawListViewHeader(TCanvas& ACanvas, const TRect& ARect, bool Hot,
+                                        bool Pressed)
 {
     if (const TThemedHeaderPainter& painter = ThemedHeaderPainter();
         painter && ACanvas.Painter() && painter(*ACanvas.Painter(), ToQRect(ARect), Hot, Pressed)) {
@@ -919,15 +922,15 @@ void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState 
     // 7. Fixed cells of the gradient looks.
     if (fixedLook && gradientLook(FLook)) {
         const bool hotCell = HotCol() == ACol && HotRow() == ARow;
-        const bool hoverAllowed =
-            FHoverFixedCells == hfAll ||
-            (FHoverFixedCells == hfFixedRows && ARow < FixedRows()) ||
-            (FHoverFixedCells == hfFixedColumns && ACol < FixedCols());
-        const bool moving = GridState() == gsColMoving && PressedCol() == ACol && ARow < FixedRows();
+        const bool hoverAllowed = FHoverFixedCells == hfAll ||
+                                  (FHoverFixedCells == hfFixedRows && ARow < FixedRows()) ||
+                                  (FHoverFixedCells == hfFixedColumns && ACol < FixedCols());
+        const bool moving =
+            GridState() == gsColMoving && PressedCol() == ACol && ARow < FixedRows();
         if ((hotCell && hoverAllowed) || moving) {
             if (PressedCol() == ACol && PressedRow() == ARow)
-                DrawMirrorGradient(ACanvas, ARect, FGradDownFrom, true, false, FGradDownBorder, true,
-                                   FGradDownMirrorTo, FGradDownMirrorFrom, FGradDownTo);
+                DrawMirrorGradient(ACanvas, ARect, FGradDownFrom, true, false, FGradDownBorder,
+                                   true, FGradDownMirrorTo, FGradDownMirrorFrom, FGradDownTo);
             else
                 DrawMirrorGradient(ACanvas, ARect, FGradHoverFrom, true, false, FGradHoverBorder,
                                    true, FGradHoverMirrorTo, FGradHoverMirrorFrom, FGradHoverTo);
@@ -940,7 +943,8 @@ void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState 
                                clNone, clNone);
         } else if (!FFlat) {
             DrawMirrorGradient(ACanvas, ARect, brush.Color(), true, FLook == glVista,
-                               FLook == glVista ? clWhite : clNone, true, mirrorTo, mirror, colorTo);
+                               FLook == glVista ? clWhite : clNone, true, mirrorTo, mirror,
+                               colorTo);
         }
     }
     // 9. The themed header look.
@@ -971,7 +975,8 @@ void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState 
             ACanvas.MoveTo(x1, y1);
             ACanvas.LineTo(x2, y2);
         };
-        const TRect b{ARect.Left - inset, ARect.Top - inset, ARect.Right + inset, ARect.Bottom + inset};
+        const TRect b{ARect.Left - inset, ARect.Top - inset, ARect.Right + inset,
+                      ARect.Bottom + inset};
         if (borders.Contains(cbLeft))
             side(left, b.Left, b.Top, b.Left, b.Bottom);
         if (borders.Contains(cbTop))
@@ -1003,7 +1008,8 @@ void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState 
         }
         if (current) {
             const int g = FGridLineWidth - 1;
-            const TRect fr{ARect.Left - g, ARect.Top - g, ARect.Right + g - 1, ARect.Bottom + g - 1};
+            const TRect fr{ARect.Left - g, ARect.Top - g, ARect.Right + g - 1,
+                           ARect.Bottom + g - 1};
             DrawFocusRect(ACanvas, fr);
         }
     }

@@ -11,8 +11,14 @@
 namespace {
 
 // The widest column index any slot may hold, for freeing whole rows.
-int LastStoredCol(const TQelStringGrid& g) { return std::max(g.TotalColCount(), g.StoredColCount()) - 1; }
-int LastStoredRow(const TQelStringGrid& g) { return std::max(g.RowCount(), g.StoredRowCount()) - 1; }
+int LastStoredCol(const TQelStringGrid& g)
+{
+    return std::max(g.TotalColCount(), g.StoredColCount()) - 1;
+}
+int LastStoredRow(const TQelStringGrid& g)
+{
+    return std::max(g.RowCount(), g.StoredRowCount()) - 1;
+}
 
 }  // namespace
 
@@ -44,7 +50,8 @@ void TQelStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
 
     // Only a clear that leaves no property object anywhere may drop the flag:
     // with ClearTextOnly, hidden rows or slots beyond the rectangle some survive.
-    if (ACol1 <= 0 && ARow1 <= 0 && ACol2 >= ColCount() - 1 && ARow2 >= RowCount() - 1 && FHasCellProps) {
+    if (ACol1 <= 0 && ARow1 <= 0 && ACol2 >= ColCount() - 1 && ARow2 >= RowCount() - 1 &&
+        FHasCellProps) {
         bool any = false;
         ForEachObject([&](int, int, TObject*&) { any = true; });
         for (const auto& item : FGridItems)
@@ -72,7 +79,8 @@ void TQelStringGrid::ClearCols(int ColIndex, int CCount)
 void TQelStringGrid::ClearNormalRows(int RowIndex, int RCount)
 {
     if (RowCount() > 0 && ColCount() > 0 && RCount > 0)
-        ClearRect(FixedCols(), RowIndex, TotalColCount() - FFixedRightCols - 1, RowIndex + RCount - 1);
+        ClearRect(FixedCols(), RowIndex, TotalColCount() - FFixedRightCols - 1,
+                  RowIndex + RCount - 1);
 }
 
 void TQelStringGrid::ClearNormalCols(int ColIndex, int CCount)
@@ -208,7 +216,8 @@ void TQelStringGrid::ShiftRowsForRemoval(int RowIndex, int RCount)
     for (int d = RowIndex; d < RowIndex + RCount; ++d)
         removed.push_back(RealRowIndex(d));
     for (auto& item : FGridItems) {
-        const auto below = std::lower_bound(removed.begin(), removed.end(), item->FIdx) - removed.begin();
+        const auto below =
+            std::lower_bound(removed.begin(), removed.end(), item->FIdx) - removed.begin();
         item->FIdx -= static_cast<int>(below);
     }
 }
@@ -347,7 +356,8 @@ void TQelStringGrid::InsertCols(int ColIndex, int CCount)
         if (ColIndex < item->FTexts.size())
             item->FTexts.insert(ColIndex, CCount, QString());
         if (ColIndex < static_cast<int>(item->FObjects.size()))
-            item->FObjects.insert(item->FObjects.begin() + ColIndex, static_cast<size_t>(CCount), nullptr);
+            item->FObjects.insert(item->FObjects.begin() + ColIndex, static_cast<size_t>(CCount),
+                                  nullptr);
     }
     UpdateFooter();
 }
@@ -375,7 +385,8 @@ void TQelStringGrid::RemoveCols(int ColIndex, int CCount)
     TCustomGrid::DeleteColumn(ColIndex, CCount);
     auto eraseRange = [&](auto& v) {
         if (ColIndex < static_cast<int>(v.size()))
-            v.erase(v.begin() + ColIndex, v.begin() + std::min(static_cast<int>(v.size()), ColIndex + CCount));
+            v.erase(v.begin() + ColIndex,
+                    v.begin() + std::min(static_cast<int>(v.size()), ColIndex + CCount));
     };
     eraseRange(FVisibleCol);
     eraseRange(FHiddenColWidths);
@@ -383,8 +394,10 @@ void TQelStringGrid::RemoveCols(int ColIndex, int CCount)
     // freed as the store's are).
     for (auto& item : FGridItems) {
         if (ColIndex < item->FTexts.size())
-            item->FTexts.remove(ColIndex, std::min<qsizetype>(CCount, item->FTexts.size() - ColIndex));
-        for (int c = ColIndex; c < ColIndex + CCount && c < static_cast<int>(item->FObjects.size()); ++c)
+            item->FTexts.remove(ColIndex,
+                                std::min<qsizetype>(CCount, item->FTexts.size() - ColIndex));
+        for (int c = ColIndex; c < ColIndex + CCount && c < static_cast<int>(item->FObjects.size());
+             ++c)
             delete dynamic_cast<TCellProperties*>(item->FObjects[size_t(c)]);
         eraseRange(item->FObjects);
     }

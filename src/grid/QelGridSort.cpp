@@ -30,7 +30,7 @@ enum TKeyMode : uint8_t { kmValue, kmText, kmCollate, kmCustom, kmRaw };
 
 struct TCellKey {
     uint8_t Class = kcBlank;
-    bool Blank = true;      // the compared text is empty (for IgnoreBlanks)
+    bool Blank = true;  // the compared text is empty (for IgnoreBlanks)
     double Num = 0;
     QString Text;
     std::optional<QCollatorSortKey> Coll;
@@ -125,15 +125,9 @@ public:
         case ssAlphabetic:
         case ssAlphaCase:
         case ssAlphaNoCase:
-        case ssHTML:
-            FMode = kmText;
-            break;
-        case ssCustom:
-            FMode = kmCustom;
-            break;
-        case ssRaw:
-            FMode = kmRaw;
-            break;
+        case ssHTML: FMode = kmText; break;
+        case ssCustom: FMode = kmCustom; break;
+        case ssRaw: FMode = kmRaw; break;
         default:
             FMode = kmValue;  // numbers, dates, check boxes, pictures; automatic mixes classes
             break;
@@ -150,7 +144,8 @@ public:
     // its own, so no collator is shared between threads.
     QCollator NewCollator() const
     {
-        return MakeCollator(FStyle == ssAnsiAlphaCase ? Qt::CaseSensitive : Qt::CaseInsensitive, FStyle == ssNatural);
+        return MakeCollator(FStyle == ssAnsiAlphaCase ? Qt::CaseSensitive : Qt::CaseInsensitive,
+                            FStyle == ssNatural);
     }
 
     // The level's own collator, for the thread that sorts.
@@ -159,7 +154,8 @@ public:
     // The text of the row's cell that is compared.
     QString Text(int row) const
     {
-        QString t = FGrid.SortSettings().SortOnVirtualCells ? FGrid.ReadCellText(FCol, row) : FGrid.Cells(FCol, row);
+        QString t = FGrid.SortSettings().SortOnVirtualCells ? FGrid.ReadCellText(FCol, row)
+                                                            : FGrid.Cells(FCol, row);
         if (!t.isEmpty()) {
             // A computed cell compares as it is shown.
             TQelStringGrid::TSortValue v = FGrid.CellSortValue(FCol, row, true);
@@ -174,13 +170,15 @@ public:
         TCellKey k;
         if (FMode == kmRaw)
             return k;
-        QString t = FGrid.SortSettings().SortOnVirtualCells ? FGrid.ReadCellText(FCol, row) : FGrid.Cells(FCol, row);
+        QString t = FGrid.SortSettings().SortOnVirtualCells ? FGrid.ReadCellText(FCol, row)
+                                                            : FGrid.Cells(FCol, row);
         k.Blank = t.isEmpty();
         // A computed cell is compared by its value, as it is shown.
         if (!t.isEmpty()) {
-            const bool valueKeys = FMode == kmValue && (FStyle == ssAutomatic || FStyle == ssAlphaNumeric ||
-                                                        FStyle == ssAlphaNumericNoCase || FStyle == ssNumeric ||
-                                                        FStyle == ssFinancial);
+            const bool valueKeys =
+                FMode == kmValue &&
+                (FStyle == ssAutomatic || FStyle == ssAlphaNumeric ||
+                 FStyle == ssAlphaNumericNoCase || FStyle == ssNumeric || FStyle == ssFinancial);
             TQelStringGrid::TSortValue v = FGrid.CellSortValue(FCol, row, !valueKeys);
             if (v.Kind != TQelStringGrid::TSortValue::svNone) {
                 if (valueKeys) {
@@ -188,8 +186,9 @@ public:
                         k.Class = kcNumber;
                         k.Num = v.Number;
                     } else if (v.Kind == TQelStringGrid::TSortValue::svText) {
-                        const bool noCase = FStyle == ssAlphaNumericNoCase ||
-                                            (FStyle == ssAutomatic && FGrid.SortSettings().IgnoreCase);
+                        const bool noCase =
+                            FStyle == ssAlphaNumericNoCase ||
+                            (FStyle == ssAutomatic && FGrid.SortSettings().IgnoreCase);
                         k.Class = kcText;
                         k.Text = noCase ? UpperAscii(std::move(v.Text)) : std::move(v.Text);
                     } else {
@@ -203,9 +202,7 @@ public:
         switch (FStyle) {
         case ssAutomatic:
         case ssAlphaNumeric:
-        case ssAlphaNumericNoCase:
-            AutoKey(k, row, t);
-            break;
+        case ssAlphaNumericNoCase: AutoKey(k, row, t); break;
         case ssAlphabetic:
         case ssAlphaCase:
             k.Class = kcText;
@@ -261,8 +258,7 @@ public:
             k.Class = kcNumber;
             k.Num = PictureValue(row);
             break;
-        case ssRaw:
-            break;
+        case ssRaw: break;
         }
         return k;
     }
@@ -287,8 +283,7 @@ public:
             const int r = a.Coll->compare(*b.Coll);
             return r < 0 ? -1 : (r > 0 ? 1 : 0);
         }
-        case kmText:
-            return CompareText(a.Text, b.Text);
+        case kmText: return CompareText(a.Text, b.Text);
         case kmValue:
             if (a.Class != b.Class)
                 return a.Class < b.Class ? -1 : 1;
@@ -315,7 +310,8 @@ private:
     void AutoKey(TCellKey& k, int row, QString& t) const
     {
         const TSortSettings& s = FGrid.SortSettings();
-        const bool noCase = FStyle == ssAlphaNumericNoCase || (FStyle == ssAutomatic && s.IgnoreCase);
+        const bool noCase =
+            FStyle == ssAlphaNumericNoCase || (FStyle == ssAutomatic && s.IgnoreCase);
         if (FStyle == ssAutomatic && HasCheckBox(row)) {
             k.Class = kcCheck;
             k.Num = CheckState(row);
@@ -336,9 +332,11 @@ private:
         if (FStyle == ssAutomatic) {
             const TFormatSettings& fs = FormatSettings();
             const auto digitsAround = [&](qsizetype pos) {
-                return pos >= 1 && pos + 1 < t.size() && t[pos - 1].isDigit() && t[pos + 1].isDigit();
+                return pos >= 1 && pos + 1 < t.size() && t[pos - 1].isDigit() &&
+                       t[pos + 1].isDigit();
             };
-            const qsizetype d = t.indexOf(fs.DateSeparator);  // 0-based: positions 2 and 3 count from 1
+            const qsizetype d =
+                t.indexOf(fs.DateSeparator);  // 0-based: positions 2 and 3 count from 1
             TDateTime v = 0;
             if (d >= 1 && d < 3 && digitsAround(d)) {
                 const bool withTime = t.contains(fs.TimeSeparator);
@@ -446,7 +444,8 @@ struct TSortRun {
 // Pushes a run for the next level for every group of equal keys in flat, whose
 // first record is at position a of the order.
 template <typename Flat, typename Same>
-void PushTies(const std::vector<Flat>& flat, size_t a, size_t levelIndex, Same same, std::vector<TSortRun>& runs)
+void PushTies(const std::vector<Flat>& flat, size_t a, size_t levelIndex, Same same,
+              std::vector<TSortRun>& runs)
 {
     for (size_t i = 0; i < flat.size();) {
         size_t j = i + 1;
@@ -461,8 +460,8 @@ void PushTies(const std::vector<Flat>& flat, size_t a, size_t levelIndex, Same s
 // A run whose keys are all numbers (class and value): sorted as 16-byte records
 // instead of through the general keys.  False, with nothing changed, when a cell of
 // the run turns out to be a text.
-bool SortFlat(TQelStringGrid& grid, const TSortLevel& level, int first, std::vector<int>& order, size_t a,
-              size_t b, bool more, std::vector<TSortRun>& runs, size_t levelIndex)
+bool SortFlat(TQelStringGrid& grid, const TSortLevel& level, int first, std::vector<int>& order,
+              size_t a, size_t b, bool more, std::vector<TSortRun>& runs, size_t levelIndex)
 {
     struct TFlat {
         double Num;
@@ -487,11 +486,14 @@ bool SortFlat(TQelStringGrid& grid, const TSortLevel& level, int first, std::vec
         const int c = x.Class != y.Class ? (x.Class < y.Class ? -1 : 1) : Sign(x.Num, y.Num);
         return dir * c;
     };
-    std::stable_sort(flat.begin(), flat.end(), [&](const TFlat& x, const TFlat& y) { return cmp(x, y) < 0; });
+    std::stable_sort(flat.begin(), flat.end(),
+                     [&](const TFlat& x, const TFlat& y) { return cmp(x, y) < 0; });
     for (size_t i = a; i < b; ++i)
         order[i] = flat[i - a].Idx;
     if (more)
-        PushTies(flat, a, levelIndex, [&](const TFlat& x, const TFlat& y) { return cmp(x, y) == 0; }, runs);
+        PushTies(
+            flat, a, levelIndex, [&](const TFlat& x, const TFlat& y) { return cmp(x, y) == 0; },
+            runs);
     return true;
 }
 
@@ -560,8 +562,9 @@ void ParallelStableSort(std::vector<int>& v, Less less)
 // and pushes its ties for the next level: the blanks are one group, and so is each
 // run of texts that compare equal under cmp.
 template <typename Cmp>
-void PlaceCollated(std::vector<int>& order, size_t a, const std::vector<int>& pos, const std::vector<int>& blanks,
-                   bool blanksFirst, bool more, std::vector<TSortRun>& runs, size_t levelIndex, Cmp cmp)
+void PlaceCollated(std::vector<int>& order, size_t a, const std::vector<int>& pos,
+                   const std::vector<int>& blanks, bool blanksFirst, bool more,
+                   std::vector<TSortRun>& runs, size_t levelIndex, Cmp cmp)
 {
     const std::vector<int> rows(order.begin() + std::ptrdiff_t(a),
                                 order.begin() + std::ptrdiff_t(a + pos.size() + blanks.size()));
@@ -578,15 +581,16 @@ void PlaceCollated(std::vector<int>& order, size_t a, const std::vector<int>& po
     const size_t blankAt = a + (blanksFirst ? 0 : pos.size());
     if (blanks.size() > 1)
         runs.push_back({blankAt, blankAt + blanks.size(), levelIndex + 1});
-    PushTies(pos, posAt, levelIndex, [&](int x, int y) { return cmp(x, y) == 0; }, runs);
+    PushTies(
+        pos, posAt, levelIndex, [&](int x, int y) { return cmp(x, y) == 0; }, runs);
 }
 
 // A run compared by collation.  A few texts are compared directly; for more, each
 // text gets its collation key once (made on all cores, each thread with a collator of
 // its own) and the keys are compared.  With IgnoreBlanks the empty cells keep their
 // order and go to their end in both directions.
-void SortCollated(TQelStringGrid& grid, const TSortLevel& level, int first, std::vector<int>& order, size_t a,
-                  size_t b, bool more, std::vector<TSortRun>& runs, size_t levelIndex)
+void SortCollated(TQelStringGrid& grid, const TSortLevel& level, int first, std::vector<int>& order,
+                  size_t a, size_t b, bool more, std::vector<TSortRun>& runs, size_t levelIndex)
 {
     constexpr size_t kFewTexts = 24;
     const size_t n = b - a;
@@ -602,7 +606,9 @@ void SortCollated(TQelStringGrid& grid, const TSortLevel& level, int first, std:
     const bool blanksFirst = s.BlankPos == blFirst;
     if (pos.size() <= kFewTexts) {
         const QCollator& collator = level.Collator();
-        const auto cmp = [&](int x, int y) { return dir * collator.compare(texts[size_t(x)], texts[size_t(y)]); };
+        const auto cmp = [&](int x, int y) {
+            return dir * collator.compare(texts[size_t(x)], texts[size_t(y)]);
+        };
         for (size_t i = 1; i < pos.size(); ++i) {  // insertion sort: stable
             const int x = pos[i];
             size_t j = i;
@@ -636,8 +642,8 @@ void SortCollated(TQelStringGrid& grid, const TSortLevel& level, int first, std:
 
 // The order of rows first .. last: newToOld relative to first.  Levels after the
 // first decide only among rows the earlier levels left tied.
-std::vector<int> SortPositions(TQelStringGrid& grid, const std::vector<std::pair<int, int>>& levels, bool full,
-                               int first, int last)
+std::vector<int> SortPositions(TQelStringGrid& grid, const std::vector<std::pair<int, int>>& levels,
+                               bool full, int first, int last)
 {
     const int n = last - first + 1;
     std::vector<int> order(size_t(std::max(n, 0)));
@@ -654,7 +660,8 @@ std::vector<int> SortPositions(TQelStringGrid& grid, const std::vector<std::pair
         const TSortRun run = runs.back();
         runs.pop_back();
         if (!made[run.level])
-            made[run.level] = std::make_unique<TSortLevel>(grid, levels[run.level].first, levels[run.level].second);
+            made[run.level] = std::make_unique<TSortLevel>(grid, levels[run.level].first,
+                                                           levels[run.level].second);
         const TSortLevel& level = *made[run.level];
         const bool more = full && run.level + 1 < levels.size();
         if (level.Ignored()) {
@@ -662,7 +669,8 @@ std::vector<int> SortPositions(TQelStringGrid& grid, const std::vector<std::pair
                 runs.push_back({run.a, run.b, run.level + 1});
             continue;
         }
-        if (level.ValueKeys() && SortFlat(grid, level, first, order, run.a, run.b, more, runs, run.level))
+        if (level.ValueKeys() &&
+            SortFlat(grid, level, first, order, run.a, run.b, more, runs, run.level))
             continue;
         if (level.Collated()) {
             SortCollated(grid, level, first, order, run.a, run.b, more, runs, run.level);
@@ -670,7 +678,9 @@ std::vector<int> SortPositions(TQelStringGrid& grid, const std::vector<std::pair
         }
         for (size_t i = run.a; i < run.b; ++i)
             keys[size_t(order[i])] = level.Key(first + order[i]);
-        const auto cmp = [&](int x, int y) { return level.Ordered(keys[size_t(x)], first + x, keys[size_t(y)], first + y); };
+        const auto cmp = [&](int x, int y) {
+            return level.Ordered(keys[size_t(x)], first + x, keys[size_t(y)], first + y);
+        };
         StableMergeSort(order, run.a, run.b, [&](int x, int y) { return cmp(x, y) < 0; });
         if (more) {
             for (size_t i = run.a; i < run.b;) {
@@ -804,11 +814,13 @@ void TQelStringGrid::ApplyRowOrder(int first, const std::vector<int>& newToOld)
 }
 
 // Sorts rows first .. last on the given levels and moves the store.
-static void RunSort(TQelStringGrid& grid, const std::vector<std::pair<int, int>>& levels, int first, int last)
+static void RunSort(TQelStringGrid& grid, const std::vector<std::pair<int, int>>& levels, int first,
+                    int last)
 {
     if (last <= first)
         return;
-    const std::vector<int> order = SortPositions(grid, levels, grid.SortSettings().Full, first, last);
+    const std::vector<int> order =
+        SortPositions(grid, levels, grid.SortSettings().Full, first, last);
     grid.ApplyRowOrder(first, order);
 }
 
@@ -825,7 +837,8 @@ static std::vector<std::pair<int, int>> IndexLevels(const TQelStringGrid& grid)
 {
     std::vector<std::pair<int, int>> levels;
     for (int32_t entry : grid.SortIndexes())
-        levels.emplace_back(TSortIndexList::Column(entry), TSortIndexList::Descending(entry) ? -1 : 1);
+        levels.emplace_back(TSortIndexList::Column(entry),
+                            TSortIndexList::Descending(entry) ? -1 : 1);
     return levels;
 }
 
@@ -1005,7 +1018,8 @@ void TQelStringGrid::ClickSort(int ACol, TShiftState Shift)
         SplitAllCells();
     }
     if (FSortSettings.IndexShow) {
-        const bool key = FSortSettings.IndexSortKey == ikShift ? Shift.Contains(ssShift) : Shift.Contains(ssCtrl);
+        const bool key = FSortSettings.IndexSortKey == ikShift ? Shift.Contains(ssShift)
+                                                               : Shift.Contains(ssCtrl);
         if (key) {
             if (FSortIndexes.FindIndex(realCol) >= 0)
                 FSortIndexes.ToggleIndex(realCol);
@@ -1023,7 +1037,8 @@ void TQelStringGrid::ClickSort(int ACol, TShiftState Shift)
         bool unsort = false;
         if (realCol == FSortSettings.Column) {
             const bool wasOther = FSortSettings.Direction != FSortSettings.InitSortDirection;
-            FSortSettings.Direction = FSortSettings.Direction == sdAscending ? sdDescending : sdAscending;
+            FSortSettings.Direction =
+                FSortSettings.Direction == sdAscending ? sdDescending : sdAscending;
             unsort = FSortSettings.UndoSort && wasOther;
         } else {
             FSortSettings.Direction = FSortSettings.InitSortDirection;
@@ -1043,7 +1058,8 @@ void TQelStringGrid::ClickSort(int ACol, TShiftState Shift)
             if (FSortRowXRef[p] >= 0 && size_t(FSortRowXRef[p]) < rowOf.size())
                 rowOf[size_t(FSortRowXRef[p])] = int(p);
         for (const TRowRange& range : rowRanges)
-            if (range.Origin >= 0 && size_t(range.Origin) < rowOf.size() && rowOf[size_t(range.Origin)] >= 0)
+            if (range.Origin >= 0 && size_t(range.Origin) < rowOf.size() &&
+                rowOf[size_t(range.Origin)] >= 0)
                 MergeCells(range.Col, rowOf[size_t(range.Origin)], range.Cols, 1);
         for (size_t i = 0; i < mergedCols.size(); ++i)
             MergeColumnCells(mergedCols[i], i == 0);

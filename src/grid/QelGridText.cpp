@@ -152,8 +152,14 @@ namespace {
 
 class TFixedLoader final : public TFixedWidthHandler {
 public:
-    TFixedLoader(TQelStringGrid& g, int firstCol, int firstRow) : FGrid(g), FFirstCol(firstCol), FRow(firstRow) {}
-    void Field(int index, const QString& text) override { FGrid.LoadCellText(FFirstCol + index, FRow, text); }
+    TFixedLoader(TQelStringGrid& g, int firstCol, int firstRow)
+        : FGrid(g), FFirstCol(firstCol), FRow(firstRow)
+    {
+    }
+    void Field(int index, const QString& text) override
+    {
+        FGrid.LoadCellText(FFirstCol + index, FRow, text);
+    }
     bool EndRow() override
     {
         ++FRow;
@@ -168,12 +174,13 @@ private:
 
 }  // namespace
 
-void TQelStringGrid::LoadFromFixed(const QString& FileName, TIntList& positions, bool DoTrim, int MaxRows)
+void TQelStringGrid::LoadFromFixed(const QString& FileName, TIntList& positions, bool DoTrim,
+                                   int MaxRows)
 {
     std::unique_ptr<TFixedWidthReader> reader;
     try {
-        reader = std::make_unique<TFixedWidthReader>(std::vector<int32_t>(positions.begin(), positions.end()),
-                                                     DoTrim);
+        reader = std::make_unique<TFixedWidthReader>(
+            std::vector<int32_t>(positions.begin(), positions.end()), DoTrim);
     } catch (const Exception& e) {
         throw EQelGridError(QStringLiteral("LoadFromFixed: ") + e.Message());
     }
@@ -203,7 +210,8 @@ void TQelStringGrid::LoadFromFixed(const QString& FileName, TIntList& positions,
     if (maxLines >= 0)
         lines = std::min(lines, maxLines);
     if (qint64(firstRow) + lines > (qint64(1) << 30))
-        throw EQelGridError(QStringLiteral("File ") + FileName + QStringLiteral(" has too many lines"));
+        throw EQelGridError(QStringLiteral("File ") + FileName +
+                            QStringLiteral(" has too many lines"));
 
     BeginUpdate();
     try {
@@ -219,5 +227,5 @@ void TQelStringGrid::LoadFromFixed(const QString& FileName, TIntList& positions,
     EndUpdate();
     NotifyCellsChanged(GridRect(0, 0, ColCount() - 1, RowCount() - 1));
     AfterFileLoad();
-    SizeAfterLoad();   // limits and AutoSize take effect once the cells are in
+    SizeAfterLoad();  // limits and AutoSize take effect once the cells are in
 }

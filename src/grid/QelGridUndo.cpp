@@ -85,7 +85,8 @@ void TQelGridUndoRedo::ApplyText(const TUndoRedoItem& item, const QString& text)
 void TQelGridUndoRedo::UndoEntry(const TUndoRedoItem& item)
 {
     if (!item.IsMarker() && OnUndo)
-        OnUndo(this, FGrid, item.Col, item.Row, FGrid->ReadCellText(item.Col, item.Row), item.OrigValue);
+        OnUndo(this, FGrid, item.Col, item.Row, FGrid->ReadCellText(item.Col, item.Row),
+               item.OrigValue);
     ApplyText(item, item.OrigValue);
     --FLevel;
 }
@@ -93,7 +94,8 @@ void TQelGridUndoRedo::UndoEntry(const TUndoRedoItem& item)
 void TQelGridUndoRedo::RedoEntry(const TUndoRedoItem& item)
 {
     if (!item.IsMarker() && OnRedo)
-        OnRedo(this, FGrid, item.Col, item.Row, FGrid->ReadCellText(item.Col, item.Row), item.Value);
+        OnRedo(this, FGrid, item.Col, item.Row, FGrid->ReadCellText(item.Col, item.Row),
+               item.Value);
     ApplyText(item, item.Value);
 }
 
@@ -127,7 +129,8 @@ void TQelGridUndoRedo::UndoStep()
     --FLevel;  // below the stop marker
     // The start marker may have been dropped by MaxLevel: the walk ends at the
     // first entry at the latest.
-    while (FLevel > 0 && FLevel <= Count() && !FItems[static_cast<size_t>(FLevel - 1)].SequenceStart) {
+    while (FLevel > 0 && FLevel <= Count() &&
+           !FItems[static_cast<size_t>(FLevel - 1)].SequenceStart) {
         const TUndoRedoItem item = FItems[static_cast<size_t>(FLevel - 1)];
         UndoEntry(item);
     }

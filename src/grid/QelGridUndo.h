@@ -20,8 +20,8 @@ class TQelStringGrid;
 struct TUndoRedoItem {
     int32_t Col = -1;
     int32_t Row = -1;
-    QString Value;       // the text after the change
-    QString OrigValue;   // the text before the change
+    QString Value;      // the text after the change
+    QString OrigValue;  // the text before the change
     bool SequenceStart = false;
     bool SequenceStop = false;
 
@@ -53,7 +53,8 @@ public:
     // A new change drops the entries that were undone and not redone: they
     // can no longer be redone, and undoing across them would write back texts
     // older than what the cells held since.
-    void RegisterChange(int32_t ACol, int32_t ARow, const QString& OldValue, const QString& NewValue);
+    void RegisterChange(int32_t ACol, int32_t ARow, const QString& OldValue,
+                        const QString& NewValue);
     // Sequences nest: the outermost pair makes one step of everything between,
     // so an operation made of other operations is still undone at once.
     void StartSequence();
@@ -95,6 +96,6 @@ private:
     std::deque<TUndoRedoItem> FItems;
     int32_t FLevel = 0;
     int32_t FMaxLevel = 0;
-    int32_t FDepth = 0;  // open sequences
+    int32_t FDepth = 0;                 // open sequences
     std::vector<TGridCoord> FRestored;  // cells written by the running undo or redo
 };

@@ -64,7 +64,10 @@ public:
         if (attribute ? FAttrHeaders : FElementHeaders)
             Ops.push_back({col, 0, true, name});
     }
-    void Cell(int col, int row, const QString& value) override { Ops.push_back({col, row, false, value}); }
+    void Cell(int col, int row, const QString& value) override
+    {
+        Ops.push_back({col, row, false, value});
+    }
 
     std::vector<TXmlCellOp> Ops;
 
@@ -89,8 +92,8 @@ void TQelStringGrid::SaveToXML(const QString& FileName, const QString& ListDescr
     try {
         writer = std::make_unique<TXmlExportWriter>(options);
     } catch (const Exception& e) {
-        throw EQelGridError(QStringLiteral("Cannot Create file ") + FileName + QStringLiteral(": ") +
-                            e.Message());
+        throw EQelGridError(QStringLiteral("Cannot Create file ") + FileName +
+                            QStringLiteral(": ") + e.Message());
     }
 
     const TGridRect area = SaveArea();
@@ -120,7 +123,8 @@ void TQelStringGrid::SaveToXML(const QString& FileName, const QString& ListDescr
     const QByteArray bytes = writer->Finish();
     ExportNotification(esExportDone, -1);
     ReplaceFile(FileName, bytes, [&](const QString& reason) {
-        return EQelGridError(QStringLiteral("Cannot Create file ") + FileName + QStringLiteral(": ") + reason);
+        return EQelGridError(QStringLiteral("Cannot Create file ") + FileName +
+                             QStringLiteral(": ") + reason);
     });
 }
 
@@ -138,7 +142,8 @@ void TQelStringGrid::SaveToJSON(const QString& FileName, const QString& RecordDe
         writer.Row(cells);
     }
     const QByteArray bytes = writer.Finish();
-    ReplaceFile(FileName, bytes, [&](const QString& reason) { return EFCreateError::ForFile(FileName, reason); });
+    ReplaceFile(FileName, bytes,
+                [&](const QString& reason) { return EFCreateError::ForFile(FileName, reason); });
 }
 
 void TQelStringGrid::LoadFromXML(const QString& FileName, bool LevelToRow, bool LoadFieldDescr)
@@ -174,7 +179,9 @@ void TQelStringGrid::LoadFromXML(const QString& FileName, bool LevelToRow, bool 
     // from the first normal row.  Otherwise they start at the first load row.
     const bool namesOffered = std::any_of(collector.Ops.begin(), collector.Ops.end(),
                                           [](const TXmlCellOp& op) { return op.Header; });
-    const int rowOffset = namesOffered ? std::max(1, FixedRows()) : (!headers || LoadFieldDescr) ? FixedRows() : 0;
+    const int rowOffset = namesOffered                   ? std::max(1, FixedRows())
+                          : (!headers || LoadFieldDescr) ? FixedRows()
+                                                         : 0;
     // Sizes are checked before the grid grows: a document cannot ask for more
     // cells than a grid can hold.
     qint64 maxCol = -1, maxRow = -1;
@@ -211,5 +218,5 @@ void TQelStringGrid::LoadFromXML(const QString& FileName, bool LevelToRow, bool 
     }
     NotifyCellsChanged(GridRect(0, 0, ColCount() - 1, RowCount() - 1));
     AfterFileLoad();
-    SizeAfterLoad();   // limits and AutoSize take effect once the cells are in
+    SizeAfterLoad();  // limits and AutoSize take effect once the cells are in
 }

@@ -15,12 +15,12 @@ enum TInsertPosition : uint8_t { pInsertBefore, pInsertAfter };
 enum TClipboardPasteAction : uint8_t { paReplace, paInsert };
 
 // Each setting is a getter X() and a setter SetX(v) with the default given.
-#define ZELK_NAV_SETTING(Type, Name, Default)                                                      \
-public:                                                                                           \
-    Type Name() const { return F##Name; }                                                         \
-    void Set##Name(Type value) { F##Name = value; }                                               \
-                                                                                                  \
-private:                                                                                          \
+#define ZELK_NAV_SETTING(Type, Name, Default)       \
+public:                                             \
+    Type Name() const { return F##Name; }           \
+    void Set##Name(Type value) { F##Name = value; } \
+                                                    \
+private:                                            \
     Type F##Name = Default;
 
 class TNavigation {

@@ -23,9 +23,9 @@ public:
     TGridItem(const TGridItem&) = delete;
     TGridItem& operator=(const TGridItem&) = delete;
 
-    int32_t FIdx = 0;     // real row index
-    int32_t FHeight = -1; // row height when hidden; -1: not recorded
-    int32_t FLevel = 0;   // filter level that hid the row; 0 for every other hide
+    int32_t FIdx = 0;      // real row index
+    int32_t FHeight = -1;  // row height when hidden; -1: not recorded
+    int32_t FLevel = 0;    // filter level that hid the row; 0 for every other hide
     QStringList FTexts;
     // Same length as FTexts or shorter; entries may be null.
     std::vector<TObject*> FObjects;

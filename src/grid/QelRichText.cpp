@@ -120,10 +120,10 @@ QString markupColor(QString value)
     static const struct {
         const char* Name;
         const char* Html;
-    } names[] = {{"clblack", "#000000"}, {"clmaroon", "#800000"}, {"clgreen", "#008000"},
-                 {"clolive", "#808000"}, {"clnavy", "#000080"},   {"clpurple", "#800080"},
-                 {"clteal", "#008080"},  {"clgray", "#808080"},   {"clsilver", "#C0C0C0"},
-                 {"clred", "#FF0000"},   {"cllime", "#00FF00"},   {"clyellow", "#FFFF00"},
+    } names[] = {{"clblack", "#000000"}, {"clmaroon", "#800000"},  {"clgreen", "#008000"},
+                 {"clolive", "#808000"}, {"clnavy", "#000080"},    {"clpurple", "#800080"},
+                 {"clteal", "#008080"},  {"clgray", "#808080"},    {"clsilver", "#C0C0C0"},
+                 {"clred", "#FF0000"},   {"cllime", "#00FF00"},    {"clyellow", "#FFFF00"},
                  {"clblue", "#0000FF"},  {"clfuchsia", "#FF00FF"}, {"claqua", "#00FFFF"},
                  {"clwhite", "#FFFFFF"}};
     const QString lower = value.trimmed().toLower();
@@ -180,7 +180,7 @@ QString markupToHtml(const QString& text, TCellTextKind kind)
 {
     if (kind == ckRTF)
         return RichTextToPlainText(text).toHtmlEscaped().replace(QStringLiteral("\r\n"),
-                                                                QStringLiteral("<br>"));
+                                                                 QStringLiteral("<br>"));
     QString s = text;
     s.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
     static const QRegularExpression font(QStringLiteral("<font(\\s[^>]*)?>"),
@@ -230,7 +230,8 @@ void layoutDocument(QTextDocument& doc, const QString& text, TCellTextKind kind,
     }
     QTextOption opt = doc.defaultTextOption();
     opt.setAlignment(ha == taRightJustify ? Qt::AlignRight
-                                          : ha == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+                     : ha == taCenter     ? Qt::AlignHCenter
+                                          : Qt::AlignLeft);
     doc.setDefaultTextOption(opt);
 }
 

@@ -236,10 +236,12 @@ bool TryCellTextToInteger(const QString& text, int& value)
         value = 0;
         return true;
     }
-    if (s.contains(FormatSettings().DecimalSeparator) || s.contains(FormatSettings().ThousandSeparator)) {
+    if (s.contains(FormatSettings().DecimalSeparator) ||
+        s.contains(FormatSettings().ThousandSeparator)) {
         double d = 0.0;
         std::int64_t rounded = 0;
-        if (!TryStrToFloat(s, d) || !TryRound(d, rounded) || rounded < INT32_MIN || rounded > INT32_MAX)
+        if (!TryStrToFloat(s, d) || !TryRound(d, rounded) || rounded < INT32_MIN ||
+            rounded > INT32_MAX)
             return false;
         value = static_cast<int>(rounded);
         return true;

@@ -38,9 +38,15 @@ struct THintEntry {
 
 // Parameter hints in the grid's hint mark-up.
 const THintEntry MiscHints[] = {
-    {u"HARMEAN", u"HarMean(<b>Param1,..ParamN: Double</b>):Double<HR>Calculates the harmonic mean of parameters"},
-    {u"GEOMEAN", u"GeoMean(<b>Param1,..ParamN: Double</b>):Double<HR>Calculates the geometric mean of parameters"},
-    {u"ROUNDUP", u"RoundUp(<b>Value,NumberOfDigits: Double</b>):Double<HR>Rounds up a value to the specified nr. of digits"},
+    {u"HARMEAN",
+     u"HarMean(<b>Param1,..ParamN: Double</b>):Double<HR>Calculates the harmonic mean of "
+     u"parameters"},
+    {u"GEOMEAN",
+     u"GeoMean(<b>Param1,..ParamN: Double</b>):Double<HR>Calculates the geometric mean of "
+     u"parameters"},
+    {u"ROUNDUP",
+     u"RoundUp(<b>Value,NumberOfDigits: Double</b>):Double<HR>Rounds up a value to the specified "
+     u"nr. of digits"},
 };
 
 double HarMean(const TParamList& p, int& ErrType, int& ErrParam)
@@ -48,14 +54,14 @@ double HarMean(const TParamList& p, int& ErrType, int& ErrParam)
     long double sum = 0;
     for (int i = 0; i < p.Count(); ++i) {
         const double v = p.Values(i);
-        if (v == 0) { // a zero value has no reciprocal: reported, left out of the sum
+        if (v == 0) {  // a zero value has no reciprocal: reported, left out of the sum
             ErrType = feDivisionByZero;
             ErrParam = i;
         } else {
             sum += 1.0L / v;
         }
     }
-    if (sum == 0) { // every value zero, or reciprocals that cancel
+    if (sum == 0) {  // every value zero, or reciprocals that cancel
         if (ErrType != feDivisionByZero)
             ErrParam = 0;
         ErrType = feDivisionByZero;
@@ -74,14 +80,14 @@ double GeoMean(const TParamList& p, int& ErrType, int& ErrParam)
     for (int i = 0; i < p.Count(); ++i) {
         const double v = p.Values(i);
         if (v == 0)
-            return 0.0; // the product is 0, and so is its n-th root
+            return 0.0;  // the product is 0, and so is its n-th root
         if (v < 0) {
             negative = !negative;
             lastNegative = i;
         }
         logSum += std::log(std::fabs(static_cast<long double>(v)));
     }
-    if (negative) { // the logarithm of a negative product does not exist
+    if (negative) {  // the logarithm of a negative product does not exist
         ErrType = feInvalidValue;
         ErrParam = lastNegative;
         return 0.0;
@@ -96,7 +102,7 @@ using TFinanceRule = double (*)(double p0, double p1, double p2, int& ErrType, i
 
 struct TFinanceEntry {
     const char16_t* Name;
-    bool PositiveP1P2; // P1 > 0 and P2 > 0 required
+    bool PositiveP1P2;  // P1 > 0 and P2 > 0 required
     TFinanceRule Rule;
 };
 
@@ -114,16 +120,17 @@ double CumInt(double p0, double p1, double p2, int& ErrType, int& ErrParam)
     const double n = RoundEven(p2);
     if (!(n > 0))
         return p0;
-    return Checked(p0 * std::pow(1.0L + p1 / 100.0L, static_cast<long double>(n)), ErrType, ErrParam);
+    return Checked(p0 * std::pow(1.0L + p1 / 100.0L, static_cast<long double>(n)), ErrType,
+                   ErrParam);
 }
 
 // Periods for present value P2 to grow to P1 at rate P0.
 double CTerm(double p0, double p1, double p2, int& ErrType, int& ErrParam)
 {
     if (!(p0 > -1))
-        return Fail(ErrType, ErrParam, feInvalidValue, 0); // ln(1 + rate) undefined
+        return Fail(ErrType, ErrParam, feInvalidValue, 0);  // ln(1 + rate) undefined
     const long double growth = std::log1p(static_cast<long double>(p0));
-    if (growth == 0) // a zero rate never grows the value
+    if (growth == 0)  // a zero rate never grows the value
         return Fail(ErrType, ErrParam, feDivisionByZero, 0);
     return Checked(std::log(static_cast<long double>(p1) / p2) / growth, ErrType, ErrParam);
 }
@@ -131,7 +138,7 @@ double CTerm(double p0, double p1, double p2, int& ErrType, int& ErrParam)
 // Periods of payments P0 at rate P1 to reach the future value P2.
 double Term(double p0, double p1, double p2, int& ErrType, int& ErrParam)
 {
-    if (p0 == 0) // no payment never reaches the value
+    if (p0 == 0)  // no payment never reaches the value
         return Fail(ErrType, ErrParam, feDivisionByZero, 0);
     const long double arg = static_cast<long double>(p1) / p0 * p2 + 1;
     if (!(arg > 0))
@@ -142,17 +149,19 @@ double Term(double p0, double p1, double p2, int& ErrType, int& ErrParam)
 // Rate per period for present value P1 to grow to P0 in P2 periods.
 double Rate(double p0, double p1, double p2, int& ErrType, int& ErrParam)
 {
-    if (p0 < 0) // no rate turns a positive present value into a negative one
+    if (p0 < 0)  // no rate turns a positive present value into a negative one
         return Fail(ErrType, ErrParam, feInvalidValue, 0);
     if (p0 == 0)
-        return -1.0; // the whole capital is lost
-    return Checked(std::exp(std::log(static_cast<long double>(p0) / p1) / p2) - 1, ErrType, ErrParam);
+        return -1.0;  // the whole capital is lost
+    return Checked(std::exp(std::log(static_cast<long double>(p0) / p1) / p2) - 1, ErrType,
+                   ErrParam);
 }
 
 // 1 - (1 + rate)^(-periods), without the cancellation of the plain form.
 long double Discount(double rate, double periods)
 {
-    return -std::expm1(-static_cast<long double>(periods) * std::log1p(static_cast<long double>(rate)));
+    return -std::expm1(-static_cast<long double>(periods) *
+                       std::log1p(static_cast<long double>(rate)));
 }
 
 double PV(double p0, double p1, double p2, int& ErrType, int& ErrParam)
@@ -183,7 +192,7 @@ const TFinanceEntry* FindFinance(const QString& name)
 
 const char16_t* const StringNames[] = {u"REVERSE", u"CAPITALIZE", u"IF", u"GETVAR"};
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Plain rules
@@ -247,7 +256,7 @@ double TMiscMathLib::CalcFunction(const QString& FuncName, const TParamList& Par
                                   int& ErrParam)
 {
     ErrType = feNone;
-    if (Params.Count() == 0) { // the evaluator never sends an empty list; be safe anyway
+    if (Params.Count() == 0) {  // the evaluator never sends an empty list; be safe anyway
         ErrType = feInvalidParamCount;
         ErrParam = 0;
         return 0.0;
@@ -285,8 +294,8 @@ bool TFinanceMathLib::HandlesFunction(const QString& FuncName)
     return FindFinance(FuncName) != nullptr;
 }
 
-double TFinanceMathLib::CalcFunction(const QString& FuncName, const TParamList& Params, int& ErrType,
-                                     int& ErrParam)
+double TFinanceMathLib::CalcFunction(const QString& FuncName, const TParamList& Params,
+                                     int& ErrType, int& ErrParam)
 {
     ErrType = feNone;
     const TFinanceEntry* f = FindFinance(FuncName);

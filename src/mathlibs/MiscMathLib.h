@@ -60,4 +60,4 @@ double RoundUp(double value, double digits);
 QString Reverse(const QString& text);
 // Upper-cases each ASCII letter that starts the text or follows a space.
 QString Capitalize(const QString& text);
-} // namespace MiscMath
+}  // namespace MiscMath

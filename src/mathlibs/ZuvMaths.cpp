@@ -6,10 +6,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* message)
-{
-    throw EZuvMathError(QString::fromLatin1(message));
-}
+[[noreturn]] void Fail(const char* message) { throw EZuvMathError(QString::fromLatin1(message)); }
 
 // Magnitude beyond which the gamma family stops using the recurrence of the
 // power series and switches to the logarithmic closed form.  Below it the
@@ -51,7 +48,7 @@ constexpr Extended InvGammaCoeff[26] = {
 // arguments keep their fractional part.
 Extended SinPi(Extended x)
 {
-    Extended r = std::fmod(x, 2.0L); // exact, in (-2, 2)
+    Extended r = std::fmod(x, 2.0L);  // exact, in (-2, 2)
     if (r == 0 || std::fabs(r) == 1.0L)
         return 0;
     return std::sin(ZuvConst::Pi * r);
@@ -68,12 +65,9 @@ int GammaSign(Extended x)
 
 // ln |Gamma(x)| for any non-pole x; the runtime's lgamma is accurate over the
 // whole extended range.
-Extended LnAbsGamma(Extended x)
-{
-    return std::lgamma(x);
-}
+Extended LnAbsGamma(Extended x) { return std::lgamma(x); }
 
-} // namespace
+}  // namespace
 
 bool ZuvIsZero(Extended x) { return std::fabs(x) < ZuvZeroTolerance; }
 bool ZuvIsPositive(Extended x) { return x >= ZuvZeroTolerance; }
@@ -109,7 +103,7 @@ std::int64_t ZuvLCM(std::int32_t x, std::int32_t y)
         a = b;
         b = t;
     }
-    if (a == 0) // both zero: the only common multiple is 0
+    if (a == 0)  // both zero: the only common multiple is 0
         return 0;
     // |x / g| * |y| <= 2^31 * 2^31, so the product fits a signed 64-bit integer.
     return (std::int64_t(x) / std::int64_t(a)) * std::int64_t(y);
@@ -142,10 +136,7 @@ Extended ZuvExtMod(Extended x, Extended y)
     return r;
 }
 
-Extended ZuvExtRem(Extended x, Extended y)
-{
-    return std::fmod(x, y);
-}
+Extended ZuvExtRem(Extended x, Extended y) { return std::fmod(x, y); }
 
 // ---------------------------------------------------------------------------
 // Combinatorics
@@ -213,7 +204,7 @@ Extended ZuvArcTan2(Extended x, Extended y)
         return y > 0 ? ZuvConst::PiOn2 : -ZuvConst::PiOn2;
     }
     if (ZuvIsZero(y))
-        return x > 0 ? 0.0L : ZuvConst::Pi; // never -pi: the range is (-pi, pi]
+        return x > 0 ? 0.0L : ZuvConst::Pi;  // never -pi: the range is (-pi, pi]
     return std::atan2(y, x);
 }
 
@@ -239,10 +230,7 @@ Extended ZuvArcCos(Extended x)
 // ---------------------------------------------------------------------------
 // Gamma family
 
-bool ZuvIsGammaPole(Extended x)
-{
-    return !ZuvIsPositive(x) && ZuvIsZero(x - ZuvRound(x));
-}
+bool ZuvIsGammaPole(Extended x) { return !ZuvIsPositive(x) && ZuvIsZero(x - ZuvRound(x)); }
 
 Extended ZuvInverseGamma(Extended x)
 {
@@ -250,9 +238,9 @@ Extended ZuvInverseGamma(Extended x)
         return 0;
     if (std::isnan(x))
         return x;
-    if (x > GammaRecurrenceLimit) // 1/Gamma falls below the extended range near 1755
+    if (x > GammaRecurrenceLimit)  // 1/Gamma falls below the extended range near 1755
         return std::exp(-LnAbsGamma(x));
-    if (x < -GammaRecurrenceLimit) // reflection: 1/Gamma(x) = sin(pi x) Gamma(1 - x) / pi
+    if (x < -GammaRecurrenceLimit)  // reflection: 1/Gamma(x) = sin(pi x) Gamma(1 - x) / pi
         return SinPi(x) * std::exp(LnAbsGamma(1.0L - x)) / ZuvConst::Pi;
 
     Extended q = x - std::trunc(x);
@@ -297,17 +285,17 @@ Extended ZuvLnGamma(Extended x)
         return x;
     Extended a = 1;
     Extended b = x >= 0 ? x : 1.0L - x;
-    while (b <= 10) { // at most eleven steps: b starts above 0
+    while (b <= 10) {  // at most eleven steps: b starts above 0
         a *= b;
         b += 1;
     }
     b -= 0.5L;
     const Extended e = 1.0L / (b * b);
-    const Extended r = b * (std::log(b) - 1.0L
-                            + e * (-0.04166666666554424L
-                                   + e * (0.002430554511376954L
-                                          + e * (-0.0007685928044064347L + e * 0.0005660478426014386L))))
-                       + ZuvConst::LnRt2Pi - std::log(a);
+    const Extended r = b * (std::log(b) - 1.0L +
+                            e * (-0.04166666666554424L +
+                                 e * (0.002430554511376954L + e * (-0.0007685928044064347L +
+                                                                   e * 0.0005660478426014386L)))) +
+                       ZuvConst::LnRt2Pi - std::log(a);
     if (x >= 0)
         return r;
     // Reflection for the magnitude: |Gamma(x)| = pi / (|sin(pi x)| Gamma(1 - x)).
@@ -320,7 +308,7 @@ Extended ZuvBeta(Extended x, Extended y)
         Fail(ZuvMathMessages::NotDefined);
     if (ZuvIsGammaPole(x + y))
         return 0;
-    const Extended lim = 150.0L; // keeps every 1/Gamma factor well inside the range
+    const Extended lim = 150.0L;  // keeps every 1/Gamma factor well inside the range
     if (std::fabs(x) <= lim && std::fabs(y) <= lim && std::fabs(x + y) <= lim)
         return ZuvInverseGamma(x + y) / (ZuvInverseGamma(x) * ZuvInverseGamma(y));
     const Extended ln = LnAbsGamma(x) + LnAbsGamma(y) - LnAbsGamma(x + y);
@@ -371,7 +359,7 @@ Extended BetaContinuedFraction(Extended x, Extended p, Extended q)
     return h;
 }
 
-} // namespace
+}  // namespace
 
 Extended ZuvIncompleteBeta(Extended x, Extended p, Extended q)
 {
@@ -390,8 +378,8 @@ Extended ZuvIncompleteBeta(Extended x, Extended p, Extended q)
         const Extended sd = std::sqrt(p * q / (n * n * (n + 1)));
         result = 0.5L * std::erfc(-(x - mean) / (sd * ZuvConst::Sqrt2));
     } else {
-        const Extended lnFront = LnAbsGamma(p + q) - LnAbsGamma(p) - LnAbsGamma(q)
-                                 + p * std::log(x) + q * std::log1p(-x);
+        const Extended lnFront = LnAbsGamma(p + q) - LnAbsGamma(p) - LnAbsGamma(q) +
+                                 p * std::log(x) + q * std::log1p(-x);
         const Extended front = std::exp(lnFront);
         if (x < (p + 1) / (p + q + 2))
             result = front * BetaContinuedFraction(x, p, q) / p;
@@ -448,7 +436,7 @@ Extended ZuvIntPower(Extended x, std::int32_t n)
         return power(x, std::uint32_t(n));
     const std::uint32_t m = std::uint32_t(-n);
     const Extended p = power(x, m);
-    if (std::isinf(p) || p == 0) // x^|n| left the range: go through 1/x instead
+    if (std::isinf(p) || p == 0)  // x^|n| left the range: go through 1/x instead
         return power(1.0L / x, m);
     return 1.0L / p;
 }

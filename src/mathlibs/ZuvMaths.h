@@ -30,7 +30,7 @@ inline constexpr const char* InvalidPower = "Invalid X^Y";
 inline constexpr const char* MustBePositive = "Value must be > 0";
 inline constexpr const char* TanTooLarge = "Angle Magnitude too large for ZuvTan";
 inline constexpr const char* CotTooLarge = "Angle Magnitude too large for ZuvCot";
-} // namespace ZuvMathMessages
+}  // namespace ZuvMathMessages
 
 using Extended = long double;
 
@@ -94,11 +94,11 @@ inline constexpr Extended Ln2 = 0.693147180559945309417232121458176568L;
 inline constexpr Extended Ln10 = 2.30258509299404568401799145468436421L;
 inline constexpr Extended LnPi = 1.14472988584940017414342735135305871L;
 inline constexpr Extended LogPiBase10 = 0.497149872694133854351268288290898873L;
-} // namespace ZuvConst
+}  // namespace ZuvConst
 
 // Integer number theory.
-std::uint32_t ZuvGCD(std::uint32_t x, std::uint32_t y); // gcd(a, 0) = a; gcd(0, 0) = 0
-std::int64_t ZuvLCM(std::int32_t x, std::int32_t y);    // (x div g) * y; 0 when either is 0
+std::uint32_t ZuvGCD(std::uint32_t x, std::uint32_t y);  // gcd(a, 0) = a; gcd(0, 0) = 0
+std::int64_t ZuvLCM(std::int32_t x, std::int32_t y);     // (x div g) * y; 0 when either is 0
 bool ZuvRelPrime(std::uint32_t x, std::uint32_t y);
 
 // Geometry and remainders.
@@ -111,25 +111,25 @@ Extended ZuvExtRem(Extended x, Extended y);
 
 // Combinatorics on whole numbers; 0 for n above 1754 (beyond extended range).
 Extended ZuvFact(std::uint32_t n);
-Extended ZuvPerm(std::uint32_t n, std::uint32_t r); // r <= n expected; 1 when r = 0
-Extended ZuvComb(std::uint32_t n, std::uint32_t r); // r <= n expected; 1 when r = 0 or r = n
+Extended ZuvPerm(std::uint32_t n, std::uint32_t r);  // r <= n expected; 1 when r = 0
+Extended ZuvComb(std::uint32_t n, std::uint32_t r);  // r <= n expected; 1 when r = 0 or r = n
 
 // Trigonometry (radians).
-Extended ZuvTan(Extended x); // |x| < 2^63
-Extended ZuvCot(Extended x); // |x| < 2^63
+Extended ZuvTan(Extended x);  // |x| < 2^63
+Extended ZuvCot(Extended x);  // |x| < 2^63
 // Angle of the point (x, y) in (-pi, pi]; 0 at the origin.
 Extended ZuvArcTan2(Extended x, Extended y);
-Extended ZuvArcSin(Extended x); // principal value in [-pi/2, pi/2]
-Extended ZuvArcCos(Extended x); // principal value in [0, pi]
+Extended ZuvArcSin(Extended x);  // principal value in [-pi/2, pi/2]
+Extended ZuvArcCos(Extended x);  // principal value in [0, pi]
 
 // Gamma family.
 // True when x is a pole of the gamma function (0, -1, -2, ...).
 bool ZuvIsGammaPole(Extended x);
-Extended ZuvInverseGamma(Extended x); // 1 / Gamma(x); exactly 0 at the poles
-Extended ZuvGamma(Extended x);        // raises NotDefined at the poles
-Extended ZuvLnGamma(Extended x);      // ln |Gamma(x)|; raises InvalidValue at the poles
+Extended ZuvInverseGamma(Extended x);  // 1 / Gamma(x); exactly 0 at the poles
+Extended ZuvGamma(Extended x);         // raises NotDefined at the poles
+Extended ZuvLnGamma(Extended x);       // ln |Gamma(x)|; raises InvalidValue at the poles
 Extended ZuvBeta(Extended x, Extended y);
-Extended ZuvIncompleteBeta(Extended x, Extended p, Extended q); // regularised I_x(p, q)
+Extended ZuvIncompleteBeta(Extended x, Extended p, Extended q);  // regularised I_x(p, q)
 
 // Powers.
 Extended ZuvLog2(Extended x);

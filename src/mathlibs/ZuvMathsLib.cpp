@@ -230,14 +230,17 @@ Extended CalcCot(const TParamList& p, TCallError& err)
 {
     if (!AngleParam(p, err))
         return 0;
-    if (ZuvIsZero(p.Values(0))) { // tan 0 = 0: the cotangent has a pole there
+    if (ZuvIsZero(p.Values(0))) {  // tan 0 = 0: the cotangent has a pole there
         err.Set(feDivisionByZero, 0);
         return 0;
     }
     return ZuvCot(p.Values(0));
 }
 
-Extended CalcArcTan(const TParamList& p, TCallError&) { return ZuvArcTan2(p.Values(0), p.Values(1)); }
+Extended CalcArcTan(const TParamList& p, TCallError&)
+{
+    return ZuvArcTan2(p.Values(0), p.Values(1));
+}
 Extended CalcArcSin(const TParamList& p, TCallError&) { return ZuvArcSin(p.Values(0)); }
 Extended CalcArcCos(const TParamList& p, TCallError&) { return ZuvArcCos(p.Values(0)); }
 Extended CalcGamma(const TParamList& p, TCallError&) { return ZuvGamma(p.Values(0)); }
@@ -309,28 +312,60 @@ struct THintEntry {
 
 // Parameter hints in the grid's hint mark-up.
 const THintEntry Hints[] = {
-    {u"GCD", u"GCD(<b>X, Y: LongWord</b>):LongWord<HR>Returns the Greatest Common Divisor of X and Y<BR>0 &lt;= X &lt;= High (LongWord), X will be rounded if not integral<BR>0 &lt;= Y &lt;= High (LongWord), Y will be rounded if not integral"},
-    {u"LCM", u"LCM(<b>X, Y: LongWord</b>):INT64<HR>Returns the Lowest Common Multiplier of X and Y<BR>Low (LongInt) &lt;= X &lt;= High (LongInt), X will be rounded if not integral<BR>Low (LongInt) &lt;= Y &lt;= High (LongInt), Y will be rounded if not integral"},
-    {u"RELPRIME", u"RelPrime(<b>X, Y: LongWord</b>):Boolean<HR>Returns 1 if X and Y are Relatively Prime, otherwise 0<BR>0 &lt;= X &lt;= High (LongWord), X will be rounded if not integral<BR>0 &lt;= Y &lt;= High (LongWord), Y will be rounded if not integral"},
-    {u"DISTANCE", u"Distance (<b>X1, Y1, X2, Y2: Double</b>): Double<HR>Returns the straight line distance between  (X1, Y1) and (X2, Y2)"},
-    {u"EXTMOD", u"ExtMod (<b>X, Y: double</b>): Double<HR>Returns Floating Point Modulus<BR>ExtMod := X - Floor ( X / Y ) * Y<BR>Y &lt;&gt; 0"},
-    {u"EXTREM", u"ExtRem (<b>X, Y: double</b>): Double<HR>Returns Floating Point Remainder<BR>ExtMod := X - Int ( X / Y ) * Y<BR>Y &lt;&gt; 0"},
-    {u"ZUVFACT", u"ZuvFact (<b>X: LongWord</b>): Double<HR>Returns Factorial X<BR>0 &lt;= X &lt;= 1754, X will be rounded if not integral"},
-    {u"ZUVPERM", u"ZuvPerm (<b>N, R: LongWord</b>): Double<HR>Returns the number of Permutations of R Objects from N<BR>0 &lt;= N &lt;= 1754, N will be rounded if not integral<BR>0 &lt;= R &lt;= N, R will be rounded if not integral"},
-    {u"ZUVCOMB", u"ZuvComb (<b>N, R: LongWord</b>): Double<HR>Returns the number of Combinations of R Objects from N<BR>0 &lt;= N &lt;= 1754, N will be rounded if not integral<BR>0 &lt;= R &lt;= N, R will be rounded if not integral"},
-    {u"ZUVTAN", u"ZuvTan (<b>X: Double</b>): Double<HR>Returns the Tangent of Angle X, given in Radians<BR>abs (x) &lt; 2^63"},
-    {u"ZUVCOT", u"ZuvCot (<b>X: Double</b>): Double<HR>Returns the CoTangent of Angle X, given in Radians<BR>abs (x) &lt; 2^63"},
-    {u"ZUVARCTAN", u"ZuvArcTan (<b>X, Y: Double</b>): Double<HR>ArcTangent of Y / X - Result is in Radians"},
+    {u"GCD",
+     u"GCD(<b>X, Y: LongWord</b>):LongWord<HR>Returns the Greatest Common Divisor of X and Y<BR>0 "
+     u"&lt;= X &lt;= High (LongWord), X will be rounded if not integral<BR>0 &lt;= Y &lt;= High "
+     u"(LongWord), Y will be rounded if not integral"},
+    {u"LCM",
+     u"LCM(<b>X, Y: LongWord</b>):INT64<HR>Returns the Lowest Common Multiplier of X and Y<BR>Low "
+     u"(LongInt) &lt;= X &lt;= High (LongInt), X will be rounded if not integral<BR>Low (LongInt) "
+     u"&lt;= Y &lt;= High (LongInt), Y will be rounded if not integral"},
+    {u"RELPRIME",
+     u"RelPrime(<b>X, Y: LongWord</b>):Boolean<HR>Returns 1 if X and Y are Relatively Prime, "
+     u"otherwise 0<BR>0 &lt;= X &lt;= High (LongWord), X will be rounded if not integral<BR>0 "
+     u"&lt;= Y &lt;= High (LongWord), Y will be rounded if not integral"},
+    {u"DISTANCE",
+     u"Distance (<b>X1, Y1, X2, Y2: Double</b>): Double<HR>Returns the straight line distance "
+     u"between  (X1, Y1) and (X2, Y2)"},
+    {u"EXTMOD",
+     u"ExtMod (<b>X, Y: double</b>): Double<HR>Returns Floating Point Modulus<BR>ExtMod := X - "
+     u"Floor ( X / Y ) * Y<BR>Y &lt;&gt; 0"},
+    {u"EXTREM",
+     u"ExtRem (<b>X, Y: double</b>): Double<HR>Returns Floating Point Remainder<BR>ExtMod := X - "
+     u"Int ( X / Y ) * Y<BR>Y &lt;&gt; 0"},
+    {u"ZUVFACT",
+     u"ZuvFact (<b>X: LongWord</b>): Double<HR>Returns Factorial X<BR>0 &lt;= X &lt;= 1754, X will "
+     u"be rounded if not integral"},
+    {u"ZUVPERM",
+     u"ZuvPerm (<b>N, R: LongWord</b>): Double<HR>Returns the number of Permutations of R Objects "
+     u"from N<BR>0 &lt;= N &lt;= 1754, N will be rounded if not integral<BR>0 &lt;= R &lt;= N, R "
+     u"will be rounded if not integral"},
+    {u"ZUVCOMB",
+     u"ZuvComb (<b>N, R: LongWord</b>): Double<HR>Returns the number of Combinations of R Objects "
+     u"from N<BR>0 &lt;= N &lt;= 1754, N will be rounded if not integral<BR>0 &lt;= R &lt;= N, R "
+     u"will be rounded if not integral"},
+    {u"ZUVTAN",
+     u"ZuvTan (<b>X: Double</b>): Double<HR>Returns the Tangent of Angle X, given in "
+     u"Radians<BR>abs (x) &lt; 2^63"},
+    {u"ZUVCOT",
+     u"ZuvCot (<b>X: Double</b>): Double<HR>Returns the CoTangent of Angle X, given in "
+     u"Radians<BR>abs (x) &lt; 2^63"},
+    {u"ZUVARCTAN",
+     u"ZuvArcTan (<b>X, Y: Double</b>): Double<HR>ArcTangent of Y / X - Result is in Radians"},
     {u"ZUVARCSIN", u"ZuvArcSin (<b>X: Double</b>): Double<HR>ArcSine of X - Result is in Radians"},
-    {u"ZUVARCCOS", u"ZuvArcCos (<b>X: Double</b>): Double<HR>ArcCosine of X - Result is in Radians"},
+    {u"ZUVARCCOS",
+     u"ZuvArcCos (<b>X: Double</b>): Double<HR>ArcCosine of X - Result is in Radians"},
     {u"GAMMA", u"Gamma (<b>X: Double</b>): Double<HR>Returns Gamma (X)"},
     {u"INVGAMMA", u"InvGamma (<b>X: Double</b>): Double<HR>Returns 1 / Gamma (X)"},
-    {u"LNGAMMA", u"LnGamma (<b>X: Double</b>): Double<HR>Returns the Natural Logarithm of Gamma (X)"},
+    {u"LNGAMMA",
+     u"LnGamma (<b>X: Double</b>): Double<HR>Returns the Natural Logarithm of Gamma (X)"},
     {u"BETA", u"Beta (<b>X, Y: Double</b>): Double<HR>Returns Beta (X, Y)"},
-    {u"INCOMPBETA", u"InCompBeta (<b>X, P, Q: Double</b>): Double<HR>Returns Incomplete Beta Ix (P, Q)<BR>0 &lt;= X &lt;= 1, P &gt; 0, Q &gt; 0"},
+    {u"INCOMPBETA",
+     u"InCompBeta (<b>X, P, Q: Double</b>): Double<HR>Returns Incomplete Beta Ix (P, Q)<BR>0 &lt;= "
+     u"X &lt;= 1, P &gt; 0, Q &gt; 0"},
 };
 
-} // namespace
+}  // namespace
 
 TZuvMathsLib::~TZuvMathsLib() = default;
 
@@ -386,7 +421,7 @@ double TZuvMathsLib::CalcFunction(const QString& FuncName, const TParamList& Par
         ErrParam = 0;
         return 0.0;
     }
-    if (std::isinf(result)) { // beyond the double range (factorials above 170, ...)
+    if (std::isinf(result)) {  // beyond the double range (factorials above 170, ...)
         ErrType = feOverflow;
         ErrParam = 0;
         return 0.0;

@@ -15,7 +15,8 @@ const QString TableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:ta
 const QString TextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 const QString StyleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
 const QString FoNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
-const QString WordNs = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+const QString WordNs =
+    QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
 const QString RightStyle = QStringLiteral("ZelkCellRight");
 const QString CenterStyle = QStringLiteral("ZelkCellCenter");
 const QString CellStyle = QStringLiteral("ZelkCell");
@@ -73,7 +74,8 @@ void WriteOdfText(QXmlStreamWriter& w, const QString& text)
         if (ch == u'\t' || ch == u'\n') {
             w.writeCharacters(run);
             run.clear();
-            w.writeEmptyElement(TextNs, ch == u'\t' ? QStringLiteral("tab") : QStringLiteral("line-break"));
+            w.writeEmptyElement(TextNs,
+                                ch == u'\t' ? QStringLiteral("tab") : QStringLiteral("line-break"));
             atStart = ch == u'\n';
         } else {
             run += ch;
@@ -103,7 +105,8 @@ QString OdfTableXml(const TDocTable& t, const QString& name)
             w.writeAttribute(OfficeNs, QStringLiteral("value-type"), QStringLiteral("string"));
             w.writeStartElement(TextNs, QStringLiteral("p"));
             if (t.Aligns[i] != daLeft)
-                w.writeAttribute(TextNs, QStringLiteral("style-name"), t.Aligns[i] == daRight ? RightStyle : CenterStyle);
+                w.writeAttribute(TextNs, QStringLiteral("style-name"),
+                                 t.Aligns[i] == daRight ? RightStyle : CenterStyle);
             WriteOdfText(w, t.Texts[i]);
             w.writeEndElement();
             w.writeEndElement();
@@ -119,7 +122,8 @@ QString OdfStylesXml()
 {
     QString out;
     QXmlStreamWriter w(&out);
-    for (const auto& [name, align] : {std::pair{RightStyle, QStringLiteral("end")}, std::pair{CenterStyle, QStringLiteral("center")}}) {
+    for (const auto& [name, align] : {std::pair{RightStyle, QStringLiteral("end")},
+                                      std::pair{CenterStyle, QStringLiteral("center")}}) {
         w.writeNamespace(StyleNs, QStringLiteral("style"));
         w.writeNamespace(FoNs, QStringLiteral("fo"));
         w.writeStartElement(StyleNs, QStringLiteral("style"));
@@ -143,22 +147,28 @@ QString OdfStylesXml()
 
 // The content part with the table inserted; the places are found as
 // character offsets of the part's text, so everything else stays as it was.
-QString InsertOdtTable(const QString& xml, const TDocTable& t, TDocPlace place, const QString& bookmark)
+QString InsertOdtTable(const QString& xml, const TDocTable& t, TDocPlace place,
+                       const QString& bookmark)
 {
     const QString part = QStringLiteral("content.xml");
     QXmlStreamReader x(xml);
     qint64 prevEnd = 0;
-    qint64 autoBefore = -1, autoStartAfter = -1, autoEndBefore = -1, autoAfter = -1, bodyBefore = -1;
+    qint64 autoBefore = -1, autoStartAfter = -1, autoEndBefore = -1, autoAfter = -1,
+           bodyBefore = -1;
     qint64 startAt = -1, endAt = -1, bookmarkAt = -1;
     bool stylesPresent = false, inText = false, bodyContentSeen = false;
     int depth = 0, textDepth = -1, paraDepth = -1, bookmarkPara = -1;
     std::vector<int> paraStack;
     QStringList tableNames;
-    static const QStringList decls = {QStringLiteral("forms"), QStringLiteral("tracked-changes"),
-                                      QStringLiteral("variable-decls"), QStringLiteral("sequence-decls"),
-                                      QStringLiteral("user-field-decls"), QStringLiteral("dde-connection-decls"),
+    static const QStringList decls = {QStringLiteral("forms"),
+                                      QStringLiteral("tracked-changes"),
+                                      QStringLiteral("variable-decls"),
+                                      QStringLiteral("sequence-decls"),
+                                      QStringLiteral("user-field-decls"),
+                                      QStringLiteral("dde-connection-decls"),
                                       QStringLiteral("alphabetical-index-auto-mark-file"),
-                                      QStringLiteral("calculation-settings"), QStringLiteral("content-validations"),
+                                      QStringLiteral("calculation-settings"),
+                                      QStringLiteral("content-validations"),
                                       QStringLiteral("label-ranges")};
     while (!x.atEnd()) {
         const auto token = x.readNext();
@@ -188,8 +198,9 @@ QString InsertOdtTable(const QString& xml, const TDocTable& t, TDocPlace place, 
                 tableNames.append(x.attributes().value(TableNs, QStringLiteral("name")).toString());
             if (ns == TextNs && (name == u"p" || name == u"h"))
                 paraStack.push_back(depth);
-            if (ns == TextNs && (name == u"bookmark" || name == u"bookmark-start") && bookmarkAt < 0 && bookmarkPara < 0
-                && !bookmark.isEmpty() && x.attributes().value(TextNs, QStringLiteral("name")) == bookmark) {
+            if (ns == TextNs && (name == u"bookmark" || name == u"bookmark-start") &&
+                bookmarkAt < 0 && bookmarkPara < 0 && !bookmark.isEmpty() &&
+                x.attributes().value(TextNs, QStringLiteral("name")) == bookmark) {
                 if (!paraStack.empty())
                     bookmarkPara = paraStack.back();
                 else
@@ -232,23 +243,30 @@ QString InsertOdtTable(const QString& xml, const TDocTable& t, TDocPlace place, 
     if (!stylesPresent) {
         if (autoBefore >= 0 && autoStartAfter == autoAfter) {
             // <office:automatic-styles/>: replaced by an element with content
-            result.replace(autoBefore, autoAfter - autoBefore,
-                           QStringLiteral("<office:automatic-styles xmlns:office=\"%1\">%2</office:automatic-styles>")
-                               .arg(OfficeNs, OdfStylesXml()));
+            result.replace(
+                autoBefore, autoAfter - autoBefore,
+                QStringLiteral(
+                    "<office:automatic-styles xmlns:office=\"%1\">%2</office:automatic-styles>")
+                    .arg(OfficeNs, OdfStylesXml()));
         } else if (autoEndBefore >= 0) {
             result.insert(autoEndBefore, OdfStylesXml());
         } else if (bodyBefore >= 0) {
-            result.insert(bodyBefore, QStringLiteral("<office:automatic-styles xmlns:office=\"%1\">%2</office:automatic-styles>")
-                                          .arg(OfficeNs, OdfStylesXml()));
+            result.insert(
+                bodyBefore,
+                QStringLiteral(
+                    "<office:automatic-styles xmlns:office=\"%1\">%2</office:automatic-styles>")
+                    .arg(OfficeNs, OdfStylesXml()));
         }
     }
     return result;
 }
 
-void InsertIntoOdt(const QString& fileName, TZipReader& zip, const TDocTable& t, TDocPlace place, const QString& bookmark)
+void InsertIntoOdt(const QString& fileName, TZipReader& zip, const TDocTable& t, TDocPlace place,
+                   const QString& bookmark)
 {
     const QString part = QStringLiteral("content.xml");
-    ReplaceZipEntry(fileName, part, InsertOdtTable(QString::fromUtf8(zip.Read(part)), t, place, bookmark).toUtf8());
+    ReplaceZipEntry(fileName, part,
+                    InsertOdtTable(QString::fromUtf8(zip.Read(part)), t, place, bookmark).toUtf8());
 }
 
 // A new text document: the same table in an otherwise empty body. (Qt's
@@ -256,21 +274,27 @@ void InsertIntoOdt(const QString& fileName, TZipReader& zip, const TDocTable& t,
 // and writes a line separator as a tab with white space, so it is not used.)
 void WriteNewOdt(const QString& fileName, const TDocTable& t)
 {
-    const QString empty = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<office:document-content xmlns:office=\"%1\" xmlns:text=\"%2\" office:version=\"1.2\">"
-        "<office:automatic-styles></office:automatic-styles><office:body><office:text>"
-        "<text:p/></office:text></office:body></office:document-content>").arg(OfficeNs, TextNs);
+    const QString empty =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<office:document-content xmlns:office=\"%1\" xmlns:text=\"%2\" office:version=\"1.2\">"
+            "<office:automatic-styles></office:automatic-styles><office:body><office:text>"
+            "<text:p/></office:text></office:body></office:document-content>")
+            .arg(OfficeNs, TextNs);
     TZipWriter zip(fileName);
-    zip.Add(QStringLiteral("mimetype"), QByteArrayLiteral("application/vnd.oasis.opendocument.text"), true);
-    zip.Add(QStringLiteral("META-INF/manifest.xml"),
-            QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                              "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
-                              "manifest:version=\"1.2\">"
-                              "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
-                              "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
-                              "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
-                              "</manifest:manifest>"));
+    zip.Add(QStringLiteral("mimetype"),
+            QByteArrayLiteral("application/vnd.oasis.opendocument.text"), true);
+    zip.Add(
+        QStringLiteral("META-INF/manifest.xml"),
+        QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<manifest:manifest "
+                          "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+                          "manifest:version=\"1.2\">"
+                          "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
+                          "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+                          "<manifest:file-entry manifest:full-path=\"content.xml\" "
+                          "manifest:media-type=\"text/xml\"/>"
+                          "</manifest:manifest>"));
     zip.Add(QStringLiteral("content.xml"), InsertOdtTable(empty, t, dpStart, QString()).toUtf8());
     zip.Commit();
 }
@@ -301,7 +325,8 @@ void WriteDocxTable(QXmlStreamWriter& w, const TDocTable& t)
     w.writeStartElement(WordNs, QStringLiteral("tblGrid"));
     for (int c = 0; c < t.Cols; ++c) {
         w.writeEmptyElement(WordNs, QStringLiteral("gridCol"));
-        w.writeAttribute(WordNs, QStringLiteral("w"), QString::number(std::max(400, 9000 / std::max(1, t.Cols))));
+        w.writeAttribute(WordNs, QStringLiteral("w"),
+                         QString::number(std::max(400, 9000 / std::max(1, t.Cols))));
     }
     w.writeEndElement();
     for (int r = 0; r < t.Rows; ++r) {
@@ -317,7 +342,8 @@ void WriteDocxTable(QXmlStreamWriter& w, const TDocTable& t)
             w.writeStartElement(WordNs, QStringLiteral("p"));
             if (t.Aligns[i] != daLeft) {
                 w.writeStartElement(WordNs, QStringLiteral("pPr"));
-                val(QStringLiteral("jc"), t.Aligns[i] == daRight ? QStringLiteral("right") : QStringLiteral("center"));
+                val(QStringLiteral("jc"),
+                    t.Aligns[i] == daRight ? QStringLiteral("right") : QStringLiteral("center"));
                 w.writeEndElement();
             }
             const QString text = XmlSafe(t.Texts[i]);
@@ -336,7 +362,8 @@ void WriteDocxTable(QXmlStreamWriter& w, const TDocTable& t)
                 for (QChar ch : text) {
                     if (ch == u'\n' || ch == u'\t') {
                         flush();
-                        w.writeEmptyElement(WordNs, ch == u'\n' ? QStringLiteral("br") : QStringLiteral("tab"));
+                        w.writeEmptyElement(
+                            WordNs, ch == u'\n' ? QStringLiteral("br") : QStringLiteral("tab"));
                     } else {
                         run += ch;
                     }
@@ -378,24 +405,30 @@ void WriteNewDocx(const QString& fileName, const TDocTable& t)
     w.writeEndDocument();
     TZipWriter zip(fileName);
     zip.Add(QStringLiteral("[Content_Types].xml"),
-            QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                              "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                              "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                              "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-                              "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-                              "</Types>"));
-    zip.Add(QStringLiteral("_rels/.rels"),
-            QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                              "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                              "relationships/officeDocument\" Target=\"word/document.xml\"/>"
-                              "</Relationships>"));
+            QByteArrayLiteral(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                "<Default Extension=\"rels\" "
+                "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+                "</Types>"));
+    zip.Add(
+        QStringLiteral("_rels/.rels"),
+        QByteArrayLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+            "relationships/officeDocument\" Target=\"word/document.xml\"/>"
+            "</Relationships>"));
     zip.Add(QStringLiteral("word/document.xml"), doc);
     zip.Commit();
 }
 
-void InsertIntoDocx(const QString& fileName, TZipReader& zip, const TDocTable& t, TDocPlace place, const QString& bookmark)
+void InsertIntoDocx(const QString& fileName, TZipReader& zip, const TDocTable& t, TDocPlace place,
+                    const QString& bookmark)
 {
     const QString part = QStringLiteral("word/document.xml");
     QString xml = QString::fromUtf8(zip.Read(part));
@@ -416,9 +449,9 @@ void InsertIntoDocx(const QString& fileName, TZipReader& zip, const TDocTable& t
                 endAt = prevEnd;  // the section properties stay last
             } else if (ns == WordNs && name == u"p") {
                 paraStack.push_back(depth);
-            } else if (ns == WordNs && name == u"bookmarkStart" && !bookmark.isEmpty() && bookmarkAt < 0
-                       && bookmarkPara < 0 && bookmarkSelf < 0
-                       && x.attributes().value(WordNs, QStringLiteral("name")) == bookmark) {
+            } else if (ns == WordNs && name == u"bookmarkStart" && !bookmark.isEmpty() &&
+                       bookmarkAt < 0 && bookmarkPara < 0 && bookmarkSelf < 0 &&
+                       x.attributes().value(WordNs, QStringLiteral("name")) == bookmark) {
                 if (!paraStack.empty())
                     bookmarkPara = paraStack.back();
                 else
@@ -456,14 +489,16 @@ TDocFormat DocFormatForName(const QString& fileName)
 void WriteNewDocument(const QString& fileName, const TDocTable& table)
 {
     if (fileName.endsWith(QStringLiteral(".doc"), Qt::CaseInsensitive))
-        throw EOfficeError(QStringLiteral("binary .doc documents are not written; use .odt or .docx"));
+        throw EOfficeError(
+            QStringLiteral("binary .doc documents are not written; use .odt or .docx"));
     if (DocFormatForName(fileName) == dfDocx)
         WriteNewDocx(fileName, table);
     else
         WriteNewOdt(fileName, table);
 }
 
-void InsertIntoDocument(const QString& fileName, const TDocTable& table, TDocPlace place, const QString& bookmark)
+void InsertIntoDocument(const QString& fileName, const TDocTable& table, TDocPlace place,
+                        const QString& bookmark)
 {
     TZipReader zip(fileName);
     if (zip.Contains(QStringLiteral("word/document.xml")))

@@ -14,7 +14,8 @@ namespace {
 const QString TableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
 const QString OfficeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
 const QString TextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
-const QString CalcExtNs = QStringLiteral("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0");
+const QString CalcExtNs =
+    QStringLiteral("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0");
 const QString ConfigNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:config:1.0");
 
 // A repeat count: bad values are damage.
@@ -23,7 +24,8 @@ int ParseRepeat(QStringView v)
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
     if (!ok || n < 1)
-        throw EOfficeError(QStringLiteral("content.xml has the repeat count \"%1\"").arg(v.toString()));
+        throw EOfficeError(
+            QStringLiteral("content.xml has the repeat count \"%1\"").arg(v.toString()));
     return int(std::min<qint64>(n, qint64(MaxWorkbookRows) * 16));
 }
 
@@ -48,7 +50,8 @@ void ReadParagraph(QXmlStreamReader& x, QString& out, TReadBudget& budget)
                 // plain runs: their text follows
             } else if (x.namespaceUri() == TextNs) {
                 if (name == u"s") {
-                    const int n = std::clamp(x.attributes().value(TextNs, QStringLiteral("c")).toInt(), 1, 65535);
+                    const int n = std::clamp(
+                        x.attributes().value(TextNs, QStringLiteral("c")).toInt(), 1, 65535);
                     budget.Take(0, n);
                     out += QString(n, u' ');
                 } else if (name == u"tab") {
@@ -74,7 +77,8 @@ void ReadParagraph(QXmlStreamReader& x, QString& out, TReadBudget& budget)
 
 bool IsErrorText(const QString& s)
 {
-    static const char* const errors[] = {"#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A", "#NULL!"};
+    static const char* const errors[] = {"#DIV/0!", "#VALUE!", "#REF!", "#NAME?",
+                                         "#NUM!",   "#N/A",    "#NULL!"};
     for (const char* e : errors)
         if (s == QLatin1String(e))
             return true;
@@ -135,7 +139,8 @@ private:
             if (token != QXmlStreamReader::StartElement)
                 continue;
             if (x.namespaceUri() == TableNs && x.name() == u"table-row") {
-                const int rowRepeat = RepeatCount(x.attributes(), QStringLiteral("number-rows-repeated"));
+                const int rowRepeat =
+                    RepeatCount(x.attributes(), QStringLiteral("number-rows-repeated"));
                 const size_t first = sheet.Cells.size();
                 ReadRow(x, row, sheet);
                 // A repeated row repeats its cells; empty repeated rows (often a
@@ -143,11 +148,14 @@ private:
                 const size_t count = sheet.Cells.size() - first;
                 if (count && rowRepeat > 1) {
                     if (row + rowRepeat > MaxWorkbookRows)
-                        throw EOfficeError(QStringLiteral("content.xml has rows beyond the last row of a sheet (line %1)")
-                                               .arg(x.lineNumber()));
+                        throw EOfficeError(
+                            QStringLiteral(
+                                "content.xml has rows beyond the last row of a sheet (line %1)")
+                                .arg(x.lineNumber()));
                     qint64 chars = 0;
                     for (size_t i = 0; i < count; ++i)
-                        chars += sheet.Cells[first + i].Text.size() + sheet.Cells[first + i].Formula.size();
+                        chars += sheet.Cells[first + i].Text.size() +
+                                 sheet.Cells[first + i].Formula.size();
                     FBudget.Take(qint64(count) * (rowRepeat - 1), chars * (rowRepeat - 1));
                     for (int k = 1; k < rowRepeat; ++k)
                         for (size_t i = 0; i < count; ++i) {
@@ -157,8 +165,9 @@ private:
                         }
                 }
                 row += rowRepeat;
-            } else if (x.namespaceUri() == TableNs && (x.name() == u"table-header-rows" || x.name() == u"table-rows"
-                                                       || x.name() == u"table-row-group")) {
+            } else if (x.namespaceUri() == TableNs &&
+                       (x.name() == u"table-header-rows" || x.name() == u"table-rows" ||
+                        x.name() == u"table-row-group")) {
                 ++depth;  // rows inside groups count like the others
             } else {
                 x.skipCurrentElement();
@@ -227,7 +236,8 @@ private:
             }
             CheckXml(x);
             bool ok = true;
-            if (extType == u"error" || (!cell.Formula.isEmpty() && IsErrorText(text) && type != u"float")) {
+            if (extType == u"error" ||
+                (!cell.Formula.isEmpty() && IsErrorText(text) && type != u"float")) {
                 cell.Kind = wvError;
                 cell.Text = text;
             } else if (type == u"float" || type == u"percentage" || type == u"currency") {
@@ -237,7 +247,8 @@ private:
                 // (Some writers store a truth value as a number with an
                 // extended type of boolean.)
                 cell.Kind = wvBoolean;
-                cell.Number = boolValue == u"true" || (boolValue.isEmpty() && value.toDouble() != 0) ? 1 : 0;
+                cell.Number =
+                    boolValue == u"true" || (boolValue.isEmpty() && value.toDouble() != 0) ? 1 : 0;
             } else if (type == u"date") {
                 const QString& v = dateValue;
                 QDateTime dt = QDateTime::fromString(v, Qt::ISODateWithMs);
@@ -246,14 +257,18 @@ private:
                 ok = dt.isValid();
                 static const QDate epoch(1899, 12, 30);
                 cell.Kind = wvDate;
-                cell.Number = double(epoch.daysTo(dt.date())) + double(dt.time().msecsSinceStartOfDay()) / 86400000.0;
+                cell.Number = double(epoch.daysTo(dt.date())) +
+                              double(dt.time().msecsSinceStartOfDay()) / 86400000.0;
             } else if (type == u"time") {
                 // "PT12H30M15S" (hours may run past 24)
-                static const QRegularExpression re(QStringLiteral("^-?PT(\\d+)H(\\d+)M(\\d+(?:\\.\\d+)?)S$"));
+                static const QRegularExpression re(
+                    QStringLiteral("^-?PT(\\d+)H(\\d+)M(\\d+(?:\\.\\d+)?)S$"));
                 const auto m = re.match(timeValue);
                 ok = m.hasMatch();
                 cell.Kind = wvDate;
-                cell.Number = (m.captured(1).toDouble() * 3600 + m.captured(2).toDouble() * 60 + m.captured(3).toDouble()) / 86400.0;
+                cell.Number = (m.captured(1).toDouble() * 3600 + m.captured(2).toDouble() * 60 +
+                               m.captured(3).toDouble()) /
+                              86400.0;
             } else if (type == u"string" || (type.isEmpty() && paragraphs > 0)) {
                 cell.Kind = wvText;
                 cell.Text = stringValue.isNull() ? text : stringValue;
@@ -264,20 +279,25 @@ private:
                 // written: one odd cell never refuses the sheet.
                 cell.Kind = wvText;
                 cell.Number = 0;
-                cell.Text = !text.isEmpty() ? text
-                            : type == u"date"  ? dateValue
-                            : type == u"time"  ? timeValue
-                                               : value;
+                cell.Text = !text.isEmpty()   ? text
+                            : type == u"date" ? dateValue
+                            : type == u"time" ? timeValue
+                                              : value;
             }
             if (cell.Kind != wvEmpty && !covered) {
                 if (col + repeat > MaxWorkbookCols)
-                    throw EOfficeError(QStringLiteral("content.xml has cells beyond the last column of a sheet (line %1)")
-                                           .arg(x.lineNumber()));
+                    throw EOfficeError(
+                        QStringLiteral(
+                            "content.xml has cells beyond the last column of a sheet (line %1)")
+                            .arg(x.lineNumber()));
                 if (row >= MaxWorkbookRows)
-                    throw EOfficeError(QStringLiteral("content.xml has rows beyond the last row of a sheet (line %1)")
-                                           .arg(x.lineNumber()));
+                    throw EOfficeError(
+                        QStringLiteral(
+                            "content.xml has rows beyond the last row of a sheet (line %1)")
+                            .arg(x.lineNumber()));
                 // (The paragraphs' characters were counted once as they were read.)
-                FBudget.Take(repeat, qint64(repeat - 1) * cell.Text.size() + qint64(repeat) * cell.Formula.size());
+                FBudget.Take(repeat, qint64(repeat - 1) * cell.Text.size() +
+                                         qint64(repeat) * cell.Formula.size());
                 cell.Row = int(row);
                 for (int k = 0; k < repeat; ++k) {
                     cell.Col = int(col + k);
@@ -294,8 +314,8 @@ private:
         TZipPartStream stream(zip, part, FBudget);
         QXmlStreamReader x(&stream);
         while (!x.atEnd()) {
-            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"config-item"
-                && x.attributes().value(ConfigNs, QStringLiteral("name")) == u"ActiveTable") {
+            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"config-item" &&
+                x.attributes().value(ConfigNs, QStringLiteral("name")) == u"ActiveTable") {
                 const QString name = x.readElementText();
                 for (size_t i = 0; i < FSheets.size(); ++i)
                     if (FSheets[i].Name == name) {
@@ -307,7 +327,10 @@ private:
         // A damaged settings part only loses the active table.
     }
 
-    void CheckXml(const QXmlStreamReader& x) const { CheckPartXml(x, *FStream, QStringLiteral("content.xml")); }
+    void CheckXml(const QXmlStreamReader& x) const
+    {
+        CheckPartXml(x, *FStream, QStringLiteral("content.xml"));
+    }
 
     const TZipPartStream* FStream = nullptr;  // content.xml while it is read
 };

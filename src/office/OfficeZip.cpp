@@ -64,7 +64,7 @@ QByteArray TZipReader::Read(const QString& name) const
     zip_file_t* f = zip_fopen(FZip, key.constData(), 0);
     if (!f)
         throw EOfficeError(QStringLiteral("the part %1 cannot be read: %2")
-                            .arg(name, QString::fromUtf8(zip_strerror(FZip))));
+                               .arg(name, QString::fromUtf8(zip_strerror(FZip))));
     QByteArray data;
     data.resize(qsizetype(st.size));
     zip_int64_t done = 0;
@@ -125,17 +125,20 @@ void TZipWriter::Commit()
     };
     for (auto& [name, entry] : FEntries) {
         // libzip reads the buffers at zip_close; they live in FEntries till then.
-        zip_source_t* src = zip_source_buffer(z, entry.first.constData(), zip_uint64_t(entry.first.size()), 0);
+        zip_source_t* src =
+            zip_source_buffer(z, entry.first.constData(), zip_uint64_t(entry.first.size()), 0);
         if (!src)
             fail(name);
-        const zip_int64_t idx = zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        const zip_int64_t idx =
+            zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (idx < 0) {
             zip_source_free(src);
             fail(name);
         }
         // The fastest deflate level: the parts are verbose XML, which even it
         // shrinks about tenfold, at a fraction of the default level's time.
-        zip_set_file_compression(z, zip_uint64_t(idx), entry.second ? ZIP_CM_STORE : ZIP_CM_DEFLATE, entry.second ? 0 : 1);
+        zip_set_file_compression(z, zip_uint64_t(idx), entry.second ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 entry.second ? 0 : 1);
     }
     if (zip_close(z) != 0)
         fail(QStringLiteral("writing"));
@@ -176,10 +179,12 @@ void ReplaceZipEntry(const QString& fileName, const QString& name, const QByteAr
     int code = 0;
     zip_t* z = zip_open(QFile::encodeName(workName).constData(), 0, &code);
     if (!z)
-        throw EOfficeError(code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS ? QStringLiteral("not a zip package")
-                                                                        : ZipErrorText(code));
+        throw EOfficeError(code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS
+                               ? QStringLiteral("not a zip package")
+                               : ZipErrorText(code));
     zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-    if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+    if (!src ||
+        zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
         if (src)
             zip_source_free(src);
         const QString text = QString::fromUtf8(zip_strerror(z));

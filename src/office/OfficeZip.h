@@ -22,7 +22,9 @@ struct zip;
 class EOfficeError : public std::runtime_error {
 public:
     explicit EOfficeError(const QString& message)
-        : std::runtime_error(message.toStdString()), FMessage(message) {}
+        : std::runtime_error(message.toStdString()), FMessage(message)
+    {
+    }
     const QString& Message() const { return FMessage; }
 
 private:

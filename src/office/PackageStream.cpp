@@ -11,15 +11,21 @@ TReadLimits& DefaultReadLimits()
 void TReadBudget::Exceeded() const
 {
     if (FCells > FLimits.MaxCells)
-        throw EOfficeError(QStringLiteral("the workbook holds more than %1 cells (repeated cells counted), more than "
-                                          "a sheet may load")
-                               .arg(FLimits.MaxCells));
-    throw EOfficeError(QStringLiteral("the workbook's texts hold more than %1 characters, more than a sheet may load")
-                           .arg(FLimits.MaxChars));
+        throw EOfficeError(
+            QStringLiteral(
+                "the workbook holds more than %1 cells (repeated cells counted), more than "
+                "a sheet may load")
+                .arg(FLimits.MaxCells));
+    throw EOfficeError(
+        QStringLiteral(
+            "the workbook's texts hold more than %1 characters, more than a sheet may load")
+            .arg(FLimits.MaxChars));
 }
 
 TZipPartStream::TZipPartStream(const TZipReader& zip, const QString& name, TReadBudget& budget)
-    : FName(name), FBudget(budget), FGuard(budget.Limits().MaxAttributes, budget.Limits().MaxTextRun)
+    : FName(name),
+      FBudget(budget),
+      FGuard(budget.Limits().MaxAttributes, budget.Limits().MaxTextRun)
 {
     const QByteArray key = name.toUtf8();
     zip_stat_t st;
@@ -65,21 +71,26 @@ qint64 TZipPartStream::readData(char* data, qint64 maxSize)
     if (FDeclared >= 0 && FInflated > FDeclared) {
         FFailure = QStringLiteral("the part %1 is damaged").arg(FName);
     } else if (FBudget.Inflated > limits.MaxInflated) {
-        FFailure = QStringLiteral("the package inflates to more than %1 bytes").arg(limits.MaxInflated);
-    } else if (FInflated > limits.RatioFloor && FInflated > limits.MaxRatio * std::max<qint64>(FStored, 1)) {
-        FFailure = QStringLiteral("the part %1 inflates more than %2 times its stored size (a zip bomb?)")
-                       .arg(FName)
-                       .arg(limits.MaxRatio);
+        FFailure =
+            QStringLiteral("the package inflates to more than %1 bytes").arg(limits.MaxInflated);
+    } else if (FInflated > limits.RatioFloor &&
+               FInflated > limits.MaxRatio * std::max<qint64>(FStored, 1)) {
+        FFailure =
+            QStringLiteral("the part %1 inflates more than %2 times its stored size (a zip bomb?)")
+                .arg(FName)
+                .arg(limits.MaxRatio);
     } else if (!FGuard.Feed(data, n)) {
-        FFailure = FGuard.TextTooLong()
-                       ? QStringLiteral("the part %1 holds a text or value longer than %2 bytes (line %3)")
-                             .arg(FName)
-                             .arg(FGuard.MaxTextRun())
-                             .arg(FGuard.Line())
-                       : QStringLiteral("the part %1 has an element with more than %2 attributes (line %3)")
-                             .arg(FName)
-                             .arg(FGuard.MaxAttributes())
-                             .arg(FGuard.Line());
+        FFailure =
+            FGuard.TextTooLong()
+                ? QStringLiteral("the part %1 holds a text or value longer than %2 bytes (line %3)")
+                      .arg(FName)
+                      .arg(FGuard.MaxTextRun())
+                      .arg(FGuard.Line())
+                : QStringLiteral(
+                      "the part %1 has an element with more than %2 attributes (line %3)")
+                      .arg(FName)
+                      .arg(FGuard.MaxAttributes())
+                      .arg(FGuard.Line());
     }
     return FFailure.isEmpty() ? n : -1;
 }

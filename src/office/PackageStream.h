@@ -85,9 +85,9 @@ private:
     QString FName;
     TReadBudget& FBudget;
     zip_file* FFile = nullptr;
-    qint64 FStored = 0;     // compressed size of the part
-    qint64 FDeclared = 0;   // uncompressed size the archive states
-    qint64 FInflated = 0;   // of this part
+    qint64 FStored = 0;    // compressed size of the part
+    qint64 FDeclared = 0;  // uncompressed size the archive states
+    qint64 FInflated = 0;  // of this part
     bool FAtEnd = false;
     TXmlAttributeGuard FGuard;
     QString FFailure;

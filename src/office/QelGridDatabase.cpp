@@ -16,7 +16,6 @@
 #include <functional>
 #include <vector>
 
-
 namespace {
 
 struct TConnectionParams {
@@ -31,7 +30,8 @@ struct TConnectionParams {
 TConnectionParams ParseConnection(const QString& text)
 {
     TConnectionParams params;
-    if (!text.contains(u'=') || !text.trimmed().startsWith(QStringLiteral("DRIVER="), Qt::CaseInsensitive))
+    if (!text.contains(u'=') ||
+        !text.trimmed().startsWith(QStringLiteral("DRIVER="), Qt::CaseInsensitive))
         return params;  // a file name
     params.IsFile = false;
     params.Driver.clear();
@@ -39,14 +39,17 @@ TConnectionParams ParseConnection(const QString& text)
     while (i < text.size()) {
         const qsizetype eq = text.indexOf(u'=', i);
         if (eq < 0)
-            throw EQelGridError(QStringLiteral("Database connection string is incomplete after \"%1\"").arg(text.mid(i)));
+            throw EQelGridError(
+                QStringLiteral("Database connection string is incomplete after \"%1\"")
+                    .arg(text.mid(i)));
         const QString key = text.mid(i, eq - i).trimmed().toUpper();
         QString value;
         qsizetype j = eq + 1;
         if (j < text.size() && text[j] == u'{') {
             const qsizetype close = text.indexOf(u'}', j + 1);
             if (close < 0)
-                throw EQelGridError(QStringLiteral("Database connection string has an unclosed \"{\""));
+                throw EQelGridError(
+                    QStringLiteral("Database connection string has an unclosed \"{\""));
             value = text.mid(j + 1, close - j - 1);
             j = close + 1;
             while (j < text.size() && text[j] != u';')
@@ -72,7 +75,8 @@ TConnectionParams ParseConnection(const QString& text)
         else if (key == u"OPTIONS")
             params.Options = value;
         else if (!key.isEmpty())
-            throw EQelGridError(QStringLiteral("Database connection string has the unknown key %1").arg(key));
+            throw EQelGridError(
+                QStringLiteral("Database connection string has the unknown key %1").arg(key));
     }
     return params;
 }
@@ -104,7 +108,8 @@ public:
         QString options = params.Options;
         // Loading reads: an SQLite file is opened read-only.
         if (params.Driver == u"QSQLITE")
-            options = options.isEmpty() ? QStringLiteral("QSQLITE_OPEN_READONLY") : options + QStringLiteral(";QSQLITE_OPEN_READONLY");
+            options = options.isEmpty() ? QStringLiteral("QSQLITE_OPEN_READONLY")
+                                        : options + QStringLiteral(";QSQLITE_OPEN_READONLY");
         db.setConnectOptions(options);
     }
     ~TConnection()
@@ -122,23 +127,28 @@ private:
     QString FName;
 };
 
-void LoadQuery(TQelStringGrid& g, const QString& filename, const std::function<QString(const QSqlDriver&)>& sql)
+void LoadQuery(TQelStringGrid& g, const QString& filename,
+               const std::function<QString(const QSqlDriver&)>& sql)
 {
     const TConnectionParams params = ParseConnection(filename);
     const QString label = DatabaseLabel(params, filename);
     if (!QSqlDatabase::isDriverAvailable(params.Driver))
-        throw EQelGridError(QStringLiteral("Database %1 cannot be opened: the Qt SQL driver %2 is not installed").arg(label, params.Driver));
+        throw EQelGridError(
+            QStringLiteral("Database %1 cannot be opened: the Qt SQL driver %2 is not installed")
+                .arg(label, params.Driver));
     TConnectionParams open = params;
     if (params.IsFile) {
         // SQLite would create a missing file; a load never does.
         if (!QFileInfo(filename).isFile())
-            throw EQelGridError(QStringLiteral("Database %1 cannot be opened: no such file").arg(filename));
+            throw EQelGridError(
+                QStringLiteral("Database %1 cannot be opened: no such file").arg(filename));
         open.Database = filename;
     }
     TConnection connection(open);
     QSqlDatabase db = connection.Database();
     if (!db.open())
-        throw EQelGridError(QStringLiteral("Database %1 cannot be opened: %2").arg(label, db.lastError().text()));
+        throw EQelGridError(
+            QStringLiteral("Database %1 cannot be opened: %2").arg(label, db.lastError().text()));
     {
         QSqlQuery query(db);
         query.setForwardOnly(true);

@@ -22,7 +22,7 @@ namespace {
 // integer digits (with or without thousands separators), decimals and an
 // exponent; false when the text is not a plain number of that form.
 struct TNumberShape {
-    bool Grouped = false;  // thousands separators
+    bool Grouped = false;      // thousands separators
     bool LeadingZero = false;  // "007", "00.5"
     int Decimals = 0;
     bool Exponent = false;
@@ -41,7 +41,8 @@ bool ReadNumberShape(QStringView t, TNumberShape& shape, QString& plain)
         plain += t[i++];
     const qsizetype intStart = i;
     int digits = 0;
-    while (i < n && (IsAsciiDigit(t[i]) || (!thousands.isNull() && thousands != dec && t[i] == thousands && digits > 0))) {
+    while (i < n && (IsAsciiDigit(t[i]) || (!thousands.isNull() && thousands != dec &&
+                                            t[i] == thousands && digits > 0))) {
         if (t[i] == thousands) {
             shape.Grouped = true;
         } else {
@@ -116,22 +117,17 @@ bool ReadGridNumber(const QString& text, double& value, QString& numberFormat)
 QString WorkbookErrorText(int code)
 {
     switch (code) {
-    case feDivisionByZero:
-        return QStringLiteral("#DIV/0!");
+    case feDivisionByZero: return QStringLiteral("#DIV/0!");
     case feInvalidValue:
     case feOverflow:
-    case feUnderflow:
-        return QStringLiteral("#NUM!");
+    case feUnderflow: return QStringLiteral("#NUM!");
     case feInvalidCellRef:
     case feInvalidRangeRef:
     case feInvalidGridRef:
     case feCircularRef:
-    case feCircularRangeRef:
-        return QStringLiteral("#REF!");
-    case feInvalidQualifier:
-        return QStringLiteral("#NAME?");
-    default:
-        return QStringLiteral("#VALUE!");
+    case feCircularRangeRef: return QStringLiteral("#REF!");
+    case feInvalidQualifier: return QStringLiteral("#NAME?");
+    default: return QStringLiteral("#VALUE!");
     }
 }
 
@@ -185,13 +181,15 @@ void FormulaCellValue(TQelSpreadGrid& g, int realCol, int row, TWorkbookCell& ce
 // with its formula in the workbook's syntax where the workbooks can say it.
 // Values keep their full precision and get the number format of the text the
 // grid shows.
-std::vector<TWorkbookCell> ExportCells(TQelStringGrid& g, int startRow, TWorkbookFormat format, int& rows, int& cols)
+std::vector<TWorkbookCell> ExportCells(TQelStringGrid& g, int startRow, TWorkbookFormat format,
+                                       int& rows, int& cols)
 {
     const TGridRect s = g.SaveArea();
     rows = std::max(0, g.RowCount() - s.Top);
     cols = std::max(0, g.ColCount() - s.Left);
     if (qint64(startRow) + rows > MaxWorkbookRows || cols > MaxWorkbookCols)
-        throw EQelGridError(QStringLiteral("the grid has more rows or columns than a worksheet can hold"));
+        throw EQelGridError(
+            QStringLiteral("the grid has more rows or columns than a worksheet can hold"));
     auto* spread = dynamic_cast<TQelSpreadGrid*>(&g);
     // A grid reference counts from the first non-fixed cell; the sheet's from
     // the first saved cell, written at (A, startRow + 1).
@@ -218,7 +216,8 @@ std::vector<TWorkbookCell> ExportCells(TQelStringGrid& g, int startRow, TWorkboo
                 if (spread->SaveFormula()) {
                     const QString expr = spread->ReadCellText(realCol, r);
                     TWorkbookFormulas f;
-                    if (TranslateGridFormula(QStringView(expr).mid(1), colShift, rowShift, decimal, f))
+                    if (TranslateGridFormula(QStringView(expr).mid(1), colShift, rowShift, decimal,
+                                             f))
                         cell.Formula = format == wfOds ? f.Ods : f.Xlsx;
                     if (cell.Kind == wvNumber)
                         spread->CalcCellText(realCol, r, text, false);  // the shown value
@@ -240,7 +239,8 @@ std::vector<TWorkbookCell> ExportCells(TQelStringGrid& g, int startRow, TWorkboo
 
 // Puts the new cells in place of every cell of their range (rows startRow ..
 // startRow + rows - 1, columns 0 .. cols - 1), as a range assignment does.
-void Overwrite(TWorksheet& sheet, std::vector<TWorkbookCell> cells, int startRow, int rows, int cols)
+void Overwrite(TWorksheet& sheet, std::vector<TWorkbookCell> cells, int startRow, int rows,
+               int cols)
 {
     std::vector<TWorkbookCell> kept;
     kept.reserve(sheet.Cells.size() + cells.size());
@@ -268,7 +268,8 @@ void Overwrite(TWorksheet& sheet, std::vector<TWorkbookCell> cells, int startRow
 TWorkbookFormat CheckedWriteFormat(const QString& file)
 {
     if (file.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
-        CannotWrite(file, QStringLiteral("binary .xls workbooks are not written; use .xlsx or .ods"));
+        CannotWrite(file,
+                    QStringLiteral("binary .xls workbooks are not written; use .xlsx or .ods"));
     return WorkbookFormatForName(file);
 }
 
@@ -286,7 +287,8 @@ std::unique_ptr<TWorkbookReader> ReadWholeWorkbook(const QString& file)
     return reader;
 }
 
-void Write(const QString& file, TWorkbookFormat format, const std::vector<TWorksheet>& sheets, int active)
+void Write(const QString& file, TWorkbookFormat format, const std::vector<TWorksheet>& sheets,
+           int active)
 {
     try {
         WriteWorkbook(file, format, sheets, active);
@@ -320,12 +322,10 @@ std::vector<TWorksheet> TakeSheets(TWorkbookReader& reader, TWorkbookFormat form
 QString CellValueText(const TWorkbookCell& c)
 {
     switch (c.Kind) {
-    case wvNumber:
-        return FloatToStr(c.Number);
+    case wvNumber: return FloatToStr(c.Number);
     case wvDate:
         return c.Number >= 0 && c.Number < 1 ? TimeToStr(c.Number) : DateTimeToStr(c.Number);
-    case wvBoolean:
-        return c.Number != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    case wvBoolean: return c.Number != 0 ? QStringLiteral("1") : QStringLiteral("0");
     case wvText: {
         // Inside a cell a line break is CR LF.
         if (!c.Text.contains(u'\n'))
@@ -335,10 +335,8 @@ QString CellValueText(const TWorkbookCell& c)
         t.replace(u'\n', QStringLiteral("\r\n"));
         return t;
     }
-    case wvError:
-        return c.Text;
-    case wvEmpty:
-        break;
+    case wvError: return c.Text;
+    case wvEmpty: break;
     }
     return QString();
 }
@@ -355,10 +353,12 @@ void LoadSheet(TQelStringGrid& g, const QString& file, const QString* sheetName)
         int index = -1;
         if (sheetName) {
             for (int i = 0; i < int(reader->Sheets().size()); ++i)
-                if (!reader->Sheets()[size_t(i)].IsChart && reader->Sheets()[size_t(i)].Name == *sheetName)
+                if (!reader->Sheets()[size_t(i)].IsChart &&
+                    reader->Sheets()[size_t(i)].Name == *sheetName)
                     index = i;
             if (index < 0)
-                throw EQelGridError(QStringLiteral("Excel worksheet ") + *sheetName + QStringLiteral(" not found"));
+                throw EQelGridError(QStringLiteral("Excel worksheet ") + *sheetName +
+                                    QStringLiteral(" not found"));
         } else {
             index = reader->ActiveSheet();
         }
@@ -393,12 +393,14 @@ void LoadSheet(TQelStringGrid& g, const QString& file, const QString* sheetName)
     // rectangle: a used range larger than a grid may hold is refused, the grid
     // left as it was. (Two cells at A1 and XFD1048576 span 17 billion cells.)
     if (qint64(cols) * rows > MaxLoadedCells)
-        CannotOpen(file, QStringLiteral("the sheet's used range %1:%2 (%3 columns x %4 rows) is larger than a grid "
-                                        "may load (%5 cells)")
-                             .arg(CellAddress(c1 + 1, r1 + 1), CellAddress(c2 + 1, r2 + 1))
-                             .arg(cols)
-                             .arg(rows)
-                             .arg(MaxLoadedCells));
+        CannotOpen(file,
+                   QStringLiteral(
+                       "the sheet's used range %1:%2 (%3 columns x %4 rows) is larger than a grid "
+                       "may load (%5 cells)")
+                       .arg(CellAddress(c1 + 1, r1 + 1), CellAddress(c2 + 1, r2 + 1))
+                       .arg(cols)
+                       .arg(rows)
+                       .arg(MaxLoadedCells));
     g.SetColCount(cols + colOff);
     g.SetRowCount(rows + rowOff);
     if (fixedCols < g.ColCount())
@@ -473,8 +475,9 @@ TDocTable GridTable(TQelStringGrid& g)
 QString XLSExportRange(const TQelStringGrid& Grid, int StartRow)
 {
     const TGridRect s = Grid.SaveArea();
-    return QStringLiteral("A") + QString::number(StartRow) + u':' + ColumnLetters(Grid.ColCount() - s.Left)
-        + QString::number(StartRow + Grid.RowCount() - s.Top - 1);
+    return QStringLiteral("A") + QString::number(StartRow) + u':' +
+           ColumnLetters(Grid.ColCount() - s.Left) +
+           QString::number(StartRow + Grid.RowCount() - s.Top - 1);
 }
 
 void SaveToXLS(TQelStringGrid& Grid, const QString& Filename, bool CreateNewSheet)
@@ -517,7 +520,9 @@ void SaveToXLSSheet(TQelStringGrid& Grid, const QString& Filename, const QString
     int active = 0;
     if (QFileInfo::exists(Filename)) {
         auto reader = ReadWholeWorkbook(Filename);
-        const QString activeName = reader->Sheets().empty() ? QString() : reader->Sheets()[size_t(reader->ActiveSheet())].Name;
+        const QString activeName = reader->Sheets().empty()
+                                       ? QString()
+                                       : reader->Sheets()[size_t(reader->ActiveSheet())].Name;
         sheets = TakeSheets(*reader, format);
         for (size_t i = 0; i < sheets.size(); ++i)
             if (sheets[i].Name == activeName)
@@ -581,8 +586,10 @@ void SaveToDOC(TQelStringGrid& Grid, const QString& Filename, bool CreateNewDocu
         else
             WriteNewDocument(Filename, table);
     } catch (const EOfficeError& e) {
-        throw EQelGridError(QStringLiteral("Document %1 cannot be %2: %3")
-                                .arg(Filename, existing ? QStringLiteral("opened") : QStringLiteral("written"), e.Message()));
+        throw EQelGridError(
+            QStringLiteral("Document %1 cannot be %2: %3")
+                .arg(Filename, existing ? QStringLiteral("opened") : QStringLiteral("written"),
+                     e.Message()));
     }
 }
 
@@ -590,11 +597,13 @@ void AppendToDoc(TQelStringGrid& Grid, const QString& Filename, const QString& B
 {
     const TBusyCursor busy;
     if (!QFileInfo(Filename).isFile())
-        throw EQelGridError(QStringLiteral("Document %1 cannot be opened: no such file").arg(Filename));
+        throw EQelGridError(
+            QStringLiteral("Document %1 cannot be opened: no such file").arg(Filename));
     const TDocTable table = GridTable(Grid);
     try {
         InsertIntoDocument(Filename, table, dpBookmark, Bookmark);
     } catch (const EOfficeError& e) {
-        throw EQelGridError(QStringLiteral("Document %1 cannot be opened: %2").arg(Filename, e.Message()));
+        throw EQelGridError(
+            QStringLiteral("Document %1 cannot be opened: %2").arg(Filename, e.Message()));
     }
 }

@@ -18,10 +18,7 @@ QString ColumnLetters(int col)
     return s;
 }
 
-QString CellAddress(int col, int row)
-{
-    return ColumnLetters(col) + QString::number(row);
-}
+QString CellAddress(int col, int row) { return ColumnLetters(col) + QString::number(row); }
 
 bool DecodeCellAddress(QStringView text, int& col, int& row)
 {
@@ -64,13 +61,15 @@ QString CheckSheetName(const QString& name, TWorkbookFormat format)
     static const QString forbidden = QStringLiteral("[]:*?/\\");
     for (QChar ch : name) {
         if (forbidden.contains(ch))
-            return QStringLiteral("the worksheet name %1 contains %2, which a worksheet name cannot hold")
+            return QStringLiteral(
+                       "the worksheet name %1 contains %2, which a worksheet name cannot hold")
                 .arg(name, QString(ch));
         if (ch.unicode() < 32)
             return QStringLiteral("the worksheet name %1 contains a control character").arg(name);
     }
     if (name.startsWith(u'\'') || name.endsWith(u'\''))
-        return QStringLiteral("the worksheet name %1 cannot begin or end with an apostrophe").arg(name);
+        return QStringLiteral("the worksheet name %1 cannot begin or end with an apostrophe")
+            .arg(name);
     return QString();
 }
 
@@ -89,9 +88,10 @@ std::unique_ptr<TWorkbookReader> TWorkbookReader::Open(const QString& fileName)
             TReadBudget budget;
             TZipPartStream stream(*zip, QStringLiteral("mimetype"), budget);
             const QByteArray mime = stream.read(256).trimmed();
-            if (mime != "application/vnd.oasis.opendocument.spreadsheet"
-                && mime != "application/vnd.oasis.opendocument.spreadsheet-template")
-                throw EOfficeError(QStringLiteral("the package is no spreadsheet (%1)").arg(QString::fromUtf8(mime)));
+            if (mime != "application/vnd.oasis.opendocument.spreadsheet" &&
+                mime != "application/vnd.oasis.opendocument.spreadsheet-template")
+                throw EOfficeError(QStringLiteral("the package is no spreadsheet (%1)")
+                                       .arg(QString::fromUtf8(mime)));
         }
         return OpenOdsReader(std::move(zip));
     }

@@ -27,34 +27,83 @@ struct TFunctionMap {
 };
 
 constexpr TFunctionMap kFunctions[] = {
-    {"ABS", 1, "ABS($1)"}, {"SIN", 1, "SIN($1)"}, {"COS", 1, "COS($1)"}, {"TAN", 1, "TAN($1)"},
-    {"SINH", 1, "SINH($1)"}, {"COSH", 1, "COSH($1)"}, {"TANH", 1, "TANH($1)"}, {"ATAN", 1, "ATAN($1)"},
-    {"ASIN", 1, "ASIN($1)"}, {"ACOS", 1, "ACOS($1)"}, {"EXP", 1, "EXP($1)"}, {"LN", 1, "LN($1)"},
-    {"LOG10", 1, "LOG10($1)"}, {"SQRT", 1, "SQRT($1)"}, {"TRUNC", 1, "TRUNC($1)"},
-    {"DEGREES", 1, "DEGREES($1)"}, {"RADIANS", 1, "RADIANS($1)"}, {"FACT", 1, "FACT($1)"},
-    {"YEAR", 1, "YEAR($1)"}, {"MONTH", 1, "MONTH($1)"}, {"DAY", 1, "DAY($1)"}, {"WEEKDAY", 1, "WEEKDAY($1)"},
-    {"HOUR", 1, "HOUR($1)"}, {"MINUTE", 1, "MINUTE($1)"}, {"SECOND", 1, "SECOND($1)"},
-    {"INT", 1, "TRUNC($1)"}, {"COTAN", 1, "@COT($1)"}, {"ACOTAN", 1, "@ACOT($1)"}, {"COTANH", 1, "@COTH($1)"},
-    {"LOG2", 1, "LOG($1;2)"}, {"SQR", 1, "(($1)^2)"}, {"CUBE", 1, "(($1)^3)"}, {"CHS", 1, "(-($1))"},
-    {"FRAC", 1, "(($1)-TRUNC($1))"}, {"ROUND", 1, "IF(ABS(($1)-TRUNC($1))=0.5;2*ROUND(($1)/2;0);ROUND($1;0))"}, {"RAND", 1, "TRUNC(RAND()*($1))"},
-    {"NOT", 1, "IF(($1)=1;0;1)"}, {"EQ", 2, "IF(($1)=($2);1;0)"}, {"LT", 2, "IF(($1)>($2);1;0)"},
-    {"ST", 2, "IF(($1)<($2);1;0)"}, {"CEILING", 2, "CEILING($1;$2)"}, {"POWER", 2, "POWER($1;$2)"},
+    {"ABS", 1, "ABS($1)"},
+    {"SIN", 1, "SIN($1)"},
+    {"COS", 1, "COS($1)"},
+    {"TAN", 1, "TAN($1)"},
+    {"SINH", 1, "SINH($1)"},
+    {"COSH", 1, "COSH($1)"},
+    {"TANH", 1, "TANH($1)"},
+    {"ATAN", 1, "ATAN($1)"},
+    {"ASIN", 1, "ASIN($1)"},
+    {"ACOS", 1, "ACOS($1)"},
+    {"EXP", 1, "EXP($1)"},
+    {"LN", 1, "LN($1)"},
+    {"LOG10", 1, "LOG10($1)"},
+    {"SQRT", 1, "SQRT($1)"},
+    {"TRUNC", 1, "TRUNC($1)"},
+    {"DEGREES", 1, "DEGREES($1)"},
+    {"RADIANS", 1, "RADIANS($1)"},
+    {"FACT", 1, "FACT($1)"},
+    {"YEAR", 1, "YEAR($1)"},
+    {"MONTH", 1, "MONTH($1)"},
+    {"DAY", 1, "DAY($1)"},
+    {"WEEKDAY", 1, "WEEKDAY($1)"},
+    {"HOUR", 1, "HOUR($1)"},
+    {"MINUTE", 1, "MINUTE($1)"},
+    {"SECOND", 1, "SECOND($1)"},
+    {"INT", 1, "TRUNC($1)"},
+    {"COTAN", 1, "@COT($1)"},
+    {"ACOTAN", 1, "@ACOT($1)"},
+    {"COTANH", 1, "@COTH($1)"},
+    {"LOG2", 1, "LOG($1;2)"},
+    {"SQR", 1, "(($1)^2)"},
+    {"CUBE", 1, "(($1)^3)"},
+    {"CHS", 1, "(-($1))"},
+    {"FRAC", 1, "(($1)-TRUNC($1))"},
+    {"ROUND", 1, "IF(ABS(($1)-TRUNC($1))=0.5;2*ROUND(($1)/2;0);ROUND($1;0))"},
+    {"RAND", 1, "TRUNC(RAND()*($1))"},
+    {"NOT", 1, "IF(($1)=1;0;1)"},
+    {"EQ", 2, "IF(($1)=($2);1;0)"},
+    {"LT", 2, "IF(($1)>($2);1;0)"},
+    {"ST", 2, "IF(($1)<($2);1;0)"},
+    {"CEILING", 2, "CEILING($1;$2)"},
+    {"POWER", 2, "POWER($1;$2)"},
     {"CHOOSE", 3, "IF(($1)<>0;$3;$2)"},
-    {"SUM", -1, "SUM($*)"}, {"PRODUCT", -1, "PRODUCT($*)"}, {"AVERAGE", -1, "AVERAGE($*)"},
-    {"MIN", -1, "MIN($*)"}, {"MAX", -1, "MAX($*)"}, {"DEVSQ", -1, "DEVSQ($*)"}, {"STDEV", -1, "STDEV($*)"},
-    {"STDEVP", -1, "STDEVP($*)"}, {"VAR", -1, "VAR($*)"},
-    {"OR", -1, "IF(OR($*);1;0)"}, {"AND", -1, "IF(AND($*);1;0)"}, {"XOR", -1, "IF(@XOR($*);1;0)"},
-    {"NOR", -1, "IF(OR($*);0;1)"}, {"NAND", -1, "IF(AND($*);0;1)"},
-    {"LEN", 1, "LEN($1)"}, {"LOWER", 1, "LOWER($1)"}, {"UPPER", 1, "UPPER($1)"}, {"TRIM", 1, "TRIM($1)"},
-    {"LEFT", 2, "LEFT($1;$2)"}, {"RIGHT", 2, "RIGHT($1;$2)"}, {"MID", 3, "MID($1;$2;$3)"},
-    {"CONCATENATE", -1, "CONCATENATE($*)"}, {"SUBSTITUTE", 3, "SUBSTITUTE($1;$2;$3)"},
-    {"SEARCH", 2, "IFERROR(FIND($1;$2);0)"}, {"COUNT", -1, "COUNT($*)"}, {"COUNTA", -1, "COUNTA($*)"},
-    {"COUNTBLANK", 1, "COUNTBLANK($1)"}, {"COUNTIF", 2, "COUNTIF($1;$2)"},
+    {"SUM", -1, "SUM($*)"},
+    {"PRODUCT", -1, "PRODUCT($*)"},
+    {"AVERAGE", -1, "AVERAGE($*)"},
+    {"MIN", -1, "MIN($*)"},
+    {"MAX", -1, "MAX($*)"},
+    {"DEVSQ", -1, "DEVSQ($*)"},
+    {"STDEV", -1, "STDEV($*)"},
+    {"STDEVP", -1, "STDEVP($*)"},
+    {"VAR", -1, "VAR($*)"},
+    {"OR", -1, "IF(OR($*);1;0)"},
+    {"AND", -1, "IF(AND($*);1;0)"},
+    {"XOR", -1, "IF(@XOR($*);1;0)"},
+    {"NOR", -1, "IF(OR($*);0;1)"},
+    {"NAND", -1, "IF(AND($*);0;1)"},
+    {"LEN", 1, "LEN($1)"},
+    {"LOWER", 1, "LOWER($1)"},
+    {"UPPER", 1, "UPPER($1)"},
+    {"TRIM", 1, "TRIM($1)"},
+    {"LEFT", 2, "LEFT($1;$2)"},
+    {"RIGHT", 2, "RIGHT($1;$2)"},
+    {"MID", 3, "MID($1;$2;$3)"},
+    {"CONCATENATE", -1, "CONCATENATE($*)"},
+    {"SUBSTITUTE", 3, "SUBSTITUTE($1;$2;$3)"},
+    {"SEARCH", 2, "IFERROR(FIND($1;$2);0)"},
+    {"COUNT", -1, "COUNT($*)"},
+    {"COUNTA", -1, "COUNTA($*)"},
+    {"COUNTBLANK", 1, "COUNTBLANK($1)"},
+    {"COUNTIF", 2, "COUNTIF($1;$2)"},
 };
 
 // Constants of the grid (names without parentheses).
 constexpr std::pair<const char*, const char*> kConstants[] = {
-    {"PI", "PI()"}, {"E", "EXP(1)"}, {"TRUE", "1"}, {"FALSE", "0"}, {"TODAY", "TODAY()"}, {"NOW", "NOW()"},
+    {"PI", "PI()"}, {"E", "EXP(1)"},      {"TRUE", "1"},
+    {"FALSE", "0"}, {"TODAY", "TODAY()"}, {"NOW", "NOW()"},
 };
 
 const TFunctionMap* FindFunction(const QString& name)
@@ -129,8 +178,8 @@ bool ParseRef(QStringView s, int colShift, int rowShift, TRef& ref)
 
 QString RefText(const TRef& r)
 {
-    return (r.AbsCol ? QStringLiteral("$") : QString()) + ColumnLetters(r.Col) + (r.AbsRow ? QStringLiteral("$") : QString())
-        + QString::number(r.Row);
+    return (r.AbsCol ? QStringLiteral("$") : QString()) + ColumnLetters(r.Col) +
+           (r.AbsRow ? QStringLiteral("$") : QString()) + QString::number(r.Row);
 }
 
 }  // namespace
@@ -139,7 +188,10 @@ namespace {
 
 class TTranslator {
 public:
-    TTranslator(int colShift, int rowShift, QChar decimal) : FColShift(colShift), FRowShift(rowShift), FDecimal(decimal) {}
+    TTranslator(int colShift, int rowShift, QChar decimal)
+        : FColShift(colShift), FRowShift(rowShift), FDecimal(decimal)
+    {
+    }
 
     // Translates one expression (an argument or the whole formula).
     bool Expr(QStringView expr, QString& x, QString& o, int nesting = 0)
@@ -186,7 +238,8 @@ public:
                 any = true;
             } else if (IsAsciiLetter(c) || c == u'$') {
                 qsizetype j = i;
-                while (j < n && (IsAsciiLetter(expr[j]) || IsDigit(expr[j]) || expr[j] == u'$' || expr[j] == u'_'))
+                while (j < n && (IsAsciiLetter(expr[j]) || IsDigit(expr[j]) || expr[j] == u'$' ||
+                                 expr[j] == u'_'))
                     ++j;
                 const QStringView word = expr.mid(i, j - i);
                 qsizetype k = j;
@@ -201,13 +254,15 @@ public:
                         while (a < n && expr[a] == u' ')
                             ++a;
                         qsizetype b = a;
-                        while (b < n && (IsAsciiLetter(expr[b]) || IsDigit(expr[b]) || expr[b] == u'$'))
+                        while (b < n &&
+                               (IsAsciiLetter(expr[b]) || IsDigit(expr[b]) || expr[b] == u'$'))
                             ++b;
                         TRef second;
                         if (!ParseRef(expr.mid(a, b - a), FColShift, FRowShift, second))
                             return false;
                         x += RefText(first) + u':' + RefText(second);
-                        o += QStringLiteral("[.") + RefText(first) + QStringLiteral(":.") + RefText(second) + u']';
+                        o += QStringLiteral("[.") + RefText(first) + QStringLiteral(":.") +
+                             RefText(second) + u']';
                         i = b;
                     } else {
                         x += RefText(first);

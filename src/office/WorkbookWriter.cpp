@@ -85,7 +85,9 @@ QByteArray XlsxText(const QString& text)
         return true;
     };
     // Most texts hold nothing to escape: one scan finds out.
-    const auto special = [](QChar c) { return IsNonXmlUnit(c.unicode()) || c == u'_' || c.isSurrogate(); };
+    const auto special = [](QChar c) {
+        return IsNonXmlUnit(c.unicode()) || c == u'_' || c.isSurrogate();
+    };
     if (std::none_of(text.cbegin(), text.cend(), special))
         return text.toUtf8();
     QString out;
@@ -94,12 +96,14 @@ QByteArray XlsxText(const QString& text)
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = text[i].unicode();
         if (IsNonXmlUnit(u)) {
-            out += QStringLiteral("_x") + QString::number(uint(u), 16).toUpper().rightJustified(4, u'0') + u'_';
+            out += QStringLiteral("_x") +
+                   QString::number(uint(u), 16).toUpper().rightJustified(4, u'0') + u'_';
             changed = true;
         } else if (u == u'_' && hex(QStringView(text).mid(i, 7))) {
             out += QStringLiteral("_x005F_");
             changed = true;
-        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n &&
+                   QChar::isLowSurrogate(text[i + 1].unicode())) {
             out += text[i];
             out += text[++i];
         } else if (QChar::isSurrogate(u)) {
@@ -217,34 +221,38 @@ void WriteXlsx(const QString& path, const std::vector<TWorksheet>& sheets, int a
             if (cell.Kind == wvError) {
                 // Written as a formula with a marked text result, made an
                 // error cell once the workbook is closed (MarkErrorCells).
-                const QByteArray f = cell.Formula.isEmpty() ? QByteArray(PlaceholderFormula) : ReplaceNonXmlChars(cell.Formula).toUtf8();
+                const QByteArray f = cell.Formula.isEmpty()
+                                         ? QByteArray(PlaceholderFormula)
+                                         : ReplaceNonXmlChars(cell.Formula).toUtf8();
                 const QString mark = cell.Formula.isEmpty() ? ErrorValueMark : ErrorMark;
-                e = worksheet_write_formula_str(ws, r, c, f.constData(), nullptr, (mark + cell.Text).toUtf8().constData());
+                e = worksheet_write_formula_str(ws, r, c, f.constData(), nullptr,
+                                                (mark + cell.Text).toUtf8().constData());
                 errors = true;
             } else if (!cell.Formula.isEmpty()) {
                 const QByteArray f = ReplaceNonXmlChars(cell.Formula).toUtf8();
                 if (cell.Kind == wvText)
-                    e = worksheet_write_formula_str(ws, r, c, f.constData(), nullptr, XlsxText(cell.Text).constData());
+                    e = worksheet_write_formula_str(ws, r, c, f.constData(), nullptr,
+                                                    XlsxText(cell.Text).constData());
                 else
-                    e = worksheet_write_formula_num(ws, r, c, f.constData(), numberFormat(cell.NumberFormat), cell.Number);
+                    e = worksheet_write_formula_num(ws, r, c, f.constData(),
+                                                    numberFormat(cell.NumberFormat), cell.Number);
             } else {
                 switch (cell.Kind) {
                 case wvNumber:
-                    e = worksheet_write_number(ws, r, c, cell.Number, numberFormat(cell.NumberFormat));
+                    e = worksheet_write_number(ws, r, c, cell.Number,
+                                               numberFormat(cell.NumberFormat));
                     break;
-                case wvDate:
-                    e = worksheet_write_number(ws, r, c, cell.Number, dateFormat);
-                    break;
+                case wvDate: e = worksheet_write_number(ws, r, c, cell.Number, dateFormat); break;
                 case wvBoolean:
                     e = worksheet_write_boolean(ws, r, c, cell.Number != 0, nullptr);
                     break;
                 case wvText:
                     if (!cell.Text.isEmpty())
-                        e = worksheet_write_string(ws, r, c, XlsxText(cell.Text).constData(), nullptr);
+                        e = worksheet_write_string(ws, r, c, XlsxText(cell.Text).constData(),
+                                                   nullptr);
                     break;
                 case wvError:
-                case wvEmpty:
-                    break;
+                case wvEmpty: break;
                 }
             }
             Check(e, sheet, cell);
@@ -271,7 +279,8 @@ const QString FormulaNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:
 const QString StyleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
 const QString NumberNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
 // The extension namespace in which spreadsheet programs mark a cached error result.
-const QString CalcExtNs = QStringLiteral("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0");
+const QString CalcExtNs =
+    QStringLiteral("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0");
 
 // Paragraphs of a text, one per line; runs of spaces beyond the first, leading
 // spaces and tabs are elements of their own, as the format collapses white space.
@@ -349,7 +358,8 @@ QString ShownByFormat(double value, const QString& code)
 
 // One number style and one cell style per number-format code of the cells
 // ("0.00", "#,##0", "0.00E+00"); the cell style's name by code.
-std::map<QString, QString> WriteOdsNumberStyles(QXmlStreamWriter& w, const std::vector<TWorksheet>& sheets)
+std::map<QString, QString> WriteOdsNumberStyles(QXmlStreamWriter& w,
+                                                const std::vector<TWorksheet>& sheets)
 {
     std::map<QString, QString> styles;
     for (const TWorksheet& sheet : sheets)
@@ -371,14 +381,16 @@ std::map<QString, QString> WriteOdsNumberStyles(QXmlStreamWriter& w, const std::
         const QString numberStyle = QStringLiteral("N%1").arg(n);
         w.writeStartElement(QStringLiteral("number:number-style"));
         w.writeAttribute(QStringLiteral("style:name"), numberStyle);
-        w.writeEmptyElement(exponent >= 0 ? QStringLiteral("number:scientific-number") : QStringLiteral("number:number"));
+        w.writeEmptyElement(exponent >= 0 ? QStringLiteral("number:scientific-number")
+                                          : QStringLiteral("number:number"));
         w.writeAttribute(QStringLiteral("number:decimal-places"), QString::number(decimals));
         w.writeAttribute(QStringLiteral("number:min-decimal-places"), QString::number(decimals));
         w.writeAttribute(QStringLiteral("number:min-integer-digits"), QStringLiteral("1"));
         if (code.startsWith(QStringLiteral("#,")))
             w.writeAttribute(QStringLiteral("number:grouping"), QStringLiteral("true"));
         if (exponent >= 0)
-            w.writeAttribute(QStringLiteral("number:min-exponent-digits"), QString::number(code.size() - exponent - 2));
+            w.writeAttribute(QStringLiteral("number:min-exponent-digits"),
+                             QString::number(code.size() - exponent - 2));
         w.writeEndElement();
         name = QStringLiteral("ce%1").arg(n);
         w.writeEmptyElement(QStringLiteral("style:style"));
@@ -430,7 +442,8 @@ QByteArray OdsContent(const std::vector<TWorksheet>& sheets)
             if (r > row) {
                 w.writeStartElement(QStringLiteral("table:table-row"));
                 if (r - row > 1)
-                    w.writeAttribute(QStringLiteral("table:number-rows-repeated"), QString::number(r - row));
+                    w.writeAttribute(QStringLiteral("table:number-rows-repeated"),
+                                     QString::number(r - row));
                 w.writeEmptyElement(QStringLiteral("table:table-cell"));
                 w.writeEndElement();
             }
@@ -441,28 +454,34 @@ QByteArray OdsContent(const std::vector<TWorksheet>& sheets)
                 if (cell.Col > col) {
                     w.writeEmptyElement(QStringLiteral("table:table-cell"));
                     if (cell.Col - col > 1)
-                        w.writeAttribute(QStringLiteral("table:number-columns-repeated"), QString::number(cell.Col - col));
+                        w.writeAttribute(QStringLiteral("table:number-columns-repeated"),
+                                         QString::number(cell.Col - col));
                 }
                 col = cell.Col + 1;
                 w.writeStartElement(QStringLiteral("table:table-cell"));
                 if (!cell.Formula.isEmpty())
-                    w.writeAttribute(QStringLiteral("table:formula"), ReplaceNonXmlChars(cell.Formula));
+                    w.writeAttribute(QStringLiteral("table:formula"),
+                                     ReplaceNonXmlChars(cell.Formula));
                 if (!cell.NumberFormat.isEmpty() && cell.Kind == wvNumber)
-                    w.writeAttribute(QStringLiteral("table:style-name"), cellStyles.at(cell.NumberFormat));
+                    w.writeAttribute(QStringLiteral("table:style-name"),
+                                     cellStyles.at(cell.NumberFormat));
                 QString shown;
                 switch (cell.Kind) {
                 case wvNumber:
                     // The full value; the paragraph shows it as the number format does.
                     w.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("float"));
-                    w.writeAttribute(QStringLiteral("office:value"),
-                                     QString::number(cell.Number, 'g', QLocale::FloatingPointShortest));
+                    w.writeAttribute(
+                        QStringLiteral("office:value"),
+                        QString::number(cell.Number, 'g', QLocale::FloatingPointShortest));
                     shown = ShownByFormat(cell.Number, cell.NumberFormat);
                     break;
                 case wvBoolean:
                     shown = cell.Number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-                    w.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("boolean"));
-                    w.writeAttribute(QStringLiteral("office:boolean-value"),
-                                     cell.Number != 0 ? QStringLiteral("true") : QStringLiteral("false"));
+                    w.writeAttribute(QStringLiteral("office:value-type"),
+                                     QStringLiteral("boolean"));
+                    w.writeAttribute(
+                        QStringLiteral("office:boolean-value"),
+                        cell.Number != 0 ? QStringLiteral("true") : QStringLiteral("false"));
                     break;
                 case wvDate:
                     shown = DaysToDateTime(cell.Number).toString(Qt::ISODate);
@@ -479,9 +498,7 @@ QByteArray OdsContent(const std::vector<TWorksheet>& sheets)
                     w.writeAttribute(QStringLiteral("calcext:value-type"), QStringLiteral("error"));
                     shown = cell.Text;
                     break;
-                case wvEmpty:
-                    shown = cell.Text;
-                    break;
+                case wvEmpty: shown = cell.Text; break;
                 }
                 if (!shown.isEmpty())
                     WriteParagraphs(w, shown);
@@ -548,18 +565,21 @@ QByteArray OdsManifest()
 void WriteOds(const QString& fileName, const std::vector<TWorksheet>& sheets, int activeSheet)
 {
     TZipWriter zip(fileName);
-    zip.Add(QStringLiteral("mimetype"), QByteArrayLiteral("application/vnd.oasis.opendocument.spreadsheet"), true);
+    zip.Add(QStringLiteral("mimetype"),
+            QByteArrayLiteral("application/vnd.oasis.opendocument.spreadsheet"), true);
     zip.Add(QStringLiteral("META-INF/manifest.xml"), OdsManifest());
     zip.Add(QStringLiteral("content.xml"), OdsContent(sheets));
-    const QString active = activeSheet >= 0 && size_t(activeSheet) < sheets.size() ? sheets[size_t(activeSheet)].Name : QString();
+    const QString active = activeSheet >= 0 && size_t(activeSheet) < sheets.size()
+                               ? sheets[size_t(activeSheet)].Name
+                               : QString();
     zip.Add(QStringLiteral("settings.xml"), OdsSettings(active));
     zip.Commit();
 }
 
 }  // namespace
 
-void WriteWorkbook(const QString& fileName, TWorkbookFormat format, const std::vector<TWorksheet>& sheets,
-                   int activeSheet)
+void WriteWorkbook(const QString& fileName, TWorkbookFormat format,
+                   const std::vector<TWorksheet>& sheets, int activeSheet)
 {
     for (const TWorksheet& s : sheets) {
         const QString why = CheckSheetName(s.Name, format);

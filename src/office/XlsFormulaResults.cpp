@@ -13,11 +13,15 @@
 
 namespace {
 
-constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kFormula = 0x0006, kString = 0x0207;
+constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kFormula = 0x0006,
+                   kString = 0x0207;
 constexpr size_t kMaxStream = size_t(1) << 30;  // a workbook stream larger than this is not read
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t U32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 void AppendUtf8(std::string& out, uint32_t cp)
 {
@@ -53,7 +57,8 @@ std::string Biff8String(const uint8_t* p, const uint8_t* end, size_t count)
                 break;
             uint32_t cp = U16(p);
             p += 2;
-            if (cp >= 0xD800 && cp <= 0xDBFF && end - p >= 2 && U16(p) >= 0xDC00 && U16(p) <= 0xDFFF) {
+            if (cp >= 0xD800 && cp <= 0xDBFF && end - p >= 2 && U16(p) >= 0xDC00 &&
+                U16(p) <= 0xDFFF) {
                 cp = 0x10000 + ((cp - 0xD800) << 10) + (U16(p) - 0xDC00);
                 p += 2;
                 out += char(0xF0 | (cp >> 18));
@@ -109,8 +114,9 @@ struct TWorkbookFile {
             // The library's warnings about damaged files would go to standard error;
             // damage is reported through the reader's own errors instead.
             for (const char* domain : {"libgsf", "libgsf:msole"})
-                g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
-                                  [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+                g_log_set_handler(
+                    domain, GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
+                    [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
             return true;
         }();
         (void)ready;
@@ -136,7 +142,8 @@ std::vector<uint8_t> WorkbookStream(const std::string& path)
 {
     std::vector<uint8_t> bytes;
     const TWorkbookFile file(path);
-    const TGsfObject stream{file.Child("Workbook")};  // older BIFF versions keep a "Book" stream, not read here
+    const TGsfObject stream{
+        file.Child("Workbook")};  // older BIFF versions keep a "Book" stream, not read here
     if (!stream.Object)
         return bytes;
     const gsf_off_t size = gsf_input_size(GSF_INPUT(stream.Object));
@@ -227,9 +234,7 @@ std::vector<TXlsSheetResults> ReadXlsFormulaResults(const std::string& path)
             const uint8_t* v = data + 6;
             if (U16(v + 6) == 0xFFFF) {
                 switch (v[0]) {
-                case 0:
-                    r.Kind = TXlsFormulaResult::xrText;
-                    break;
+                case 0: r.Kind = TXlsFormulaResult::xrText; break;
                 case 1:
                     r.Kind = TXlsFormulaResult::xrBoolean;
                     r.Value = v[2] ? 1 : 0;
@@ -238,11 +243,11 @@ std::vector<TXlsSheetResults> ReadXlsFormulaResults(const std::string& path)
                     r.Kind = TXlsFormulaResult::xrError;
                     r.Text = ErrorText(v[2]);
                     break;
-                default:
-                    continue;  // an empty text
+                default: continue;  // an empty text
                 }
             } else {
-                const uint64_t bits = uint64_t(U32(v)) | (uint64_t(U32(v + 4)) << 32);  // little-endian IEEE
+                const uint64_t bits =
+                    uint64_t(U32(v)) | (uint64_t(U32(v + 4)) << 32);  // little-endian IEEE
                 std::memcpy(&r.Value, &bits, 8);
             }
             sheet.Results.push_back(std::move(r));

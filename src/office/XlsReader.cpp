@@ -21,17 +21,14 @@ namespace {
 QString FreeXLError(int code)
 {
     switch (code) {
-    case FREEXL_FILE_NOT_FOUND:
-        return QStringLiteral("the file cannot be read");
+    case FREEXL_FILE_NOT_FOUND: return QStringLiteral("the file cannot be read");
     case FREEXL_INSUFFICIENT_MEMORY:
         return QStringLiteral("not enough memory to read the workbook");
-    case FREEXL_CRAFTED_FILE:
-        return QStringLiteral("the workbook is damaged");
+    case FREEXL_CRAFTED_FILE: return QStringLiteral("the workbook is damaged");
     case FREEXL_INVALID_CHARACTER:
     case FREEXL_UNSUPPORTED_CHARSET:
         return QStringLiteral("the workbook's texts are in a character set that cannot be read");
-    default:
-        return QStringLiteral("the file is no readable .xls workbook (error %1)").arg(-code);
+    default: return QStringLiteral("the file is no readable .xls workbook (error %1)").arg(-code);
     }
 }
 
@@ -68,10 +65,12 @@ public:
         const QByteArray path = QFile::encodeName(fileName);
         // A damaged compound document is turned away before the cell reader sees it.
         if (!XlsHasWorkbookStream(FPath))
-            throw EOfficeError(QStringLiteral("the file is no readable .xls workbook (no workbook stream)"));
+            throw EOfficeError(
+                QStringLiteral("the file is no readable .xls workbook (no workbook stream)"));
         Check(freexl_open(path.constData(), &FHandle.Handle));
         unsigned int info = 0;
-        if (freexl_get_info(FHandle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+        if (freexl_get_info(FHandle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
+            info == FREEXL_BIFF_OBFUSCATED)
             throw EOfficeError(QStringLiteral("the workbook is protected by a password"));
         unsigned int count = 0;
         Check(freexl_get_info(FHandle, FREEXL_BIFF_SHEET_COUNT, &count));
@@ -95,14 +94,17 @@ public:
         unsigned short cols = 0;
         Check(freexl_worksheet_dimensions(FHandle, &rows, &cols));
         if (rows > unsigned(MaxWorkbookRows) || cols > MaxWorkbookCols)
-            throw EOfficeError(QStringLiteral("sheet %1 is larger than a workbook sheet may be").arg(sheet.Name));
+            throw EOfficeError(
+                QStringLiteral("sheet %1 is larger than a workbook sheet may be").arg(sheet.Name));
         // Every cell of the declared rectangle is asked for: a rectangle that
         // could hold more cells than a load may take is refused before the walk.
         if (qint64(rows) * cols > 4 * FBudget.Limits().MaxCells)
-            throw EOfficeError(QStringLiteral("sheet %1 declares %2 rows of %3 columns, more than a sheet may load")
-                                   .arg(sheet.Name)
-                                   .arg(rows)
-                                   .arg(cols));
+            throw EOfficeError(
+                QStringLiteral(
+                    "sheet %1 declares %2 rows of %3 columns, more than a sheet may load")
+                    .arg(sheet.Name)
+                    .arg(rows)
+                    .arg(cols));
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
@@ -130,12 +132,12 @@ public:
                 case FREEXL_CELL_DATE:
                 case FREEXL_CELL_DATETIME:
                 case FREEXL_CELL_TIME:
-                    if (!v.value.text_value || !DateTimeValue(v.value.text_value, v.type, cell.Number))
+                    if (!v.value.text_value ||
+                        !DateTimeValue(v.value.text_value, v.type, cell.Number))
                         continue;
                     cell.Kind = wvDate;
                     break;
-                default:
-                    continue;  // empty
+                default: continue;  // empty
                 }
                 FBudget.Take(1, cell.Text.size());
                 sheet.Cells.push_back(std::move(cell));
@@ -187,8 +189,11 @@ private:
         // Back in row and column order in one sort; where FreeXL gave the cell too,
         // its value (first in the list, which the stable sort keeps first) stays.
         std::stable_sort(sheet.Cells.begin(), sheet.Cells.end(), ByPosition);
-        const auto same = [](const TWorkbookCell& a, const TWorkbookCell& b) { return a.Row == b.Row && a.Col == b.Col; };
-        sheet.Cells.erase(std::unique(sheet.Cells.begin(), sheet.Cells.end(), same), sheet.Cells.end());
+        const auto same = [](const TWorkbookCell& a, const TWorkbookCell& b) {
+            return a.Row == b.Row && a.Col == b.Col;
+        };
+        sheet.Cells.erase(std::unique(sheet.Cells.begin(), sheet.Cells.end(), same),
+                          sheet.Cells.end());
     }
     static bool ByPosition(const TWorkbookCell& a, const TWorkbookCell& b)
     {

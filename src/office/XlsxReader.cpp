@@ -11,7 +11,8 @@
 
 namespace {
 
-const QString RelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString RelNs =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
 QString Resolve(const QString& baseDir, const QString& target)
 {
@@ -111,13 +112,16 @@ bool IsDateFormatCode(const QString& code)
 
 bool IsBuiltinDateFormat(int id)
 {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
-        || (id >= 50 && id <= 58);
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
 }
 
 class TXlsxReader final : public TWorkbookReader {
 public:
-    explicit TXlsxReader(std::unique_ptr<TZipReader> zip) : FZip(std::move(zip)) { ReadWorkbookPart(); }
+    explicit TXlsxReader(std::unique_ptr<TZipReader> zip) : FZip(std::move(zip))
+    {
+        ReadWorkbookPart();
+    }
 
     TWorkbookFormat Format() const override { return wfXlsx; }
 
@@ -147,9 +151,10 @@ public:
                     bool ok = false;
                     const int n = r.toInt(&ok);
                     if (!ok || n < 1 || n > MaxWorkbookRows)
-                        throw EOfficeError(QStringLiteral("the part %1 has a row numbered \"%2\" (line %3)")
-                                               .arg(part, r.toString())
-                                               .arg(x.lineNumber()));
+                        throw EOfficeError(
+                            QStringLiteral("the part %1 has a row numbered \"%2\" (line %3)")
+                                .arg(part, r.toString())
+                                .arg(x.lineNumber()));
                     if (n - 1 <= row)
                         ordered = false;
                     row = n - 1;
@@ -167,18 +172,20 @@ public:
                 } else {
                     int c = 0, r = 0;
                     if (!DecodeCellAddress(ref, c, r))
-                        throw EOfficeError(QStringLiteral("the part %1 has a cell at \"%2\" (line %3)")
-                                               .arg(part, ref.toString())
-                                               .arg(x.lineNumber()));
+                        throw EOfficeError(
+                            QStringLiteral("the part %1 has a cell at \"%2\" (line %3)")
+                                .arg(part, ref.toString())
+                                .arg(x.lineNumber()));
                     cell.Col = c - 1;
                     if (r - 1 != row)
                         ordered = false;
                     cell.Row = r - 1;
                 }
                 if (cell.Col >= MaxWorkbookCols)
-                    throw EOfficeError(QStringLiteral("the part %1 has a cell beyond the last column (line %2)")
-                                           .arg(part)
-                                           .arg(x.lineNumber()));
+                    throw EOfficeError(
+                        QStringLiteral("the part %1 has a cell beyond the last column (line %2)")
+                            .arg(part)
+                            .arg(x.lineNumber()));
                 if (cell.Col < nextCol)
                     ordered = false;
                 nextCol = cell.Col + 1;
@@ -217,25 +224,28 @@ public:
         }
         CheckPartXml(x, stream, part);
         if (!ordered)
-            std::stable_sort(sheet.Cells.begin(), sheet.Cells.end(), [](const TWorkbookCell& a, const TWorkbookCell& b) {
-                return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col;
-            });
+            std::stable_sort(sheet.Cells.begin(), sheet.Cells.end(),
+                             [](const TWorkbookCell& a, const TWorkbookCell& b) {
+                                 return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col;
+                             });
     }
 
 private:
     // A value that does not parse as its type is kept as text: one odd cell
     // (a number beyond the range of doubles, a date of another form) never
     // refuses the whole sheet.
-    void SetValue(TWorkbookCell& cell, const QString& type, int style, const QString& value, const QString& part,
-                  qint64 line)
+    void SetValue(TWorkbookCell& cell, const QString& type, int style, const QString& value,
+                  const QString& part, qint64 line)
     {
         if (type == u"s") {
             bool ok = false;
             const qsizetype i = value.trimmed().toLongLong(&ok);
             if (!ok || i < 0 || i >= FShared.size())
-                throw EOfficeError(QStringLiteral("the part %1 refers to shared string \"%2\", which is missing (line %3)")
-                                       .arg(part, value)
-                                       .arg(line));
+                throw EOfficeError(
+                    QStringLiteral(
+                        "the part %1 refers to shared string \"%2\", which is missing (line %3)")
+                        .arg(part, value)
+                        .arg(line));
             cell.Kind = wvText;
             cell.Text = FShared[i];
         } else if (type == u"str" || type == u"inlineStr") {
@@ -257,7 +267,8 @@ private:
             }
             static const QDate epoch(1899, 12, 30);
             cell.Kind = wvDate;
-            cell.Number = double(epoch.daysTo(dt.date())) + double(dt.time().msecsSinceStartOfDay()) / 86400000.0;
+            cell.Number = double(epoch.daysTo(dt.date())) +
+                          double(dt.time().msecsSinceStartOfDay()) / 86400000.0;
         } else {
             bool ok = false;
             cell.Number = QStringView(value).trimmed().toDouble(&ok);
@@ -267,7 +278,9 @@ private:
                 cell.Number = 0;
                 return;
             }
-            cell.Kind = style >= 0 && size_t(style) < FDateStyle.size() && FDateStyle[size_t(style)] ? wvDate : wvNumber;
+            cell.Kind = style >= 0 && size_t(style) < FDateStyle.size() && FDateStyle[size_t(style)]
+                            ? wvDate
+                            : wvNumber;
         }
     }
 
@@ -282,7 +295,8 @@ private:
         if (!FZip->Contains(workbookPart))
             throw EOfficeError(QStringLiteral("the package holds no workbook"));
         const QString dir = DirOf(workbookPart);
-        const QString relsPart = dir + QStringLiteral("_rels/") + workbookPart.mid(dir.size()) + QStringLiteral(".rels");
+        const QString relsPart =
+            dir + QStringLiteral("_rels/") + workbookPart.mid(dir.size()) + QStringLiteral(".rels");
         QHash<QString, TRel> rels;
         if (FZip->Contains(relsPart)) {
             for (auto& rel : ReadRels(relsPart, dir)) {
@@ -308,11 +322,15 @@ private:
                 const QString id = a.value(RelNs, QStringLiteral("id")).toString();
                 const auto it = rels.constFind(id);
                 if (it == rels.constEnd())
-                    throw EOfficeError(QStringLiteral("the worksheet %1 has no part in the package (no relationship %2)")
-                                           .arg(sheet.Name, id));
+                    throw EOfficeError(
+                        QStringLiteral(
+                            "the worksheet %1 has no part in the package (no relationship %2)")
+                            .arg(sheet.Name, id));
                 sheet.IsChart = !it->Type.endsWith(QStringLiteral("/worksheet"));
                 if (!sheet.IsChart && !FZip->Contains(it->Target))
-                    throw EOfficeError(QStringLiteral("the package has no part %1 for the worksheet %2").arg(it->Target, sheet.Name));
+                    throw EOfficeError(
+                        QStringLiteral("the package has no part %1 for the worksheet %2")
+                            .arg(it->Target, sheet.Name));
                 FSheets.push_back(std::move(sheet));
                 FSheetParts.push_back(it->Target);
             }
@@ -335,7 +353,8 @@ private:
                 const QXmlStreamAttributes a = x.attributes();
                 if (a.value(QStringLiteral("TargetMode")) == u"External")
                     continue;
-                rels.push_back({a.value(QStringLiteral("Id")).toString(), a.value(QStringLiteral("Type")).toString(),
+                rels.push_back({a.value(QStringLiteral("Id")).toString(),
+                                a.value(QStringLiteral("Type")).toString(),
                                 Resolve(baseDir, a.value(QStringLiteral("Target")).toString())});
             }
         }
@@ -371,14 +390,16 @@ private:
                     continue;
                 if (x.name() == u"numFmt") {
                     const QXmlStreamAttributes a = x.attributes();
-                    customDates.insert(a.value(QStringLiteral("numFmtId")).toInt(),
-                                       IsDateFormatCode(a.value(QStringLiteral("formatCode")).toString()));
+                    customDates.insert(
+                        a.value(QStringLiteral("numFmtId")).toInt(),
+                        IsDateFormatCode(a.value(QStringLiteral("formatCode")).toString()));
                 } else if (x.name() == u"cellXfs") {
                     inCellXfs = true;
                 } else if (x.name() == u"xf" && inCellXfs) {
                     const int id = x.attributes().value(QStringLiteral("numFmtId")).toInt();
                     const auto it = customDates.constFind(id);
-                    FDateStyle.push_back(it != customDates.constEnd() ? *it : IsBuiltinDateFormat(id));
+                    FDateStyle.push_back(it != customDates.constEnd() ? *it
+                                                                      : IsBuiltinDateFormat(id));
                 }
             }
             CheckPartXml(x, stream, FStylesPart);

@@ -19,56 +19,72 @@
 // ---------------------------------------------------------------------------
 // TFont
 
-TFont::TFont()
-    : FName(QStringLiteral("Tahoma")), FHeight(-11), FColor(clWindowText), FStyle() {}
+TFont::TFont() : FName(QStringLiteral("Tahoma")), FHeight(-11), FColor(clWindowText), FStyle() {}
 
 TFont::TFont(const TFont& other)
-    : FName(other.FName), FHeight(other.FHeight), FColor(other.FColor), FStyle(other.FStyle) {}
+    : FName(other.FName), FHeight(other.FHeight), FColor(other.FColor), FStyle(other.FStyle)
+{
+}
 
-TFont& TFont::operator=(const TFont& other) {
-    if (this != &other) Assign(other);
+TFont& TFont::operator=(const TFont& other)
+{
+    if (this != &other)
+        Assign(other);
     return *this;
 }
 
-void TFont::Changed() {
+void TFont::Changed()
+{
     ++FSerial;
-    if (OnChange) OnChange();
+    if (OnChange)
+        OnChange();
 }
 
-void TFont::SetName(const QString& name) {
-    if (name == FName) return;
+void TFont::SetName(const QString& name)
+{
+    if (name == FName)
+        return;
     FName = name;
     Changed();
 }
 
-int TFont::Size() const {
+int TFont::Size() const
+{
     // Height -11 at 96 pixels per inch is 8.25 points, shown as 8.
     return int(std::lround(-double(FHeight) * 72.0 / PixelsPerInch));
 }
 
-void TFont::SetSize(int points) {
+void TFont::SetSize(int points)
+{
     SetHeight(-int(std::lround(double(points) * PixelsPerInch / 72.0)));
 }
 
-void TFont::SetHeight(int height) {
-    if (height == FHeight) return;
+void TFont::SetHeight(int height)
+{
+    if (height == FHeight)
+        return;
     FHeight = height;
     Changed();
 }
 
-void TFont::SetColor(TColor color) {
-    if (color == FColor) return;
+void TFont::SetColor(TColor color)
+{
+    if (color == FColor)
+        return;
     FColor = color;
     Changed();
 }
 
-void TFont::SetStyle(TFontStyles style) {
-    if (style == FStyle) return;
+void TFont::SetStyle(TFontStyles style)
+{
+    if (style == FStyle)
+        return;
     FStyle = style;
     Changed();
 }
 
-void TFont::Assign(const TFont& other) {
+void TFont::Assign(const TFont& other)
+{
     FName = other.FName;
     FHeight = other.FHeight;
     FColor = other.FColor;
@@ -76,12 +92,14 @@ void TFont::Assign(const TFont& other) {
     Changed();
 }
 
-bool TFont::SameAs(const TFont& other) const {
+bool TFont::SameAs(const TFont& other) const
+{
     return FName == other.FName && FHeight == other.FHeight && FColor == other.FColor &&
            FStyle == other.FStyle;
 }
 
-QFont TFont::ToQFont() const {
+QFont TFont::ToQFont() const
+{
     QFont f(FName);
     f.setStyleHint(QFont::SansSerif);
     f.setBold(FStyle.Contains(fsBold));
@@ -122,30 +140,37 @@ class TTextCache {
 public:
     static constexpr qsizetype Capacity = 16384;
 
-    static TTextCache& Instance() {
+    static TTextCache& Instance()
+    {
         static TTextCache* cache = nullptr;
         static const QCoreApplication* owner = nullptr;
         if (!cache || owner != QCoreApplication::instance()) {
-            cache = new TTextCache;   // an old cache is abandoned on purpose, see above
+            cache = new TTextCache;  // an old cache is abandoned on purpose, see above
             owner = QCoreApplication::instance();
         }
         return *cache;
     }
 
-    int FaceId(const QFont& font) {
+    int FaceId(const QFont& font)
+    {
         const QString key = font.key();
         auto it = FFaces.find(key);
-        if (it != FFaces.end()) return *it;
+        if (it != FFaces.end())
+            return *it;
         const int id = int(FFaces.size());
         FFaces.insert(key, id);
         return id;
     }
 
-    const TShapedText& Get(int faceId, const QFont& font, const QFontMetrics& fm, const QString& text) {
+    const TShapedText& Get(int faceId, const QFont& font, const QFontMetrics& fm,
+                           const QString& text)
+    {
         const auto key = std::make_pair(faceId, text);
         auto it = FTexts.find(key);
-        if (it != FTexts.end()) return *it;
-        if (FTexts.size() >= Capacity) FTexts.clear();
+        if (it != FTexts.end())
+            return *it;
+        if (FTexts.size() >= Capacity)
+            FTexts.clear();
         TShapedText shaped;
         shaped.Text.setText(text);
         shaped.Text.setTextFormat(Qt::PlainText);
@@ -159,14 +184,15 @@ private:
     QHash<std::pair<int, QString>, TShapedText> FTexts;
 };
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // TCanvas: construction
 
 TCanvas::TCanvas() = default;
 
-TCanvas::TCanvas(QPainter* painter) : FPainter(painter) {
+TCanvas::TCanvas(QPainter* painter) : FPainter(painter)
+{
     if (FPainter && FPainter->isActive()) {
         FPainter->save();
         FRestorePainter = true;
@@ -175,22 +201,30 @@ TCanvas::TCanvas(QPainter* painter) : FPainter(painter) {
     }
 }
 
-TCanvas::TCanvas(QPaintDevice* device) {
-    if (!device) return;
+TCanvas::TCanvas(QPaintDevice* device)
+{
+    if (!device)
+        return;
     FOwnPainter = std::make_unique<QPainter>(device);
-    if (FOwnPainter->isActive()) FPainter = FOwnPainter.get();
+    if (FOwnPainter->isActive())
+        FPainter = FOwnPainter.get();
 }
 
-TCanvas::~TCanvas() {
-    if (FRestorePainter && FPainter) FPainter->restore();
-    if (FOwnPainter && FOwnPainter->isActive()) FOwnPainter->end();
+TCanvas::~TCanvas()
+{
+    if (FRestorePainter && FPainter)
+        FPainter->restore();
+    if (FOwnPainter && FOwnPainter->isActive())
+        FOwnPainter->end();
 }
 
 // ---------------------------------------------------------------------------
 // Fonts and measuring
 
-void TCanvas::syncFont() {
-    if (FFontSerial && *FFontSerial == FFont.Serial()) return;
+void TCanvas::syncFont()
+{
+    if (FFontSerial && *FFontSerial == FFont.Serial())
+        return;
     FFontSerial = FFont.Serial();
     // Painters reassign the font for every cell; most of the time only the colour (or
     // nothing) differs, and the face, its metrics and its cache id stay.
@@ -208,7 +242,8 @@ void TCanvas::syncFont() {
     }
 }
 
-const QFontMetrics& TCanvas::FontMetrics() {
+const QFontMetrics& TCanvas::FontMetrics()
+{
     syncFont();
     return *FMetrics;
 }
@@ -217,17 +252,20 @@ int TCanvas::TextWidth(const QString& text) { return FontMetrics().horizontalAdv
 
 int TCanvas::TextHeight(const QString&) { return FontMetrics().height(); }
 
-TSize TCanvas::TextExtent(const QString& text) {
+TSize TCanvas::TextExtent(const QString& text)
+{
     const QFontMetrics& fm = FontMetrics();
     return TSize{fm.horizontalAdvance(text), fm.height()};
 }
 
-QColor TCanvas::resolve(TColor color) {
+QColor TCanvas::resolve(TColor color)
+{
     // A paint pass switches between a handful of colours thousands of times; resolving a
     // system colour role goes through the palette, so the last few results are kept for
     // the canvas's lifetime (a palette change shows on the next canvas).
     for (const TResolvedColor& m : FResolved)
-        if (m.Valid && m.Color == color) return m.Resolved;
+        if (m.Valid && m.Color == color)
+            return m.Resolved;
     TResolvedColor& slot = FResolved[FResolvedNext];
     FResolvedNext = (FResolvedNext + 1) % int(std::size(FResolved));
     slot = TResolvedColor{true, color, ColorToQColor(color)};
@@ -239,7 +277,8 @@ QColor TCanvas::resolve(TColor color) {
 
 namespace {
 
-Qt::BrushStyle qtBrushStyle(TBrushStyle s) {
+Qt::BrushStyle qtBrushStyle(TBrushStyle s)
+{
     switch (s) {
     case bsSolid: return Qt::SolidPattern;
     case bsClear: return Qt::NoBrush;
@@ -253,39 +292,50 @@ Qt::BrushStyle qtBrushStyle(TBrushStyle s) {
     return Qt::SolidPattern;
 }
 
-} // namespace
+}  // namespace
 
-void TCanvas::FillRect(const TRect& r) {
-    if (!FPainter || r.IsEmpty() || FBrush.Style() == bsClear) return;
+void TCanvas::FillRect(const TRect& r)
+{
+    if (!FPainter || r.IsEmpty() || FBrush.Style() == bsClear)
+        return;
     QColor c = resolve(FBrush.Color());
-    if (!c.isValid()) return;
+    if (!c.isValid())
+        return;
     if (FBrush.Style() == bsSolid)
         FPainter->fillRect(ToQRect(r), c);
     else
         FPainter->fillRect(ToQRect(r), QBrush(c, qtBrushStyle(FBrush.Style())));
 }
 
-void TCanvas::fillSpan(int x1, int y1, int x2, int y2, const QColor& c) {
-    if (x2 > x1 && y2 > y1) FPainter->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), c);
+void TCanvas::fillSpan(int x1, int y1, int x2, int y2, const QColor& c)
+{
+    if (x2 > x1 && y2 > y1)
+        FPainter->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), c);
 }
 
-void TCanvas::FrameRect(const TRect& r) {
-    if (!FPainter || r.IsEmpty() || FBrush.Style() == bsClear) return;
+void TCanvas::FrameRect(const TRect& r)
+{
+    if (!FPainter || r.IsEmpty() || FBrush.Style() == bsClear)
+        return;
     QColor c = resolve(FBrush.Color());
-    if (!c.isValid()) return;
+    if (!c.isValid())
+        return;
     fillSpan(r.Left, r.Top, r.Right, r.Top + 1, c);
     fillSpan(r.Left, r.Bottom - 1, r.Right, r.Bottom, c);
     fillSpan(r.Left, r.Top + 1, r.Left + 1, r.Bottom - 1, c);
     fillSpan(r.Right - 1, r.Top + 1, r.Right, r.Bottom - 1, c);
 }
 
-void TCanvas::Rectangle(const TRect& r) {
-    if (!FPainter || r.IsEmpty()) return;
+void TCanvas::Rectangle(const TRect& r)
+{
+    if (!FPainter || r.IsEmpty())
+        return;
     const QColor pc = resolve(FPen.Color());
     const bool outline = FPen.Style() != psClear && pc.isValid();
     const int w = outline ? std::min({FPen.Width(), (r.Width() + 1) / 2, (r.Height() + 1) / 2}) : 0;
     FillRect(TRect{r.Left + w, r.Top + w, r.Right - w, r.Bottom - w});
-    if (!outline) return;
+    if (!outline)
+        return;
     if (FPen.Style() == psSolid || FPen.Style() == psInsideFrame) {
         fillSpan(r.Left, r.Top, r.Right, r.Top + w, pc);
         fillSpan(r.Left, r.Bottom - w, r.Right, r.Bottom, pc);
@@ -294,15 +344,21 @@ void TCanvas::Rectangle(const TRect& r) {
         return;
     }
     TPoint saved = FPenPos;
-    Polyline({{r.Left, r.Top}, {r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1},
-              {r.Left, r.Bottom - 1}, {r.Left, r.Top}});
+    Polyline({{r.Left, r.Top},
+              {r.Right - 1, r.Top},
+              {r.Right - 1, r.Bottom - 1},
+              {r.Left, r.Bottom - 1},
+              {r.Left, r.Top}});
     FPenPos = saved;
 }
 
-void TCanvas::drawPenLine(int x1, int y1, int x2, int y2) {
-    if (!FPainter || FPen.Style() == psClear || (x1 == x2 && y1 == y2)) return;
+void TCanvas::drawPenLine(int x1, int y1, int x2, int y2)
+{
+    if (!FPainter || FPen.Style() == psClear || (x1 == x2 && y1 == y2))
+        return;
     const QColor c = resolve(FPen.Color());
-    if (!c.isValid()) return;
+    if (!c.isValid())
+        return;
     const int w = FPen.Width();
     const bool solid = FPen.Style() == psSolid || FPen.Style() == psInsideFrame;
     if (solid && (y1 == y2 || x1 == x2)) {
@@ -345,34 +401,43 @@ void TCanvas::drawPenLine(int x1, int y1, int x2, int y2) {
     FPainter->restore();
 }
 
-void TCanvas::LineTo(int x, int y) {
+void TCanvas::LineTo(int x, int y)
+{
     drawPenLine(FPenPos.X, FPenPos.Y, x, y);
     FPenPos = TPoint{x, y};
 }
 
-void TCanvas::Polyline(const std::vector<TPoint>& points) {
+void TCanvas::Polyline(const std::vector<TPoint>& points)
+{
     for (size_t i = 1; i < points.size(); ++i)
         drawPenLine(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y);
 }
 
-TColor TCanvas::Pixel(int x, int y) const {
+TColor TCanvas::Pixel(int x, int y) const
+{
     if (!FPainter || !FPainter->device() || FPainter->device()->devType() != QInternal::Image)
         return clNone;
     const auto* image = static_cast<const QImage*>(FPainter->device());
     const QPoint p = FPainter->deviceTransform().map(QPoint(x, y));
-    if (!image->rect().contains(p)) return clNone;
+    if (!image->rect().contains(p))
+        return clNone;
     return QColorToColor(image->pixelColor(p));
 }
 
-void TCanvas::SetPixel(int x, int y, TColor color) {
-    if (!FPainter) return;
+void TCanvas::SetPixel(int x, int y, TColor color)
+{
+    if (!FPainter)
+        return;
     const QColor c = resolve(color);
-    if (c.isValid()) FPainter->fillRect(QRect(x, y, 1, 1), c);
+    if (c.isValid())
+        FPainter->fillRect(QRect(x, y, 1, 1), c);
 }
 
 // ---- focus rectangle ----
-void TCanvas::DrawFocusRect(const TRect& r) {
-    if (!FPainter || r.IsEmpty()) return;
+void TCanvas::DrawFocusRect(const TRect& r)
+{
+    if (!FPainter || r.IsEmpty())
+        return;
     FPainter->save();
     FPainter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     const QColor white(255, 255, 255);
@@ -380,18 +445,21 @@ void TCanvas::DrawFocusRect(const TRect& r) {
     const int w = r.Width(), h = r.Height();
     int i = 0;
     for (int x = 0; x < w; ++x, ++i)
-        if (i % 2 == 0) dot(r.Left + x, r.Top);
+        if (i % 2 == 0)
+            dot(r.Left + x, r.Top);
     for (int y = 1; y < h; ++y, ++i)
-        if (i % 2 == 0) dot(r.Right - 1, r.Top + y);
+        if (i % 2 == 0)
+            dot(r.Right - 1, r.Top + y);
     if (h > 1)
         for (int x = w - 2; x >= 0; --x, ++i)
-            if (i % 2 == 0) dot(r.Left + x, r.Bottom - 1);
+            if (i % 2 == 0)
+                dot(r.Left + x, r.Bottom - 1);
     if (w > 1)
         for (int y = h - 2; y >= 1; --y, ++i)
-            if (i % 2 == 0) dot(r.Left, r.Top + y);
+            if (i % 2 == 0)
+                dot(r.Left, r.Top + y);
     FPainter->restore();
 }
-// ---- end of focus rectangle ----
 
 // ---------------------------------------------------------------------------
 // Text
@@ -399,8 +467,10 @@ void TCanvas::DrawFocusRect(const TRect& r) {
 namespace {
 
 // CR LF and lone CR become LF, so that every accepted line break form breaks a line.
-QString normalizeBreaks(const QString& text) {
-    if (!text.contains(u'\r')) return text;
+QString normalizeBreaks(const QString& text)
+{
+    if (!text.contains(u'\r'))
+        return text;
     QString out = text;
     out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     out.replace(u'\r', u'\n');
@@ -408,14 +478,17 @@ QString normalizeBreaks(const QString& text) {
 }
 
 // "&&" stands for "&"; a single "&" marks the next character and is dropped.
-QString stripPrefix(const QString& text) {
+QString stripPrefix(const QString& text)
+{
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'&') {
-            if (i + 1 < text.size() && text[i + 1] == u'&') out += u'&';
+            if (i + 1 < text.size() && text[i + 1] == u'&')
+                out += u'&';
             ++i;
-            if (i < text.size() && text[i] != u'&') out += text[i];
+            if (i < text.size() && text[i] != u'&')
+                out += text[i];
             continue;
         }
         out += text[i];
@@ -425,7 +498,8 @@ QString stripPrefix(const QString& text) {
 
 // Breaks one paragraph into lines no wider than width, at word boundaries; a word wider
 // than the width stays whole on a line of its own. Trailing blanks do not count.
-void wrapParagraph(const QString& para, const QFont& font, int width, std::vector<QString>& out) {
+void wrapParagraph(const QString& para, const QFont& font, int width, std::vector<QString>& out)
+{
     if (para.isEmpty()) {
         out.emplace_back();
         return;
@@ -439,23 +513,28 @@ void wrapParagraph(const QString& para, const QFont& font, int width, std::vecto
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(std::max(0, width));
         QString piece = para.mid(line.textStart(), line.textLength());
-        while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
+        while (!piece.isEmpty() && piece.back().isSpace())
+            piece.chop(1);
         out.push_back(piece);
     }
     layout.endLayout();
-    if (out.empty()) out.emplace_back();
+    if (out.empty())
+        out.emplace_back();
 }
 
-} // namespace
+}  // namespace
 
-void TCanvas::TextOut(int x, int y, const QString& text) {
+void TCanvas::TextOut(int x, int y, const QString& text)
+{
     const QFontMetrics& fm = FontMetrics();
     const int w = fm.horizontalAdvance(text);
     if (FPainter) {
-        if (FBrush.Style() != bsClear) FillRect(TRect{x, y, x + w, y + fm.height()});
+        if (FBrush.Style() != bsClear)
+            FillRect(TRect{x, y, x + w, y + fm.height()});
         const QColor c = resolve(FFont.Color());
         if (c.isValid() && !text.isEmpty()) {
-            if (FPainter->font() != FQFont) FPainter->setFont(FQFont);
+            if (FPainter->font() != FQFont)
+                FPainter->setFont(FQFont);
             FPainter->setPen(c);
             FPainter->drawText(QPoint(x, y + fm.ascent()), text);
         }
@@ -463,16 +542,22 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
     FPenPos = TPoint{x + w, y};
 }
 
-void TCanvas::TextRect(const TRect& r, int x, int y, const QString& text) {
-    if (!FPainter) return;
+void TCanvas::TextRect(const TRect& r, int x, int y, const QString& text)
+{
+    if (!FPainter)
+        return;
     const QFontMetrics& fm = FontMetrics();
-    if (FBrush.Style() != bsClear) FillRect(r);
+    if (FBrush.Style() != bsClear)
+        FillRect(r);
     const QColor c = resolve(FFont.Color());
-    if (!c.isValid() || text.isEmpty() || r.IsEmpty()) return;
-    if (FPainter->font() != FQFont) FPainter->setFont(FQFont);
+    if (!c.isValid() || text.isEmpty() || r.IsEmpty())
+        return;
+    if (FPainter->font() != FQFont)
+        FPainter->setFont(FQFont);
     FPainter->setPen(c);
     bool plain = text.size() <= 256;
-    for (qsizetype i = 0; plain && i < text.size(); ++i) plain = text[i].unicode() >= 0x20;
+    for (qsizetype i = 0; plain && i < text.size(); ++i)
+        plain = text[i].unicode() >= 0x20;
     if (!plain) {
         TCanvasClip clip(*this, r);
         FPainter->drawText(QPoint(x, y + fm.ascent()), text);
@@ -481,7 +566,8 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const QString& text) {
     // The cell case: a short plain text, already shaped when it was last painted. The
     // clip is only set when the text reaches outside the rectangle.
     const TShapedText& shaped = TTextCache::Instance().Get(FFaceId, FQFont, fm, text);
-    const bool fits = x >= r.Left && y >= r.Top && x + shaped.Width <= r.Right && y + fm.height() <= r.Bottom;
+    const bool fits =
+        x >= r.Left && y >= r.Top && x + shaped.Width <= r.Right && y + fm.height() <= r.Bottom;
     if (fits) {
         FPainter->drawStaticText(QPoint(x, y), shaped.Text);
         return;
@@ -490,7 +576,8 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const QString& text) {
     FPainter->drawStaticText(QPoint(x, y), shaped.Text);
 }
 
-int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags) {
+int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags)
+{
     // Lines are laid out here, one text height apart (no extra leading), so that a block
     // of n lines is n * TextHeight high on every device. Each line is then drawn on its
     // own: plain text straight at its baseline (the common cell case, and the fast one);
@@ -517,7 +604,8 @@ int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags) {
         }
         const bool wraps = !single && (flags & DT_WORDBREAK);
         // A wrapped line loses its trailing spaces: the general way does that.
-        if (plain && wraps && rawText.back().isSpace()) plain = false;
+        if (plain && wraps && rawText.back().isSpace())
+            plain = false;
         if (plain) {
             const TShapedText& shaped = TTextCache::Instance().Get(FFaceId, FQFont, fm, rawText);
             const int w = shaped.Width;
@@ -525,19 +613,26 @@ int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags) {
             if (w <= r.Width() || (!wraps && !elide)) {
                 int top = r.Top;
                 if (single) {
-                    if (flags & DT_VCENTER) top += (r.Height() - lineH) / 2;
-                    else if (flags & DT_BOTTOM) top = r.Bottom - lineH;
+                    if (flags & DT_VCENTER)
+                        top += (r.Height() - lineH) / 2;
+                    else if (flags & DT_BOTTOM)
+                        top = r.Bottom - lineH;
                 }
                 int x = r.Left;
-                if (flags & DT_CENTER) x += (r.Width() - w) / 2;
-                else if (flags & DT_RIGHT) x = r.Right - w;
+                if (flags & DT_CENTER)
+                    x += (r.Width() - w) / 2;
+                else if (flags & DT_RIGHT)
+                    x = r.Right - w;
                 std::optional<TCanvasClip> clip;
-                if ((lineH > r.Height() || w > r.Width()) && !(flags & DT_NOCLIP)) clip.emplace(*this, r);
+                if ((lineH > r.Height() || w > r.Width()) && !(flags & DT_NOCLIP))
+                    clip.emplace(*this, r);
                 if (top < r.Bottom || (flags & DT_NOCLIP)) {
-                    if (FBrush.Style() != bsClear) FillRect(TRect{x, top, x + w, top + lineH});
+                    if (FBrush.Style() != bsClear)
+                        FillRect(TRect{x, top, x + w, top + lineH});
                     const QColor color = resolve(FFont.Color());
                     if (color.isValid()) {
-                        if (FPainter->font() != FQFont) FPainter->setFont(FQFont);
+                        if (FPainter->font() != FQFont)
+                            FPainter->setFont(FQFont);
                         FPainter->setPen(color);
                         FPainter->drawStaticText(QPoint(x, top), shaped.Text);
                     }
@@ -546,7 +641,6 @@ int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags) {
             }
         }
     }
-    // ---- end of one plain line drawn ----
 
     QString text = rawText;
     std::vector<QString> lines;
@@ -558,7 +652,8 @@ int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags) {
         lines.push_back(text);
     } else {
         text = normalizeBreaks(text);
-        if (prefix && text.contains(u'&')) text = stripPrefix(text);
+        if (prefix && text.contains(u'&'))
+            text = stripPrefix(text);
         const QStringList paras = text.split(u'\n');
         const bool drawing = !(flags & DT_CALCRECT);
         for (const QString& para : paras) {
@@ -574,7 +669,8 @@ int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags) {
                                   : fm.horizontalAdvance(para);
                 if (w <= r.Width()) {
                     QString line = para;
-                    while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+                    while (!line.isEmpty() && line.back().isSpace())
+                        line.chop(1);
                     lines.push_back(line);
                     continue;
                 }
@@ -585,13 +681,17 @@ int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags) {
 
     // Qt layout flags for lines that need Qt's layout (tabs, prefixes, reading order).
     int lineFlags = Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignTop;
-    if (tabs) lineFlags |= Qt::TextExpandTabs;
-    if (single && prefix) lineFlags |= Qt::TextShowMnemonic;
+    if (tabs)
+        lineFlags |= Qt::TextExpandTabs;
+    if (single && prefix)
+        lineFlags |= Qt::TextShowMnemonic;
     auto needsQtLayout = [&](const QString& line) {
-        if (flags & DT_RTLREADING) return true;
+        if (flags & DT_RTLREADING)
+            return true;
         for (QChar ch : line) {
             const char16_t u = ch.unicode();
-            if (u == u'\t' || (single && prefix && u == u'&')) return true;
+            if (u == u'\t' || (single && prefix && u == u'&'))
+                return true;
         }
         return false;
     };
@@ -599,9 +699,11 @@ int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags) {
     // fill it (auto-sizing a sheet would only push the visible texts out).
     auto cached = [&](const QString& line) { return line.size() <= 256; };
     auto lineWidth = [&](const QString& line, bool drawing) {
-        if (line.isEmpty()) return 0;
+        if (line.isEmpty())
+            return 0;
         if (!needsQtLayout(line)) {
-            if (drawing && cached(line)) return TTextCache::Instance().Get(FFaceId, FQFont, fm, line).Width;
+            if (drawing && cached(line))
+                return TTextCache::Instance().Get(FFaceId, FQFont, fm, line).Width;
             return fm.horizontalAdvance(line);
         }
         return fm.boundingRect(QRect(0, 0, 0x3FFFFFF, lineH), lineFlags, line).width();
@@ -610,12 +712,14 @@ int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags) {
     const int totalH = int(lines.size()) * lineH;
     if (flags & DT_CALCRECT) {
         int widest = 0;
-        for (const QString& line : lines) widest = std::max(widest, lineWidth(line, false));
+        for (const QString& line : lines)
+            widest = std::max(widest, lineWidth(line, false));
         r.Right = r.Left + widest;
         r.Bottom = r.Top + totalH;
         return totalH;
     }
-    if (!FPainter) return totalH;
+    if (!FPainter)
+        return totalH;
 
     const bool elide = (flags & DT_END_ELLIPSIS) && (single || !(flags & DT_WORDBREAK));
     std::vector<int> widths(lines.size());
@@ -632,41 +736,54 @@ int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags) {
 
     int top = r.Top;
     if (single) {
-        if (flags & DT_VCENTER) top += (r.Height() - lineH) / 2;
-        else if (flags & DT_BOTTOM) top = r.Bottom - lineH;
+        if (flags & DT_VCENTER)
+            top += (r.Height() - lineH) / 2;
+        else if (flags & DT_BOTTOM)
+            top = r.Bottom - lineH;
     }
     std::optional<TCanvasClip> clip;
-    if (overhang && !(flags & DT_NOCLIP)) clip.emplace(*this, r);
+    if (overhang && !(flags & DT_NOCLIP))
+        clip.emplace(*this, r);
 
     const QColor color = resolve(FFont.Color());
     const Qt::LayoutDirection savedDirection = FPainter->layoutDirection();
-    if (flags & DT_RTLREADING) FPainter->setLayoutDirection(Qt::RightToLeft);
+    if (flags & DT_RTLREADING)
+        FPainter->setLayoutDirection(Qt::RightToLeft);
     for (size_t i = 0; i < lines.size(); ++i) {
         const int y = top + int(i) * lineH;
-        if (y >= r.Bottom && !(flags & DT_NOCLIP)) break;
+        if (y >= r.Bottom && !(flags & DT_NOCLIP))
+            break;
         const int w = widths[i];
         int x = r.Left;
-        if (flags & DT_CENTER) x += (r.Width() - w) / 2;
-        else if (flags & DT_RIGHT) x = r.Right - w;
-        if (FBrush.Style() != bsClear) FillRect(TRect{x, y, x + w, y + lineH});
-        if (!color.isValid() || lines[i].isEmpty()) continue;
-        if (FPainter->font() != FQFont) FPainter->setFont(FQFont);
+        if (flags & DT_CENTER)
+            x += (r.Width() - w) / 2;
+        else if (flags & DT_RIGHT)
+            x = r.Right - w;
+        if (FBrush.Style() != bsClear)
+            FillRect(TRect{x, y, x + w, y + lineH});
+        if (!color.isValid() || lines[i].isEmpty())
+            continue;
+        if (FPainter->font() != FQFont)
+            FPainter->setFont(FQFont);
         FPainter->setPen(color);
         if (needsQtLayout(lines[i]))
             FPainter->drawText(QRect(x, y, w + 1, lineH), lineFlags | Qt::TextDontClip, lines[i]);
         else if (cached(lines[i]))
-            FPainter->drawStaticText(QPoint(x, y), TTextCache::Instance().Get(FFaceId, FQFont, fm, lines[i]).Text);
+            FPainter->drawStaticText(
+                QPoint(x, y), TTextCache::Instance().Get(FFaceId, FQFont, fm, lines[i]).Text);
         else
             FPainter->drawText(QPoint(x, y + fm.ascent()), lines[i]);
     }
-    if (flags & DT_RTLREADING) FPainter->setLayoutDirection(savedDirection);
+    if (flags & DT_RTLREADING)
+        FPainter->setLayoutDirection(savedDirection);
     return totalH;
 }
 
 // ---------------------------------------------------------------------------
 // Clipping
 
-TCanvas::TClipState TCanvas::SaveClip() const {
+TCanvas::TClipState TCanvas::SaveClip() const
+{
     TClipState s;
     if (FPainter && FPainter->hasClipping()) {
         s.Enabled = true;
@@ -675,25 +792,34 @@ TCanvas::TClipState TCanvas::SaveClip() const {
     return s;
 }
 
-void TCanvas::RestoreClip(const TClipState& state) {
-    if (!FPainter) return;
+void TCanvas::RestoreClip(const TClipState& state)
+{
+    if (!FPainter)
+        return;
     if (state.Enabled)
         FPainter->setClipRegion(state.Region, Qt::ReplaceClip);
     else
         FPainter->setClipping(false);
 }
 
-void TCanvas::SetClipRect(const TRect& r) {
-    if (FPainter) FPainter->setClipRect(ToQRect(r), Qt::ReplaceClip);
+void TCanvas::SetClipRect(const TRect& r)
+{
+    if (FPainter)
+        FPainter->setClipRect(ToQRect(r), Qt::ReplaceClip);
 }
 
-void TCanvas::IntersectClipRect(const TRect& r) {
-    if (!FPainter) return;
-    FPainter->setClipRect(ToQRect(r), FPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+void TCanvas::IntersectClipRect(const TRect& r)
+{
+    if (!FPainter)
+        return;
+    FPainter->setClipRect(ToQRect(r),
+                          FPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
-void TCanvas::RemoveClip() {
-    if (FPainter) FPainter->setClipping(false);
+void TCanvas::RemoveClip()
+{
+    if (FPainter)
+        FPainter->setClipping(false);
 }
 
 bool TCanvas::HasClip() const { return FPainter && FPainter->hasClipping(); }

@@ -41,15 +41,18 @@ struct TSize {
 };
 
 inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
-inline TRect ToTRect(const QRect& r) { return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+inline TRect ToTRect(const QRect& r)
+{
+    return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
 // Text layout flags of DrawText (the classic values, so they combine as stored settings expect).
 constexpr uint32_t DT_TOP = 0x0000;
 constexpr uint32_t DT_LEFT = 0x0000;
 constexpr uint32_t DT_CENTER = 0x0001;
 constexpr uint32_t DT_RIGHT = 0x0002;
-constexpr uint32_t DT_VCENTER = 0x0004;        // single-line text only
-constexpr uint32_t DT_BOTTOM = 0x0008;         // single-line text only
+constexpr uint32_t DT_VCENTER = 0x0004;  // single-line text only
+constexpr uint32_t DT_BOTTOM = 0x0008;   // single-line text only
 constexpr uint32_t DT_WORDBREAK = 0x0010;
 constexpr uint32_t DT_SINGLELINE = 0x0020;
 constexpr uint32_t DT_EXPANDTABS = 0x0040;
@@ -179,7 +182,6 @@ public:
     // The dotted focus frame just inside r: every other pixel of its edge, walking round
     // from the top-left corner, inverted against what is there (drawing it twice removes it).
     void DrawFocusRect(const TRect& r);
-    // ---- end of focus rectangle ----
 
     // Text with its top-left corner at (x, y); with a solid brush the text's cell is filled
     // first. The pen moves to the end of the text.
@@ -203,8 +205,8 @@ public:
     };
     TClipState SaveClip() const;
     void RestoreClip(const TClipState& state);
-    void SetClipRect(const TRect& r);         // replaces the clip
-    void IntersectClipRect(const TRect& r);   // narrows the clip
+    void SetClipRect(const TRect& r);        // replaces the clip
+    void IntersectClipRect(const TRect& r);  // narrows the clip
     void RemoveClip();
     bool HasClip() const;
 
@@ -242,7 +244,8 @@ private:
 // Narrows a canvas's clip for a scope and restores the previous clip afterwards.
 class TCanvasClip {
 public:
-    TCanvasClip(TCanvas& canvas, const TRect& r) : FCanvas(canvas), FSaved(canvas.SaveClip()) {
+    TCanvasClip(TCanvas& canvas, const TRect& r) : FCanvas(canvas), FSaved(canvas.SaveClip())
+    {
         canvas.IntersectClipRect(r);
     }
     ~TCanvasClip() { FCanvas.RestoreClip(FSaved); }

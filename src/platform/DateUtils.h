@@ -20,8 +20,8 @@ constexpr int SecsPerDay = 24 * 60 * 60;
 constexpr int MSecsPerDay = 24 * 60 * 60 * 1000;
 // Days from 1 January 0001 (day 1) to 30 December 1899 (day 693594).
 constexpr int DateDelta = 693594;
-constexpr TDateTime MinDateTime = -693593.0;          // 1 January 0001
-constexpr TDateTime MaxDateTime = 2958465.99999999;   // 31 December 9999, 23:59:59.999
+constexpr TDateTime MinDateTime = -693593.0;         // 1 January 0001
+constexpr TDateTime MaxDateTime = 2958465.99999999;  // 31 December 9999, 23:59:59.999
 
 // ---------------------------------------------------------------------------
 // Calendar

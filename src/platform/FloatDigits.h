@@ -39,9 +39,15 @@ void RoundDecimalsGeneral(double a, int decimals, TDecDigits& r);
 // Renderers append to a stack buffer (one allocation-free pass; the caller
 // copies the result into its QString once).  The sign is the caller's business.
 using TTextBuf = QVarLengthArray<char16_t, 128>;
-inline void Put(TTextBuf& out, char c) { out.append(static_cast<char16_t>(static_cast<unsigned char>(c))); }
+inline void Put(TTextBuf& out, char c)
+{
+    out.append(static_cast<char16_t>(static_cast<unsigned char>(c)));
+}
 inline void Put(TTextBuf& out, QChar c) { out.append(c.unicode()); }
-inline void Put(TTextBuf& out, QStringView s) { out.append(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
+inline void Put(TTextBuf& out, QStringView s)
+{
+    out.append(reinterpret_cast<const char16_t*>(s.utf16()), s.size());
+}
 inline QStringView View(const TTextBuf& b) { return QStringView(b.data(), b.size()); }
 
 // Fixed: integer part (at least "0"), optional grouping, `decimals` decimals.
@@ -78,7 +84,8 @@ QString FloatToStrGeneral(double value, const TFormatSettings& settings);
 
 // Appends "NAN", "INF" or "-INF" and returns true when v is not finite.
 bool AppendNonFiniteText(TTextBuf& out, double v);
-inline bool AppendNonFinite(TTextBuf& out, double v) {
+inline bool AppendNonFinite(TTextBuf& out, double v)
+{
     return !std::isfinite(v) && AppendNonFiniteText(out, v);
 }
 

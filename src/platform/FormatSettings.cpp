@@ -1,6 +1,7 @@
 #include "FormatSettings.h"
 
-TFormatSettings& FormatSettings() {
+TFormatSettings& FormatSettings()
+{
     static TFormatSettings settings;
     return settings;
 }

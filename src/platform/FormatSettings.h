@@ -31,17 +31,17 @@ struct TFormatSettings {
         QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
     std::array<QString, 12> LongMonthNames{
         QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
-        QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"),
-        QStringLiteral("July"), QStringLiteral("August"), QStringLiteral("September"),
+        QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
+        QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
         QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
     // Index 0 is Sunday.
     std::array<QString, 7> ShortDayNames{
         QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
         QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat")};
-    std::array<QString, 7> LongDayNames{
-        QStringLiteral("Sunday"), QStringLiteral("Monday"), QStringLiteral("Tuesday"),
-        QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
-        QStringLiteral("Saturday")};
+    std::array<QString, 7> LongDayNames{QStringLiteral("Sunday"),   QStringLiteral("Monday"),
+                                        QStringLiteral("Tuesday"),  QStringLiteral("Wednesday"),
+                                        QStringLiteral("Thursday"), QStringLiteral("Friday"),
+                                        QStringLiteral("Saturday")};
     // Two-digit years are placed within this many years before the current year
     // (0: in the current century).
     int TwoDigitYearCenturyWindow = 50;

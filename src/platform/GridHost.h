@@ -19,10 +19,10 @@
 
 // Pointer shapes the grid asks for while the mouse moves over it.
 enum TGridCursor : uint8_t {
-    gcDefault,   // the normal arrow
-    gcColSize,   // over a column sizing zone or while sizing a column (horizontal split)
-    gcRowSize,   // over a row sizing zone or while sizing a row (vertical split)
-    gcMove       // while dragging a column or row to a new place
+    gcDefault,  // the normal arrow
+    gcColSize,  // over a column sizing zone or while sizing a column (horizontal split)
+    gcRowSize,  // over a row sizing zone or while sizing a row (vertical split)
+    gcMove      // while dragging a column or row to a new place
 };
 
 // One scroll bar, in cell units: Position runs from Min to Max - Page + 1 (Max is the
@@ -39,14 +39,14 @@ struct TGridScrollBarInfo {
 // What the grid wants from the in-place editor when it shows it (TCustomGrid::CreateEditor
 // fills it; subclasses may change every field).
 struct TInplaceEditorSpec {
-    int32_t Kind = 0;           // 0: the plain one-line text editor; other values belong to subclasses
-    bool WordWrap = false;      // multi-line, wrapping editor that accepts Enter
-    bool SelectAll = true;      // select the whole text when it opens (else caret at the end)
-    bool ReadOnly = false;      // text may not be modified
-    int32_t MaxLength = 0;      // 0: no limit
+    int32_t Kind = 0;       // 0: the plain one-line text editor; other values belong to subclasses
+    bool WordWrap = false;  // multi-line, wrapping editor that accepts Enter
+    bool SelectAll = true;  // select the whole text when it opens (else caret at the end)
+    bool ReadOnly = false;  // text may not be modified
+    int32_t MaxLength = 0;  // 0: no limit
     TAlignment Alignment = taLeftJustify;
-    QChar PasswordChar;         // null: plain text
-    TColor Color = clWindow;    // background colour
+    QChar PasswordChar;       // null: plain text
+    TColor Color = clWindow;  // background colour
     TColor FontColor = clWindowText;
 };
 
@@ -67,7 +67,8 @@ public:
 
     // New ranges and positions of both scroll bars (cell units, see TGridScrollBarInfo).
     // The host sends the user's scrolling back through TCustomGrid::ScrollBarMoved.
-    virtual void UpdateScrollBars(const TGridScrollBarInfo& horz, const TGridScrollBarInfo& vert) = 0;
+    virtual void UpdateScrollBars(const TGridScrollBarInfo& horz,
+                                  const TGridScrollBarInfo& vert) = 0;
 
     // The in-place editor, owned by the host. ShowEditor places it on the cell rectangle
     // bounds (client coordinates), gives it text, and gives it the focus when the grid had
@@ -77,7 +78,8 @@ public:
     // TCustomGrid::EditorTextChanged. EditorTypeChar delivers a character as if typed into
     // the editor (replacing the selection), after the events that are already queued: it
     // goes through TCustomGrid::EditorKeyPress like any typed character.
-    virtual void ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec, const QString& text) = 0;
+    virtual void ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec,
+                            const QString& text) = 0;
     virtual void MoveEditor(const TRect& bounds) = 0;
     virtual void HideEditor() = 0;
     virtual QString EditorText() const = 0;

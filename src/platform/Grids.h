@@ -35,9 +35,21 @@
 #include <vector>
 
 enum TGridOption : uint8_t {
-    goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goDrawFocusSelected,
-    goRowSizing, goColSizing, goRowMoving, goColMoving, goEditing, goTabs, goRowSelect,
-    goAlwaysShowEditor, goThumbTracking
+    goFixedVertLine,
+    goFixedHorzLine,
+    goVertLine,
+    goHorzLine,
+    goRangeSelect,
+    goDrawFocusSelected,
+    goRowSizing,
+    goColSizing,
+    goRowMoving,
+    goColMoving,
+    goEditing,
+    goTabs,
+    goRowSelect,
+    goAlwaysShowEditor,
+    goThumbTracking
 };
 using TGridOptions = TSet<TGridOption>;
 
@@ -45,18 +57,32 @@ using TGridOptions = TSet<TGridOption>;
 constexpr TGridOptions DefaultGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine,
                                           goRangeSelect};
 
-enum TGridDrawStateItem : uint8_t { gdSelected, gdFocused, gdFixed, gdRowSelected, gdHotTrack, gdPressed };
+enum TGridDrawStateItem : uint8_t {
+    gdSelected,
+    gdFocused,
+    gdFixed,
+    gdRowSelected,
+    gdHotTrack,
+    gdPressed
+};
 using TGridDrawState = TSet<TGridDrawStateItem>;
 
 // What a mouse drag is doing.
-enum TGridState : uint8_t { gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, gsColMoving };
+enum TGridState : uint8_t {
+    gsNormal,
+    gsSelecting,
+    gsRowSizing,
+    gsColSizing,
+    gsRowMoving,
+    gsColMoving
+};
 
 enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // One line of a grid (a row or a column): the texts and object references of its cells.
 struct TGridLine {
     QStringList Strings;
-    std::vector<TObject*> Objects;   // same length as Strings
+    std::vector<TObject*> Objects;  // same length as Strings
     int Count() const { return int(Strings.size()); }
 };
 
@@ -81,9 +107,9 @@ public:
     int RowCount() const { return FRowCount; }
     void SetRowCount(int value);
     int FixedCols() const { return FFixedCols; }
-    void SetFixedCols(int value);   // clamped to 0..ColCount
+    void SetFixedCols(int value);  // clamped to 0..ColCount
     int FixedRows() const { return FFixedRows; }
-    void SetFixedRows(int value);   // clamped to 0..RowCount
+    void SetFixedRows(int value);  // clamped to 0..RowCount
 
     // Setting a default size resets every column (row) to it.
     int DefaultColWidth() const { return FDefaultColWidth; }
@@ -239,9 +265,10 @@ public:
     void SetFocus();
     bool Focused() const;
 
-    // ---- In-place editor --------------------------------------------------------------------------
-    // EditorMode true asks for the editor on the current cell (it opens when CanEditShow
-    // allows); false closes it, storing its text through SetEditText.
+    // ---- In-place editor
+    // -------------------------------------------------------------------------- EditorMode true
+    // asks for the editor on the current cell (it opens when CanEditShow allows); false closes it,
+    // storing its text through SetEditText.
     bool EditorMode() const { return FEditorMode; }
     void SetEditorMode(bool value);
     void ShowEditor();
@@ -255,16 +282,18 @@ public:
     // Replaces the editor's text (not reported back as a change).
     void SetInplaceEditorText(const QString& text);
 
-    // ---- Deferred notifications ------------------------------------------------------------------
-    // Runs fn after the current event: through IGridHost::Post, or without a host queued in
-    // the grid until ProcessPosted() is called. ProcessPosted runs, in order, what was
-    // queued when it started; what those functions post waits for the next call.
+    // ---- Deferred notifications
+    // ------------------------------------------------------------------ Runs fn after the current
+    // event: through IGridHost::Post, or without a host queued in the grid until ProcessPosted() is
+    // called. ProcessPosted runs, in order, what was queued when it started; what those functions
+    // post waits for the next call.
     void Post(std::function<void()> fn);
     void ProcessPosted();
     int PostedCount() const { return int(FPosted.size()); }
 
-    // ---- Entry points for the host -----------------------------------------------------------------
-    // Painting: the host paints the whole client area (clip as it likes) with Paint.
+    // ---- Entry points for the host
+    // ----------------------------------------------------------------- Painting: the host paints
+    // the whole client area (clip as it likes) with Paint.
     virtual void Paint(TCanvas& canvas);
     // Keys on the grid window. The host calls KeyDown for every key press, then CharTyped
     // for the character it produces (if any), and KeyUp. WantsTab tells the host whether Tab
@@ -275,9 +304,10 @@ public:
     virtual void CharTyped(QChar ch);
     bool WantsTab() const { return FOptions.Contains(goTabs); }
     // Mouse. For the second press of a double click the host calls DblClick instead of
-    // MouseDown (it fires OnDblClick and OnMouseDown with ssDouble). The host keeps the mouse captured while a button is down
-    // and, while the pointer is outside the client area with a button down, calls
-    // DragScrollTick about every 60 ms (it does nothing when there is nothing to scroll).
+    // MouseDown (it fires OnDblClick and OnMouseDown with ssDouble). The host keeps the mouse
+    // captured while a button is down and, while the pointer is outside the client area with a
+    // button down, calls DragScrollTick about every 60 ms (it does nothing when there is nothing to
+    // scroll).
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
@@ -302,15 +332,19 @@ public:
     // process it. EditorKeyPress likewise for characters. EditorTextChanged after every
     // change of the text by the user. EditorExit when the editor loses the focus to a
     // window other than the grid.
-    virtual bool EditorKeyDown(TKey& key, TShiftState shift, int selStart, int selLength, int textLength);
+    virtual bool EditorKeyDown(TKey& key, TShiftState shift, int selStart, int selLength,
+                               int textLength);
     virtual bool EditorKeyPress(QChar& key);
     virtual void EditorTextChanged(const QString& text);
     virtual void EditorExit();
 
-    // ---- Callbacks ------------------------------------------------------------------------------------
+    // ---- Callbacks
+    // ------------------------------------------------------------------------------------
     std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)> OnSelectCell;
     std::function<void(TObject* Sender)> OnTopLeftChanged;
-    std::function<void(TObject* Sender, int ACol, int ARow, const TRect& Rect, TGridDrawState State)> OnDrawCell;
+    std::function<void(TObject* Sender, int ACol, int ARow, const TRect& Rect,
+                       TGridDrawState State)>
+        OnDrawCell;
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetEditText;
     std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)> OnSetEditText;
     std::function<void(TObject* Sender, int FromIndex, int ToIndex)> OnColumnMoved;
@@ -318,21 +352,28 @@ public:
     std::function<void(TObject* Sender, TKey& Key, TShiftState Shift)> OnKeyDown;
     std::function<void(TObject* Sender, TKey& Key, TShiftState Shift)> OnKeyUp;
     std::function<void(TObject* Sender, QChar& Key)> OnKeyPress;
-    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseDown;
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>
+        OnMouseDown;
     std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)> OnMouseMove;
-    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseUp;
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>
+        OnMouseUp;
     std::function<void(TObject* Sender)> OnClick;
     std::function<void(TObject* Sender)> OnDblClick;
-    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)> OnMouseWheel;
-    std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)> OnMouseWheelDown;
-    std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)> OnMouseWheelUp;
+    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos,
+                       bool& Handled)>
+        OnMouseWheel;
+    std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>
+        OnMouseWheelDown;
+    std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>
+        OnMouseWheelUp;
     std::function<void(TObject* Sender)> OnEnter;
     std::function<void(TObject* Sender)> OnExit;
 
 protected:
-    // ---- Hooks ---------------------------------------------------------------------------------------
-    // Asked before every move of the current cell; false keeps it. Default: OnSelectCell.
-    // May change options (goEditing) for the target cell.
+    // ---- Hooks
+    // --------------------------------------------------------------------------------------- Asked
+    // before every move of the current cell; false keeps it. Default: OnSelectCell. May change
+    // options (goEditing) for the target cell.
     virtual bool SelectCell(int col, int row);
     // After LeftCol or TopRow changed. Default: OnTopLeftChanged.
     virtual void TopLeftChanged();
@@ -415,7 +456,7 @@ protected:
 private:
     int colExtent(int col) const { return ColWidths(col); }
     int rowExtent(int row) const { return RowHeights(row); }
-    int colPos(int col) const;    // left edge of a column in client coordinates
+    int colPos(int col) const;  // left edge of a column in client coordinates
     int rowPos(int row) const;
     int firstScrollCol() const { return FFixedCols; }
     int firstScrollRow() const { return FFixedRows; }
@@ -449,7 +490,7 @@ private:
     // Per-index sizes; -1 means the default size; indices past the vector are default.
     std::vector<int32_t> FColWidths;
     std::vector<int32_t> FRowHeights;
-    std::vector<uint8_t> FTabStops;   // 1: tab stop (default for indices past the vector)
+    std::vector<uint8_t> FTabStops;  // 1: tab stop (default for indices past the vector)
     TGridOptions FOptions = DefaultGridOptions;
     TColor FColor = clWindow;
     TColor FFixedColor = clBtnFace;
@@ -471,10 +512,10 @@ private:
     // Mouse drags.
     TGridState FGridState = gsNormal;
     int FSizingIndex = -1;
-    int FSizingStart = 0;     // pointer position where sizing started
-    int FSizingOrig = 0;      // size when sizing started
-    int FMoveIndex = -1;      // line being moved
-    int FMovePos = -1;        // where it would go
+    int FSizingStart = 0;  // pointer position where sizing started
+    int FSizingOrig = 0;   // size when sizing started
+    int FMoveIndex = -1;   // line being moved
+    int FMovePos = -1;     // where it would go
     TPoint FLastMouse;
     bool FMouseDown = false;
 
@@ -484,8 +525,8 @@ private:
     int FInplaceRow = -1;
     bool FCanEditModify = true;
     TInplaceEditorSpec FEditorSpec;
-    QString FEditOriginal;        // text when the editor opened (Escape restores it)
-    QString FEmulatedEditText;    // the editor's text without a host
+    QString FEditOriginal;      // text when the editor opened (Escape restores it)
+    QString FEmulatedEditText;  // the editor's text without a host
     bool FEmulatedAllSelected = false;
 
     // Focus without a host.
@@ -595,8 +636,10 @@ public:
     // What changed since a reader saw the count `seen`: nothing, one cell (given in
     // `cell`), or more (anything else).
     enum class TStoreChange { None, OneCell, More };
-    TStoreChange ChangesSince(uint64_t seen, TCellWrite& cell) const {
-        if (seen == FStoreEpoch) return TStoreChange::None;
+    TStoreChange ChangesSince(uint64_t seen, TCellWrite& cell) const
+    {
+        if (seen == FStoreEpoch)
+            return TStoreChange::None;
         if (FLastCellWrite.Epoch == FStoreEpoch && FStoreEpoch == seen + 1) {
             cell = FLastCellWrite;
             return TStoreChange::OneCell;
@@ -639,19 +682,23 @@ private:
         void Set(const QString& text);
         void Set(QStringView text);
         // Set on a slot that holds no text yet (a new slot).
-        void SetNew(QStringView text) {
+        void SetNew(QStringView text)
+        {
             const qsizetype n = text.size();
             if (n > kInline) {
                 setBox(new QString(text.toString()));
                 return;
             }
-            if (n > 0) std::memcpy(FUnits, text.utf16(), size_t(n) * sizeof(char16_t));
+            if (n > 0)
+                std::memcpy(FUnits, text.utf16(), size_t(n) * sizeof(char16_t));
             FUnits[kInline] = char16_t(n);
         }
         void Clear() noexcept;
         bool IsEmpty() const { return FUnits[kInline] == 0; }
-        QStringView View() const {
-            if (boxed()) return QStringView(*box());
+        QStringView View() const
+        {
+            if (boxed())
+                return QStringView(*box());
             return QStringView(FUnits, qsizetype(FUnits[kInline]));
         }
         QString ToString() const;
@@ -689,18 +736,21 @@ private:
         TRowPool(const TRowPool&) = delete;
         TRowPool& operator=(const TRowPool&) = delete;
         // Room for one row (uninitialised).
-        void* Take() {
+        void* Take()
+        {
             if (FFree) {
                 TCell* c = FFree;
                 FFree = c->Next;
                 return c;
             }
-            if (FLeft == 0) addBlock();
+            if (FLeft == 0)
+                addBlock();
             --FLeft;
             return FUncarved++;
         }
         // The room of a destroyed row.
-        void Give(void* p) noexcept {
+        void Give(void* p) noexcept
+        {
             TCell* c = static_cast<TCell*>(p);
             c->Next = FFree;
             FFree = c;
@@ -717,23 +767,28 @@ private:
 
         std::vector<std::unique_ptr<TCell[]>> FBlocks;
         TCell* FFree = nullptr;
-        TCell* FUncarved = nullptr;   // the rest of the last block
+        TCell* FUncarved = nullptr;  // the rest of the last block
         size_t FLeft = 0;
     };
 
-    TRowSlots* newRow() {
+    TRowSlots* newRow()
+    {
         void* p = FRowPool.Take();
-        return new (p) TRowSlots();   // cannot throw
+        return new (p) TRowSlots();  // cannot throw
     }
     TRowSlots* newRow(const TRowSlots& src);
-    void deleteRow(TRowSlots* r) noexcept {
-        if (!r) return;
+    void deleteRow(TRowSlots* r) noexcept
+    {
+        if (!r)
+            return;
         r->~TRowSlots();
         FRowPool.Give(r);
     }
 
-    const TRowSlots* storedRow(int row) const {
-        if (row < 0 || row >= int(FRows.size())) return nullptr;
+    const TRowSlots* storedRow(int row) const
+    {
+        if (row < 0 || row >= int(FRows.size()))
+            return nullptr;
         return FRows[size_t(row)];
     }
     // The row grown to hold col, or nullptr when the write is not allowed.
@@ -754,26 +809,32 @@ private:
     TCellWrite FLastCellWrite;
     void noteStoreChange() { ++FStoreEpoch; }
     void noteCellWrite(int col, int row) { FLastCellWrite = {col, row, ++FStoreEpoch}; }
-    int FStoredWidth = 0;   // widest row (an upper bound after rows were freed)
+    int FStoredWidth = 0;  // widest row (an upper bound after rows were freed)
     int FHiddenColAllowance = 1024;
     int FNewRowWidthHint = 0;
 };
 
 // Inline: the readers of the store (file writers, formula scans) call it for every cell.
-inline QStringView TStringGrid::CellView(int col, int row) const {
+inline QStringView TStringGrid::CellView(int col, int row) const
+{
     const TRowSlots* r = storedRow(row);
-    if (!r || col < 0 || col >= r->Width()) return QStringView();
+    if (!r || col < 0 || col >= r->Width())
+        return QStringView();
     return r->Texts[size_t(col)].View();
 }
 
 // Inline: called for every cell written. Both calls do nothing without a host or an
 // open editor, so bulk writers without a window (file loads) skip them here.
-inline void TStringGrid::cellChanged(int col, int row) {
-    if (Host()) InvalidateCell(col, row);
-    if (EditorVisible()) CellChangedUnderEditor(col, row);
+inline void TStringGrid::cellChanged(int col, int row)
+{
+    if (Host())
+        InvalidateCell(col, row);
+    if (EditorVisible())
+        CellChangedUnderEditor(col, row);
 }
 
-inline QStringView TStringGrid::CellView(int col, int row, TObject*& obj) const {
+inline QStringView TStringGrid::CellView(int col, int row, TObject*& obj) const
+{
     const TRowSlots* r = storedRow(row);
     if (!r || col < 0 || col >= r->Width()) {
         obj = nullptr;

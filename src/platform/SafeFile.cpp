@@ -138,7 +138,8 @@ bool TSafeFile::open(OpenMode mode)
         const int flags = O_WRONLY | O_CLOEXEC | (S_ISFIFO(st.st_mode) ? O_NONBLOCK : 0);
         FFd = ::open(FTarget.constData(), flags);
         if (FFd < 0) {
-            setErrorString(errno == ENXIO ? QStringLiteral("no process reads from the FIFO") : ErrnoText(errno));
+            setErrorString(errno == ENXIO ? QStringLiteral("no process reads from the FIFO")
+                                          : ErrnoText(errno));
             return false;
         }
         if (S_ISFIFO(st.st_mode))
@@ -148,14 +149,16 @@ bool TSafeFile::open(OpenMode mode)
     if (exists) {
         // A read-only file stays, for root too, as the other writers treat it:
         // whoever marked it read-only wants it kept.
-        const bool writable = ::geteuid() == 0 ? (st.st_mode & 0222) != 0 : ::access(FTarget.constData(), W_OK) == 0;
+        const bool writable =
+            ::geteuid() == 0 ? (st.st_mode & 0222) != 0 : ::access(FTarget.constData(), W_OK) == 0;
         if (!writable) {
             setErrorString(ErrnoText(EACCES));
             return false;
         }
     }
     const QFileInfo target(QFile::decodeName(FTarget));
-    QByteArray pattern = QFile::encodeName(target.absolutePath()) + "/." + QFile::encodeName(target.fileName()) + ".XXXXXX";
+    QByteArray pattern = QFile::encodeName(target.absolutePath()) + "/." +
+                         QFile::encodeName(target.fileName()) + ".XXXXXX";
     FFd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (FFd < 0) {
         setErrorString(ErrnoText(errno));

@@ -54,12 +54,12 @@ private:
     void FailErrno();
     void Discard();
 
-    QString FName;            // as given
-    QByteArray FTarget;       // the file written in the end (links resolved)
-    QByteArray FTemp;         // the temporary file, or empty when written in place
+    QString FName;       // as given
+    QByteArray FTarget;  // the file written in the end (links resolved)
+    QByteArray FTemp;    // the temporary file, or empty when written in place
     int FFd = -1;
-    bool FInPlace = false;    // a device or FIFO: written directly
-    bool FByPath = false;     // WorkPath() was asked: FFd is unused
+    bool FInPlace = false;  // a device or FIFO: written directly
+    bool FByPath = false;   // WorkPath() was asked: FFd is unused
     bool FFailed = false;
     bool FCommitted = false;
     unsigned FMode = 0644;    // permissions of the file that replaces the target

@@ -80,7 +80,9 @@ public:
 class EInOutError : public Exception {
 public:
     explicit EInOutError(const QString& message, int errorCode = 0)
-        : Exception(message), ErrorCode(errorCode) {}
+        : Exception(message), ErrorCode(errorCode)
+    {
+    }
     int ErrorCode;
 };
 
@@ -91,8 +93,16 @@ public:
 // so a TVarRec must not outlive the expression that built it (the usual
 // `Format(fmt, {a, b})` call is safe).
 struct TVarRec {
-    enum TKind : std::uint8_t { vtInteger, vtInt64, vtUInt64, vtExtended, vtString, vtPChar,
-                                vtChar, vtPointer };
+    enum TKind : std::uint8_t {
+        vtInteger,
+        vtInt64,
+        vtUInt64,
+        vtExtended,
+        vtString,
+        vtPChar,
+        vtChar,
+        vtPointer
+    };
     TKind Kind;
     union {
         int VInteger;
@@ -148,9 +158,9 @@ struct TVarRec {
 // An index sets the argument used by this specifier; following specifiers
 // continue from there.  Width, precision and index above 100000 are invalid;
 // decimals and significant digits are clamped to 100.  Zero, and a negative
-// value that rounds to zero, is shown without a sign.  A mismatched or missing argument, or an unknown or
-// unfinished specifier, raises EConvertError.  Float ties round half away from
-// zero on the exact binary value.  NaN and infinities give "NAN", "INF", "-INF".
+// value that rounds to zero, is shown without a sign.  A mismatched or missing argument, or an
+// unknown or unfinished specifier, raises EConvertError.  Float ties round half away from zero on
+// the exact binary value.  NaN and infinities give "NAN", "INF", "-INF".
 QString Format(const QString& fmt, std::initializer_list<TVarRec> args);
 QString Format(const QString& fmt, std::initializer_list<TVarRec> args,
                const TFormatSettings& settings);

@@ -71,5 +71,5 @@ QByteArray EncodeTextLines(const QStringList& lines, TTextEncoding encoding = te
 void SaveTextFile(const QString& fileName, const QStringList& lines,
                   TTextEncoding encoding = teUTF8, bool withBOM = false);
 // Writes at the device's current position.
-void SaveTextStream(QIODevice& device, const QStringList& lines,
-                    TTextEncoding encoding = teUTF8, bool withBOM = false);
+void SaveTextStream(QIODevice& device, const QStringList& lines, TTextEncoding encoding = teUTF8,
+                    bool withBOM = false);

@@ -27,12 +27,14 @@ struct TGridRect {
     int32_t Right = 0;
     int32_t Bottom = 0;
     friend bool operator==(const TGridRect&, const TGridRect&) = default;
-    bool Contains(int32_t col, int32_t row) const {
+    bool Contains(int32_t col, int32_t row) const
+    {
         return col >= Left && col <= Right && row >= Top && row <= Bottom;
     }
 };
 
-inline TGridRect GridRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+inline TGridRect GridRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
     return TGridRect{left, top, right, bottom};
 }
 
@@ -46,11 +48,15 @@ struct TRect {
     int32_t Width() const { return Right - Left; }
     int32_t Height() const { return Bottom - Top; }
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-    bool Contains(int32_t x, int32_t y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
+    bool Contains(int32_t x, int32_t y) const
+    {
+        return x >= Left && x < Right && y >= Top && y < Bottom;
+    }
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-inline TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+inline TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
     return TRect{left, top, right, bottom};
 }
 
@@ -64,7 +70,8 @@ struct TPoint {
 // clNone (0x1FFFFFFF) for "no colour".
 using TColor = uint32_t;
 
-constexpr TColor RGBColor(uint8_t r, uint8_t g, uint8_t b) {
+constexpr TColor RGBColor(uint8_t r, uint8_t g, uint8_t b)
+{
     return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
 }
 
@@ -133,25 +140,55 @@ enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TVAlignment : uint8_t { vtaTop, vtaCenter, vtaBottom };
 
 enum TBrushStyle : uint8_t {
-    bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
 };
 
-enum TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum TPenStyle : uint8_t {
+    psSolid,
+    psDash,
+    psDot,
+    psDashDot,
+    psDashDotDot,
+    psClear,
+    psInsideFrame
+};
 
 // A small set type over an enumeration with at most 32 values.
 template <typename E>
 class TSet {
 public:
     constexpr TSet() = default;
-    constexpr TSet(std::initializer_list<E> items) {
-        for (E e : items) bits_ |= bit(e);
+    constexpr TSet(std::initializer_list<E> items)
+    {
+        for (E e : items)
+            bits_ |= bit(e);
     }
     constexpr bool Contains(E e) const { return (bits_ & bit(e)) != 0; }
-    constexpr TSet& Include(E e) { bits_ |= bit(e); return *this; }
-    constexpr TSet& Exclude(E e) { bits_ &= ~bit(e); return *this; }
+    constexpr TSet& Include(E e)
+    {
+        bits_ |= bit(e);
+        return *this;
+    }
+    constexpr TSet& Exclude(E e)
+    {
+        bits_ &= ~bit(e);
+        return *this;
+    }
     constexpr bool Empty() const { return bits_ == 0; }
     constexpr uint32_t Bits() const { return bits_; }
-    static constexpr TSet FromBits(uint32_t b) { TSet s; s.bits_ = b; return s; }
+    static constexpr TSet FromBits(uint32_t b)
+    {
+        TSet s;
+        s.bits_ = b;
+        return s;
+    }
     constexpr TSet operator+(TSet o) const { return FromBits(bits_ | o.bits_); }
     constexpr TSet operator-(TSet o) const { return FromBits(bits_ & ~o.bits_); }
     constexpr TSet operator*(TSet o) const { return FromBits(bits_ & o.bits_); }
@@ -194,7 +231,7 @@ constexpr TKey VK_INSERT = 0x2D;
 constexpr TKey VK_DELETE = 0x2E;
 constexpr TKey VK_ADD = 0x6B;
 constexpr TKey VK_SUBTRACT = 0x6D;
-constexpr TKey VK_DECIMAL = 0x6E;   // the numeric keypad's decimal key
+constexpr TKey VK_DECIMAL = 0x6E;  // the numeric keypad's decimal key
 constexpr TKey VK_F1 = 0x70;
 constexpr TKey VK_F2 = 0x71;
 constexpr TKey VK_F3 = 0x72;

@@ -178,7 +178,13 @@ struct TQelGridPrint::TPass {
 
     TPass(TQelGridPrint& p, TPrintCanvas& c, TPrintPassMode m, bool selOnly, int64_t total,
           TPrintTarget* printer)
-        : P(p), G(p.FGrid), S(p.FPrintSettings), C(c), Mode(m), Sel(selOnly), Total(total),
+        : P(p),
+          G(p.FGrid),
+          S(p.FPrintSettings),
+          C(c),
+          Mode(m),
+          Sel(selOnly),
+          Total(total),
           Printer(printer)
     {
     }
@@ -195,14 +201,17 @@ struct TQelGridPrint::TPass {
             return true;
         return r >= sel.Top && r <= sel.Bottom;
     }
-    bool colIncluded(int c) const { return c >= 0 && size_t(c) < colInc.size() && colInc[size_t(c)]; }
+    bool colIncluded(int c) const
+    {
+        return c >= 0 && size_t(c) < colInc.size() && colInc[size_t(c)];
+    }
 
     // ---- merged areas ----
     struct TMerge {
         bool Merged = false;
         bool Base = true;
-        int SpanX = 0, SpanY = 0;      // of the whole area (extra columns, rows)
-        int OffX = 0, OffY = 0;        // of this cell within it
+        int SpanX = 0, SpanY = 0;  // of the whole area (extra columns, rows)
+        int OffX = 0, OffY = 0;    // of this cell within it
     };
     TMerge merge(int realCol, int row) const
     {
@@ -286,7 +295,8 @@ struct TQelGridPrint::TPass {
     {
         if (r == cachedRow)
             return cachedHeight;
-        if (reuse && r >= 0 && size_t(r) < reuse->RowHeights.size() && reuse->RowHeights[size_t(r)] >= 0) {
+        if (reuse && r >= 0 && size_t(r) < reuse->RowHeights.size() &&
+            reuse->RowHeights[size_t(r)] >= 0) {
             cachedRow = r;
             cachedHeight = reuse->RowHeights[size_t(r)];
             return cachedHeight;
@@ -375,8 +385,8 @@ struct TQelGridPrint::TPass {
         p = S.UseFixedWidth ? 0 : S.ColumnSpacing + 20;
 
         // Tables sized by the grid, so any number of columns prints.
-        const size_t n = size_t(std::max({G.ColCount(), G.TotalColCount(), range.Right + 1,
-                                          G.FixedCols()})) + 2;
+        const size_t n =
+            size_t(std::max({G.ColCount(), G.TotalColCount(), range.Right + 1, G.FixedCols()})) + 2;
         P.MaxWidths.assign(n, 0);
         P.Indents.assign(n, 0);
         fixedIndents.assign(size_t(G.FixedCols()) + 2, 0);
@@ -384,7 +394,8 @@ struct TQelGridPrint::TPass {
         for (int c = range.Left; c <= range.Right; ++c) {
             bool inc = true;
             if (Sel)
-                inc = (c < G.FixedCols() && S.FixedCellsAlways) || (c >= sel.Left && c <= sel.Right);
+                inc =
+                    (c < G.FixedCols() && S.FixedCellsAlways) || (c >= sel.Left && c <= sel.Right);
             colInc[size_t(c)] = inc;
         }
     }
@@ -405,7 +416,8 @@ struct TQelGridPrint::TPass {
         } else {
             // Each cell is measured once per pass: the heights found here give the row
             // heights too when every column of the range is measured and nothing is scaled.
-            const bool keepHeights = !S.UseFixedWidth && !Sel && !S.NoAutoSizeRow && !S.UseFixedHeight;
+            const bool keepHeights =
+                !S.UseFixedWidth && !Sel && !S.NoAutoSizeRow && !S.UseFixedHeight;
             if (keepHeights)
                 knownHeights.assign(size_t(std::max(0, range.Bottom - range.Top + 1)), -1);
             const int firstRow = S.RepeatFixedRows ? 0 : range.Top;
@@ -513,7 +525,8 @@ struct TQelGridPrint::TPass {
         } else if (linesTitle && S.Title != ppNone) {
             QString& slot = texts[S.Title - 1];
             const QString line = StripMarkup(S.TitleLines.first());
-            const QString sep = (line.isEmpty() || slot.isEmpty()) ? QString() : QStringLiteral(" ");
+            const QString sep =
+                (line.isEmpty() || slot.isEmpty()) ? QString() : QStringLiteral(" ");
             if (S.Title == ppTopLeft || S.Title == ppBottomLeft)
                 slot = line + sep + slot;
             else
@@ -529,8 +542,9 @@ struct TQelGridPrint::TPass {
             return (width - tw) / 2;
         };
         auto kindOf = [](TPrintPosition pos) {
-            return (pos == ppTopLeft || pos == ppBottomLeft) ? 0
-                   : (pos == ppTopRight || pos == ppBottomRight) ? 1 : 2;
+            return (pos == ppTopLeft || pos == ppBottomLeft)     ? 0
+                   : (pos == ppTopRight || pos == ppBottomRight) ? 1
+                                                                 : 2;
         };
         setFont(S.HeaderFont);
         for (int k = 0; k < 3; ++k)
@@ -630,7 +644,9 @@ struct TQelGridPrint::TPass {
         const int x = C.TextHeight(QStringLiteral("gh")) + S.RowSpacing;
         const int lp = x + x / 8;
         if (!text.isEmpty()) {
-            uint32_t ha = v.HA == taRightJustify ? DT_RIGHT : v.HA == taCenter ? DT_CENTER : DT_LEFT;
+            uint32_t ha = v.HA == taRightJustify ? DT_RIGHT
+                          : v.HA == taCenter     ? DT_CENTER
+                                                 : DT_LEFT;
             uint32_t va = v.VA == vtaBottom ? DT_BOTTOM : v.VA == vtaCenter ? DT_VCENTER : DT_TOP;
             const int right = rect.Right > width ? std::min(rect.Right, stripEnd) : rect.Right;
             const QStringList lines = textLines(text, G.Multilinecells());
@@ -688,7 +704,8 @@ struct TQelGridPrint::TPass {
         if (!drawsPage())
             return rp;
         P.Fontscalefactor = f;
-        const int stripEnd = fixedPart ? fixedIndents[size_t(G.FixedCols())] : P.Indents[size_t(J) + 1];
+        const int stripEnd =
+            fixedPart ? fixedIndents[size_t(G.FixedCols())] : P.Indents[size_t(J) + 1];
         const bool printing = Mode == pmPrint;
         for (int c = a; c <= b; ++c) {
             if (!fixedPart && !colIncluded(c))
@@ -716,18 +733,22 @@ struct TQelGridPrint::TPass {
             switch (S.Borders) {
             case pbSingle:
             case pbDouble:
-                sides.Include(cbTop); sides.Include(cbLeft); sides.Include(cbRight); sides.Include(cbBottom);
+                sides.Include(cbTop);
+                sides.Include(cbLeft);
+                sides.Include(cbRight);
+                sides.Include(cbBottom);
                 break;
             case pbHorizontal:
             case pbAroundHorizontal:
-                sides.Include(cbTop); sides.Include(cbBottom);
+                sides.Include(cbTop);
+                sides.Include(cbBottom);
                 break;
             case pbVertical:
             case pbAroundVertical:
-                sides.Include(cbLeft); sides.Include(cbRight);
+                sides.Include(cbLeft);
+                sides.Include(cbRight);
                 break;
-            default:
-                break;
+            default: break;
             }
             TPen pen;
             pen.SetWidth(1);
@@ -909,7 +930,8 @@ struct TQelGridPrint::TPass {
                 P.Indents[size_t(c) + 1] = P.Indents[size_t(c)] + colPitch(c);
             fixedIndents[0] = base;
             for (int k = 1; k <= nFixed; ++k)
-                fixedIndents[size_t(k)] = fixedIndents[size_t(k) - 1] + P.MaxWidths[size_t(k) - 1] + p;
+                fixedIndents[size_t(k)] =
+                    fixedIndents[size_t(k) - 1] + P.MaxWidths[size_t(k) - 1] + p;
             if (S.Centered && L < width) {
                 const int d = (width - L) / 2;
                 for (int c = j; c <= J + 1; ++c)
@@ -1071,7 +1093,10 @@ void TQelGridPrint::runDraw(TPrintCanvas& canvas, const TRect& drawRect, const T
 }
 
 void TQelGridPrint::Print(TPrintTarget& printer) { runJob(printer, wholeGrid(), false); }
-void TQelGridPrint::PrintSelection(TPrintTarget& printer) { runJob(printer, selectionRange(), false); }
+void TQelGridPrint::PrintSelection(TPrintTarget& printer)
+{
+    runJob(printer, selectionRange(), false);
+}
 void TQelGridPrint::PrintRect(TPrintTarget& printer, const TGridRect& Gridrect)
 {
     runJob(printer, Gridrect, false);
@@ -1105,7 +1130,8 @@ void TQelGridPrint::PrintDraw(TPrintCanvas& Canvas, const TRect& DrawRect)
 {
     runDraw(Canvas, DrawRect, wholeGrid());
 }
-void TQelGridPrint::PrintDrawRect(TPrintCanvas& Canvas, const TRect& DrawRect, const TGridRect& Gridrect)
+void TQelGridPrint::PrintDrawRect(TPrintCanvas& Canvas, const TRect& DrawRect,
+                                  const TGridRect& Gridrect)
 {
     runDraw(Canvas, DrawRect, Gridrect);
 }

@@ -54,7 +54,8 @@ public:
     // ---- Preview: the page(s) FPrintPageFrom .. FPrintPageTo drawn into Displayrect
     // (device pixels of Canvas) ----
     void PrintPreview(TPrintCanvas& Canvas, const TRect& Displayrect);
-    void PrintPreviewRect(TPrintCanvas& Canvas, const TRect& Displayrect, const TGridRect& Gridrect);
+    void PrintPreviewRect(TPrintCanvas& Canvas, const TRect& Displayrect,
+                          const TGridRect& Gridrect);
     void PrintPreviewSelection(TPrintCanvas& Canvas, const TRect& Displayrect);
     void PrintPreviewSelectedRows(TPrintCanvas& Canvas, const TRect& Displayrect);
     void PrintPreviewSelectedCols(TPrintCanvas& Canvas, const TRect& Displayrect);
@@ -79,7 +80,11 @@ public:
     // ---- Print state ----
     bool FastPrint = false;
     int PreviewPage() const { return int(FPrintPageFrom); }
-    void SetPreviewPage(int page) { FPrintPageFrom = page; FPrintPageTo = page; }
+    void SetPreviewPage(int page)
+    {
+        FPrintPageFrom = page;
+        FPrintPageTo = page;
+    }
     bool IsPrintPreview = false;
     TGridRect FPrintRect{0, 0, 0, 0};
     TRect PrevRect;

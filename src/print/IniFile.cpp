@@ -81,7 +81,10 @@ const TIniFile::TLine* TIniFile::findKey(const TSection& s, const QString& key)
     return nullptr;
 }
 
-bool TIniFile::SectionExists(const QString& section) const { return findSection(section) != nullptr; }
+bool TIniFile::SectionExists(const QString& section) const
+{
+    return findSection(section) != nullptr;
+}
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const
 {
@@ -175,8 +178,10 @@ void TIniFile::UpdateFile() const
 {
     TSafeFile f(FFileName);
     if (!f.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, f.errorString()));
+        throw Exception(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, f.errorString()));
     const QByteArray bytes = ToText().toUtf8();
     if (f.write(bytes) != bytes.size() || !f.commit())
-        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, f.errorString()));
+        throw Exception(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, f.errorString()));
 }

@@ -44,13 +44,13 @@ public:
 
 private:
     struct TLine {
-        QString Key;    // empty for a line that is no key line
+        QString Key;  // empty for a line that is no key line
         QString Value;
-        QString Raw;    // the line as read, for lines that are no key lines
+        QString Raw;  // the line as read, for lines that are no key lines
     };
     struct TSection {
         QString Name;
-        bool HasHeader = true;   // false for the lines before the first section
+        bool HasHeader = true;  // false for the lines before the first section
         std::vector<TLine> Lines;
     };
     const TSection* findSection(const QString& name) const;

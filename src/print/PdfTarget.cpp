@@ -1,10 +1,8 @@
 #include "PdfTarget.h"
 
-
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-
 
 namespace {
 
@@ -14,8 +12,8 @@ std::unique_ptr<QPdfWriter> NewPdfWriter(QIODevice& device)
 {
     auto writer = std::make_unique<QPdfWriter>(&device);
     writer->setResolution(kPdfDpi);
-    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                      QPageLayout::Millimeter));
+    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     return writer;
 }
 
@@ -40,6 +38,12 @@ void TPdfDeviceTarget::SetJobTitle(const QString& title)
     FWriter->setCreator(QStringLiteral("zelk"));
 }
 
-QRectF TPdfDeviceTarget::PagePixels() const { return QRectF(FWriter->pageLayout().paintRectPixels(kPdfDpi)); }
+QRectF TPdfDeviceTarget::PagePixels() const
+{
+    return QRectF(FWriter->pageLayout().paintRectPixels(kPdfDpi));
+}
 
-QString TPdfDeviceTarget::BeginFailure() const { return QStringLiteral("the PDF document cannot be begun"); }
+QString TPdfDeviceTarget::BeginFailure() const
+{
+    return QStringLiteral("the PDF document cannot be begun");
+}

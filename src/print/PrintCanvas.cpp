@@ -117,7 +117,7 @@ int TQtPrintCanvas::WrappedTextHeight(const QString& text, int width)
     if (!FCurrent)
         SetFont(TFont());
     const QRectF r = FCurrent->Metrics->boundingRect(QRectF(0, 0, std::max(1, width), 1e7),
-                                            Qt::TextWordWrap | Qt::TextExpandTabs, text);
+                                                     Qt::TextWordWrap | Qt::TextExpandTabs, text);
     return int(std::ceil(std::max(r.height(), FCurrent->Metrics->height())));
 }
 
@@ -158,9 +158,9 @@ void TQtPrintCanvas::DrawText(const QString& text, const TRect& r, uint32_t flag
             top = qr.bottom() - h;
         else if (flags & DT_VCENTER)
             top = qr.top() + (qr.height() - h) / 2;
-        const bool fits = (flags & DT_NOCLIP) ||
-                          (x >= qr.left() - 0.01 && x + w <= qr.right() + 0.01 && top >= qr.top() - 0.01 &&
-                           top + h <= qr.bottom() + 0.01);
+        const bool fits =
+            (flags & DT_NOCLIP) || (x >= qr.left() - 0.01 && x + w <= qr.right() + 0.01 &&
+                                    top >= qr.top() - 0.01 && top + h <= qr.bottom() + 0.01);
         if (!fits) {
             FPainter->save();
             FPainter->setClipRect(qr, Qt::IntersectClip);
@@ -171,7 +171,9 @@ void TQtPrintCanvas::DrawText(const QString& text, const TRect& r, uint32_t flag
         return;
     }
     int qf = 0;
-    qf |= (flags & DT_RIGHT) ? Qt::AlignRight : (flags & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
+    qf |= (flags & DT_RIGHT)    ? Qt::AlignRight
+          : (flags & DT_CENTER) ? Qt::AlignHCenter
+                                : Qt::AlignLeft;
     if ((flags & DT_SINGLELINE) && (flags & DT_BOTTOM))
         qf |= Qt::AlignBottom;
     else if ((flags & DT_SINGLELINE) && (flags & DT_VCENTER))

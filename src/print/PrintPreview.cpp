@@ -11,9 +11,8 @@ std::unique_ptr<QPrintPreviewDialog> CreatePrintPreviewDialog(TQelGridPrint& pri
 {
     auto dlg = printer ? std::make_unique<QPrintPreviewDialog>(printer, parent)
                        : std::make_unique<QPrintPreviewDialog>(parent);
-    dlg->setWindowTitle(print.PrintSettings().JobName.isEmpty()
-                            ? QStringLiteral("Print preview")
-                            : print.PrintSettings().JobName);
+    dlg->setWindowTitle(print.PrintSettings().JobName.isEmpty() ? QStringLiteral("Print preview")
+                                                                : print.PrintSettings().JobName);
     QObject::connect(dlg.get(), &QPrintPreviewDialog::paintRequested, dlg.get(),
                      [&print](QPrinter* p) {
                          TQtPrinterTarget target(*p);

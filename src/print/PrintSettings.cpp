@@ -188,8 +188,12 @@ void TPrintSettings::LoadFromIni(const TIniFile& ini, const QString& sec)
     auto yes = [&](const char* key, const char* def) {
         return ini.ReadString(sec, QString::fromLatin1(key), QString::fromLatin1(def)) == u"Y";
     };
-    auto num = [&](const char* key, int def) { return ini.ReadInteger(sec, QString::fromLatin1(key), def); };
-    auto text = [&](const char* key) { return ini.ReadString(sec, QString::fromLatin1(key), QString()); };
+    auto num = [&](const char* key, int def) {
+        return ini.ReadInteger(sec, QString::fromLatin1(key), def);
+    };
+    auto text = [&](const char* key) {
+        return ini.ReadString(sec, QString::fromLatin1(key), QString());
+    };
 
     ColumnSpacing = num("ColumnSpacing", 20);
     RowSpacing = num("RowSpacing", 20);

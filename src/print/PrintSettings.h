@@ -15,15 +15,28 @@ class TIniFile;
 
 // Where a header or footer item goes (ppNone: not printed).
 enum TPrintPosition : uint8_t {
-    ppNone, ppTopLeft, ppTopRight, ppTopCenter, ppBottomLeft, ppBottomRight, ppBottomCenter
+    ppNone,
+    ppTopLeft,
+    ppTopRight,
+    ppTopCenter,
+    ppBottomLeft,
+    ppBottomRight,
+    ppBottomCenter
 };
 inline bool IsTopPosition(TPrintPosition p) { return p >= ppTopLeft && p <= ppTopCenter; }
 inline bool IsBottomPosition(TPrintPosition p) { return p >= ppBottomLeft && p <= ppBottomCenter; }
 
 // Which lines are printed.
 enum TPrintBorders : uint8_t {
-    pbNoborder, pbSingle, pbDouble, pbVertical, pbHorizontal, pbAround, pbAroundVertical,
-    pbAroundHorizontal, pbCustom
+    pbNoborder,
+    pbSingle,
+    pbDouble,
+    pbVertical,
+    pbHorizontal,
+    pbAround,
+    pbAroundVertical,
+    pbAroundHorizontal,
+    pbCustom
 };
 
 // Scaling of the columns to the printable width.

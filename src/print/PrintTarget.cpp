@@ -22,7 +22,8 @@ TPagedDeviceTarget::~TPagedDeviceTarget()
 
 void TPagedDeviceTarget::SetOrientation(TPrinterOrientation orientation)
 {
-    FDevice.setPageOrientation(orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    FDevice.setPageOrientation(orientation == poLandscape ? QPageLayout::Landscape
+                                                          : QPageLayout::Portrait);
 }
 
 TRect TPagedDeviceTarget::PageUnits() const
@@ -44,8 +45,9 @@ void TPagedDeviceTarget::BeginDoc()
     FPages = 1;
     const QRectF page = PagePixels();
     // The painter's origin is the printable area's top-left corner already.
-    FCanvas = std::make_unique<TQtPrintCanvas>(FPainter.get(), FResolution, FResolution, QPointF(0, 0),
-                                               QRectF(0, 0, page.width(), page.height()));
+    FCanvas =
+        std::make_unique<TQtPrintCanvas>(FPainter.get(), FResolution, FResolution, QPointF(0, 0),
+                                         QRectF(0, 0, page.width(), page.height()));
 }
 
 TPrintCanvas& TPagedDeviceTarget::Canvas()
@@ -71,7 +73,10 @@ void TPagedDeviceTarget::EndDoc()
     }
 }
 
-TQtPrinterTarget::TQtPrinterTarget(QPrinter& printer) : TPagedDeviceTarget(printer, printer.resolution()), FPrinter(printer) {}
+TQtPrinterTarget::TQtPrinterTarget(QPrinter& printer)
+    : TPagedDeviceTarget(printer, printer.resolution()), FPrinter(printer)
+{
+}
 
 void TQtPrinterTarget::SetJobTitle(const QString& title)
 {
@@ -84,7 +89,8 @@ QRectF TQtPrinterTarget::PagePixels() const { return FPrinter.pageRect(QPrinter:
 QString TQtPrinterTarget::BeginFailure() const
 {
     const QString out = FPrinter.outputFileName();
-    return out.isEmpty() ? QStringLiteral("Printer is not available") : QStringLiteral("Cannot create file \"%1\"").arg(out);
+    return out.isEmpty() ? QStringLiteral("Printer is not available")
+                         : QStringLiteral("Cannot create file \"%1\"").arg(out);
 }
 
 void SetupPdfPrinter(QPrinter& printer, const QString& fileName)

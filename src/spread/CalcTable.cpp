@@ -110,9 +110,10 @@ void TCalcTable::ClearStates()
 
 size_t TCalcTable::MemoryUse() const
 {
-    size_t n = FEntries.capacity() * sizeof(TCalcEntry) + FFreeEntries.capacity() * sizeof(uint32_t) +
-               FPages.capacity() * sizeof(TPage) + FMap.capacity() * sizeof(TMapSlot) +
-               FTexts.capacity() * sizeof(QString) + FPrograms.capacity() * sizeof(TFastOp) +
+    size_t n = FEntries.capacity() * sizeof(TCalcEntry) +
+               FFreeEntries.capacity() * sizeof(uint32_t) + FPages.capacity() * sizeof(TPage) +
+               FMap.capacity() * sizeof(TMapSlot) + FTexts.capacity() * sizeof(QString) +
+               FPrograms.capacity() * sizeof(TFastOp) +
                FProgramStarts.capacity() * sizeof(uint32_t);
     for (const QString& s : FTexts)
         n += size_t(s.capacity()) * 2;

@@ -28,11 +28,11 @@
 struct TCalcEntry {
     int32_t Col = 0;
     int32_t Row = 0;
-    double Number = 0.0;        // the cached number (when HasValue and not IsText)
-    int32_t ErrFrom = 0;        // non-zero: the formula has an error starting here
-    int32_t ErrLen = 0;         // non-zero: the cell is in error state
-    uint32_t TextIndex = 0;     // index into the text pool (when IsText)
-    uint32_t Program = 0;       // the compiled formula: era << 24 | 1 + its index (see HasProgram)
+    double Number = 0.0;     // the cached number (when HasValue and not IsText)
+    int32_t ErrFrom = 0;     // non-zero: the formula has an error starting here
+    int32_t ErrLen = 0;      // non-zero: the cell is in error state
+    uint32_t TextIndex = 0;  // index into the text pool (when IsText)
+    uint32_t Program = 0;    // the compiled formula: era << 24 | 1 + its index (see HasProgram)
     uint8_t Flags = 0;
 
     static constexpr uint8_t fUsed = 1;        // the slot holds an entry
@@ -104,7 +104,10 @@ public:
     // one program.  The steps stay valid until the next SetProgram,
     // ClearPrograms, Clear or ShiftLines.
     void SetProgram(TCalcEntry& e, std::span<const TFastOp> ops);
-    bool HasProgram(const TCalcEntry& e) const { return e.Program != 0 && (e.Program >> 24) == FProgramEra; }
+    bool HasProgram(const TCalcEntry& e) const
+    {
+        return e.Program != 0 && (e.Program >> 24) == FProgramEra;
+    }
     std::span<const TFastOp> Program(const TCalcEntry& e) const
     {
         const TFastOp* head = &FPrograms[FProgramStarts[(e.Program & 0xFFFFFF) - 1]];

@@ -8,17 +8,22 @@
 
 namespace {
 
-uint64_t cellKey(int32_t col, int32_t row) {
+uint64_t cellKey(int32_t col, int32_t row)
+{
     return (uint64_t(uint32_t(col)) << 32) | uint64_t(uint32_t(row));
 }
 
-int64_t rectCells(const TGridRect& r) {
+int64_t rectCells(const TGridRect& r)
+{
     return (int64_t(r.Right) - r.Left + 1) * (int64_t(r.Bottom) - r.Top + 1);
 }
 
-TGridRect normalized(TGridRect r) {
-    if (r.Left > r.Right) std::swap(r.Left, r.Right);
-    if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
+TGridRect normalized(TGridRect r)
+{
+    if (r.Left > r.Right)
+        std::swap(r.Left, r.Right);
+    if (r.Top > r.Bottom)
+        std::swap(r.Top, r.Bottom);
     return r;
 }
 
@@ -26,8 +31,10 @@ TGridRect normalized(TGridRect r) {
 // indexes without clearing anything beforehand.
 uint32_t g_planStamp = 0;
 
-uint32_t nextPlanStamp() {
-    if (++g_planStamp == 0) ++g_planStamp;  // 0 marks "never visited"
+uint32_t nextPlanStamp()
+{
+    if (++g_planStamp == 0)
+        ++g_planStamp;  // 0 marks "never visited"
     return g_planStamp;
 }
 
@@ -39,11 +46,13 @@ constexpr int32_t kIndexedCols = 1 << 15;
 // Big ranges at most this many columns wide are listed under each column.
 constexpr int64_t kNarrowRangeCols = 64;
 
-bool listedByColumn(const TGridRect& r) {
-    return r.Left >= 0 && r.Right < kIndexedCols && int64_t(r.Right) - r.Left + 1 <= kNarrowRangeCols;
+bool listedByColumn(const TGridRect& r)
+{
+    return r.Left >= 0 && r.Right < kIndexedCols &&
+           int64_t(r.Right) - r.Left + 1 <= kNarrowRangeCols;
 }
 
-} // namespace
+}  // namespace
 
 // Open-addressing hash map from a cell key to a 32-bit value (linear probing,
 // backward-shift deletion).  Far smaller than a node-based map for the hundreds
@@ -52,23 +61,30 @@ class TDependencyIndex::CellMap {
 public:
     static constexpr uint64_t kEmpty = std::numeric_limits<uint64_t>::max();
 
-    int32_t Find(uint64_t key) const {
-        if (slots_.empty()) return -1;
+    int32_t Find(uint64_t key) const
+    {
+        if (slots_.empty())
+            return -1;
         size_t mask = slots_.size() - 1;
         for (size_t i = hash(key) & mask;; i = (i + 1) & mask) {
             const Slot& s = slots_[i];
-            if (s.Key() == key) return s.Value;
-            if (s.Key() == kEmpty) return -1;
+            if (s.Key() == key)
+                return s.Value;
+            if (s.Key() == kEmpty)
+                return -1;
         }
     }
 
     // Returns a reference to the value of key, inserting it with def when missing.
-    int32_t& Upsert(uint64_t key, int32_t def) {
-        if ((count_ + 1) * 5 >= slots_.size() * 4) grow(slots_.empty() ? 64 : slots_.size() * 2);
+    int32_t& Upsert(uint64_t key, int32_t def)
+    {
+        if ((count_ + 1) * 5 >= slots_.size() * 4)
+            grow(slots_.empty() ? 64 : slots_.size() * 2);
         size_t mask = slots_.size() - 1;
         for (size_t i = hash(key) & mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
-            if (s.Key() == key) return s.Value;
+            if (s.Key() == key)
+                return s.Value;
             if (s.Key() == kEmpty) {
                 s.SetKey(key);
                 s.Value = def;
@@ -79,19 +95,26 @@ public:
     }
 
     // Makes room for n keys without rehashing.
-    void Reserve(size_t n) {
+    void Reserve(size_t n)
+    {
         size_t want = 64;
-        while (want * 4 <= n * 5) want *= 2;
-        if (want > slots_.size()) grow(want);
+        while (want * 4 <= n * 5)
+            want *= 2;
+        if (want > slots_.size())
+            grow(want);
     }
 
-    void Erase(uint64_t key) {
-        if (slots_.empty()) return;
+    void Erase(uint64_t key)
+    {
+        if (slots_.empty())
+            return;
         size_t mask = slots_.size() - 1;
         size_t i = hash(key) & mask;
         while (true) {
-            if (slots_[i].Key() == kEmpty) return;
-            if (slots_[i].Key() == key) break;
+            if (slots_[i].Key() == kEmpty)
+                return;
+            if (slots_[i].Key() == key)
+                break;
             i = (i + 1) & mask;
         }
         // Shift later entries of the probe run back into the hole.
@@ -108,7 +131,8 @@ public:
         --count_;
     }
 
-    void Clear() {
+    void Clear()
+    {
         slots_.clear();
         slots_.shrink_to_fit();
         count_ = 0;
@@ -118,17 +142,20 @@ public:
     // all distinct: key(i) -> value(i).  The slot of a key a few steps ahead
     // is fetched early, so the cache misses of the refill overlap.
     template <typename Key, typename Value>
-    void Refill(size_t n, Key&& key, Value&& value) {
+    void Refill(size_t n, Key&& key, Value&& value)
+    {
         std::fill(slots_.begin(), slots_.end(), Slot{});
         count_ = 0;
         Reserve(n);
         const size_t mask = slots_.size() - 1;
         constexpr size_t kAhead = 8;
         for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) __builtin_prefetch(&slots_[hash(key(i + kAhead)) & mask], 1);
+            if (i + kAhead < n)
+                __builtin_prefetch(&slots_[hash(key(i + kAhead)) & mask], 1);
             const uint64_t k = key(i);
             size_t j = hash(k) & mask;
-            while (slots_[j].Key() != kEmpty) j = (j + 1) & mask;
+            while (slots_[j].Key() != kEmpty)
+                j = (j + 1) & mask;
             slots_[j].SetKey(k);
             slots_[j].Value = value(i);
             ++count_;
@@ -136,9 +163,11 @@ public:
     }
 
     template <typename F>
-    void ForEach(F&& f) const {
+    void ForEach(F&& f) const
+    {
         for (const Slot& s : slots_)
-            if (s.Key() != kEmpty) f(s.Key(), s.Value);
+            if (s.Key() != kEmpty)
+                f(s.Key(), s.Value);
     }
 
 private:
@@ -148,29 +177,34 @@ private:
         uint32_t Lo = 0xFFFFFFFFu;
         int32_t Value = -1;
         uint64_t Key() const { return (uint64_t(Hi) << 32) | Lo; }
-        void SetKey(uint64_t k) {
+        void SetKey(uint64_t k)
+        {
             Hi = uint32_t(k >> 32);
             Lo = uint32_t(k);
         }
     };
 
-    static size_t hash(uint64_t x) {
+    static size_t hash(uint64_t x)
+    {
         x += 0x9E3779B97F4A7C15ull;
         x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
         x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
         return size_t(x ^ (x >> 31));
     }
 
-    void grow(size_t newSize) {
+    void grow(size_t newSize)
+    {
         std::vector<Slot> old;
         old.swap(slots_);
         slots_.assign(newSize, Slot{});
         count_ = 0;
         size_t mask = slots_.size() - 1;
         for (const Slot& s : old) {
-            if (s.Key() == kEmpty) continue;
+            if (s.Key() == kEmpty)
+                continue;
             size_t i = hash(s.Key()) & mask;
-            while (slots_[i].Key() != kEmpty) i = (i + 1) & mask;
+            while (slots_[i].Key() != kEmpty)
+                i = (i + 1) & mask;
             slots_[i] = s;
             ++count_;
         }
@@ -187,22 +221,30 @@ private:
 // in the array exactly when its column has one and its row lies inside it.
 class TDependencyIndex::CellHeads {
 public:
-    int32_t Find(int32_t col, int32_t row) const {
-        if (const int32_t* d = denseSlot(col, row)) return *d;
+    int32_t Find(int32_t col, int32_t row) const
+    {
+        if (const int32_t* d = denseSlot(col, row))
+            return *d;
         return sparse_.Find(cellKey(col, row));
     }
 
     // The head of (col, row), -1 when it has none yet; valid until the next call.
-    int32_t& Upsert(int32_t col, int32_t row) {
-        if (int32_t* d = denseSlot(col, row)) return *d;
+    int32_t& Upsert(int32_t col, int32_t row)
+    {
+        if (int32_t* d = denseSlot(col, row))
+            return *d;
         return sparse_.Upsert(cellKey(col, row), -1);
     }
 
     // Sets the head of (col, row); -1 forgets the cell.
-    void Set(int32_t col, int32_t row, int32_t head) {
-        if (int32_t* d = denseSlot(col, row)) *d = head;
-        else if (head < 0) sparse_.Erase(cellKey(col, row));
-        else sparse_.Upsert(cellKey(col, row), -1) = head;
+    void Set(int32_t col, int32_t row, int32_t head)
+    {
+        if (int32_t* d = denseSlot(col, row))
+            *d = head;
+        else if (head < 0)
+            sparse_.Erase(cellKey(col, row));
+        else
+            sparse_.Upsert(cellKey(col, row), -1) = head;
     }
 
     // Where the column arrays are (index: column; Size 0: none).
@@ -215,20 +257,23 @@ public:
     size_t DenseViewCount() const { return views_.size(); }
 
     // Gives column col an array for rows lo..hi (only while it holds nothing).
-    void MakeDense(int32_t col, int32_t lo, int32_t hi) {
+    void MakeDense(int32_t col, int32_t lo, int32_t hi)
+    {
         if (size_t(col) >= views_.size()) {
             views_.resize(size_t(col) + 1);
             store_.resize(size_t(col) + 1);
         }
         store_[size_t(col)].assign(size_t(int64_t(hi) - lo + 1), -1);
-        views_[size_t(col)] = DenseView{store_[size_t(col)].data(), uint32_t(lo), uint32_t(store_[size_t(col)].size())};
+        views_[size_t(col)] = DenseView{store_[size_t(col)].data(), uint32_t(lo),
+                                        uint32_t(store_[size_t(col)].size())};
     }
 
     void ReserveSparse(size_t keys) { sparse_.Reserve(keys); }
 
     // Lines inserted or removed (TLineEdit in grid coordinates): the heads
     // move with their cells.  Cells on removed lines must hold no head.
-    void Shift(bool columns, const TLineEdit& edit) {
+    void Shift(bool columns, const TLineEdit& edit)
+    {
         const int64_t at = edit.At, count = edit.Count;
         if (columns) {
             if (count > 0) {
@@ -244,18 +289,24 @@ public:
         } else {
             for (size_t c = 0; c < views_.size(); ++c) {
                 DenseView& v = views_[c];
-                if (v.Size == 0) continue;
+                if (v.Size == 0)
+                    continue;
                 std::vector<int32_t>& heads = store_[c];
                 const int64_t lo = v.Lo, hi = int64_t(v.Lo) + v.Size;  // rows lo .. hi-1
                 if (count > 0) {
-                    if (at <= lo) v.Lo = uint32_t(std::min<int64_t>(lo + count, INT32_MAX));
-                    else if (at < hi) heads.insert(heads.begin() + (at - lo), size_t(count), -1);
+                    if (at <= lo)
+                        v.Lo = uint32_t(std::min<int64_t>(lo + count, INT32_MAX));
+                    else if (at < hi)
+                        heads.insert(heads.begin() + (at - lo), size_t(count), -1);
                 } else {
                     const int64_t end = at - count;
                     const int64_t from = std::max(at, lo), to = std::min(end, hi);
-                    if (from < to) heads.erase(heads.begin() + (from - lo), heads.begin() + (to - lo));
-                    if (end <= lo) v.Lo = uint32_t(lo + count);
-                    else if (at < lo) v.Lo = uint32_t(at);
+                    if (from < to)
+                        heads.erase(heads.begin() + (from - lo), heads.begin() + (to - lo));
+                    if (end <= lo)
+                        v.Lo = uint32_t(lo + count);
+                    else if (at < lo)
+                        v.Lo = uint32_t(at);
                 }
                 v.Heads = heads.data();
                 v.Size = uint32_t(heads.size());
@@ -263,19 +314,22 @@ public:
         }
         std::vector<std::pair<uint64_t, int32_t>> moved;
         sparse_.ForEach([&](uint64_t key, int32_t head) { moved.emplace_back(key, head); });
-        if (moved.empty()) return;
+        if (moved.empty())
+            return;
         sparse_.Clear();
         sparse_.Reserve(moved.size());
         for (auto [key, head] : moved) {
             int64_t c = int32_t(key >> 32), r = int32_t(uint32_t(key));
             int64_t& v = columns ? c : r;
-            if (!edit.MoveLine(v)) continue;
+            if (!edit.MoveLine(v))
+                continue;
             v = std::min<int64_t>(v, INT32_MAX);
             sparse_.Upsert(cellKey(int32_t(c), int32_t(r)), -1) = head;
         }
     }
 
-    void Clear() {
+    void Clear()
+    {
         views_.clear();
         views_.shrink_to_fit();
         store_.clear();
@@ -285,18 +339,24 @@ public:
 
     // Calls f(col, row, head) for every cell with a head.
     template <typename F>
-    void ForEach(F&& f) const {
+    void ForEach(F&& f) const
+    {
         for (size_t c = 0; c < views_.size(); ++c) {
             const DenseView& v = views_[c];
             for (uint32_t k = 0; k < v.Size; ++k)
-                if (v.Heads[k] >= 0) f(int32_t(c), int32_t(v.Lo + k), v.Heads[k]);
+                if (v.Heads[k] >= 0)
+                    f(int32_t(c), int32_t(v.Lo + k), v.Heads[k]);
         }
-        sparse_.ForEach([&](uint64_t key, int32_t head) { f(int32_t(key >> 32), int32_t(uint32_t(key)), head); });
+        sparse_.ForEach([&](uint64_t key, int32_t head) {
+            f(int32_t(key >> 32), int32_t(uint32_t(key)), head);
+        });
     }
 
 private:
-    int32_t* denseSlot(int32_t col, int32_t row) const {
-        if (size_t(uint32_t(col)) >= views_.size()) return nullptr;
+    int32_t* denseSlot(int32_t col, int32_t row) const
+    {
+        if (size_t(uint32_t(col)) >= views_.size())
+            return nullptr;
         const DenseView& v = views_[size_t(col)];
         const uint32_t k = uint32_t(row) - v.Lo;
         return k < v.Size ? v.Heads + k : nullptr;
@@ -350,12 +410,15 @@ public:
     const T* begin() const { return ptr_; }
     const T* end() const { return ptr_ + size_; }
     template <typename... A>
-    void emplace_back(A&&... a) {
-        if (size_ == cap_) grow();
+    void emplace_back(A&&... a)
+    {
+        if (size_ == cap_)
+            grow();
         ptr_[size_++] = T{std::forward<A>(a)...};
     }
     // Gives the room back when it is much larger than what was used.
-    void trim(size_t used) {
+    void trim(size_t used)
+    {
         size_ = 0;
         if (cap_ > 4096 && cap_ / 4 > used) {
             std::vector<T>().swap(data_);
@@ -365,7 +428,8 @@ public:
     }
 
 private:
-    void grow() {
+    void grow()
+    {
         data_.resize(std::max<size_t>(256, cap_ * 2));
         ptr_ = data_.data();
         cap_ = data_.size();
@@ -376,7 +440,7 @@ private:
     std::vector<T> data_;
 };
 
-} // namespace
+}  // namespace
 
 // Buffers of the searches, kept from one plan to the next so that a plan of an
 // edit allocates nothing but its result.
@@ -396,14 +460,16 @@ struct TDependencyIndex::PlanScratch {
     std::vector<Ref> Roots;
 
     // After a plan: buffers much larger than the plan needed are given back.
-    void Trim(size_t used) {
+    void Trim(size_t used)
+    {
         Frames.trim(used);
         Succ.trim(used);
         Scc.trim(used);
         Emitted.trim(used);
         Cyclic.trim(used);
         Roots.clear();
-        if (Roots.capacity() > 4096 && Roots.capacity() / 4 > used) std::vector<Ref>().swap(Roots);
+        if (Roots.capacity() > 4096 && Roots.capacity() / 4 > used)
+            std::vector<Ref>().swap(Roots);
     }
 };
 
@@ -411,36 +477,43 @@ void TDependencyIndex::SetAcyclicFastPath(bool on) { g_acyclicFastPath = on; }
 bool TDependencyIndex::AcyclicFastPath() { return g_acyclicFastPath; }
 
 TDependencyIndex::TDependencyIndex(void* owner)
-    : owner_(owner), nodeMap_(new CellMap), revHeads_(new CellHeads) {}
+    : owner_(owner), nodeMap_(new CellMap), revHeads_(new CellHeads)
+{
+}
 
-TDependencyIndex::~TDependencyIndex() {
+TDependencyIndex::~TDependencyIndex()
+{
     // Indexes this one's formulas read lose their reverse entries pointing here;
     // indexes whose formulas read this one lose their precedents into it.
     for (TDependencyIndex* src : sources_) {
-        if (src == this) continue;
-        if (src->reverseBuilt_) src->purgeDependentsIn(this);
+        if (src == this)
+            continue;
+        if (src->reverseBuilt_)
+            src->purgeDependentsIn(this);
         src->removeReader(this);
     }
     for (TDependencyIndex* d : readers_)
-        if (d != this) d->dropPrecedentsInto(this);
+        if (d != this)
+            d->dropPrecedentsInto(this);
     delete nodeMap_;
     delete revHeads_;
 }
 
-void TDependencyIndex::noteReader(TDependencyIndex* reader) {
-    if (!readers_.empty() && readers_.back() == reader) return;
+void TDependencyIndex::noteReader(TDependencyIndex* reader)
+{
+    if (!readers_.empty() && readers_.back() == reader)
+        return;
     if (std::find(readers_.begin(), readers_.end(), reader) == readers_.end()) {
         readers_.push_back(reader);
         reader->sources_.push_back(this);
     }
 }
 
-void TDependencyIndex::removeReader(TDependencyIndex* reader) {
-    std::erase(readers_, reader);
-}
+void TDependencyIndex::removeReader(TDependencyIndex* reader) { std::erase(readers_, reader); }
 
 // Removes, in one pass, every reverse entry whose formula lies in dst.
-void TDependencyIndex::purgeDependentsIn(const TDependencyIndex* dst) {
+void TDependencyIndex::purgeDependentsIn(const TDependencyIndex* dst)
+{
     struct Head {
         int32_t Col, Row, First;
     };
@@ -452,7 +525,10 @@ void TDependencyIndex::purgeDependentsIn(const TDependencyIndex* dst) {
         for (int32_t e = h.First; e >= 0;) {
             int32_t next = revPool_[size_t(e)].Next;
             if (revPool_[size_t(e)].Dst == dst) {
-                if (prev < 0) newHead = next; else revPool_[size_t(prev)].Next = next;
+                if (prev < 0)
+                    newHead = next;
+                else
+                    revPool_[size_t(prev)].Next = next;
                 revPool_[size_t(e)] = RevEntry{};
                 freeRev_.push_back(e);
             } else {
@@ -460,20 +536,24 @@ void TDependencyIndex::purgeDependentsIn(const TDependencyIndex* dst) {
             }
             e = next;
         }
-        if (newHead != h.First) revHeads_->Set(h.Col, h.Row, newHead);
+        if (newHead != h.First)
+            revHeads_->Set(h.Col, h.Row, newHead);
     }
     std::erase_if(bigRanges_, [&](const BigRange& b) { return b.Dst == dst || b.DstNode < 0; });
     bigGarbage_ = 0;
     bigIndexValid_ = false;
 }
 
-int32_t TDependencyIndex::findNode(int32_t col, int32_t row) const {
+int32_t TDependencyIndex::findNode(int32_t col, int32_t row) const
+{
     return nodeMap_->Find(cellKey(col, row));
 }
 
-int32_t TDependencyIndex::addNode(int32_t col, int32_t row) {
+int32_t TDependencyIndex::addNode(int32_t col, int32_t row)
+{
     int32_t& slot = nodeMap_->Upsert(cellKey(col, row), -1);
-    if (slot >= 0) return slot;
+    if (slot >= 0)
+        return slot;
     int32_t id;
     if (!freeNodes_.empty()) {
         id = freeNodes_.back();
@@ -493,18 +573,25 @@ int32_t TDependencyIndex::addNode(int32_t col, int32_t row) {
     return id;
 }
 
-void TDependencyIndex::Reserve(size_t formulas, size_t precedents, size_t reverseEntries) {
+void TDependencyIndex::Reserve(size_t formulas, size_t precedents, size_t reverseEntries)
+{
     nodes_.reserve(nodes_.size() + formulas);
     nodeMap_->Reserve(size_t(liveNodes_) + formulas);
     precPool_.reserve(precPool_.size() + precedents);
     // Without a reverse part there is nothing to make room for: building it
     // sizes the entry pool exactly.
-    if (reverseBuilt_) revPool_.reserve(revPool_.size() + reverseEntries);
+    if (reverseBuilt_)
+        revPool_.reserve(revPool_.size() + reverseEntries);
 }
 
-bool TDependencyIndex::HasFormula(int32_t col, int32_t row) const { return findNode(col, row) >= 0; }
+bool TDependencyIndex::HasFormula(int32_t col, int32_t row) const
+{
+    return findNode(col, row) >= 0;
+}
 
-void TDependencyIndex::addReverse(const TGridRect& rect, TDependencyIndex* dstIndex, int32_t dstNode) {
+void TDependencyIndex::addReverse(const TGridRect& rect, TDependencyIndex* dstIndex,
+                                  int32_t dstNode)
+{
     if (rectCells(rect) <= kSmallRangeCells) {
         for (int64_t c = rect.Left; c <= rect.Right; ++c) {
             for (int64_t r = rect.Top; r <= rect.Bottom; ++r) {
@@ -523,11 +610,14 @@ void TDependencyIndex::addReverse(const TGridRect& rect, TDependencyIndex* dstIn
         }
     } else {
         bigRanges_.push_back(BigRange{rect, dstIndex, dstNode});
-        if (bigIndexValid_) indexBigRange(int32_t(bigRanges_.size() - 1));
+        if (bigIndexValid_)
+            indexBigRange(int32_t(bigRanges_.size() - 1));
     }
 }
 
-void TDependencyIndex::removeReverse(const TGridRect& rect, TDependencyIndex* dstIndex, int32_t dstNode) {
+void TDependencyIndex::removeReverse(const TGridRect& rect, TDependencyIndex* dstIndex,
+                                     int32_t dstNode)
+{
     if (rectCells(rect) <= kSmallRangeCells) {
         for (int64_t c = rect.Left; c <= rect.Right; ++c) {
             for (int64_t r = rect.Top; r <= rect.Bottom; ++r) {
@@ -536,8 +626,10 @@ void TDependencyIndex::removeReverse(const TGridRect& rect, TDependencyIndex* ds
                 for (int32_t e = head; e >= 0; e = revPool_[size_t(e)].Next) {
                     RevEntry& re = revPool_[size_t(e)];
                     if (re.Dst == dstIndex && re.DstNode == dstNode) {
-                        if (prev < 0) revHeads_->Set(int32_t(c), int32_t(r), re.Next);
-                        else revPool_[size_t(prev)].Next = re.Next;
+                        if (prev < 0)
+                            revHeads_->Set(int32_t(c), int32_t(r), re.Next);
+                        else
+                            revPool_[size_t(prev)].Next = re.Next;
                         re = RevEntry{};
                         freeRev_.push_back(e);
                         break;
@@ -562,44 +654,54 @@ void TDependencyIndex::removeReverse(const TGridRect& rect, TDependencyIndex* ds
     }
 }
 
-void TDependencyIndex::indexBigRange(int32_t k) const {
+void TDependencyIndex::indexBigRange(int32_t k) const
+{
     const TGridRect& r = bigRanges_[size_t(k)].Rect;
     if (!listedByColumn(r)) {
         bigWide_.push_back(k);
         return;
     }
-    if (size_t(r.Right) >= bigByCol_.size()) bigByCol_.resize(size_t(r.Right) + 1);
-    for (int32_t c = r.Left; c <= r.Right; ++c) bigByCol_[size_t(c)].push_back(k);
+    if (size_t(r.Right) >= bigByCol_.size())
+        bigByCol_.resize(size_t(r.Right) + 1);
+    for (int32_t c = r.Left; c <= r.Right; ++c)
+        bigByCol_[size_t(c)].push_back(k);
 }
 
-void TDependencyIndex::buildBigIndex() const {
+void TDependencyIndex::buildBigIndex() const
+{
     bigByCol_.clear();
     bigWide_.clear();
     for (size_t k = 0; k < bigRanges_.size(); ++k)
-        if (bigRanges_[k].DstNode >= 0) indexBigRange(int32_t(k));
+        if (bigRanges_[k].DstNode >= 0)
+            indexBigRange(int32_t(k));
     bigIndexValid_ = true;
 }
 
-void TDependencyIndex::unlinkPrecedents(int32_t nodeId) {
+void TDependencyIndex::unlinkPrecedents(int32_t nodeId)
+{
     Node& n = nodes_[size_t(nodeId)];
     for (uint32_t k = 0; k < n.PrecCount; ++k) {
         const TPrecedent& p = precPool_[n.PrecBegin + k];
-        if (p.Index && p.Index->reverseBuilt_) p.Index->removeReverse(p.Rect, this, nodeId);
+        if (p.Index && p.Index->reverseBuilt_)
+            p.Index->removeReverse(p.Rect, this, nodeId);
     }
     precGarbage_ += n.PrecCount;
     n.PrecCount = 0;
 }
 
-void TDependencyIndex::SetFormula(int32_t col, int32_t row, std::span<const TPrecedent> precs) {
+void TDependencyIndex::SetFormula(int32_t col, int32_t row, std::span<const TPrecedent> precs)
+{
     int32_t id = addNode(col, row);
     unlinkPrecedents(id);
     if (precGarbage_ > 4096 && precGarbage_ * 2 > precPool_.size()) {
         std::vector<TPrecedent> pool;
         pool.reserve(precPool_.size() - precGarbage_ + precs.size());
         for (Node& n : nodes_) {
-            if (!n.Alive) continue;
+            if (!n.Alive)
+                continue;
             uint32_t begin = uint32_t(pool.size());
-            for (uint32_t k = 0; k < n.PrecCount; ++k) pool.push_back(precPool_[n.PrecBegin + k]);
+            for (uint32_t k = 0; k < n.PrecCount; ++k)
+                pool.push_back(precPool_[n.PrecBegin + k]);
             n.PrecBegin = begin;
         }
         precPool_.swap(pool);
@@ -608,18 +710,22 @@ void TDependencyIndex::SetFormula(int32_t col, int32_t row, std::span<const TPre
     Node& n = nodes_[size_t(id)];
     n.PrecBegin = uint32_t(precPool_.size());
     for (const TPrecedent& p : precs) {
-        if (!p.Index) continue;
+        if (!p.Index)
+            continue;
         TPrecedent q{p.Index, normalized(p.Rect)};
         precPool_.push_back(q);
         q.Index->noteReader(this);
-        if (q.Index->reverseBuilt_) q.Index->addReverse(q.Rect, this, id);
+        if (q.Index->reverseBuilt_)
+            q.Index->addReverse(q.Rect, this, id);
     }
     nodes_[size_t(id)].PrecCount = uint32_t(precPool_.size()) - nodes_[size_t(id)].PrecBegin;
 }
 
-void TDependencyIndex::RemoveFormula(int32_t col, int32_t row) {
+void TDependencyIndex::RemoveFormula(int32_t col, int32_t row)
+{
     int32_t id = findNode(col, row);
-    if (id < 0) return;
+    if (id < 0)
+        return;
     unlinkPrecedents(id);
     nodes_[size_t(id)].Alive = false;
     columnViewValid_ = false;
@@ -628,11 +734,13 @@ void TDependencyIndex::RemoveFormula(int32_t col, int32_t row) {
     --liveNodes_;
 }
 
-void TDependencyIndex::RemoveAllFormulas() {
+void TDependencyIndex::RemoveAllFormulas()
+{
     // Bulk removal: purge the reverse entries of this index's formulas from each
     // index they read in one pass each, instead of one unlink per precedent.
     for (TDependencyIndex* src : sources_) {
-        if (src->reverseBuilt_) src->purgeDependentsIn(this);
+        if (src->reverseBuilt_)
+            src->purgeDependentsIn(this);
         src->removeReader(this);
     }
     sources_.clear();
@@ -660,39 +768,50 @@ void TDependencyIndex::RemoveAllFormulas() {
     liveNodes_ = 0;
 }
 
-void TDependencyIndex::dropPrecedentsInto(TDependencyIndex* gone) {
-    if (!gone) return;
+void TDependencyIndex::dropPrecedentsInto(TDependencyIndex* gone)
+{
+    if (!gone)
+        return;
     std::erase(sources_, gone);
     for (Node& n : nodes_) {
-        if (!n.Alive) continue;
+        if (!n.Alive)
+            continue;
         for (uint32_t k = 0; k < n.PrecCount; ++k) {
             TPrecedent& p = precPool_[n.PrecBegin + k];
-            if (p.Index == gone) p.Index = nullptr;
+            if (p.Index == gone)
+                p.Index = nullptr;
         }
     }
 }
 
-std::vector<TPrecedent> TDependencyIndex::Precedents(int32_t col, int32_t row) const {
+std::vector<TPrecedent> TDependencyIndex::Precedents(int32_t col, int32_t row) const
+{
     std::vector<TPrecedent> out;
     int32_t id = findNode(col, row);
-    if (id < 0) return out;
+    if (id < 0)
+        return out;
     const Node& n = nodes_[size_t(id)];
     for (uint32_t k = 0; k < n.PrecCount; ++k)
-        if (precPool_[n.PrecBegin + k].Index) out.push_back(precPool_[n.PrecBegin + k]);
+        if (precPool_[n.PrecBegin + k].Index)
+            out.push_back(precPool_[n.PrecBegin + k]);
     return out;
 }
 
 // The formula cells that read (col, row): its own entries first, newest first,
 // then the big ranges holding it, oldest first.
 template <typename Out>
-[[gnu::always_inline]] inline void TDependencyIndex::appendDependents(int32_t col, int32_t row, Out& out) const {
-    if (!reverseBuilt_) ensureReverse();
+[[gnu::always_inline]] inline void TDependencyIndex::appendDependents(int32_t col, int32_t row,
+                                                                      Out& out) const
+{
+    if (!reverseBuilt_)
+        ensureReverse();
     for (int32_t e = revHeads_->Find(col, row); e >= 0;) {
         const RevEntry& re = revPool_[size_t(e)];
         out.emplace_back(re.Dst, re.DstNode);
         e = re.Next;
     }
-    if (bigRanges_.empty()) return;
+    if (bigRanges_.empty())
+        return;
     if (bigIndexValid_ && bigWide_.empty() &&
         (size_t(uint32_t(col)) >= bigByCol_.size() || bigByCol_[size_t(col)].empty()))
         return;
@@ -700,8 +819,10 @@ template <typename Out>
 }
 
 template <typename Out>
-void TDependencyIndex::appendBigDependents(int32_t col, int32_t row, Out& out) const {
-    if (!bigIndexValid_) buildBigIndex();
+void TDependencyIndex::appendBigDependents(int32_t col, int32_t row, Out& out) const
+{
+    if (!bigIndexValid_)
+        buildBigIndex();
     const int32_t* narrow = nullptr;
     const int32_t* narrowEnd = nullptr;
     if (size_t(uint32_t(col)) < bigByCol_.size()) {
@@ -711,26 +832,33 @@ void TDependencyIndex::appendBigDependents(int32_t col, int32_t row, Out& out) c
     const BigRange* big = bigRanges_.data();
     auto take = [&](int32_t k) {
         const BigRange& b = big[k];
-        if (b.DstNode >= 0 && b.Rect.Contains(col, row)) out.emplace_back(b.Dst, b.DstNode);
+        if (b.DstNode >= 0 && b.Rect.Contains(col, row))
+            out.emplace_back(b.Dst, b.DstNode);
     };
     if (bigWide_.empty()) {
-        for (; narrow != narrowEnd; ++narrow) take(*narrow);
+        for (; narrow != narrowEnd; ++narrow)
+            take(*narrow);
         return;
     }
     // Merge the column's list with the wide ranges, both in bigRanges_ order.
     const int32_t* wide = bigWide_.data();
     const int32_t* wideEnd = wide + bigWide_.size();
     while (narrow != narrowEnd || wide != wideEnd) {
-        if (wide == wideEnd || (narrow != narrowEnd && *narrow < *wide)) take(*narrow++);
-        else take(*wide++);
+        if (wide == wideEnd || (narrow != narrowEnd && *narrow < *wide))
+            take(*narrow++);
+        else
+            take(*wide++);
     }
 }
 
-void TDependencyIndex::directDependentIds(int32_t col, int32_t row, std::vector<Ref>& out) const {
+void TDependencyIndex::directDependentIds(int32_t col, int32_t row, std::vector<Ref>& out) const
+{
     appendDependents(col, row, out);
 }
 
-void TDependencyIndex::DirectDependents(int32_t col, int32_t row, std::vector<TFormulaNode>& out) const {
+void TDependencyIndex::DirectDependents(int32_t col, int32_t row,
+                                        std::vector<TFormulaNode>& out) const
+{
     std::vector<Ref> ids;
     directDependentIds(col, row, ids);
     for (auto [idx, id] : ids) {
@@ -739,13 +867,16 @@ void TDependencyIndex::DirectDependents(int32_t col, int32_t row, std::vector<TF
     }
 }
 
-void TDependencyIndex::ForEachFormula(const std::function<void(int32_t, int32_t)>& f) const {
+void TDependencyIndex::ForEachFormula(const std::function<void(int32_t, int32_t)>& f) const
+{
     for (const Node& n : nodes_)
-        if (n.Alive) f(n.Col, n.Row);
+        if (n.Alive)
+            f(n.Col, n.Row);
 }
 
 // One plan runs at a time (the indexes are used from one thread).
-TDependencyIndex::PlanScratch& TDependencyIndex::scratch() {
+TDependencyIndex::PlanScratch& TDependencyIndex::scratch()
+{
     static PlanScratch s;
     return s;
 }
@@ -765,7 +896,8 @@ TDependencyIndex::PlanScratch& TDependencyIndex::scratch() {
 // once every component reachable from it has been emitted.
 template <bool Fast, typename Successors, typename Emit>
 bool TDependencyIndex::search(std::span<const Ref> roots, const TDependencyIndex* restrictTo,
-                              Successors&& successors, Emit&& emit) {
+                              Successors&& successors, Emit&& emit)
+{
     PlanScratch& s = scratch();
     using Frame = PlanScratch::Frame;
     const uint32_t stamp = nextPlanStamp();
@@ -789,23 +921,29 @@ bool TDependencyIndex::search(std::span<const Ref> roots, const TDependencyIndex
     };
 
     for (const Ref& root : roots) {
-        if (!root.first || root.second < 0) continue;
-        if (restrictTo && root.first != restrictTo) continue;
+        if (!root.first || root.second < 0)
+            continue;
+        if (restrictTo && root.first != restrictTo)
+            continue;
         Node& rn = root.first->nodes_[size_t(root.second)];
-        if (!rn.Alive || rn.Stamp == stamp) continue;
+        if (!rn.Alive || rn.Stamp == stamp)
+            continue;
         push(root.first, root.second);
         while (!s.Frames.empty()) {
             Frame& f = s.Frames.back();
             if (f.Pos < f.End) {
                 const Ref w = s.Succ[f.Pos++];
-                if (restrictTo && w.first != restrictTo) continue;
+                if (restrictTo && w.first != restrictTo)
+                    continue;
                 Node& wn = w.first->nodes_[size_t(w.second)];
-                if (!wn.Alive) continue;
+                if (!wn.Alive)
+                    continue;
                 if (wn.Stamp != stamp) {
                     push(w.first, w.second);  // invalidates f
                     continue;
                 }
-                if (!wn.OnStack) continue;  // finished earlier
+                if (!wn.OnStack)
+                    continue;  // finished earlier
                 if constexpr (Fast) {
                     return false;  // back to the path: a cycle
                 } else {
@@ -850,7 +988,8 @@ bool TDependencyIndex::search(std::span<const Ref> roots, const TDependencyIndex
     return true;
 }
 
-TEvalPlan TDependencyIndex::planReachable(std::span<const Ref> roots) {
+TEvalPlan TDependencyIndex::planReachable(std::span<const Ref> roots)
+{
     PlanScratch& s = scratch();
     auto readers = [](TDependencyIndex* idx, const Node& n, TStack<Ref>& out) {
         idx->appendDependents(n.Col, n.Row, out);
@@ -873,35 +1012,42 @@ TEvalPlan TDependencyIndex::planReachable(std::span<const Ref> roots) {
     // evaluation order.
     const size_t n = s.Emitted.size();
     TEvalPlan plan;
-    plan.Order.assign(std::make_reverse_iterator(s.Emitted.end()), std::make_reverse_iterator(s.Emitted.begin()));
+    plan.Order.assign(std::make_reverse_iterator(s.Emitted.end()),
+                      std::make_reverse_iterator(s.Emitted.begin()));
     plan.Cyclic.assign(n, false);
     if (!acyclic)
         for (size_t k = 0; k < n; ++k)
-            if (s.Cyclic[k]) plan.Cyclic[n - 1 - k] = true;
+            if (s.Cyclic[k])
+                plan.Cyclic[n - 1 - k] = true;
     s.Trim(n);
     return plan;
 }
 
-void TDependencyIndex::buildColumnView() const {
-    if (columnViewValid_) return;
+void TDependencyIndex::buildColumnView() const
+{
+    if (columnViewValid_)
+        return;
     byCol_.clear();
     byCol_.reserve(size_t(liveNodes_));
     for (size_t i = 0; i < nodes_.size(); ++i)
-        if (nodes_[i].Alive) byCol_.push_back(int32_t(i));
+        if (nodes_[i].Alive)
+            byCol_.push_back(int32_t(i));
     auto less = [&](int32_t a, int32_t b) {
         const Node& x = nodes_[size_t(a)];
         const Node& y = nodes_[size_t(b)];
         return x.Col != y.Col ? x.Col < y.Col : x.Row < y.Row;
     };
     // A rebuild adds formulas column by column, so the order is usually there already.
-    if (!std::is_sorted(byCol_.begin(), byCol_.end(), less)) std::sort(byCol_.begin(), byCol_.end(), less);
+    if (!std::is_sorted(byCol_.begin(), byCol_.end(), less))
+        std::sort(byCol_.begin(), byCol_.end(), less);
     colViews_.clear();
     colSlot_.clear();
     denseIds_.clear();
     for (uint32_t k = 0; k < byCol_.size();) {
         const int32_t col = nodes_[size_t(byCol_[k])].Col;
         const uint32_t begin = k;
-        while (k < byCol_.size() && nodes_[size_t(byCol_[k])].Col == col) ++k;
+        while (k < byCol_.size() && nodes_[size_t(byCol_[k])].Col == col)
+            ++k;
         ColumnView v{col, begin, k, 0, 0, 0};
         // Rows to ids directly where that takes at most four slots per formula.
         const int32_t lo = nodes_[size_t(byCol_[begin])].Row;
@@ -915,7 +1061,8 @@ void TDependencyIndex::buildColumnView() const {
                 denseIds_[v.DenseBegin + uint32_t(nodes_[size_t(byCol_[j])].Row - lo)] = byCol_[j];
         }
         if (col >= 0 && col < kIndexedCols) {
-            if (size_t(col) >= colSlot_.size()) colSlot_.resize(size_t(col) + 1, -1);
+            if (size_t(col) >= colSlot_.size())
+                colSlot_.resize(size_t(col) + 1, -1);
             colSlot_[size_t(col)] = int32_t(colViews_.size());
         }
         colViews_.push_back(v);
@@ -923,19 +1070,25 @@ void TDependencyIndex::buildColumnView() const {
     columnViewValid_ = true;
 }
 
-int32_t TDependencyIndex::nodeInView(int32_t col, int32_t row) const {
-    if (col < 0 || col >= kIndexedCols) return findNode(col, row);
-    if (size_t(col) >= colSlot_.size()) return -1;
+int32_t TDependencyIndex::nodeInView(int32_t col, int32_t row) const
+{
+    if (col < 0 || col >= kIndexedCols)
+        return findNode(col, row);
+    if (size_t(col) >= colSlot_.size())
+        return -1;
     const int32_t slot = colSlot_[size_t(col)];
-    if (slot < 0) return -1;
+    if (slot < 0)
+        return -1;
     const ColumnView& v = colViews_[size_t(slot)];
-    if (v.DenseSize == 0) return findNode(col, row);
+    if (v.DenseSize == 0)
+        return findNode(col, row);
     const uint32_t k = uint32_t(row) - uint32_t(v.Lo);
     return k < v.DenseSize ? denseIds_[v.DenseBegin + k] : -1;
 }
 
 template <typename Out>
-void TDependencyIndex::formulaNodesIn(const TGridRect& rect, Out& out) const {
+void TDependencyIndex::formulaNodesIn(const TGridRect& rect, Out& out) const
+{
     buildColumnView();
     auto it = std::lower_bound(colViews_.begin(), colViews_.end(), rect.Left,
                                [](const ColumnView& v, int32_t col) { return v.Col < col; });
@@ -943,22 +1096,28 @@ void TDependencyIndex::formulaNodesIn(const TGridRect& rect, Out& out) const {
     for (; it != colViews_.end() && it->Col <= rect.Right; ++it) {
         const int32_t* first = byCol_.data() + it->Begin;
         const int32_t* last = byCol_.data() + it->End;
-        if (nodes_[size_t(*first)].Row > rect.Bottom || nodes_[size_t(last[-1])].Row < rect.Top) continue;
-        const int32_t* lo = std::lower_bound(first, last, rect.Top,
-                                             [&](int32_t id, int32_t row) { return nodes_[size_t(id)].Row < row; });
-        for (; lo != last && nodes_[size_t(*lo)].Row <= rect.Bottom; ++lo) out.emplace_back(self, *lo);
+        if (nodes_[size_t(*first)].Row > rect.Bottom || nodes_[size_t(last[-1])].Row < rect.Top)
+            continue;
+        const int32_t* lo = std::lower_bound(first, last, rect.Top, [&](int32_t id, int32_t row) {
+            return nodes_[size_t(id)].Row < row;
+        });
+        for (; lo != last && nodes_[size_t(*lo)].Row <= rect.Bottom; ++lo)
+            out.emplace_back(self, *lo);
     }
 }
 
-void TDependencyIndex::ensureReverse() const {
-    if (!reverseBuilt_) const_cast<TDependencyIndex*>(this)->buildReverse();
+void TDependencyIndex::ensureReverse() const
+{
+    if (!reverseBuilt_)
+        const_cast<TDependencyIndex*>(this)->buildReverse();
 }
 
 // One pass to size everything, one to fill it.  A column whose read cells are
 // dense enough (at least one entry per four rows of the rows they span) gets
 // an array of heads, which takes no more room than the hash map would and
 // needs no hashing; the others go to the hash map, sized once.
-void TDependencyIndex::buildReverse() {
+void TDependencyIndex::buildReverse()
+{
     reverseBuilt_ = true;
     struct ColStat {
         int64_t Entries = 0;
@@ -970,9 +1129,11 @@ void TDependencyIndex::buildReverse() {
     for (const TDependencyIndex* reader : readers_) {
         const TPrecedent* precs = reader->precPool_.data();
         for (const Node& n : reader->nodes_) {
-            if (!n.Alive) continue;
+            if (!n.Alive)
+                continue;
             for (const TPrecedent *p = precs + n.PrecBegin, *end = p + n.PrecCount; p != end; ++p) {
-                if (p->Index != this) continue;
+                if (p->Index != this)
+                    continue;
                 const TGridRect r = p->Rect;
                 const int64_t rows = int64_t(r.Bottom) - r.Top + 1;
                 const int64_t cells = (int64_t(r.Right) - r.Left + 1) * rows;
@@ -985,7 +1146,8 @@ void TDependencyIndex::buildReverse() {
                     sparseEntries += size_t(cells);
                     continue;
                 }
-                if (size_t(r.Right) >= stats.size()) stats.resize(size_t(r.Right) + 1);
+                if (size_t(r.Right) >= stats.size())
+                    stats.resize(size_t(r.Right) + 1);
                 ColStat* st = stats.data();
                 for (int32_t c = r.Left; c <= r.Right; ++c) {
                     st[c].Entries += rows;
@@ -997,9 +1159,12 @@ void TDependencyIndex::buildReverse() {
     }
     for (size_t c = 0; c < stats.size(); ++c) {
         const ColStat& st = stats[c];
-        if (st.Entries == 0) continue;
-        if (st.Entries * 4 >= int64_t(st.Hi) - st.Lo + 1) revHeads_->MakeDense(int32_t(c), st.Lo, st.Hi);
-        else sparseEntries += size_t(st.Entries);
+        if (st.Entries == 0)
+            continue;
+        if (st.Entries * 4 >= int64_t(st.Hi) - st.Lo + 1)
+            revHeads_->MakeDense(int32_t(c), st.Lo, st.Hi);
+        else
+            sparseEntries += size_t(st.Entries);
     }
     // Most sheets read each cell once or twice: half as many cells as entries.
     revHeads_->ReserveSparse(sparseEntries / 2);
@@ -1016,7 +1181,8 @@ void TDependencyIndex::buildReverse() {
         if (size_t(uint32_t(col)) < viewCount) {
             const CellHeads::DenseView& v = views[size_t(col)];
             const uint32_t k = uint32_t(row) - v.Lo;
-            if (k < v.Size) return v.Heads[k];
+            if (k < v.Size)
+                return v.Heads[k];
         }
         return heads->Upsert(col, row);
     };
@@ -1026,9 +1192,11 @@ void TDependencyIndex::buildReverse() {
         const size_t count = reader->nodes_.size();
         for (size_t id = 0; id < count; ++id) {
             const Node& n = nodes[id];
-            if (!n.Alive) continue;
+            if (!n.Alive)
+                continue;
             for (const TPrecedent *p = precs + n.PrecBegin, *end = p + n.PrecCount; p != end; ++p) {
-                if (p->Index != this) continue;
+                if (p->Index != this)
+                    continue;
                 const TGridRect r = p->Rect;
                 const int64_t cols = int64_t(r.Right) - r.Left + 1;
                 const int64_t rows = int64_t(r.Bottom) - r.Top + 1;
@@ -1054,11 +1222,13 @@ void TDependencyIndex::buildReverse() {
                         const CellHeads::DenseView& v = views[size_t(c)];
                         const uint32_t k = uint32_t(r.Top) - v.Lo;
                         if (k < v.Size && uint64_t(k) + uint64_t(rows) <= v.Size) {
-                            for (int32_t dr = 0; dr < int32_t(rows); ++dr) add(v.Heads[k + uint32_t(dr)]);
+                            for (int32_t dr = 0; dr < int32_t(rows); ++dr)
+                                add(v.Heads[k + uint32_t(dr)]);
                             continue;
                         }
                     }
-                    for (int32_t dr = 0; dr < int32_t(rows); ++dr) add(headOf(c, r.Top + dr));
+                    for (int32_t dr = 0; dr < int32_t(rows); ++dr)
+                        add(headOf(c, r.Top + dr));
                 }
             }
         }
@@ -1066,7 +1236,8 @@ void TDependencyIndex::buildReverse() {
     bigIndexValid_ = false;
 }
 
-TEvalPlan TDependencyIndex::PlanAll() {
+TEvalPlan TDependencyIndex::PlanAll()
+{
     // Over the "reads" graph (forward lists only): a component comes out after
     // everything it reads, so the emission order is the evaluation order.
     // Roots in column-major order keep independent cells in sweep order.
@@ -1074,14 +1245,17 @@ TEvalPlan TDependencyIndex::PlanAll() {
     PlanScratch& s = scratch();
     s.Roots.clear();
     s.Roots.reserve(byCol_.size());
-    for (int32_t id : byCol_) s.Roots.emplace_back(this, id);
+    for (int32_t id : byCol_)
+        s.Roots.emplace_back(this, id);
     auto reads = [](TDependencyIndex* idx, const Node& n, TStack<Ref>& out) {
         for (uint32_t k = 0; k < n.PrecCount; ++k) {
             const TPrecedent& p = idx->precPool_[n.PrecBegin + k];
-            if (p.Index != idx) continue;
+            if (p.Index != idx)
+                continue;
             if (p.Rect.Left == p.Rect.Right && p.Rect.Top == p.Rect.Bottom) {
                 int32_t id = idx->nodeInView(p.Rect.Left, p.Rect.Top);
-                if (id >= 0) out.emplace_back(idx, id);
+                if (id >= 0)
+                    out.emplace_back(idx, id);
             } else {
                 idx->formulaNodesIn(p.Rect, out);
             }
@@ -1104,48 +1278,60 @@ TEvalPlan TDependencyIndex::PlanAll() {
     TEvalPlan plan;
     plan.Order.assign(s.Emitted.begin(), s.Emitted.end());
     plan.Cyclic.assign(s.Cyclic.begin(), s.Cyclic.end());
-    if (acyclic) plan.Cyclic.assign(plan.Order.size(), false);
+    if (acyclic)
+        plan.Cyclic.assign(plan.Order.size(), false);
     s.Trim(plan.Order.size());
     return plan;
 }
 
-TEvalPlan TDependencyIndex::PlanForChange(std::span<const TFormulaNode> changed) {
+TEvalPlan TDependencyIndex::PlanForChange(std::span<const TFormulaNode> changed)
+{
     std::vector<Ref>& roots = scratch().Roots;
     roots.clear();
     for (const TFormulaNode& c : changed) {
-        if (!c.Index) continue;
+        if (!c.Index)
+            continue;
         c.Index->directDependentIds(c.Col, c.Row, roots);
     }
     std::reverse(roots.begin(), roots.end());
     return planReachable(roots);
 }
 
-TEvalPlan TDependencyIndex::PlanForExternalDependents() {
+TEvalPlan TDependencyIndex::PlanForExternalDependents()
+{
     ensureReverse();
     std::vector<Ref>& roots = scratch().Roots;
     roots.clear();
     for (const RevEntry& e : revPool_)
-        if (e.DstNode >= 0 && e.Dst && e.Dst != this) roots.emplace_back(e.Dst, e.DstNode);
+        if (e.DstNode >= 0 && e.Dst && e.Dst != this)
+            roots.emplace_back(e.Dst, e.DstNode);
     for (const BigRange& b : bigRanges_)
-        if (b.DstNode >= 0 && b.Dst && b.Dst != this) roots.emplace_back(b.Dst, b.DstNode);
+        if (b.DstNode >= 0 && b.Dst && b.Dst != this)
+            roots.emplace_back(b.Dst, b.DstNode);
     std::sort(roots.begin(), roots.end());
     roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
     return planReachable(roots);
 }
 
-bool TDependencyIndex::HasDependents(int32_t col, int32_t row) const {
+bool TDependencyIndex::HasDependents(int32_t col, int32_t row) const
+{
     ensureReverse();
-    if (revHeads_->Find(col, row) >= 0) return true;
-    if (bigRanges_.empty()) return false;
-    if (!bigIndexValid_) buildBigIndex();
+    if (revHeads_->Find(col, row) >= 0)
+        return true;
+    if (bigRanges_.empty())
+        return false;
+    if (!bigIndexValid_)
+        buildBigIndex();
     if (size_t(uint32_t(col)) < bigByCol_.size())
         for (int32_t k : bigByCol_[size_t(col)]) {
             const BigRange& b = bigRanges_[size_t(k)];
-            if (b.DstNode >= 0 && b.Rect.Contains(col, row)) return true;
+            if (b.DstNode >= 0 && b.Rect.Contains(col, row))
+                return true;
         }
     for (int32_t k : bigWide_) {
         const BigRange& b = bigRanges_[size_t(k)];
-        if (b.DstNode >= 0 && b.Rect.Contains(col, row)) return true;
+        if (b.DstNode >= 0 && b.Rect.Contains(col, row))
+            return true;
     }
     return false;
 }
@@ -1155,10 +1341,12 @@ bool TDependencyIndex::HasDependents(int32_t col, int32_t row) const {
 namespace {
 
 // The lines of a rect on one axis after an edit; false when none remains.
-bool shiftRect(TGridRect& r, bool columns, const TLineEdit& edit, bool& reshaped) {
+bool shiftRect(TGridRect& r, bool columns, const TLineEdit& edit, bool& reshaped)
+{
     int64_t lo = columns ? r.Left : r.Top;
     int64_t hi = columns ? r.Right : r.Bottom;
-    if (!edit.MoveSpan(lo, hi, reshaped)) return false;
+    if (!edit.MoveSpan(lo, hi, reshaped))
+        return false;
     lo = std::clamp<int64_t>(lo, INT32_MIN, INT32_MAX);
     hi = std::clamp<int64_t>(hi, INT32_MIN, INT32_MAX);
     (columns ? r.Left : r.Top) = int32_t(lo);
@@ -1166,10 +1354,13 @@ bool shiftRect(TGridRect& r, bool columns, const TLineEdit& edit, bool& reshaped
     return true;
 }
 
-} // namespace
+}  // namespace
 
-void TDependencyIndex::ShiftLines(bool columns, int32_t at, int32_t count, std::vector<TFormulaNode>& reshaped) {
-    if (count == 0) return;
+void TDependencyIndex::ShiftLines(bool columns, int32_t at, int32_t count,
+                                  std::vector<TFormulaNode>& reshaped)
+{
+    if (count == 0)
+        return;
     const TLineEdit edit{at, count};
     // Formulas on removed lines go first, with their reverse entries (kept
     // under the cells they read, which have not moved yet).
@@ -1177,7 +1368,8 @@ void TDependencyIndex::ShiftLines(bool columns, int32_t at, int32_t count, std::
         for (size_t id = 0; id < nodes_.size(); ++id) {
             const Node& n = nodes_[id];
             int64_t v = columns ? n.Col : n.Row;
-            if (n.Alive && !edit.MoveLine(v)) RemoveFormula(n.Col, n.Row);
+            if (n.Alive && !edit.MoveLine(v))
+                RemoveFormula(n.Col, n.Row);
         }
     }
     // Precedents that do not move whole lose their reverse entries now and
@@ -1191,21 +1383,25 @@ void TDependencyIndex::ShiftLines(bool columns, int32_t at, int32_t count, std::
     std::vector<std::pair<TDependencyIndex*, int32_t>> changedNodes;
     // Most precedents lie wholly before the edited lines or wholly after them:
     // those are settled by two comparisons.
-    const int32_t blockEnd = count > 0 ? at : int32_t(std::min<int64_t>(int64_t(at) - count, INT32_MAX));
+    const int32_t blockEnd =
+        count > 0 ? at : int32_t(std::min<int64_t>(int64_t(at) - count, INT32_MAX));
     for (TDependencyIndex* reader : readers_) {
         const size_t nodeCount = reader->nodes_.size();
         const Node* nodes = reader->nodes_.data();
         TPrecedent* pool = reader->precPool_.data();
         for (size_t id = 0; id < nodeCount; ++id) {
             const Node& n = nodes[id];
-            if (!n.Alive) continue;
+            if (!n.Alive)
+                continue;
             bool any = false;
             for (uint32_t k = n.PrecBegin, kEnd = n.PrecBegin + n.PrecCount; k < kEnd; ++k) {
                 TPrecedent& p = pool[k];
-                if (p.Index != this) continue;
+                if (p.Index != this)
+                    continue;
                 int32_t& lo = columns ? p.Rect.Left : p.Rect.Top;
                 int32_t& hi = columns ? p.Rect.Right : p.Rect.Bottom;
-                if (hi < at) continue;  // before the edit
+                if (hi < at)
+                    continue;  // before the edit
                 if (lo >= blockEnd && int64_t(hi) + count <= INT32_MAX) {
                     lo += count;  // after it: moves whole
                     hi += count;
@@ -1218,7 +1414,8 @@ void TDependencyIndex::ShiftLines(bool columns, int32_t at, int32_t count, std::
                     p.Rect = r;  // moved whole: its reverse entries move with the cells
                     continue;
                 }
-                if (reverseBuilt_) removeReverse(p.Rect, reader, int32_t(id));
+                if (reverseBuilt_)
+                    removeReverse(p.Rect, reader, int32_t(id));
                 if (keep) {
                     p.Rect = r;
                     changed.push_back(Reshape{reader, int32_t(id), k});
@@ -1227,7 +1424,8 @@ void TDependencyIndex::ShiftLines(bool columns, int32_t at, int32_t count, std::
                 }
                 any = true;
             }
-            if (any) changedNodes.emplace_back(reader, int32_t(id));
+            if (any)
+                changedNodes.emplace_back(reader, int32_t(id));
         }
     }
     // This index's formulas move with their cells.
@@ -1235,7 +1433,8 @@ void TDependencyIndex::ShiftLines(bool columns, int32_t at, int32_t count, std::
     live.reserve(size_t(liveNodes_));
     for (size_t id = 0; id < nodes_.size(); ++id) {
         Node& n = nodes_[id];
-        if (!n.Alive) continue;
+        if (!n.Alive)
+            continue;
         int64_t v = columns ? n.Col : n.Row;
         edit.MoveLine(v);
         (columns ? n.Col : n.Row) = int32_t(std::min<int64_t>(v, INT32_MAX));
@@ -1252,9 +1451,11 @@ void TDependencyIndex::ShiftLines(bool columns, int32_t at, int32_t count, std::
     if (reverseBuilt_) {
         revHeads_->Shift(columns, edit);
         for (BigRange& b : bigRanges_) {
-            if (b.DstNode < 0) continue;
+            if (b.DstNode < 0)
+                continue;
             bool resh = false;
-            shiftRect(b.Rect, columns, edit, resh);  // moves whole: reshaped ones were removed above
+            shiftRect(b.Rect, columns, edit,
+                      resh);  // moves whole: reshaped ones were removed above
         }
         bigIndexValid_ = false;
         for (const Reshape& c : changed) {
@@ -1270,16 +1471,20 @@ void TDependencyIndex::ShiftLines(bool columns, int32_t at, int32_t count, std::
 
 // ---- end structural edits ----
 
-bool TDependencyIndex::CheckConsistency() const {
+bool TDependencyIndex::CheckConsistency() const
+{
     // Every precedent of every live node must have exactly as many reverse
     // entries as it expects; count them both ways.
     for (size_t id = 0; id < nodes_.size(); ++id) {
         const Node& n = nodes_[id];
-        if (!n.Alive) continue;
-        if (findNode(n.Col, n.Row) != int32_t(id)) return false;
+        if (!n.Alive)
+            continue;
+        if (findNode(n.Col, n.Row) != int32_t(id))
+            return false;
         for (uint32_t k = 0; k < n.PrecCount; ++k) {
             const TPrecedent& p = precPool_[n.PrecBegin + k];
-            if (!p.Index || !p.Index->reverseBuilt_) continue;
+            if (!p.Index || !p.Index->reverseBuilt_)
+                continue;
             if (rectCells(p.Rect) <= kSmallRangeCells) {
                 for (int64_t c = p.Rect.Left; c <= p.Rect.Right; ++c)
                     for (int64_t r = p.Rect.Top; r <= p.Rect.Bottom; ++r) {
@@ -1287,15 +1492,19 @@ bool TDependencyIndex::CheckConsistency() const {
                         for (int32_t e = p.Index->revHeads_->Find(int32_t(c), int32_t(r)); e >= 0;
                              e = p.Index->revPool_[size_t(e)].Next) {
                             const RevEntry& re = p.Index->revPool_[size_t(e)];
-                            if (re.Dst == this && re.DstNode == int32_t(id)) found = true;
+                            if (re.Dst == this && re.DstNode == int32_t(id))
+                                found = true;
                         }
-                        if (!found) return false;
+                        if (!found)
+                            return false;
                     }
             } else {
                 bool found = false;
                 for (const BigRange& b : p.Index->bigRanges_)
-                    if (b.Dst == this && b.DstNode == int32_t(id) && b.Rect == p.Rect) found = true;
-                if (!found) return false;
+                    if (b.Dst == this && b.DstNode == int32_t(id) && b.Rect == p.Rect)
+                        found = true;
+                if (!found)
+                    return false;
             }
         }
     }
@@ -1310,7 +1519,8 @@ bool TDependencyIndex::CheckConsistency() const {
         }
     });
     for (const BigRange& b : bigRanges_)
-        if (b.DstNode >= 0 && !b.Dst->nodes_[size_t(b.DstNode)].Alive) ok = false;
+        if (b.DstNode >= 0 && !b.Dst->nodes_[size_t(b.DstNode)].Alive)
+            ok = false;
     // The column lists of the big ranges are ascending and list every live big
     // range under each of its columns (or among the wide ones).
     if (bigIndexValid_) {
@@ -1319,20 +1529,26 @@ bool TDependencyIndex::CheckConsistency() const {
         };
         auto valid = [&](const std::vector<int32_t>& l) {
             return std::is_sorted(l.begin(), l.end()) &&
-                   std::all_of(l.begin(), l.end(), [&](int32_t k) { return k >= 0 && size_t(k) < bigRanges_.size(); });
+                   std::all_of(l.begin(), l.end(),
+                               [&](int32_t k) { return k >= 0 && size_t(k) < bigRanges_.size(); });
         };
-        if (!valid(bigWide_)) ok = false;
+        if (!valid(bigWide_))
+            ok = false;
         for (const auto& l : bigByCol_)
-            if (!valid(l)) ok = false;
+            if (!valid(l))
+                ok = false;
         for (size_t k = 0; k < bigRanges_.size(); ++k) {
             const TGridRect& r = bigRanges_[k].Rect;
-            if (bigRanges_[k].DstNode < 0) continue;
+            if (bigRanges_[k].DstNode < 0)
+                continue;
             if (!listedByColumn(r)) {
-                if (!listed(bigWide_, int32_t(k))) ok = false;
+                if (!listed(bigWide_, int32_t(k)))
+                    ok = false;
                 continue;
             }
             for (int32_t c = r.Left; c <= r.Right; ++c)
-                if (size_t(c) >= bigByCol_.size() || !listed(bigByCol_[size_t(c)], int32_t(k))) ok = false;
+                if (size_t(c) >= bigByCol_.size() || !listed(bigByCol_[size_t(c)], int32_t(k)))
+                    ok = false;
         }
     }
     return ok;

@@ -6,7 +6,7 @@ THintCall FindHintCall(QStringView text, QChar decimalSeparator)
 {
     struct Open {
         qsizetype NameStart;
-        qsizetype NameEnd;   // the "(" itself
+        qsizetype NameEnd;  // the "(" itself
         int Count;
     };
     std::vector<Open> open;
@@ -14,7 +14,7 @@ THintCall FindHintCall(QStringView text, QChar decimalSeparator)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'"') {
-            quoted = !quoted;   // a doubled quote inside a literal toggles twice
+            quoted = !quoted;  // a doubled quote inside a literal toggles twice
             continue;
         }
         if (quoted)
@@ -35,7 +35,8 @@ THintCall FindHintCall(QStringView text, QChar decimalSeparator)
     THintCall call;
     if (open.empty())
         return call;
-    call.Name = text.mid(open.back().NameStart, open.back().NameEnd - open.back().NameStart).toString();
+    call.Name =
+        text.mid(open.back().NameStart, open.back().NameEnd - open.back().NameStart).toString();
     call.ParamIndex = open.back().Count;
     return call;
 }

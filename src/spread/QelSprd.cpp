@@ -62,7 +62,6 @@ TQelSpreadGrid::TQelSpreadGrid() : FDeps(this), FHiddenDeps(this)
     // ---- painting ----
     // The spreadsheet's own colour for the headers of the active cell.
     SetActiveCellColor(RGBColor(255, 251, 240));
-    // ---- end of painting ----
 }
 
 TQelSpreadGrid::~TQelSpreadGrid()
@@ -71,10 +70,7 @@ TQelSpreadGrid::~TQelSpreadGrid()
     FGridFormula.reset();
 }
 
-int32_t TQelSpreadGrid::GetVersionNr()
-{
-    return (2 << 24) | (3 << 16) | (0 << 8) | 1;
-}
+int32_t TQelSpreadGrid::GetVersionNr() { return (2 << 24) | (3 << 16) | (0 << 8) | 1; }
 
 QString TQelSpreadGrid::GetVersionString()
 {
@@ -271,7 +267,7 @@ void TQelSpreadGrid::Loaded()
     FReading = false;
     if (FAutoHeaders)
         AutoSpreadHeaders();
-    SizeAfterLoad();   // ---- sizing after loading: limits and AutoSize ----
+    SizeAfterLoad();  // ---- sizing after loading: limits and AutoSize ----
 }
 
 void TQelSpreadGrid::SetCellNameMode(TCellNameMode Value)

@@ -81,10 +81,10 @@ enum TErrorDisplay : uint8_t { edFormula = 0, edErrorText = 1 };
 
 using TCellFormatEvent =
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Format, bool& DateType)>;
-using TFormulaErrorEvent = std::function<void(TObject* Sender, int ACol, int ARow, const QString& S)>;
-using TFormulaErrorInfoEvent =
-    std::function<void(TObject* Sender, int ACol, int ARow, int ErrType, int ErrPos, int ErrParam,
-                       const QString& ErrStr)>;
+using TFormulaErrorEvent =
+    std::function<void(TObject* Sender, int ACol, int ARow, const QString& S)>;
+using TFormulaErrorInfoEvent = std::function<void(TObject* Sender, int ACol, int ARow, int ErrType,
+                                                  int ErrPos, int ErrParam, const QString& ErrStr)>;
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 class TQelSpreadGrid : public TQelStringGrid, public ICellSource {
@@ -188,7 +188,8 @@ public:
     // the string grid's validation, which stores the value and calls DoCellEdited.
     bool ValidateCell(const QString& NewValue) override;
 
-    // ---- Errors ----------------------------------------------------------------------------------
+    // ---- Errors
+    // ----------------------------------------------------------------------------------
     virtual QString ErrorToString(int ErrType);
     virtual void HandleError(int ACol, int ARow, int ErrType, int ErrPos, int ErrParam);
 
@@ -200,9 +201,9 @@ public:
     // A Control-click on a normal cell while the editor is open puts the cell's name at the
     // caret (over the selection) and selects it; any other press as the string grid.
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-    // ---- end of formula entry aids ----
 
-    // ---- Settings ----------------------------------------------------------------------------------
+    // ---- Settings
+    // ----------------------------------------------------------------------------------
     bool AutoRecalc() const { return FAutoRecalc; }
     void SetAutoRecalc(bool Value) { FAutoRecalc = Value; }
     bool ShowFormula() const { return FShowFormula; }
@@ -238,7 +239,8 @@ public:
     static int32_t GetVersionNr();
     static QString GetVersionString();
 
-    // ---- Overridden steps of the string grid ------------------------------------------------------
+    // ---- Overridden steps of the string grid
+    // ------------------------------------------------------
     QString GetDisplText(int ACol, int ARow) override;
     QString SaveCellText(int ACol, int ARow) override;
     // Files move the stored texts of plain cells straight to and from the store
@@ -276,8 +278,8 @@ public:
     // by RightDelta and BottomDelta; absolute parts stay; a reference pushed
     // before the first non-fixed cell becomes "#REF!".  A text that is no
     // formula comes back unchanged; a wide-encoded formula comes back decoded.
-    QString RelocateFormula(const QString& Formula, int ColFrom, int RowFrom, int LeftDelta, int TopDelta,
-                            int RightDelta, int BottomDelta) const;
+    QString RelocateFormula(const QString& Formula, int ColFrom, int RowFrom, int LeftDelta,
+                            int TopDelta, int RightDelta, int BottomDelta) const;
     // The formula of a cell copied or moved by (dX, dY) cells, e.g. a row that a
     // sort moves by dY rows: relative parts follow, absolute parts stay.
     QString OffsetFormula(const QString& Formula, int dX, int dY) const;
@@ -294,7 +296,8 @@ public:
     void RelocatePastedCells(TGridCoord FromCell, const TGridRect& Target, bool Cut);
     // ---- paste relocation ----
     // Pasted formulas are relocated from where they were copied (RelocatePastedCells).
-    void CellsPasted(TGridCoord SourceTopLeft, const TGridRect& Target, TClipOperation LastOp) override;
+    void CellsPasted(TGridCoord SourceTopLeft, const TGridRect& Target,
+                     TClipOperation LastOp) override;
     // A cut: what read the emptied cells is brought up to date.
     void CellsCut(const TGridRect& Source) override;
     // An undo or redo: the restored cells and what reads them are brought up to date.
@@ -315,8 +318,12 @@ public:
     // it follows its precedents and what reads it sees its value.
     int32_t HiddenRowCount() const override { return NumHiddenRows(); }
     int32_t HiddenFormulaCount() const { return FHiddenDeps.FormulaCount(); }
-    bool IsHiddenRealRow(int32_t realRow) const override { return TQelStringGrid::IsHiddenRow(realRow); }
-    bool ReadHiddenCell(int32_t col, int32_t realRow, TFormulaValue& value, QString& text) const override;
+    bool IsHiddenRealRow(int32_t realRow) const override
+    {
+        return TQelStringGrid::IsHiddenRow(realRow);
+    }
+    bool ReadHiddenCell(int32_t col, int32_t realRow, TFormulaValue& value,
+                        QString& text) const override;
     int32_t ReadNumbers(int32_t col, int32_t row, int32_t count, double* out) const override;
     void HidingRow(int displRow, TGridItem& item) override;
     void RowsSorted(int first, const std::vector<int>& newToOld) override;
@@ -324,7 +331,8 @@ public:
     TSortValue CellSortValue(int ACol, int ARow, bool ShownText) override;
     void RowsRearranged() override;
 
-    // ---- Access for tests and tools ------------------------------------------------------------------
+    // ---- Access for tests and tools
+    // ------------------------------------------------------------------
     TGridFormula& GridFormula() { return *FGridFormula; }
     TDependencyIndex& DependencyIndex() { return FDeps; }
     const TCalcTable& CalcTable() const { return FCalc; }
@@ -351,7 +359,8 @@ private:
     void LabelRow(int ARow);
     // A cell without calculation state whose text is a plain whole number.
     bool PlainNumberCell(int32_t col, int32_t row, double& value) const;
-    void GridFormulaError(int ACol, int ARow, int ErrType, int ErrPos, int ErrParam, const QString& ErrStr);
+    void GridFormulaError(int ACol, int ARow, int ErrType, int ErrPos, int ErrParam,
+                          const QString& ErrStr);
     // The formula of a cell as evaluated (decoded, with "="), or "" when it has none.
     QString FormulaText(int ACol, int ARow);
     // Evaluates the formula cell (state cleared by the caller); true when a value was
@@ -431,17 +440,18 @@ private:
     TDependencyIndex FHiddenDeps;
     void BuildHiddenRefs();
     // Rewrites the references of the formulas kept in hidden rows.
-    void RewriteHiddenFormulas(const TRelocation& how, const TRelocateScope& scope, std::vector<char16_t>& buffer);
+    void RewriteHiddenFormulas(const TRelocation& how, const TRelocateScope& scope,
+                               std::vector<char16_t>& buffer);
     void EvaluateHiddenCell(int col, int realRow, bool cyclic);
     bool FValidatingNow = false;  // ValidateCell brings the edited cell up to date
-    bool FHiddenEval = false;   // a hidden-row formula is being evaluated
-    bool FHiddenError = false;  // and it reported an error
+    bool FHiddenEval = false;     // a hidden-row formula is being evaluated
+    bool FHiddenError = false;    // and it reported an error
     TCalcTable FCalc;
     std::unordered_map<uint64_t, int32_t> FNameIndex;  // cell -> 1-based name index
     QStringList FNameStrings;                          // GetCellNameList's text form
     int64_t FEvaluations = 0;
     mutable QString FSaveText;  // SaveCellView's formatted value
-    int FEvalDepth = 0;  // evaluations of this grid in progress (re-entry guard)
+    int FEvalDepth = 0;         // evaluations of this grid in progress (re-entry guard)
     std::vector<TPrecedent> FPrecBuf;
     // The plain whole numbers of the columns that long range reads go down again and
     // again, by row (NaN where a cell holds anything else or has an object), kept

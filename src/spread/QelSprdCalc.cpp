@@ -15,14 +15,10 @@
 #include <typeinfo>
 #include <stdexcept>
 
-
 // ---------------------------------------------------------------------------
 // Formula text
 
-bool TQelSpreadGrid::IsFormula(const QString& s)
-{
-    return IsFormula(QStringView(s));
-}
+bool TQelSpreadGrid::IsFormula(const QString& s) { return IsFormula(QStringView(s)); }
 
 bool TQelSpreadGrid::IsFormula(QStringView s)
 {
@@ -176,8 +172,7 @@ const std::vector<double>* TQelSpreadGrid::ColumnNumbers(int32_t col) const
     };
     TCellWrite w;
     switch (ChangesSince(FColumnNumbersEpoch, w)) {
-    case TStoreChange::None:
-        break;
+    case TStoreChange::None: break;
     case TStoreChange::OneCell:
         // Its number alone is read again.
         if (const auto it = FColumnNumbers.find(w.Col);
@@ -197,7 +192,8 @@ const std::vector<double>* TQelSpreadGrid::ColumnNumbers(int32_t col) const
     if (!kept.Values.empty())
         return &kept.Values;
     const size_t rows = size_t(StoredRowCount());
-    if (col < 0 || rows == 0 || size_t(kept.Reads) <= rows + rows / 2 || FColumnNumberCells + rows > kColumnNumberCells)
+    if (col < 0 || rows == 0 || size_t(kept.Reads) <= rows + rows / 2 ||
+        FColumnNumberCells + rows > kColumnNumberCells)
         return nullptr;
     kept.Values.resize(rows);
     for (size_t r = 0; r < rows; ++r) {
@@ -310,7 +306,8 @@ bool TQelSpreadGrid::EvaluateCell(int ACol, int ARow, TFormulaValue& value)
     f.SetRow(ARow);
     // The formula is compiled on the way when it is read from the store as it
     // stands (not decoded) and no other evaluation of this grid is under way.
-    const bool record = !FNoRecording && FEvalDepth == 0 && !FSetCV && formula.data() == stored.data() && ProgramsCurrent();
+    const bool record = !FNoRecording && FEvalDepth == 0 && !FSetCV &&
+                        formula.data() == stored.data() && ProgramsCurrent();
     f.RecordProgram(record ? &FProgramBuf : nullptr);
     bool ok = false;
     int failure = 0;
@@ -349,23 +346,24 @@ bool TQelSpreadGrid::ProgramsCurrent()
     const char16_t decimal = fs.DecimalSeparator.unicode();
     if (!FGridFormula->QuickRoadOpen(decimal, NumHiddenRows()))
         return false;
-    const TFastProgramKey key{TQelStringGrid::FixedCols(), TQelStringGrid::FixedRows(), TQelStringGrid::ColCount(),
-                              TQelStringGrid::RowCount(), decimal, fs.ThousandSeparator.unicode()};
+    const TFastProgramKey key{TQelStringGrid::FixedCols(),
+                              TQelStringGrid::FixedRows(),
+                              TQelStringGrid::ColCount(),
+                              TQelStringGrid::RowCount(),
+                              decimal,
+                              fs.ThousandSeparator.unicode()};
     TCellWrite w;
     if (!(key == FProgramKey)) {
         FCalc.ClearPrograms();
         FProgramKey = key;
     } else {
         switch (ChangesSince(FProgramEpoch, w)) {
-        case TStoreChange::None:
-            break;
+        case TStoreChange::None: break;
         case TStoreChange::OneCell:
             if (TCalcEntry* e = FCalc.Find(w.Col, w.Row))
                 FCalc.DropProgram(*e);
             break;
-        case TStoreChange::More:
-            FCalc.ClearPrograms();
-            break;
+        case TStoreChange::More: FCalc.ClearPrograms(); break;
         }
     }
     FProgramEpoch = StoreEpoch();
@@ -392,7 +390,8 @@ QString TQelSpreadGrid::FormatNumber(double v, const QString& format) const
     QString out;
     // The grid's own format (also as a copy handed through a format callback) was checked
     // when it was set.
-    if (&format == &FCellFormat || format == FCellFormat ? FCellFormatOk : FormatTakesOneFloat(format))
+    if (&format == &FCellFormat || format == FCellFormat ? FCellFormatOk
+                                                         : FormatTakesOneFloat(format))
         if (TryFormat(out, format, {v}))
             return out;
     // A format that does not take exactly one number shows the plain value.
@@ -455,19 +454,16 @@ void TQelSpreadGrid::CalcCellText(int ACol, int ARow, QString& Text, bool Raw)
         // The cell under the open editor holds what is being typed: a half-typed formula
         // is not evaluated (its errors would be reported for text nobody committed); it
         // shows as it is until the commit evaluates it.
-        if (EditorVisible() && BaseCell(RealColIndex(InplaceCol()), InplaceRow()) == BaseCell(ACol, ARow))
+        if (EditorVisible() &&
+            BaseCell(RealColIndex(InplaceCol()), InplaceRow()) == BaseCell(ACol, ARow))
             break;
         TFormulaValue v;
         if (EvaluateCell(ACol, ARow, v))
             Text = FormatValue(ACol, ARow, v, true);
         break;
     }
-    case 1:
-        Text = FormatValue(ACol, ARow, GetCalcValue(ACol, ARow), false);
-        break;
-    default:
-        Text = FErrorDisplay == edErrorText ? FErrorText : working;
-        break;
+    case 1: Text = FormatValue(ACol, ARow, GetCalcValue(ACol, ARow), false); break;
+    default: Text = FErrorDisplay == edErrorText ? FErrorText : working; break;
     }
 }
 
@@ -624,8 +620,8 @@ bool TQelSpreadGrid::QuickPrecedents(QStringView text, std::vector<TPrecedent>& 
         // Far from the 32-bit limits (see PlainCellRef).
         const int32_t x1 = int32_t(fc + c1 - 1), y1 = int32_t(fr + r1 - 1);
         const int32_t x2 = int32_t(fc + c2 - 1), y2 = int32_t(fr + r2 - 1);
-        out.push_back(TPrecedent{&FDeps, TGridRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
-                                                  std::max(y1, y2)}});
+        out.push_back(TPrecedent{&FDeps, TGridRect{std::min(x1, x2), std::min(y1, y2),
+                                                   std::max(x1, x2), std::max(y1, y2)}});
         p = e;
     }
     return true;
@@ -665,8 +661,8 @@ void TQelSpreadGrid::ScanReferences(int ACol, int ARow, QStringView Formula,
     qsizetype i = 0;
     auto isWord = [](QChar c) {
         const char16_t u = c.unicode();
-        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' ||
-               u == '$' || u == '!';
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
+               u == '_' || u == '$' || u == '!';
     };
     while (i < n) {
         const QChar c = text[i];
@@ -701,7 +697,8 @@ void TQelSpreadGrid::ScanReferences(int ACol, int ARow, QStringView Formula,
                 const int k = names.IndexOf(word);
                 if (k >= 0) {
                     const TGridCoord cell = names.Cell(k);
-                    out.push_back(TPrecedent{&target->FDeps, TGridRect{cell.X, cell.Y, cell.X, cell.Y}});
+                    out.push_back(
+                        TPrecedent{&target->FDeps, TGridRect{cell.X, cell.Y, cell.X, cell.Y}});
                 }
             }
         }
@@ -924,7 +921,8 @@ void TQelSpreadGrid::Recalc()
     FNoRecording = false;
     // Bound grids: formulas elsewhere that read this grid are brought up to
     // date, with cycles through several grids found on the way.
-    if (const TGridBinder* b = FGridFormula->Binder(); hiddenFormulas || (b && b->Grids().Count() > 1))
+    if (const TGridBinder* b = FGridFormula->Binder();
+        hiddenFormulas || (b && b->Grids().Count() > 1))
         RunPlan(FDeps.PlanForExternalDependents());
     DoAfterRecalc();
     NotifyCellsChanged(GridRect(0, 0, ColCount() - 1, RowCount() - 1));
@@ -939,7 +937,8 @@ void TQelSpreadGrid::UpdateDependents(int ACol, int ARow)
 void TQelSpreadGrid::RecalcCell(int ACol, int ARow)
 {
     const TFormulaNode changed{&FDeps, ACol, ARow};
-    const TEvalPlan plan = TDependencyIndex::PlanForChange(std::span<const TFormulaNode>(&changed, 1));
+    const TEvalPlan plan =
+        TDependencyIndex::PlanForChange(std::span<const TFormulaNode>(&changed, 1));
     // The cell itself comes first, unless it lies on a cycle (then the plan
     // holds it, flagged).
     bool onCycle = false;
@@ -1007,7 +1006,8 @@ bool TQelSpreadGrid::ValidateCell(const QString& NewValue)
         if (bc.X < std::max(TotalColCount(), StoredColCount()) && bc.Y < RowCount()) {
             const QStringView now = CellView(bc.X, bc.Y);
             const bool formula = IsFormula(now);
-            const bool stale = (!result && now != before) || (formula && GetCalcState(bc.X, bc.Y) == 0) ||
+            const bool stale = (!result && now != before) ||
+                               (formula && GetCalcState(bc.X, bc.Y) == 0) ||
                                (!formula && FDeps.HasFormula(bc.X, bc.Y));
             if (stale) {
                 FValidatingNow = true;

@@ -18,21 +18,32 @@ struct TBuiltinHint {
 // for themselves (TMathLib::GetEditHint).
 const TBuiltinHint BuiltinHints[] = {
     {u"CHOOSE", 0,
-     u"Choose(<b>Selector</b>;Value 1; Value 2: Double):Double<HR><i>If Selector &lt;&gt; 0, returns Value 2 otherwise Value 1</i>"},
+     u"Choose(<b>Selector</b>;Value 1; Value 2: Double):Double<HR><i>If Selector &lt;&gt; 0, "
+     u"returns Value 2 otherwise Value 1</i>"},
     {u"CHOOSE", 1,
-     u"Choose(Selector;<b>Value 1</b>; Value 2: Double):Double<HR><i>If Selector &lt;&gt; 0, returns Value 2 otherwise Value 1</i>"},
+     u"Choose(Selector;<b>Value 1</b>; Value 2: Double):Double<HR><i>If Selector &lt;&gt; 0, "
+     u"returns Value 2 otherwise Value 1</i>"},
     {u"CHOOSE", 2,
-     u"Choose(Selector;Value 1; <b>Value 2: Double</b>):Double<HR><i>If Selector &lt;&gt; 0, returns Value 2 otherwise Value 1</i>"},
-    {u"LT", 0, u"Lt(<b>Value 1</b>; Value 2: Double):Double<HR><i>Returns 1 if Value 1 &gt; Value 2 or 0 otherwise</i>"},
-    {u"LT", 1, u"Lt(Value 1; <b>Value 2: Double</b>):Double<HR><i>Returns 1 if Value 1 &gt; Value 2 or 0 otherwise</i>"},
-    {u"EQ", 0, u"Eq(<b>Value 1</b>; Value 2: Double):Double<HR><i>Returns 1 if Value 1 = Value 2 or 0 otherwise</i>"},
-    {u"EQ", 1, u"Eq(Value 1; <b>Value 2: Double</b>):Double<HR><i>Returns 1 if Value 1 = Value 2 or 0 otherwise</i>"},
+     u"Choose(Selector;Value 1; <b>Value 2: Double</b>):Double<HR><i>If Selector &lt;&gt; 0, "
+     u"returns Value 2 otherwise Value 1</i>"},
+    {u"LT", 0,
+     u"Lt(<b>Value 1</b>; Value 2: Double):Double<HR><i>Returns 1 if Value 1 &gt; Value 2 or 0 "
+     u"otherwise</i>"},
+    {u"LT", 1,
+     u"Lt(Value 1; <b>Value 2: Double</b>):Double<HR><i>Returns 1 if Value 1 &gt; Value 2 or 0 "
+     u"otherwise</i>"},
+    {u"EQ", 0,
+     u"Eq(<b>Value 1</b>; Value 2: Double):Double<HR><i>Returns 1 if Value 1 = Value 2 or 0 "
+     u"otherwise</i>"},
+    {u"EQ", 1,
+     u"Eq(Value 1; <b>Value 2: Double</b>):Double<HR><i>Returns 1 if Value 1 = Value 2 or 0 "
+     u"otherwise</i>"},
 };
 
 // The widest a parameter hint is laid out.
 constexpr int EditHintMaxWidth = 600;
 
-} // namespace
+}  // namespace
 
 QString TQelSpreadGrid::FunctionHint(const QString& FuncName, int ParamIndex)
 {
@@ -76,14 +87,17 @@ void TQelSpreadGrid::DoEditHint(const QString& Text, TPoint CaretPos, int SelSta
     ShowEditHint(hint, CaretPos, EditHintMaxWidth);
 }
 
-void TQelSpreadGrid::DoEditFormulaMode(bool Value) { SetCellSelectorMode(Value && FFormulaCellClick); }
+void TQelSpreadGrid::DoEditFormulaMode(bool Value)
+{
+    SetCellSelectorMode(Value && FFormulaCellClick);
+}
 
 void TQelSpreadGrid::DoEditCellClick(int Col, int Row)
 {
     if (Col < FixedCols() || Row < FixedRows() || !EditorVisible())
         return;
     const QString text = InplaceEditorText() + CellToName(RealColIndex(Col), Row);
-    SetFocus();   // the click took the focus from the editor; typing goes on there
+    SetFocus();  // the click took the focus from the editor; typing goes on there
     SetInplaceEditorText(text);
     SetEditorSelection(int(text.size()), 0);
     // The cell follows the editor, and counts as not calculated while it is typed.
@@ -94,7 +108,8 @@ void TQelSpreadGrid::MouseDown(TMouseButton button, TShiftState shift, int x, in
 {
     if (button == mbLeft && shift.Contains(ssCtrl) && EditorVisible()) {
         const TGridCoord hit = MouseCoord(x, y);
-        if (hit.X >= FixedCols() && hit.Y >= FixedRows() && hit.X < ColCount() && hit.Y < RowCount()) {
+        if (hit.X >= FixedCols() && hit.Y >= FixedRows() && hit.X < ColCount() &&
+            hit.Y < RowCount()) {
             // The clicked cell's name replaces the selection (or goes in at the caret) and
             // stays selected, so that the next Control-click replaces it.
             QString text = InplaceEditorText();

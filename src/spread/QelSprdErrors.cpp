@@ -10,7 +10,7 @@ namespace {
 // What TMathLib answers for a code its library does not name.
 const QString UnnamedLibraryError = QStringLiteral("No error");
 
-} // namespace
+}  // namespace
 
 void TQelSpreadGrid::HandleError(int ACol, int ARow, int ErrType, int ErrPos, int ErrParam)
 {

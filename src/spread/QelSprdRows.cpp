@@ -17,7 +17,8 @@ public:
 
 }  // namespace
 
-void TQelSpreadGrid::ScanPrecedents(int ACol, int ARow, QStringView Formula, std::vector<TPrecedent>& out)
+void TQelSpreadGrid::ScanPrecedents(int ACol, int ARow, QStringView Formula,
+                                    std::vector<TPrecedent>& out)
 {
     ScanReferences(ACol, ARow, Formula, out);
     if (NumHiddenRows() == 0)
@@ -39,8 +40,9 @@ void TQelSpreadGrid::ScanPrecedents(int ACol, int ARow, QStringView Formula, std
             out.push_back(TPrecedent{&FHiddenDeps, real});
     }
     // A reference whose rows are all hidden reads nothing displayed.
-    auto end = std::remove_if(out.begin(), out.end(),
-                              [&](const TPrecedent& p) { return p.Index == &FDeps && p.Rect.Bottom < p.Rect.Top; });
+    auto end = std::remove_if(out.begin(), out.end(), [&](const TPrecedent& p) {
+        return p.Index == &FDeps && p.Rect.Bottom < p.Rect.Top;
+    });
     out.erase(end, out.end());
 }
 
@@ -80,7 +82,8 @@ void TQelSpreadGrid::EvaluateHiddenCell(int col, int realRow, bool cyclic)
     if (!saved)
         return;
     auto& values = saved->Values;
-    values.erase(std::remove_if(values.begin(), values.end(), [col](const auto& v) { return v.first == col; }),
+    values.erase(std::remove_if(values.begin(), values.end(),
+                                [col](const auto& v) { return v.first == col; }),
                  values.end());
     const QString& raw = item->FTexts[col];
     if (cyclic || !IsFormula(raw))
@@ -113,7 +116,8 @@ void TQelSpreadGrid::EvaluateHiddenCell(int col, int realRow, bool cyclic)
     FHiddenError = false;
 }
 
-bool TQelSpreadGrid::ReadHiddenCell(int32_t col, int32_t realRow, TFormulaValue& value, QString& text) const
+bool TQelSpreadGrid::ReadHiddenCell(int32_t col, int32_t realRow, TFormulaValue& value,
+                                    QString& text) const
 {
     text.clear();
     const TGridItem* item = HiddenRowItem(realRow);
@@ -208,8 +212,7 @@ TQelStringGrid::TSortValue TQelSpreadGrid::CellSortValue(int ACol, int ARow, boo
         if (ShownText)
             out.Text = GetDisplText(ACol, ARow);
         break;
-    default:
-        break;  // not calculated: its text
+    default: break;  // not calculated: its text
     }
     return out;
 }

@@ -36,10 +36,7 @@ struct TFlagScope {
     ~TFlagScope() { Flag = Saved; }
 };
 
-bool HasBang(QStringView text)
-{
-    return text.contains(u'!');
-}
+bool HasBang(QStringView text) { return text.contains(u'!'); }
 
 }  // namespace
 
@@ -123,7 +120,8 @@ void TQelSpreadGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
             if (!CellView(c, r).isEmpty() || FDeps.HasFormula(c, r))
                 changed.push_back(TFormulaNode{&FDeps, c, r});
     // A clear of most of a big sheet costs the same rebuilt from scratch.
-    const bool rebuild = changed.size() > 65536 && changed.size() > size_t(FDeps.FormulaCount()) / 2;
+    const bool rebuild =
+        changed.size() > 65536 && changed.size() > size_t(FDeps.FormulaCount()) / 2;
     TQelStringGrid::ClearRect(ACol1, ARow1, ACol2, ARow2);
     if (rebuild) {
         StructureChanged();
@@ -161,7 +159,8 @@ void TQelSpreadGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
         TFlagScope guard(FStructureEdit);
         TQelStringGrid::InsertRows(RowIndex, RCount, true);
     }
-    LinesChanged(false, at, RowCount() - oldRows, oldCols, oldRows, NumHiddenRows() > 0 ? &realAt : nullptr);
+    LinesChanged(false, at, RowCount() - oldRows, oldCols, oldRows,
+                 NumHiddenRows() > 0 ? &realAt : nullptr);
 }
 
 std::vector<int> TQelSpreadGrid::RealRowsOf(int from, int count) const
@@ -179,12 +178,14 @@ void TQelSpreadGrid::RemoveRows(int RowIndex, int RCount)
         return;
     }
     const int oldCols = TotalColCount(), oldRows = RowCount();
-    const std::vector<int> realRows = NumHiddenRows() > 0 ? RealRowsOf(RowIndex, RCount) : std::vector<int>();
+    const std::vector<int> realRows =
+        NumHiddenRows() > 0 ? RealRowsOf(RowIndex, RCount) : std::vector<int>();
     {
         TFlagScope guard(FStructureEdit);
         TQelStringGrid::RemoveRows(RowIndex, RCount);
     }
-    LinesChanged(false, RowIndex, RowCount() - oldRows, oldCols, oldRows, realRows.empty() ? nullptr : &realRows);
+    LinesChanged(false, RowIndex, RowCount() - oldRows, oldCols, oldRows,
+                 realRows.empty() ? nullptr : &realRows);
 }
 
 void TQelSpreadGrid::DeleteRows(int ARow, int RCount)
@@ -194,12 +195,14 @@ void TQelSpreadGrid::DeleteRows(int ARow, int RCount)
         return;
     }
     const int oldCols = TotalColCount(), oldRows = RowCount();
-    const std::vector<int> realRows = NumHiddenRows() > 0 ? RealRowsOf(ARow, RCount) : std::vector<int>();
+    const std::vector<int> realRows =
+        NumHiddenRows() > 0 ? RealRowsOf(ARow, RCount) : std::vector<int>();
     {
         TFlagScope guard(FStructureEdit);
         TQelStringGrid::DeleteRows(ARow, RCount);
     }
-    LinesChanged(false, ARow, RowCount() - oldRows, oldCols, oldRows, realRows.empty() ? nullptr : &realRows);
+    LinesChanged(false, ARow, RowCount() - oldRows, oldCols, oldRows,
+                 realRows.empty() ? nullptr : &realRows);
 }
 
 void TQelSpreadGrid::InsertCols(int ColIndex, int CCount)
@@ -349,7 +352,8 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
     };
     std::vector<TFormulaNode> rescan;
     auto inError = [&](TQelSpreadGrid* g, int c, int r) {
-        return g == this ? !errorCells.empty() && errorCells.count(CellKey(c, r)) > 0 : g->HasError(c, r);
+        return g == this ? !errorCells.empty() && errorCells.count(CellKey(c, r)) > 0
+                         : g->HasError(c, r);
     };
     std::vector<char16_t> buffer;
     bool formulaInCol0 = false;
@@ -397,8 +401,8 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
     own.RowCount = int64_t(realOldRows) - FixedRows();
     own.IsConstant = [&](const TCellRefParts& ref, QStringView text) {
         TGridCoord cell;
-        const bool inside = RefToCell(ref, FixedCols(), FixedRows(), cell) && cell.X >= 0 && cell.Y >= 0 &&
-                            cell.X < oldCols && cell.Y < realOldRows;
+        const bool inside = RefToCell(ref, FixedCols(), FixedRows(), cell) && cell.X >= 0 &&
+                            cell.Y >= 0 && cell.X < oldCols && cell.Y < realOldRows;
         return !inside && IsConstantName(text.toString().toUpper());
     };
     if (!goneNames.isEmpty())
@@ -428,7 +432,9 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
             TRelocateScope other;
             other.Mode = g->FCellNameMode;
             other.OwnGridEdited = false;
-            other.GridEdited = [g, this](QStringView gridName) { return g->TargetGrid(gridName) == this; };
+            other.GridEdited = [g, this](QStringView gridName) {
+                return g->TargetGrid(gridName) == this;
+            };
             if (!goneNames.isEmpty())
                 other.NameGone = [&, g](QStringView gridName, QStringView name) {
                     return !gridName.isEmpty() && g->TargetGrid(gridName) == this && nameGone(name);
@@ -442,7 +448,8 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
     if (realEdits.size() > 1) {
         // A formula rewritten by several edits is rescanned once.
         const auto key = [](const TFormulaNode& n) { return std::tuple(n.Index, n.Col, n.Row); };
-        std::sort(rescan.begin(), rescan.end(), [&](const TFormulaNode& a, const TFormulaNode& b) { return key(a) < key(b); });
+        std::sort(rescan.begin(), rescan.end(),
+                  [&](const TFormulaNode& a, const TFormulaNode& b) { return key(a) < key(b); });
         rescan.erase(std::unique(rescan.begin(), rescan.end()), rescan.end());
     }
 
@@ -524,8 +531,9 @@ void TQelSpreadGrid::RewriteHiddenFormulas(const TRelocation& how, const TReloca
     }
 }
 
-QString TQelSpreadGrid::RelocateFormula(const QString& Formula, int ColFrom, int RowFrom, int LeftDelta,
-                                        int TopDelta, int RightDelta, int BottomDelta) const
+QString TQelSpreadGrid::RelocateFormula(const QString& Formula, int ColFrom, int RowFrom,
+                                        int LeftDelta, int TopDelta, int RightDelta,
+                                        int BottomDelta) const
 {
     if (!IsFormula(Formula))
         return Formula;
@@ -544,8 +552,8 @@ QString TQelSpreadGrid::RelocateFormula(const QString& Formula, int ColFrom, int
     scope.RowCount = int64_t(RowCount()) - FixedRows();
     scope.IsConstant = [this](const TCellRefParts& ref, QStringView word) {
         TGridCoord cell;
-        const bool inside = RefToCell(ref, FixedCols(), FixedRows(), cell) && cell.X >= 0 && cell.Y >= 0 &&
-                            cell.X < ColCount() && cell.Y < RowCount();
+        const bool inside = RefToCell(ref, FixedCols(), FixedRows(), cell) && cell.X >= 0 &&
+                            cell.Y >= 0 && cell.X < ColCount() && cell.Y < RowCount();
         return !inside && IsConstantName(word.toString().toUpper());
     };
     QString out;
@@ -598,8 +606,9 @@ void TQelSpreadGrid::RelocatePastedCells(TGridCoord FromCell, const TGridRect& T
         const int64_t rTop = int64_t(realRow(std::max(srcTop, 0))) - FixedRows() + 1;
         const int64_t rBottom = int64_t(realRow(std::max(srcBottom, 0))) - FixedRows() + 1;
         const int64_t rDelta = int64_t(realRow(Target.Top)) - realRow(std::max(srcTop, 0));
-        const TRelocation how = TRelocation::Block(int64_t(FromCell.X) - FixedCols() + 1, rTop,
-                                                   int64_t(FromCell.X + w - 1) - FixedCols() + 1, rBottom, dX, rDelta);
+        const TRelocation how =
+            TRelocation::Block(int64_t(FromCell.X) - FixedCols() + 1, rTop,
+                               int64_t(FromCell.X + w - 1) - FixedCols() + 1, rBottom, dX, rDelta);
         TRelocateScope scope;
         scope.Mode = FCellNameMode;
         scope.OwnGridEdited = true;
@@ -658,7 +667,8 @@ void TQelSpreadGrid::RelocatePastedCells(TGridCoord FromCell, const TGridRect& T
         // The emptied sources lose their formulas; what read them changes.
         for (int c = std::max(Target.Left, 0) - dX; c <= right - dX; ++c)
             for (int r = std::max(Target.Top, 0) - dY; r <= bottom - dY; ++r)
-                if (c >= 0 && r >= 0 && !(c >= Target.Left && c <= right && r >= Target.Top && r <= bottom))
+                if (c >= 0 && r >= 0 &&
+                    !(c >= Target.Left && c <= right && r >= Target.Top && r <= bottom))
                     changed.push_back(TFormulaNode{&FDeps, c, r});
     }
     if ((namesMoved && FDeps.FormulaCount() > 0) || (hidden && HiddenFormulaCount() > 0)) {
@@ -748,7 +758,8 @@ void TQelSpreadGrid::EndClipboardPaste()
 }
 
 // ---- paste relocation ----
-void TQelSpreadGrid::CellsPasted(TGridCoord SourceTopLeft, const TGridRect& Target, TClipOperation LastOp)
+void TQelSpreadGrid::CellsPasted(TGridCoord SourceTopLeft, const TGridRect& Target,
+                                 TClipOperation LastOp)
 {
     TQelStringGrid::CellsPasted(SourceTopLeft, Target, LastOp);
     RelocatePastedCells(SourceTopLeft, Target, LastOp == coCut);

@@ -23,7 +23,8 @@
 
 namespace {
 
-bool mouseButton(Qt::MouseButton b, TMouseButton& out) {
+bool mouseButton(Qt::MouseButton b, TMouseButton& out)
+{
     switch (b) {
     case Qt::LeftButton: out = mbLeft; return true;
     case Qt::RightButton: out = mbRight; return true;
@@ -32,7 +33,8 @@ bool mouseButton(Qt::MouseButton b, TMouseButton& out) {
     }
 }
 
-Qt::Alignment qtAlignment(TAlignment a) {
+Qt::Alignment qtAlignment(TAlignment a)
+{
     switch (a) {
     case taRightJustify: return Qt::AlignRight;
     case taCenter: return Qt::AlignHCenter;
@@ -41,25 +43,28 @@ Qt::Alignment qtAlignment(TAlignment a) {
 }
 
 // Cells break lines with CR LF; the multi-line editor works with LF.
-QString toEditorBreaks(const QString& text) {
+QString toEditorBreaks(const QString& text)
+{
     QString out = text;
     out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     out.replace(u'\r', u'\n');
     return out;
 }
 
-QString toCellBreaks(const QString& text) {
+QString toCellBreaks(const QString& text)
+{
     QString out = text;
     out.replace(u'\n', QStringLiteral("\r\n"));
     return out;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Construction
 
-TGridWidget::TGridWidget(TCustomGrid* grid, QWidget* parent) : QAbstractScrollArea(parent) {
+TGridWidget::TGridWidget(TCustomGrid* grid, QWidget* parent) : QAbstractScrollArea(parent)
+{
     InstallStyleHeaderPainter();
     setFocusPolicy(Qt::WheelFocus);
     viewport()->setFocusProxy(this);
@@ -72,9 +77,11 @@ TGridWidget::TGridWidget(TCustomGrid* grid, QWidget* parent) : QAbstractScrollAr
     for (bool vertical : {false, true}) {
         QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
         bar->setSingleStep(1);
-        connect(bar, &QScrollBar::valueChanged, this, [this, vertical] { scrollBarMoved(vertical); });
+        connect(bar, &QScrollBar::valueChanged, this,
+                [this, vertical] { scrollBarMoved(vertical); });
         connect(bar, &QScrollBar::sliderReleased, this, [this, vertical, bar] {
-            if (FGrid && !FUpdatingBars) FGrid->ScrollBarMoved(vertical, bar->value(), false);
+            if (FGrid && !FUpdatingBars)
+                FGrid->ScrollBarMoved(vertical, bar->value(), false);
         });
     }
 
@@ -85,35 +92,42 @@ TGridWidget::TGridWidget(TCustomGrid* grid, QWidget* parent) : QAbstractScrollAr
     SetGrid(grid);
 }
 
-TGridWidget::~TGridWidget() {
+TGridWidget::~TGridWidget()
+{
     // Children go away after this destructor; nothing they do may reach the grid.
     disconnect(FFocusConnection);
-    if (FGrid) FGrid->SetHost(nullptr);
+    if (FGrid)
+        FGrid->SetHost(nullptr);
     FGrid = nullptr;
     ++FGridGeneration;
     delete FLineEdit;
     delete FMemo;
 }
 
-void TGridWidget::SetGrid(TCustomGrid* grid) {
-    if (grid == FGrid) return;
+void TGridWidget::SetGrid(TCustomGrid* grid)
+{
+    if (grid == FGrid)
+        return;
     if (FActiveEditor) {
         FActiveEditor->hide();
         FActiveEditor = nullptr;
     }
-    if (FGrid) FGrid->SetHost(nullptr);
+    if (FGrid)
+        FGrid->SetHost(nullptr);
     FGrid = grid;
     ++FGridGeneration;
     FClientSize = QSize(-1, -1);
     if (FGrid) {
         syncClientSize();
         FGrid->SetHost(this);
-        if (FFocusInside) FGrid->FocusChanged(true);
+        if (FFocusInside)
+            FGrid->FocusChanged(true);
     }
     viewport()->update();
 }
 
-void TGridWidget::GridDestroyed() {
+void TGridWidget::GridDestroyed()
+{
     if (FActiveEditor) {
         FActiveEditor->hide();
         FActiveEditor = nullptr;
@@ -130,10 +144,14 @@ QSize TGridWidget::sizeHint() const { return QSize(400, 300); }
 // ---------------------------------------------------------------------------
 // Key and shift mapping
 
-TKey TGridWidget::KeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return TKey('A' + (qtKey - Qt::Key_A));
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return TKey('0' + (qtKey - Qt::Key_0));
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return TKey(VK_F1 + (qtKey - Qt::Key_F1));
+TKey TGridWidget::KeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return TKey('A' + (qtKey - Qt::Key_A));
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return TKey('0' + (qtKey - Qt::Key_0));
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return TKey(VK_F1 + (qtKey - Qt::Key_F1));
     switch (qtKey) {
     case Qt::Key_Backspace: return VK_BACK;
     case Qt::Key_Tab:
@@ -163,22 +181,31 @@ TKey TGridWidget::KeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     }
 }
 
-TShiftState TGridWidget::ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+TShiftState TGridWidget::ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+{
     TShiftState s;
-    if (modifiers & Qt::ShiftModifier) s.Include(ssShift);
-    if (modifiers & Qt::ControlModifier) s.Include(ssCtrl);
-    if (modifiers & Qt::AltModifier) s.Include(ssAlt);
-    if (buttons & Qt::LeftButton) s.Include(ssLeft);
-    if (buttons & Qt::RightButton) s.Include(ssRight);
-    if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
+    if (modifiers & Qt::ShiftModifier)
+        s.Include(ssShift);
+    if (modifiers & Qt::ControlModifier)
+        s.Include(ssCtrl);
+    if (modifiers & Qt::AltModifier)
+        s.Include(ssAlt);
+    if (buttons & Qt::LeftButton)
+        s.Include(ssLeft);
+    if (buttons & Qt::RightButton)
+        s.Include(ssRight);
+    if (buttons & Qt::MiddleButton)
+        s.Include(ssMiddle);
     return s;
 }
 
 // ---------------------------------------------------------------------------
 // IGridHost
 
-void TGridWidget::InvalidateRect(const TRect& r) {
-    if (!r.IsEmpty()) viewport()->update(ToQRect(r));
+void TGridWidget::InvalidateRect(const TRect& r)
+{
+    if (!r.IsEmpty())
+        viewport()->update(ToQRect(r));
 }
 
 void TGridWidget::SetFocus() { setFocus(Qt::OtherFocusReason); }
@@ -187,7 +214,8 @@ bool TGridWidget::ownsFocusWidget(QWidget* w) const { return w && (w == this || 
 
 bool TGridWidget::Focused() const { return ownsFocusWidget(QApplication::focusWidget()); }
 
-void TGridWidget::SetCursor(TGridCursor cursor) {
+void TGridWidget::SetCursor(TGridCursor cursor)
+{
     switch (cursor) {
     case gcColSize: viewport()->setCursor(Qt::SplitHCursor); break;
     case gcRowSize: viewport()->setCursor(Qt::SplitVCursor); break;
@@ -196,14 +224,16 @@ void TGridWidget::SetCursor(TGridCursor cursor) {
     }
 }
 
-void TGridWidget::UpdateScrollBars(const TGridScrollBarInfo& horz, const TGridScrollBarInfo& vert) {
+void TGridWidget::UpdateScrollBars(const TGridScrollBarInfo& horz, const TGridScrollBarInfo& vert)
+{
     FUpdatingBars = true;
     auto apply = [](QScrollBar* bar, const TGridScrollBarInfo& info) {
         const int page = std::max(1, info.Page);
         bar->setRange(info.Min, std::max(info.Min, info.Max - page + 1));
         bar->setPageStep(page);
         // Leave a thumb that the user is dragging where it is (no thumb tracking).
-        if (!bar->isSliderDown()) bar->setValue(info.Position);
+        if (!bar->isSliderDown())
+            bar->setValue(info.Position);
     };
     apply(horizontalScrollBar(), horz);
     apply(verticalScrollBar(), vert);
@@ -215,8 +245,10 @@ void TGridWidget::UpdateScrollBars(const TGridScrollBarInfo& horz, const TGridSc
     syncClientSize();
 }
 
-void TGridWidget::placeEditor(const TRect& bounds) {
-    if (!FActiveEditor || !FGrid) return;
+void TGridWidget::placeEditor(const TRect& bounds)
+{
+    if (!FActiveEditor || !FGrid)
+        return;
     // The cell's right and bottom pixel stay visible around the editor.
     const QRect geometry(bounds.Left, bounds.Top, std::max(0, bounds.Width() - 1),
                          std::max(0, bounds.Height() - 1));
@@ -228,17 +260,22 @@ void TGridWidget::placeEditor(const TRect& bounds) {
     const QRect shown = geometry.intersected(scrollArea);
     if (shown.isEmpty()) {
         FActiveEditor->clearMask();
-        FActiveEditor->setGeometry(-geometry.width() - 16, -geometry.height() - 16, geometry.width(),
-                                   geometry.height());
+        FActiveEditor->setGeometry(-geometry.width() - 16, -geometry.height() - 16,
+                                   geometry.width(), geometry.height());
         return;
     }
     FActiveEditor->setGeometry(geometry);
-    if (shown == geometry) FActiveEditor->clearMask();
-    else FActiveEditor->setMask(QRegion(shown.translated(-geometry.topLeft())));
+    if (shown == geometry)
+        FActiveEditor->clearMask();
+    else
+        FActiveEditor->setMask(QRegion(shown.translated(-geometry.topLeft())));
 }
 
-void TGridWidget::ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec, const QString& text) {
-    if (!FGrid) return;
+void TGridWidget::ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec,
+                             const QString& text)
+{
+    if (!FGrid)
+        return;
     const bool hadFocus = Focused();
     QWidget* editor = nullptr;
     FSettingEditorText = true;
@@ -258,7 +295,8 @@ void TGridWidget::ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec
         FMemo->document()->setDefaultTextOption(option);
         QTextCursor cursor = FMemo->textCursor();
         cursor.movePosition(QTextCursor::End);
-        if (spec.SelectAll) cursor.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
+        if (spec.SelectAll)
+            cursor.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
         FMemo->setTextCursor(cursor);
         editor = FMemo;
     } else {
@@ -270,113 +308,151 @@ void TGridWidget::ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec
         }
         FLineEdit->setReadOnly(spec.ReadOnly);
         FLineEdit->setMaxLength(spec.MaxLength > 0 ? spec.MaxLength : 32767);
-        FLineEdit->setEchoMode(spec.PasswordChar.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+        FLineEdit->setEchoMode(spec.PasswordChar.isNull() ? QLineEdit::Normal
+                                                          : QLineEdit::Password);
         FLineEdit->setAlignment(qtAlignment(spec.Alignment) | Qt::AlignVCenter);
         FLineEdit->setText(text);
-        if (spec.SelectAll) FLineEdit->selectAll();
-        else FLineEdit->end(false);
+        if (spec.SelectAll)
+            FLineEdit->selectAll();
+        else
+            FLineEdit->end(false);
         editor = FLineEdit;
     }
     FSettingEditorText = false;
 
-    if (FActiveEditor && FActiveEditor != editor) FActiveEditor->hide();
+    if (FActiveEditor && FActiveEditor != editor)
+        FActiveEditor->hide();
     editor->setFont(FGrid->Font().ToQFont());
     QPalette pal = editor->palette();
     const QColor back = ColorToQColor(spec.Color);
     const QColor fore = ColorToQColor(spec.FontColor);
-    if (back.isValid()) pal.setColor(QPalette::Base, back);
-    if (fore.isValid()) pal.setColor(QPalette::Text, fore);
+    if (back.isValid())
+        pal.setColor(QPalette::Base, back);
+    if (fore.isValid())
+        pal.setColor(QPalette::Text, fore);
     editor->setPalette(pal);
     FActiveEditor = editor;
     placeEditor(bounds);
     editor->show();
     editor->raise();
-    if (hadFocus) editor->setFocus(Qt::OtherFocusReason);
+    if (hadFocus)
+        editor->setFocus(Qt::OtherFocusReason);
 }
 
 void TGridWidget::MoveEditor(const TRect& bounds) { placeEditor(bounds); }
 
 QLineEdit* TGridWidget::CreateLineEdit(QWidget* parent) { return new QLineEdit(parent); }
 
-void TGridWidget::HideEditor() {
+void TGridWidget::HideEditor()
+{
     QWidget* editor = FActiveEditor;
-    if (!editor) return;
+    if (!editor)
+        return;
     // Keep the keyboard on the grid when the editor had it (so that this is no exit).
-    if (editor->hasFocus()) setFocus(Qt::OtherFocusReason);
+    if (editor->hasFocus())
+        setFocus(Qt::OtherFocusReason);
     editor->hide();
     FActiveEditor = nullptr;
 }
 
-QString TGridWidget::EditorText() const {
-    if (FActiveEditor && FActiveEditor == FLineEdit) return FLineEdit->text();
-    if (FActiveEditor && FActiveEditor == FMemo) return toCellBreaks(FMemo->toPlainText());
+QString TGridWidget::EditorText() const
+{
+    if (FActiveEditor && FActiveEditor == FLineEdit)
+        return FLineEdit->text();
+    if (FActiveEditor && FActiveEditor == FMemo)
+        return toCellBreaks(FMemo->toPlainText());
     return QString();
 }
 
-void TGridWidget::SetEditorText(const QString& text) {
+void TGridWidget::SetEditorText(const QString& text)
+{
     FSettingEditorText = true;
-    if (FActiveEditor == FLineEdit && FLineEdit) FLineEdit->setText(text);
-    else if (FActiveEditor == FMemo && FMemo) FMemo->setPlainText(toEditorBreaks(text));
+    if (FActiveEditor == FLineEdit && FLineEdit)
+        FLineEdit->setText(text);
+    else if (FActiveEditor == FMemo && FMemo)
+        FMemo->setPlainText(toEditorBreaks(text));
     FSettingEditorText = false;
 }
 
-void TGridWidget::EditorTypeChar(QChar ch) {
+void TGridWidget::EditorTypeChar(QChar ch)
+{
     // At once: the keys typed after this one may already wait in the window system's
     // queue, and reach the editor before anything posted now would ("Zelk" typed
     // quickly must not become "elkZ").
-    if (!FGrid || !FActiveEditor) return;
+    if (!FGrid || !FActiveEditor)
+        return;
     {
         QChar c = ch;
-        if (FGrid->EditorKeyPress(c) || !FActiveEditor || c.isNull()) return;
+        if (FGrid->EditorKeyPress(c) || !FActiveEditor || c.isNull())
+            return;
         FSettingEditorText = true;
         if (FActiveEditor == FLineEdit) {
-            if (c == QChar(0x08)) FLineEdit->backspace();
-            else if (c.isPrint()) FLineEdit->insert(QString(c));
+            if (c == QChar(0x08))
+                FLineEdit->backspace();
+            else if (c.isPrint())
+                FLineEdit->insert(QString(c));
         } else if (FActiveEditor == FMemo) {
-            if (c == QChar(0x08)) FMemo->textCursor().deletePreviousChar();
-            else if (c == u'\r' || c == u'\n') FMemo->insertPlainText(QStringLiteral("\n"));
-            else if (c.isPrint()) FMemo->insertPlainText(QString(c));
+            if (c == QChar(0x08))
+                FMemo->textCursor().deletePreviousChar();
+            else if (c == u'\r' || c == u'\n')
+                FMemo->insertPlainText(QStringLiteral("\n"));
+            else if (c.isPrint())
+                FMemo->insertPlainText(QString(c));
         }
         FSettingEditorText = false;
         editorEdited();
     }
 }
 
-void TGridWidget::ShowHint(const QString& text, TPoint pos) {
+void TGridWidget::ShowHint(const QString& text, TPoint pos)
+{
     QToolTip::showText(viewport()->mapToGlobal(QPoint(pos.X, pos.Y)), text, viewport());
 }
 
 void TGridWidget::HideHint() { QToolTip::hideText(); }
 
-void TGridWidget::Post(std::function<void()> fn) {
-    if (!fn) return;
+void TGridWidget::Post(std::function<void()> fn)
+{
+    if (!fn)
+        return;
     const uint64_t generation = FGridGeneration;
-    QMetaObject::invokeMethod(this, [this, generation, fn = std::move(fn)] {
-        if (generation == FGridGeneration && FGrid) fn();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, fn = std::move(fn)] {
+            if (generation == FGridGeneration && FGrid)
+                fn();
+        },
+        Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------
 // Events
 
-void TGridWidget::syncClientSize() {
+void TGridWidget::syncClientSize()
+{
     const QSize s = viewport()->size();
-    if (s == FClientSize) return;
+    if (s == FClientSize)
+        return;
     FClientSize = s;
-    if (FGrid) FGrid->SetClientSize(s.width(), s.height());
+    if (FGrid)
+        FGrid->SetClientSize(s.width(), s.height());
 }
 
-void TGridWidget::scrollBarMoved(bool vertical) {
-    if (!FGrid || FUpdatingBars) return;
+void TGridWidget::scrollBarMoved(bool vertical)
+{
+    if (!FGrid || FUpdatingBars)
+        return;
     QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
     FGrid->ScrollBarMoved(vertical, bar->value(), bar->isSliderDown());
 }
 
-void TGridWidget::scrollContentsBy(int, int) {
+void TGridWidget::scrollContentsBy(int, int)
+{
     // Scrolling is in cells and done by the grid, which repaints what moved.
 }
 
-void TGridWidget::focusMoved(QWidget* old, QWidget* now) {
+void TGridWidget::focusMoved(QWidget* old, QWidget* now)
+{
     if (!FGrid) {
         FFocusInside = ownsFocusWidget(now);
         return;
@@ -387,11 +463,13 @@ void TGridWidget::focusMoved(QWidget* old, QWidget* now) {
     const bool inside = ownsFocusWidget(now);
     if (inside != FFocusInside) {
         FFocusInside = inside;
-        if (FGrid) FGrid->FocusChanged(inside);
+        if (FGrid)
+            FGrid->FocusChanged(inside);
     }
 }
 
-bool TGridWidget::event(QEvent* e) {
+bool TGridWidget::event(QEvent* e)
+{
     // Tab and Shift+Tab belong to the grid when it wants them; otherwise they move the focus.
     if (e->type() == QEvent::KeyPress && FGrid) {
         auto* ke = static_cast<QKeyEvent*>(e);
@@ -403,7 +481,8 @@ bool TGridWidget::event(QEvent* e) {
     return QAbstractScrollArea::event(e);
 }
 
-bool TGridWidget::viewportEvent(QEvent* e) {
+bool TGridWidget::viewportEvent(QEvent* e)
+{
     switch (e->type()) {
     case QEvent::Resize: {
         const bool r = QAbstractScrollArea::viewportEvent(e);
@@ -421,15 +500,16 @@ bool TGridWidget::viewportEvent(QEvent* e) {
         return true;
     }
     case QEvent::Leave:
-        if (FGrid) FGrid->MouseLeave();
+        if (FGrid)
+            FGrid->MouseLeave();
         break;
-    default:
-        break;
+    default: break;
     }
     return QAbstractScrollArea::viewportEvent(e);
 }
 
-void TGridWidget::paintEvent(QPaintEvent*) {
+void TGridWidget::paintEvent(QPaintEvent*)
+{
     syncClientSize();
     QPainter painter(viewport());
     if (!FGrid) {
@@ -439,50 +519,60 @@ void TGridWidget::paintEvent(QPaintEvent*) {
     // ---- painting: system colour roles follow this widget's palette ----
     const QPalette widgetPalette = palette();
     TPaletteScope paletteScope(widgetPalette);
-    // ---- end of painting ----
     TCanvas canvas(&painter);
     FGrid->Paint(canvas);
 }
 
-void TGridWidget::resizeEvent(QResizeEvent* e) {
+void TGridWidget::resizeEvent(QResizeEvent* e)
+{
     QAbstractScrollArea::resizeEvent(e);
     syncClientSize();
 }
 
-void TGridWidget::mousePressEvent(QMouseEvent* e) {
+void TGridWidget::mousePressEvent(QMouseEvent* e)
+{
     TMouseButton button;
-    if (!FGrid || !mouseButton(e->button(), button)) return;
+    if (!FGrid || !mouseButton(e->button(), button))
+        return;
     const QPoint p = e->position().toPoint();
     FButtonsDown = e->buttons() != Qt::NoButton;
     FGrid->MouseDown(button, ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
     FDragTimer.start();
 }
 
-void TGridWidget::mouseMoveEvent(QMouseEvent* e) {
-    if (!FGrid) return;
+void TGridWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!FGrid)
+        return;
     const QPoint p = e->position().toPoint();
     FGrid->MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 
-void TGridWidget::mouseReleaseEvent(QMouseEvent* e) {
+void TGridWidget::mouseReleaseEvent(QMouseEvent* e)
+{
     TMouseButton button;
     FButtonsDown = e->buttons() != Qt::NoButton;
-    if (!FButtonsDown) FDragTimer.stop();
-    if (!FGrid || !mouseButton(e->button(), button)) return;
+    if (!FButtonsDown)
+        FDragTimer.stop();
+    if (!FGrid || !mouseButton(e->button(), button))
+        return;
     const QPoint p = e->position().toPoint();
     FGrid->MouseUp(button, ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 
-void TGridWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+void TGridWidget::mouseDoubleClickEvent(QMouseEvent* e)
+{
     TMouseButton button;
-    if (!FGrid || !mouseButton(e->button(), button)) return;
+    if (!FGrid || !mouseButton(e->button(), button))
+        return;
     const QPoint p = e->position().toPoint();
     FButtonsDown = e->buttons() != Qt::NoButton;
     FGrid->DblClick(button, ShiftStateOf(e->modifiers(), e->buttons()) + ssDouble, p.x(), p.y());
     FDragTimer.start();
 }
 
-void TGridWidget::dragScrollTick() {
+void TGridWidget::dragScrollTick()
+{
     // While a button is held the grid scrolls towards a pointer that left its cells (it
     // knows the last pointer position and does nothing when there is nothing to scroll).
     if (!FGrid || !FButtonsDown) {
@@ -492,49 +582,58 @@ void TGridWidget::dragScrollTick() {
     FGrid->DragScrollTick();
 }
 
-void TGridWidget::wheelEvent(QWheelEvent* e) {
+void TGridWidget::wheelEvent(QWheelEvent* e)
+{
     const int delta = e->angleDelta().y();
     if (!FGrid || delta == 0) {
         e->ignore();
         return;
     }
     const QPoint p = e->position().toPoint();
-    const bool handled = FGrid->DoMouseWheel(ShiftStateOf(e->modifiers(), e->buttons()), delta, TPoint{p.x(), p.y()});
+    const bool handled = FGrid->DoMouseWheel(ShiftStateOf(e->modifiers(), e->buttons()), delta,
+                                             TPoint{p.x(), p.y()});
     e->setAccepted(handled);
 }
 
-void TGridWidget::keyPressEvent(QKeyEvent* e) {
+void TGridWidget::keyPressEvent(QKeyEvent* e)
+{
     if (!FGrid) {
         QAbstractScrollArea::keyPressEvent(e);
         return;
     }
     TKey key = KeyToVirtualKey(e->key(), e->modifiers());
-    if (key != 0) FGrid->KeyDown(key, ShiftStateOf(e->modifiers()));
+    if (key != 0)
+        FGrid->KeyDown(key, ShiftStateOf(e->modifiers()));
     // Every character the key produces follows, as typed text.
-    for (QChar ch : e->text()) FGrid->CharTyped(ch);
+    for (QChar ch : e->text())
+        FGrid->CharTyped(ch);
     e->accept();
 }
 
-void TGridWidget::keyReleaseEvent(QKeyEvent* e) {
+void TGridWidget::keyReleaseEvent(QKeyEvent* e)
+{
     if (!FGrid) {
         QAbstractScrollArea::keyReleaseEvent(e);
         return;
     }
     TKey key = KeyToVirtualKey(e->key(), e->modifiers());
-    if (key != 0) FGrid->KeyUp(key, ShiftStateOf(e->modifiers()));
+    if (key != 0)
+        FGrid->KeyUp(key, ShiftStateOf(e->modifiers()));
     e->accept();
 }
 
 // ---------------------------------------------------------------------------
 // The in-place editor's keys and text
 
-bool TGridWidget::eventFilter(QObject* watched, QEvent* e) {
+bool TGridWidget::eventFilter(QObject* watched, QEvent* e)
+{
     if (FGrid && FActiveEditor && watched == FActiveEditor && e->type() == QEvent::KeyPress)
         return editorKey(static_cast<QKeyEvent*>(e));
     return QAbstractScrollArea::eventFilter(watched, e);
 }
 
-bool TGridWidget::editorKey(QKeyEvent* e) {
+bool TGridWidget::editorKey(QKeyEvent* e)
+{
     // The grid sees each key first; what it takes never reaches the editor.
     TKey key = KeyToVirtualKey(e->key(), e->modifiers());
     if (key != 0) {
@@ -553,9 +652,11 @@ bool TGridWidget::editorKey(QKeyEvent* e) {
             selStart = cursor.selectionStart();
             selLength = cursor.selectionEnd() - cursor.selectionStart();
         }
-        if (FGrid->EditorKeyDown(key, ShiftStateOf(e->modifiers()), selStart, selLength, textLength))
+        if (FGrid->EditorKeyDown(key, ShiftStateOf(e->modifiers()), selStart, selLength,
+                                 textLength))
             return true;
-        if (!FActiveEditor) return true;   // the grid closed the editor
+        if (!FActiveEditor)
+            return true;  // the grid closed the editor
         // A Tab the grid left alone moves the focus on (and so ends the edit).
         if (key == VK_TAB && !FGrid->WantsTab()) {
             MoveFocusOn(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
@@ -563,28 +664,36 @@ bool TGridWidget::editorKey(QKeyEvent* e) {
         }
     }
     const QString text = e->text();
-    if (text.size() != 1) return false;
+    if (text.size() != 1)
+        return false;
     const QChar typed = text[0];
     QChar c = typed;
-    if (FGrid->EditorKeyPress(c) || !FActiveEditor || c.isNull()) return true;
-    if (c == typed) return false;          // the editor handles the key itself
+    if (FGrid->EditorKeyPress(c) || !FActiveEditor || c.isNull())
+        return true;
+    if (c == typed)
+        return false;  // the editor handles the key itself
     // The grid replaced the character: type the replacement instead.
     FSettingEditorText = true;
-    if (FActiveEditor == FLineEdit) FLineEdit->insert(QString(c));
-    else FMemo->insertPlainText(QString(c));
+    if (FActiveEditor == FLineEdit)
+        FLineEdit->insert(QString(c));
+    else
+        FMemo->insertPlainText(QString(c));
     FSettingEditorText = false;
     editorEdited();
     return true;
 }
 
-void TGridWidget::MoveFocusOn(bool forward) {
+void TGridWidget::MoveFocusOn(bool forward)
+{
     // The focus chain is a ring through the window; the grid's own children (the editor,
     // the scroll bars) are passed over.
     QWidget* w = this;
     for (int guard = 0; guard < 100000; ++guard) {
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == this) break;
-        if (isAncestorOf(w) || w->window() != window()) continue;
+        if (!w || w == this)
+            break;
+        if (isAncestorOf(w) || w->window() != window())
+            continue;
         if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             break;
@@ -595,11 +704,14 @@ void TGridWidget::MoveFocusOn(bool forward) {
     if (FGrid && FActiveEditor) {
         FGrid->EditorExit();
         QWidget* now = QApplication::focusWidget();
-        if (!now || now == this || isAncestorOf(now)) setFocus(Qt::OtherFocusReason);
+        if (!now || now == this || isAncestorOf(now))
+            setFocus(Qt::OtherFocusReason);
     }
 }
 
-void TGridWidget::editorEdited() {
-    if (FSettingEditorText || !FGrid || !FActiveEditor) return;
+void TGridWidget::editorEdited()
+{
+    if (FSettingEditorText || !FGrid || !FActiveEditor)
+        return;
     FGrid->EditorTextChanged(EditorText());
 }

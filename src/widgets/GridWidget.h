@@ -6,8 +6,8 @@
 // QLineEdit, or a QPlainTextEdit for word-wrapped text), shows hints as tool tips and runs
 // the grid's posted notifications from the event loop.
 //
-// The grid is not owned. A grid that is destroyed first detaches itself; or detach it with SetGrid(nullptr)
-// before it goes away.
+// The grid is not owned. A grid that is destroyed first detaches itself; or detach it with
+// SetGrid(nullptr) before it goes away.
 #pragma once
 
 #include "GridHost.h"
@@ -45,7 +45,8 @@ public:
     bool Focused() const override;
     void SetCursor(TGridCursor cursor) override;
     void UpdateScrollBars(const TGridScrollBarInfo& horz, const TGridScrollBarInfo& vert) override;
-    void ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec, const QString& text) override;
+    void ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec,
+                    const QString& text) override;
     void MoveEditor(const TRect& bounds) override;
     void HideEditor() override;
     QString EditorText() const override;

@@ -29,8 +29,7 @@ TDateTime toDateTime(const QDateTime& dt)
 {
     const QDate d = dt.date();
     const QTime t = dt.time();
-    return EncodeDate(d.year(), d.month(), d.day()) +
-           (t.msecsSinceStartOfDay() / 86400000.0);
+    return EncodeDate(d.year(), d.month(), d.day()) + (t.msecsSinceStartOfDay() / 86400000.0);
 }
 
 QDateTime fromDateTime(TDateTime v)
@@ -39,10 +38,11 @@ QDateTime fromDateTime(TDateTime v)
     if (!TryDecodeDate(v, y, m, d))
         return QDateTime(QDate::currentDate(), QTime(0, 0));
     const double frac = v - std::floor(v);
-    return QDateTime(QDate(y, m, d), QTime::fromMSecsSinceStartOfDay(int(std::lround(frac * 86400000.0)) % 86400000));
+    return QDateTime(QDate(y, m, d), QTime::fromMSecsSinceStartOfDay(
+                                         int(std::lround(frac * 86400000.0)) % 86400000));
 }
 
-} // namespace
+}  // namespace
 
 TQelGridWidget::TQelGridWidget(TQelStringGrid* grid, QWidget* parent) : TGridWidget(grid, parent)
 {
@@ -67,7 +67,10 @@ QWidget* TQelGridWidget::ActiveEditor() const
     return Editor();
 }
 
-QLineEdit* TQelGridWidget::CreateLineEdit(QWidget* parent) { return new TQelInplaceEdit(this, parent); }
+QLineEdit* TQelGridWidget::CreateLineEdit(QWidget* parent)
+{
+    return new TQelInplaceEdit(this, parent);
+}
 
 bool TQelGridWidget::HasSpecialEditor(TEditorType type)
 {
@@ -82,10 +85,8 @@ bool TQelGridWidget::HasSpecialEditor(TEditorType type)
     case edTimeEdit:
     case edTimeSpinEdit:
     case edTimePickerDropDown:
-    case edDateTimeEdit:
-        return true;
-    default:
-        return false;
+    case edDateTimeEdit: return true;
+    default: return false;
     }
 }
 
@@ -138,7 +139,7 @@ QWidget* TQelGridWidget::makeSpecial(TEditorType type)
         w = t;
         break;
     }
-    default: {   // the date editors
+    default: {  // the date editors
         auto* d = new QDateEdit(viewport());
         d->setCalendarPopup(type == edDateEdit);
         connect(d, &QDateTimeEdit::dateTimeChanged, this, [this] { specialChanged(); });
@@ -150,7 +151,8 @@ QWidget* TQelGridWidget::makeSpecial(TEditorType type)
     return w;
 }
 
-void TQelGridWidget::ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec, const QString& text)
+void TQelGridWidget::ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec,
+                                const QString& text)
 {
     TQelStringGrid* grid = QelGrid();
     const TEditorType type = TEditorType(spec.Kind);
@@ -262,17 +264,21 @@ void TQelGridWidget::EditorTypeChar(QChar ch)
     if (FSpecial && FSpecial->isVisible()) {
         // A character that opened a combo or spin editor starts its text.
         QPointer<QWidget> target = FSpecial;
-        QMetaObject::invokeMethod(this, [this, target, ch] {
-            if (!target || target != FSpecial || !FSpecial->isVisible() || !Grid())
-                return;
-            QChar c = ch;
-            if (Grid()->EditorKeyPress(c) || c.isNull() || !c.isPrint())
-                return;
-            if (auto* combo = qobject_cast<QComboBox*>(FSpecial); combo && combo->lineEdit())
-                combo->lineEdit()->setText(QString(c));
-            else if (auto* spin = qobject_cast<QAbstractSpinBox*>(FSpecial))
-                QApplication::postEvent(spin, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, target, ch] {
+                if (!target || target != FSpecial || !FSpecial->isVisible() || !Grid())
+                    return;
+                QChar c = ch;
+                if (Grid()->EditorKeyPress(c) || c.isNull() || !c.isPrint())
+                    return;
+                if (auto* combo = qobject_cast<QComboBox*>(FSpecial); combo && combo->lineEdit())
+                    combo->lineEdit()->setText(QString(c));
+                else if (auto* spin = qobject_cast<QAbstractSpinBox*>(FSpecial))
+                    QApplication::postEvent(
+                        spin, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
+            },
+            Qt::QueuedConnection);
         return;
     }
     TGridWidget::EditorTypeChar(ch);
@@ -348,8 +354,9 @@ bool TQelGridWidget::specialKey(QKeyEvent* e)
     if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Escape && k != Qt::Key_Tab &&
         k != Qt::Key_Backtab)
         return false;
-    if (auto* combo = qobject_cast<QComboBox*>(FSpecial); combo && combo->view() && combo->view()->isVisible())
-        return false;   // the open list takes Enter and Escape
+    if (auto* combo = qobject_cast<QComboBox*>(FSpecial);
+        combo && combo->view() && combo->view()->isVisible())
+        return false;  // the open list takes Enter and Escape
     TKey key = KeyToVirtualKey(k, e->modifiers());
     const QString text = specialText();
     if (grid->EditorKeyDown(key, ShiftStateOf(e->modifiers()), 0, 0, int(text.size())))
@@ -358,7 +365,9 @@ bool TQelGridWidget::specialKey(QKeyEvent* e)
         MoveFocusOn(k == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
         return true;
     }
-    QChar c = k == Qt::Key_Escape ? QChar(0x1B) : (k == Qt::Key_Tab || k == Qt::Key_Backtab) ? QChar(u'\t') : QChar(u'\r');
+    QChar c = k == Qt::Key_Escape                          ? QChar(0x1B)
+              : (k == Qt::Key_Tab || k == Qt::Key_Backtab) ? QChar(u'\t')
+                                                           : QChar(u'\r');
     grid->EditorKeyPress(c);
     return true;
 }
@@ -462,8 +471,8 @@ void TQelGridWidget::ShowHint(const QString& text, TPoint pos)
     if (!FHintWindow)
         FHintWindow = new THintWindow();
     FHintWindow->setFont(font());
-    FHintWindow->ActivateHint(viewport()->mapToGlobal(QPoint(pos.X, pos.Y)), text, grid->HintColor(),
-                              grid->HintMaxWidth());
+    FHintWindow->ActivateHint(viewport()->mapToGlobal(QPoint(pos.X, pos.Y)), text,
+                              grid->HintColor(), grid->HintMaxWidth());
 }
 
 void TQelGridWidget::HideHint()
@@ -503,7 +512,7 @@ int TQelGridWidget::EditorSelLength() const
 void TQelGridWidget::SetEditorSelection(int start, int length)
 {
     if (auto* edit = dynamic_cast<TQelInplaceEdit*>(Editor()))
-        edit->SetSavedSelection(start, length);   // also while the focus is elsewhere
+        edit->SetSavedSelection(start, length);  // also while the focus is elsewhere
     if (auto* edit = qobject_cast<QLineEdit*>(Editor())) {
         if (length > 0)
             edit->setSelection(start, length);
@@ -518,7 +527,8 @@ void TQelGridWidget::SetEditorSelection(int start, int length)
     }
 }
 
-void TQelGridWidget::ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth, TColor color)
+void TQelGridWidget::ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth,
+                                  TColor color)
 {
     QWidget* editor = Editor();
     if (!editor || !editor->isVisible())

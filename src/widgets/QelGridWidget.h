@@ -38,7 +38,8 @@ public:
     // ---- IGridHost ----
     // While an editor is open the focus goes to it.
     void SetFocus() override;
-    void ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec, const QString& text) override;
+    void ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec,
+                    const QString& text) override;
     void MoveEditor(const TRect& bounds) override;
     void HideEditor() override;
     QString EditorText() const override;
@@ -76,7 +77,7 @@ private:
     void focusMoved(QWidget* old, QWidget* now);
     bool isSpecialPart(QObject* o) const;
 
-    QWidget* FSpecial = nullptr;   // owned by the viewport; deleted when the type changes
+    QWidget* FSpecial = nullptr;  // owned by the viewport; deleted when the type changes
     TEditorType FSpecialType = edNone;
     bool FSettingSpecial = false;
     // The cell's text as the special editor opened on it, given back until the user changes

@@ -20,7 +20,8 @@
 // ---------------------------------------------------------------------------
 // TQelInplaceEdit
 
-TQelInplaceEdit::TQelInplaceEdit(TGridWidget* host, QWidget* parent) : QLineEdit(parent), FHost(host)
+TQelInplaceEdit::TQelInplaceEdit(TGridWidget* host, QWidget* parent)
+    : QLineEdit(parent), FHost(host)
 {
     // Connected before the host's own textEdited handler, so the grid sees the final text.
     connect(this, &QLineEdit::textEdited, this, [this] { applyMixedCase(); });
@@ -29,16 +30,20 @@ TQelInplaceEdit::TQelInplaceEdit(TGridWidget* host, QWidget* parent) : QLineEdit
         TQelStringGrid* grid = Grid();
         if (!grid || !grid->Navigation().StepAuto())
             return;
-        const bool full = (maxLength() > 0 && maxLength() < 32767 && text().size() >= maxLength()) ||
-                          (!inputMask().isEmpty() && hasAcceptableInput() && cursorPosition() >= text().size());
+        const bool full =
+            (maxLength() > 0 && maxLength() < 32767 && text().size() >= maxLength()) ||
+            (!inputMask().isEmpty() && hasAcceptableInput() && cursorPosition() >= text().size());
         if (!full)
             return;
         QPointer<TQelInplaceEdit> self(this);
-        QMetaObject::invokeMethod(this, [self] {
-            if (self && self->isVisible())
-                if (TQelStringGrid* g = self->Grid())
-                    g->EditorFull();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self && self->isVisible())
+                    if (TQelStringGrid* g = self->Grid())
+                        g->EditorFull();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -86,7 +91,8 @@ void TQelInplaceEdit::keyPressEvent(QKeyEvent* e)
         return;
     }
     // The filter changed the character (case): type the replacement as a key of its own.
-    QKeyEvent replaced(e->type(), e->key(), e->modifiers(), QString(c), e->isAutoRepeat(), ushort(e->count()));
+    QKeyEvent replaced(e->type(), e->key(), e->modifiers(), QString(c), e->isAutoRepeat(),
+                       ushort(e->count()));
     QLineEdit::keyPressEvent(&replaced);
 }
 
@@ -153,7 +159,7 @@ void richDocument(QTextDocument& doc, const QString& text, const QFont& font, in
     doc.setTextWidth(width);
 }
 
-} // namespace
+}  // namespace
 
 QRect HintWindowRect(QPoint topLeft, QSize textSize, bool wideText, const QRect& monitor)
 {
@@ -161,7 +167,7 @@ QRect HintWindowRect(QPoint topLeft, QSize textSize, bool wideText, const QRect&
     const int h = textSize.height() + 4;
     QRect r(topLeft, QSize(w, h));
     if (!monitor.isEmpty()) {
-        const int right = monitor.x() + monitor.width() - 2;   // exclusive edge 2 pixels inside
+        const int right = monitor.x() + monitor.width() - 2;  // exclusive edge 2 pixels inside
         const int bottom = monitor.y() + monitor.height() - 2;
         if (r.x() + w > right)
             r.moveLeft(std::max(monitor.x(), right - w));
@@ -174,8 +180,8 @@ QRect HintWindowRect(QPoint topLeft, QSize textSize, bool wideText, const QRect&
 QRect EditHintRect(QPoint caretGlobal, QSize textSize, const QRect& monitor)
 {
     // Above the caret's line: the text's height and 8 pixels up from the caret's top.
-    QRect r = HintWindowRect(QPoint(caretGlobal.x(), caretGlobal.y() - textSize.height() - 8), textSize,
-                             false, monitor);
+    QRect r = HintWindowRect(QPoint(caretGlobal.x(), caretGlobal.y() - textSize.height() - 8),
+                             textSize, false, monitor);
     if (!monitor.isEmpty() && r.top() < monitor.top())
         r.moveTop(monitor.top());
     return r;
@@ -189,7 +195,8 @@ THintWindow::THintWindow(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void THintWindow::ActivateHint(QPoint globalTopLeft, const QString& text, TColor color, int maxWidth)
+void THintWindow::ActivateHint(QPoint globalTopLeft, const QString& text, TColor color,
+                               int maxWidth)
 {
     FWide = text.startsWith(QStringLiteral("|\\"));
     FText = FWide ? DecodeWideText(text) : text;

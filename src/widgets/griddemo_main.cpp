@@ -38,7 +38,8 @@ void GridPage(TQelStringGrid& grid)
     for (int col = 1; col < grid.ColCount(); ++col) {
         // Column headers A .. Z, AA .. AX.
         QString name;
-        for (int n = col; n > 0; n = (n - 1) / 26) name.prepend(QChar(u'A' + (n - 1) % 26));
+        for (int n = col; n > 0; n = (n - 1) / 26)
+            name.prepend(QChar(u'A' + (n - 1) % 26));
         grid.SetCells(col, 0, name);
     }
     for (int row = 1; row < grid.RowCount(); ++row) {
@@ -54,8 +55,9 @@ void GridPage(TQelStringGrid& grid)
 // the hint under the pointer.
 void NavigationPage(TQelStringGrid& grid)
 {
-    const QStringList names = {"Oak", "Birch", "Maple", "Ash", "Beech", "Cedar", "Elm", "Fir", "Hazel", "Larch",
-                               "Linden", "Pine", "Poplar", "Rowan", "Spruce", "Walnut", "Willow", "Yew", "Alder", "Cherry"};
+    const QStringList names = {"Oak",    "Birch",  "Maple",  "Ash",    "Beech", "Cedar",  "Elm",
+                               "Fir",    "Hazel",  "Larch",  "Linden", "Pine",  "Poplar", "Rowan",
+                               "Spruce", "Walnut", "Willow", "Yew",    "Alder", "Cherry"};
     grid.SetColCount(4);
     grid.SetRowCount(int(names.size()) + 1);
     grid.SetFixedCols(0);
@@ -70,8 +72,12 @@ void NavigationPage(TQelStringGrid& grid)
         grid.SetCells(0, i + 1, names[i]);
         grid.SetCells(1, i + 1, QString::number(10 + (i * 7) % 31));
         static const QStringList conifers = {"Cedar", "Fir", "Larch", "Pine", "Spruce", "Yew"};
-        grid.SetCells(2, i + 1, conifers.contains(names[i]) ? QStringLiteral("needle") : QStringLiteral("broad"));
-        grid.SetCells(3, i + 1, QStringLiteral("<a href=\"https://example.org/trees/%1\">about</a>").arg(names[i].toLower()));
+        grid.SetCells(
+            2, i + 1,
+            conifers.contains(names[i]) ? QStringLiteral("needle") : QStringLiteral("broad"));
+        grid.SetCells(3, i + 1,
+                      QStringLiteral("<a href=\"https://example.org/trees/%1\">about</a>")
+                          .arg(names[i].toLower()));
     }
     grid.SortSettings().Show = true;
     grid.SortSettings().Column = 0;
@@ -88,7 +94,8 @@ void NavigationPage(TQelStringGrid& grid)
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
     QString saveTo, grabTo, page = QStringLiteral("grid");
     const QStringList args = app.arguments();
@@ -100,7 +107,9 @@ int main(int argc, char** argv) {
         } else if (args[i] == QStringLiteral("--page") && i + 1 < args.size()) {
             page = args[++i];
         } else {
-            std::fprintf(stderr, "usage: griddemo [--page grid|navigation] [--save FILE] [--grab FILE.png]\n");
+            std::fprintf(
+                stderr,
+                "usage: griddemo [--page grid|navigation] [--save FILE] [--grab FILE.png]\n");
             return 2;
         }
     }
@@ -111,12 +120,14 @@ int main(int argc, char** argv) {
     } else if (page == QStringLiteral("navigation")) {
         NavigationPage(grid);
     } else {
-        std::fprintf(stderr, "griddemo: no page \"%s\" (pages: grid, navigation)\n", qPrintable(page));
+        std::fprintf(stderr, "griddemo: no page \"%s\" (pages: grid, navigation)\n",
+                     qPrintable(page));
         return 2;
     }
 
     TQelGridWidget widget(&grid);
-    widget.setWindowTitle(page == QStringLiteral("grid") ? QStringLiteral("griddemo") : QStringLiteral("griddemo - ") + page);
+    widget.setWindowTitle(page == QStringLiteral("grid") ? QStringLiteral("griddemo")
+                                                         : QStringLiteral("griddemo - ") + page);
     widget.resize(900, 600);
     QShortcut quit(QKeySequence(QStringLiteral("Ctrl+Q")), &widget);
     quit.setContext(Qt::ApplicationShortcut);

@@ -52,8 +52,10 @@ inline HeaderSpots findHighlightedHeaders(const QImage& img)
 inline int darkIn(const QImage& img, int cx, int cy, int halfWidth, int halfHeight)
 {
     int dark = 0;
-    for (int y = std::max(0, cy - halfHeight); y <= std::min(img.height() - 1, cy + halfHeight); ++y)
-        for (int x = std::max(0, cx - halfWidth); x <= std::min(img.width() - 1, cx + halfWidth); ++x)
+    for (int y = std::max(0, cy - halfHeight); y <= std::min(img.height() - 1, cy + halfHeight);
+         ++y)
+        for (int x = std::max(0, cx - halfWidth); x <= std::min(img.width() - 1, cx + halfWidth);
+             ++x)
             dark += qGray(img.pixel(x, y)) < 80;
     return dark;
 }

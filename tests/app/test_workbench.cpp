@@ -102,10 +102,7 @@ private:
     }
 };
 
-QString shippedSheet()
-{
-    return QStringLiteral(ZELK_APP_DIR "/spread.csv");
-}
+QString shippedSheet() { return QStringLiteral(ZELK_APP_DIR "/spread.csv"); }
 
 class WorkbenchTest : public ::testing::Test {
 protected:
@@ -203,7 +200,8 @@ TEST_F(WorkbenchTest, MissingStartUpFileGivesAnEmptySheetAndAStatusMessage)
     start(false);
     show();
     EXPECT_EQ(dialogs.Messages, 0);  // no box holds up the start
-    EXPECT_TRUE(form->StatusText(1).contains(QStringLiteral("spread.csv"))) << form->StatusText(1).toStdString();
+    EXPECT_TRUE(form->StatusText(1).contains(QStringLiteral("spread.csv")))
+        << form->StatusText(1).toStdString();
     EXPECT_EQ(sheet().RowCount(), 1000);
     EXPECT_EQ(sheet().Cells(1, 1), QString());
     EXPECT_EQ(sheet().Cells(1, 0), QStringLiteral("A"));
@@ -237,7 +235,8 @@ TEST_F(WorkbenchTest, WindowPagesAndStatusBar)
     EXPECT_GE(form->statusBar()->geometry().top(), form->centralWidget()->geometry().bottom());
 
     const QStringList pages{QStringLiteral("Main demo"), QStringLiteral("Inter grid demo"),
-                            QStringLiteral("Zuv & Misc. Library demo"), QStringLiteral("String demo")};
+                            QStringLiteral("Zuv & Misc. Library demo"),
+                            QStringLiteral("String demo")};
     ASSERT_EQ(form->PageControl1->count(), 4);
     for (int i = 0; i < 4; ++i) {
         // The tab shows one ampersand for the doubled one.
@@ -270,9 +269,10 @@ TEST_F(WorkbenchTest, ToolbarControls)
         QToolButton* button;
         const char* hint;
     };
-    for (const Tool& t : {Tool{form->ClearButton, "New"}, Tool{form->SpeedButton2, "Open"},
-                          Tool{form->SpeedButton3, "Save"}, Tool{form->SpeedButton4, "Help"},
-                          Tool{form->SetCellName, "Cell name"}, Tool{form->SumButton, "Insert sum"}}) {
+    for (const Tool& t :
+         {Tool{form->ClearButton, "New"}, Tool{form->SpeedButton2, "Open"},
+          Tool{form->SpeedButton3, "Save"}, Tool{form->SpeedButton4, "Help"},
+          Tool{form->SetCellName, "Cell name"}, Tool{form->SumButton, "Insert sum"}}) {
         EXPECT_EQ(t.button->toolTip(), QString::fromUtf8(t.hint));
         EXPECT_TRUE(t.button->autoRaise()) << t.hint;
         EXPECT_FALSE(t.button->icon().isNull()) << t.hint;
@@ -305,8 +305,8 @@ TEST_F(WorkbenchTest, MenusWithTheirMnemonics)
             t << (a->isSeparator() ? QStringLiteral("-") : a->text());
         return t;
     };
-    EXPECT_EQ(texts(form->File1), (QStringList{"&New", "&Open", "&Save", "-", "Print pre&view…", "&Print…", "-",
-                                               "E&xit"}));
+    EXPECT_EQ(texts(form->File1), (QStringList{"&New", "&Open", "&Save", "-", "Print pre&view…",
+                                               "&Print…", "-", "E&xit"}));
     EXPECT_EQ(texts(form->Edit1), (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste"}));
     // The standard keys, one each (Shift+Delete and the Insert combinations stay the
     // sheet's).
@@ -314,16 +314,19 @@ TEST_F(WorkbenchTest, MenusWithTheirMnemonics)
         QAction* action;
         const char* key;
     };
-    for (const Key& k : {Key{form->New1, "Ctrl+N"}, Key{form->Open1, "Ctrl+O"}, Key{form->Save1, "Ctrl+S"},
-                         Key{form->Print1, "Ctrl+P"}, Key{form->Cut1, "Ctrl+X"}, Key{form->Copy1, "Ctrl+C"},
-                         Key{form->Paste1, "Ctrl+V"}}) {
-        EXPECT_EQ(k.action->shortcuts(), QList<QKeySequence>{QKeySequence(QString::fromLatin1(k.key))})
+    for (const Key& k :
+         {Key{form->New1, "Ctrl+N"}, Key{form->Open1, "Ctrl+O"}, Key{form->Save1, "Ctrl+S"},
+          Key{form->Print1, "Ctrl+P"}, Key{form->Cut1, "Ctrl+X"}, Key{form->Copy1, "Ctrl+C"},
+          Key{form->Paste1, "Ctrl+V"}}) {
+        EXPECT_EQ(k.action->shortcuts(),
+                  QList<QKeySequence>{QKeySequence(QString::fromLatin1(k.key))})
             << k.action->text().toStdString();
     }
     EXPECT_TRUE(form->PrintPreview1->shortcut().isEmpty());
     EXPECT_EQ(form->Undo1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
     EXPECT_EQ(form->Redo1->shortcuts(),
-              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
+                                   QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
     EXPECT_EQ(texts(form->Help1), (QStringList{"Functions", "&About"}));
 }
 
@@ -450,9 +453,9 @@ TEST_F(WorkbenchTest, PrecisionSetsTheCellFormat)
         const char* third;
         const char* total;
     };
-    for (const Case& c : {Case{3, "%.3f", "0.333", "187.647"}, Case{0, "%.0f", "0", "188"},
-                          Case{10, "%.10f", "0.3333333333", "187.6468000000"},
-                          Case{2, "%.2f", "0.33", "187.65"}}) {
+    for (const Case& c :
+         {Case{3, "%.3f", "0.333", "187.647"}, Case{0, "%.0f", "0", "188"},
+          Case{10, "%.10f", "0.3333333333", "187.6468000000"}, Case{2, "%.2f", "0.33", "187.65"}}) {
         form->Fmt->setValue(c.digits);
         EXPECT_EQ(sheet().CellFormat(), QString::fromUtf8(c.format));
         EXPECT_EQ(shown(8, 1), QString::fromUtf8(c.third)) << c.digits;
@@ -535,8 +538,8 @@ TEST_F(WorkbenchTest, HostFunctionsBfsAndSelect)
         const char* formula;
         const char* shown;
     };
-    for (const Case& c : {Case{"=BFS(21)", "42.00"}, Case{"=SELECT(1)", "125.00"}, Case{"=BFS(B2)+1", "25.00"},
-                          Case{"=SELECT(99)*2", "250.00"}}) {
+    for (const Case& c : {Case{"=BFS(21)", "42.00"}, Case{"=SELECT(1)", "125.00"},
+                          Case{"=BFS(B2)+1", "25.00"}, Case{"=SELECT(99)*2", "250.00"}}) {
         sheet().SetCells(8, 1, QString::fromUtf8(c.formula));
         EXPECT_EQ(shown(8, 1), QString::fromUtf8(c.shown)) << c.formula;
     }
@@ -622,7 +625,8 @@ TEST_F(WorkbenchTest, OpenOfAMissingFileKeepsTheSheet)
     start();
     dialogs.OpenAnswers << dir.filePath(QStringLiteral("nowhere.csv"));
     form->SpeedButton2Click();
-    EXPECT_TRUE(form->StatusText(1).contains(QStringLiteral("nowhere.csv"))) << form->StatusText(1).toStdString();
+    EXPECT_TRUE(form->StatusText(1).contains(QStringLiteral("nowhere.csv")))
+        << form->StatusText(1).toStdString();
     EXPECT_EQ(sheet().Cells(1, 1), QStringLiteral("Item"));
     EXPECT_TRUE(sheet().AutoRecalc());
     EXPECT_EQ(dialogs.Messages, 0);
@@ -678,11 +682,14 @@ TEST_F(WorkbenchTest, SaveWritesUtf8WithMarkAndFormulaTexts)
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
     ASSERT_GT(lines.size(), 13);
     // No fixed cells: the first line is the first row of the sheet.
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Item,Quantity,Unit price,Amount,VAT,Total,Delivery")));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Pencils,12,0.45,=B2*C2,=D2*$C$12,=D2+E2,=46357")));
+    EXPECT_TRUE(
+        lines[0].startsWith(QStringLiteral("Item,Quantity,Unit price,Amount,VAT,Total,Delivery")));
+    EXPECT_TRUE(
+        lines[1].startsWith(QStringLiteral("Pencils,12,0.45,=B2*C2,=D2*$C$12,=D2+E2,=46357")));
     EXPECT_TRUE(lines[7].startsWith(QStringLiteral("Grüße,")));
-    EXPECT_TRUE(lines[12].startsWith(QStringLiteral("Pieces,\"=CONCATENATE(B9;\"\" pieces\"\")\"")) ||
-                lines[12].startsWith(QStringLiteral("Pieces,=CONCATENATE(B9;\"\" pieces\"\")")))
+    EXPECT_TRUE(
+        lines[12].startsWith(QStringLiteral("Pieces,\"=CONCATENATE(B9;\"\" pieces\"\")\"")) ||
+        lines[12].startsWith(QStringLiteral("Pieces,=CONCATENATE(B9;\"\" pieces\"\")")))
         << lines[12].toStdString();
     EXPECT_EQ(form->StatusText(1), QString());
 
@@ -712,7 +719,8 @@ TEST_F(WorkbenchTest, FailedSaveKeepsTheOldFileAndSaysSo)
     // A folder that does not exist.
     dialogs.SaveAnswers << dir.filePath(QStringLiteral("no/such/folder/x.csv"));
     form->SpeedButton3Click();
-    EXPECT_TRUE(form->StatusText(1).contains(QStringLiteral("x.csv"))) << form->StatusText(1).toStdString();
+    EXPECT_TRUE(form->StatusText(1).contains(QStringLiteral("x.csv")))
+        << form->StatusText(1).toStdString();
 }
 
 TEST_F(WorkbenchTest, FileCommandsCommitAnOpenEditFirst)
@@ -939,7 +947,10 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
     }
-    void keys(QKeyCombination k) { QTest::keyClick(QApplication::focusWidget(), k.key(), k.keyboardModifiers()); }
+    void keys(QKeyCombination k)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k.key(), k.keyboardModifiers());
+    }
 };
 
 TEST_F(WorkbenchUndoTest, TypedEditIsOneStepAndFormulasFollow)
@@ -1112,7 +1123,8 @@ TEST_F(WorkbenchUndoTest, EditMenuCutEmptiesTheSelectionAndUndoBringsItBack)
     EXPECT_EQ(sheet().Cells(6, 7), QString());
     EXPECT_EQ(sheet().Cells(7, 2), QStringLiteral("=46357"));
     EXPECT_EQ(shown(6, 9), QStringLiteral("0.00"));
-    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("=B2*C2\t=D2*$C$12\t=D2+E2\r\n")));
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
+        QStringLiteral("=B2*C2\t=D2*$C$12\t=D2+E2\r\n")));
     form->Undo1->trigger();
     EXPECT_EQ(sheetTexts(sheet()), before);
     EXPECT_EQ(shown(6, 9), total);
@@ -1139,8 +1151,9 @@ TEST_F(WorkbenchUndoTest, RowKeysAreUndoneWithEveryFormulaAsBefore)
     };
     // Insert inside the summed rows; delete a row that formulas read (the rate in C12)
     // and one inside the sums.
-    for (const Case& k : {Case{"insert", Qt::Key_Insert, 3}, Case{"delete rate", Qt::Key_Delete, 12},
-                          Case{"delete item", Qt::Key_Delete, 4}}) {
+    for (const Case& k :
+         {Case{"insert", Qt::Key_Insert, 3}, Case{"delete rate", Qt::Key_Delete, 12},
+          Case{"delete item", Qt::Key_Delete, 4}}) {
         SCOPED_TRACE(k.what);
         sheet().FocusCell(1, k.row, true);
         QTest::keyClick(form->QelSpreadGrid1View, k.key);
@@ -1249,7 +1262,8 @@ TEST_F(WorkbenchUndoTest, TabInTheEditorCommitsAndMovesTheFocusOn)
         EXPECT_EQ(view->ActiveEditor(), nullptr);
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
-        EXPECT_TRUE(focus != view && !view->isAncestorOf(focus)) << focus->metaObject()->className();
+        EXPECT_TRUE(focus != view && !view->isAncestorOf(focus))
+            << focus->metaObject()->className();
         // Later keys do not reach the cell.
         QTest::keyClicks(focus, QStringLiteral("xyz"));
         EXPECT_EQ(sheet().Cells(1, 8), text);

@@ -46,7 +46,8 @@ public:
 
     bool ExecuteOpen(QWidget*, TFileDialog&) override { return false; }
     bool ExecuteSave(QWidget*, TFileDialog&) override { return false; }
-    bool InputQuery(QWidget*, const QString& caption, const QString& prompt, QString& value) override
+    bool InputQuery(QWidget*, const QString& caption, const QString& prompt,
+                    QString& value) override
     {
         ++Asked;
         Caption = caption;
@@ -161,8 +162,9 @@ TEST_F(CommandsTest, InsertSumWritesASumBelowEachSelectedColumn)
         TCellNameMode mode;
         QString b6, c6;
     };
-    for (const Case& c : {Case{nmA1, QStringLiteral("=SUM(B2:B5)"), QStringLiteral("=SUM(C2:C5)")},
-                          Case{nmRC, QStringLiteral("=SUM(R2C2:R5C2)"), QStringLiteral("=SUM(R2C3:R5C3)")}}) {
+    for (const Case& c :
+         {Case{nmA1, QStringLiteral("=SUM(B2:B5)"), QStringLiteral("=SUM(C2:C5)")},
+          Case{nmRC, QStringLiteral("=SUM(R2C2:R5C2)"), QStringLiteral("=SUM(R2C3:R5C3)")}}) {
         SCOPED_TRACE(c.b6.toStdString());
         sheet().ClearNormalCells();
         form->NameMode->setChecked(c.mode == nmRC);
@@ -253,8 +255,9 @@ TEST_F(CommandsTest, RangeDemoFillsOneHundredRowsOfRangeFormulas)
     EXPECT_TRUE(sheet().AutoRecalc());
     EXPECT_TRUE(sheet().AutoHeaders());
     ASSERT_EQ(sheet().RowCount(), 102);
-    const QStringList headings = {QStringLiteral("SUM"), QStringLiteral("AVERAGE"), QStringLiteral("MIN"),
-                                  QStringLiteral("MAX"), QStringLiteral("STDEV")};
+    const QStringList headings = {QStringLiteral("SUM"), QStringLiteral("AVERAGE"),
+                                  QStringLiteral("MIN"), QStringLiteral("MAX"),
+                                  QStringLiteral("STDEV")};
     for (int c = 0; c < 5; ++c)
         EXPECT_EQ(sheet().Cells(c + 2, 1), headings[c]);
     // The inserted row moved every formula down; each still covers its own row to the last.
@@ -322,15 +325,16 @@ TEST_F(CommandsTest, LibraryDemoComputesThroughTheBoundLibraries)
         {2, 1, QStringLiteral("Zuv Functions")},
         {3, 1, QStringLiteral("Zuv Constants")},
         {4, 1, QStringLiteral("Finance")},
-        {1, 7, QString::asprintf("%.2f", 4 / (1 / 5.0 + 1 / 23.0 + 1 / 11.0 + 1 / 7.0))},  // HARMEAN
-        {1, 9, QString::asprintf("%.2f", std::pow(5.0 * 23 * 11 * 7, 0.25))},              // GEOMEAN
-        {2, 5, QStringLiteral("3.00")},                                                   // GCD(24,15)
-        {2, 7, QStringLiteral("120.00")},                                                 // LCM(24,15)
-        {2, 11, QString::asprintf("%.2f", std::tgamma(0.75))},                             // GAMMA
+        {1, 7,
+         QString::asprintf("%.2f", 4 / (1 / 5.0 + 1 / 23.0 + 1 / 11.0 + 1 / 7.0))},  // HARMEAN
+        {1, 9, QString::asprintf("%.2f", std::pow(5.0 * 23 * 11 * 7, 0.25))},        // GEOMEAN
+        {2, 5, QStringLiteral("3.00")},                                              // GCD(24,15)
+        {2, 7, QStringLiteral("120.00")},                                            // LCM(24,15)
+        {2, 11, QString::asprintf("%.2f", std::tgamma(0.75))},                       // GAMMA
         {3, 3, QString::asprintf("%.2f", std::sqrt(3.0))},
         {3, 5, QString::asprintf("%.2f", std::sqrt(M_PI))},
         {3, 7, QString::asprintf("%.2f", 1 / M_PI)},
-        {4, 3, QString::asprintf("%.2f", std::log(150.0 / 100) / std::log(1.05))},        // CTERM
+        {4, 3, QString::asprintf("%.2f", std::log(150.0 / 100) / std::log(1.05))},  // CTERM
         {4, 9, QStringLiteral("Forced error")},
         {4, 10, QStringLiteral("=ErF(1)")},  // no library has it: shown as its formula
     };
@@ -484,12 +488,14 @@ TEST_F(CommandsTest, EachPageShowsItsDemonstrationsResults)
         QAbstractButton* button;
         TQelGridWidget* view;
         TQelSpreadGrid* grid;
-        int col, row;         // a result cell
-        int emptyCol;         // an empty cell of the same row
+        int col, row;  // a result cell
+        int emptyCol;  // an empty cell of the same row
     };
     const Case cases[] = {
-        {form->TabSheet1, form->NameDemo, form->QelSpreadGrid1View, form->QelSpreadGrid1.get(), 2, 3, 6},
-        {form->TabSheet1, form->RangeDemo, form->QelSpreadGrid1View, form->QelSpreadGrid1.get(), 6, 2, 8},
+        {form->TabSheet1, form->NameDemo, form->QelSpreadGrid1View, form->QelSpreadGrid1.get(), 2,
+         3, 6},
+        {form->TabSheet1, form->RangeDemo, form->QelSpreadGrid1View, form->QelSpreadGrid1.get(), 6,
+         2, 8},
         {form->TabSheet2, form->Button3, form->SpreadSheet1View, form->SpreadSheet1.get(), 2, 6, 4},
         {form->TabSheet3, form->Button1, form->LibGridView, form->LibGrid.get(), 2, 5, 6},
         {form->TabSheet4, form->Button2, form->StringGridView, form->StringGrid.get(), 5, 2, 7},
@@ -523,11 +529,16 @@ TEST_F(CommandsTest, RunDemoByNameShowsItsPage)
         QString text;
     };
     const Case cases[] = {
-        {QStringLiteral("name"), form->TabSheet1, form->QelSpreadGrid1.get(), 2, 3, QStringLiteral("115.00")},
-        {QStringLiteral("range"), form->TabSheet1, form->QelSpreadGrid1.get(), 2, 2, QStringLiteral("5050.00")},
-        {QStringLiteral("InterGrid"), form->TabSheet2, form->SpreadSheet1.get(), 2, 6, QStringLiteral("21.00")},
-        {QStringLiteral("library"), form->TabSheet3, form->LibGrid.get(), 2, 5, QStringLiteral("3.00")},
-        {QStringLiteral("string"), form->TabSheet4, form->StringGrid.get(), 3, 2, QStringLiteral("bmw")},
+        {QStringLiteral("name"), form->TabSheet1, form->QelSpreadGrid1.get(), 2, 3,
+         QStringLiteral("115.00")},
+        {QStringLiteral("range"), form->TabSheet1, form->QelSpreadGrid1.get(), 2, 2,
+         QStringLiteral("5050.00")},
+        {QStringLiteral("InterGrid"), form->TabSheet2, form->SpreadSheet1.get(), 2, 6,
+         QStringLiteral("21.00")},
+        {QStringLiteral("library"), form->TabSheet3, form->LibGrid.get(), 2, 5,
+         QStringLiteral("3.00")},
+        {QStringLiteral("string"), form->TabSheet4, form->StringGrid.get(), 3, 2,
+         QStringLiteral("bmw")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -583,26 +594,34 @@ TEST(HelpWindow, TextHeadingsAndSignaturesVerbatim)
 
     const std::vector<std::pair<QString, QStringList>> blocks = {
         {QStringLiteral("Single parameter functions :"),
-         {"ABS(parameter)",     "ROUND(parameter)",  "TRUNC(parameter)",   "CEILING(parameter; significance)",
-          "FRAC(parameter)",    "FACT(parameter)",   "INT(parameter)",     "SIN(parameter)",
-          "COS(parameter)",     "TAN(parameter)",    "COTAN(parameter)",   "SINH(parameter)",
-          "COSH(parameter)",    "TANH(parameter)",   "COTANH(parameter)",  "ASIN(parameter)",
-          "ACOS(parameter)",    "ATAN(parameter)",   "ACOTAN(parameter)",  "LN(parameter)",
-          "LOG2(parameter)",    "LOG10(parameter)",  "EXP(parameter)",     "RAND(parameter)",
-          "RADIANS(parameter)", "DEGREES(parameter)", "SQR(parameter)",    "SQRT(parameter)",
-          "CUBE(parameter)",    "CHS(parameter)",    "POWER(parameter,exp)"}},
+         {"ABS(parameter)",      "ROUND(parameter)",
+          "TRUNC(parameter)",    "CEILING(parameter; significance)",
+          "FRAC(parameter)",     "FACT(parameter)",
+          "INT(parameter)",      "SIN(parameter)",
+          "COS(parameter)",      "TAN(parameter)",
+          "COTAN(parameter)",    "SINH(parameter)",
+          "COSH(parameter)",     "TANH(parameter)",
+          "COTANH(parameter)",   "ASIN(parameter)",
+          "ACOS(parameter)",     "ATAN(parameter)",
+          "ACOTAN(parameter)",   "LN(parameter)",
+          "LOG2(parameter)",     "LOG10(parameter)",
+          "EXP(parameter)",      "RAND(parameter)",
+          "RADIANS(parameter)",  "DEGREES(parameter)",
+          "SQR(parameter)",      "SQRT(parameter)",
+          "CUBE(parameter)",     "CHS(parameter)",
+          "POWER(parameter,exp)"}},
         {QStringLiteral("Multi parameter functions :"),
          {"LT(param1;param2)", "ST(param1;param2)", "EQ(param1;param2)"}},
         {QStringLiteral("Cell range functions : "),
-         {"SUM(range)", "PRODUCT(rangfe)", "AVERAGE(range)", "MIN(range)", "MAX(range)", "COUNT(range)",
-          "COUNTA(range)", "COUNTIF(range;condition)", "STDEV(range)", "STDEVP(range)", "DEVSQ(range)",
-          "VAR(range)"}},
+         {"SUM(range)", "PRODUCT(rangfe)", "AVERAGE(range)", "MIN(range)", "MAX(range)",
+          "COUNT(range)", "COUNTA(range)", "COUNTIF(range;condition)", "STDEV(range)",
+          "STDEVP(range)", "DEVSQ(range)", "VAR(range)"}},
         {QStringLiteral("Date & Time functions : "),
-         {"HOUR(parameter)", "SECOND(parameter)", "DAY(parameter)", "MONTH(parameter)", "YEAR(parameter)",
-          "WEEKDAY(parameter)", "TODAY", "NOW"}},
+         {"HOUR(parameter)", "SECOND(parameter)", "DAY(parameter)", "MONTH(parameter)",
+          "YEAR(parameter)", "WEEKDAY(parameter)", "TODAY", "NOW"}},
         {QStringLiteral("Logical functions :"),
-         {"AND(parameters)", "OR((parameters)", "NAND(parameters)", "NOR((parameters)", "XOR((parameters)",
-          "NOT(parameter)", "TRUE", "FALSE"}},
+         {"AND(parameters)", "OR((parameters)", "NAND(parameters)", "NOR((parameters)",
+          "XOR((parameters)", "NOT(parameter)", "TRUE", "FALSE"}},
         {QStringLiteral("String functions :"),
          {"LEN(parameter)", "LOWER(parameter)", "UPPER(parameter)", "CONCATENATE(parameter list)",
           "SUBSTITUTE(param text; param oldtext; param new text)", "LEFT(param string;len integer)",
@@ -624,7 +643,8 @@ TEST(HelpWindow, TextHeadingsAndSignaturesVerbatim)
             ASSERT_TRUE(lines[i].startsWith(sig + QStringLiteral(" : "))) << lines[i].toStdString();
             ++i;
             // A continuation line carries no signature of its own.
-            if (i < lines.size() && !lines[i].isEmpty() && !lines[i].contains(QStringLiteral(" : ")))
+            if (i < lines.size() && !lines[i].isEmpty() &&
+                !lines[i].contains(QStringLiteral(" : ")))
                 ++i;
         }
         if (i < lines.size()) {
@@ -634,9 +654,11 @@ TEST(HelpWindow, TextHeadingsAndSignaturesVerbatim)
     }
     EXPECT_EQ(i, lines.size());
 
-    const int lookup = lines.indexOf(QStringLiteral("LOOKUP(param; range1, range2) : returns the value of the element in range2 "));
+    const int lookup = lines.indexOf(QStringLiteral(
+        "LOOKUP(param; range1, range2) : returns the value of the element in range2 "));
     ASSERT_GT(lookup, 0);
-    EXPECT_EQ(lines[lookup + 1], QStringLiteral("that has the index of the matching element in range1 for param"));
+    EXPECT_EQ(lines[lookup + 1],
+              QStringLiteral("that has the index of the matching element in range1 for param"));
 }
 
 TEST_F(CommandsTest, HelpWindowIsOneReadOnlyNonModalWindow)
@@ -713,8 +735,9 @@ TEST_F(CommandsTest, AboutWindowShowsItsLinesAndOpensAddresses)
     // The client area is 299 x 205, and every line fits in it whole.
     EXPECT_EQ(about.size(), QSize(TAbout::kClientWidth, TAbout::kClientHeight));
     EXPECT_EQ(about.size(), QSize(299, 205));
-    for (QWidget* w : std::initializer_list<QWidget*>{about.Image1, about.Label1, about.Label2, about.Label4,
-                                                      about.Label3, about.Label5, about.Button1}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{about.Image1, about.Label1, about.Label2, about.Label4,
+                                         about.Label3, about.Label5, about.Button1}) {
         SCOPED_TRACE(w->objectName().toStdString());
         EXPECT_TRUE(about.rect().contains(w->geometry()));
         if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap()) {

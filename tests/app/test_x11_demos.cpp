@@ -34,11 +34,13 @@ TEST(X11Demonstrations, EachPageShowsItsResultsAndTheStatusBar)
     if (xvfb.isEmpty() || xdotool.isEmpty() || import.isEmpty())
         GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
     XvfbDisplay display;
-    ASSERT_TRUE(display.Start(xvfb, 211, QStringLiteral("1024x768x24"))) << "no Xvfb display could be started";
+    ASSERT_TRUE(display.Start(xvfb, 211, QStringLiteral("1024x768x24")))
+        << "no Xvfb display could be started";
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"), dir.filePath(QStringLiteral("spread.csv"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"),
+                            dir.filePath(QStringLiteral("spread.csv"))));
     QProcessEnvironment env = x11test::displayEnvironment(display.Display());
     env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
 
@@ -66,7 +68,8 @@ TEST(X11Demonstrations, EachPageShowsItsResultsAndTheStatusBar)
         demo.setProcessEnvironment(env);
         demo.setWorkingDirectory(dir.path());
         demo.setProcessChannelMode(QProcess::MergedChannels);
-        demo.start(QStringLiteral(ZELKDEMO_PATH), {QStringLiteral("--demo"), QString::fromLatin1(c.demo)});
+        demo.start(QStringLiteral(ZELKDEMO_PATH),
+                   {QStringLiteral("--demo"), QString::fromLatin1(c.demo)});
         ASSERT_TRUE(demo.waitForStarted(10000));
         auto stopDemo = [&demo] {
             if (demo.state() != QProcess::NotRunning) {
@@ -76,14 +79,16 @@ TEST(X11Demonstrations, EachPageShowsItsResultsAndTheStatusBar)
                 demo.waitForFinished(2000);
             }
         };
-        const QString window = findWindow(xdotool, QStringLiteral("^TQelSpreadGrid 2\\.\\.3 demo$"), env);
+        const QString window =
+            findWindow(xdotool, QStringLiteral("^TQelSpreadGrid 2\\.\\.3 demo$"), env);
         if (window.isEmpty()) {
             stopDemo();
             FAIL() << "no main window: " << demo.readAll().toStdString();
         }
         // Screenshots until the page shows the demonstration's result (a fast machine
         // is done at once, a slow one gets the time); the last one is judged.
-        const QString shot = dir.filePath(QStringLiteral("%1.png").arg(QString::fromLatin1(c.demo)));
+        const QString shot =
+            dir.filePath(QStringLiteral("%1.png").arg(QString::fromLatin1(c.demo)));
         const int rowStep = 22;
         const int half = c.colStep / 2 - 4;
         struct Look {
@@ -96,7 +101,8 @@ TEST(X11Demonstrations, EachPageShowsItsResultsAndTheStatusBar)
             if (spots.count <= 200)
                 return l;
             const int resultX = spots.colHeader.x() + c.resultDx * c.colStep;
-            const int resultY = spots.rowHeader.y() + c.resultDy * rowStep + (c.resultDy > 0 ? c.firstRowExtra : 0);
+            const int resultY =
+                spots.rowHeader.y() + c.resultDy * rowStep + (c.resultDy > 0 ? c.firstRowExtra : 0);
             const int emptyX = spots.colHeader.x() + c.emptyDx * c.colStep;
             l.result = darkIn(img, resultX, resultY, half, 6);
             l.empty = darkIn(img, emptyX, resultY, half, 6);

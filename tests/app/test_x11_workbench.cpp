@@ -42,13 +42,14 @@ protected:
         xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         import = QStandardPaths::findExecutable(QStringLiteral("import"));
         xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
-        if (xvfb.isEmpty() || xdotool.isEmpty() || import.isEmpty() || (withXclip && xclip.isEmpty()))
+        if (xvfb.isEmpty() || xdotool.isEmpty() || import.isEmpty() ||
+            (withXclip && xclip.isEmpty()))
             GTEST_SKIP() << "Xvfb, xdotool, import or xclip is not installed";
         ASSERT_TRUE(display.Start(xvfb, displayNumber, QStringLiteral("1024x768x24")))
             << "no Xvfb display could be started";
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"), dir.filePath(QStringLiteral("spread.csv"))));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"),
+                                dir.filePath(QStringLiteral("spread.csv"))));
         env = x11test::displayEnvironment(display.Display());
         env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
         demo.setProcessEnvironment(env);
@@ -61,8 +62,9 @@ protected:
         // The screenshot: the sheet is there with the current cell's headers highlighted
         // (taken again until it is, or the time is up).
         shot = dir.filePath(QStringLiteral("main.png"));
-        x11test::waitUntilPainted(import, window, shot, env,
-                                  [](const QImage& i) { return findHighlightedHeaders(i).count > 400; });
+        x11test::waitUntilPainted(import, window, shot, env, [](const QImage& i) {
+            return findHighlightedHeaders(i).count > 400;
+        });
     }
     void TearDown() override
     {
@@ -84,18 +86,22 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Keys({"alt+f", "s"}));
         const QString dialog = findWindow(xdotool, QStringLiteral("^Save$"), env);
         ASSERT_FALSE(dialog.isEmpty()) << "no save dialog: " << demo.readAll().toStdString();
-        ASSERT_TRUE(x11test::waitForDialog(xdotool, import, dialog, dir.filePath(QStringLiteral("save.png")), env))
+        ASSERT_TRUE(x11test::waitForDialog(xdotool, import, dialog,
+                                           dir.filePath(QStringLiteral("save.png")), env))
             << "the save dialog never took the keyboard";
         ASSERT_FALSE(run(xdotool, {"type", "--delay", "20", path}, env).isNull());
         ASSERT_FALSE(run(xdotool, {"key", "Return"}, env).isNull());
-        EXPECT_TRUE(x11test::waitUntil(
-            [&] { return QFile::exists(path) && !x11test::windowShown(xdotool, QStringLiteral("^Save$"), env); }));
+        EXPECT_TRUE(x11test::waitUntil([&] {
+            return QFile::exists(path) &&
+                   !x11test::windowShown(xdotool, QStringLiteral("^Save$"), env);
+        }));
     }
     // File, Exit: the program ends with status 0.
     void Exit()
     {
         ASSERT_NO_FATAL_FAILURE(Keys({"alt+f", "x"}));
-        ASSERT_TRUE(demo.waitForFinished(15000)) << "zelkdemo did not close: " << demo.readAll().toStdString();
+        ASSERT_TRUE(demo.waitForFinished(15000))
+            << "zelkdemo did not close: " << demo.readAll().toStdString();
         EXPECT_EQ(demo.exitCode(), 0) << demo.readAll().toStdString();
     }
 
@@ -121,7 +127,8 @@ TEST_F(X11Workbench, StartsShowsTheSheetTakesAFormulaAndSavesIt)
     // Dark text in the sheet below the headers (the loaded cells).
     int dark = 0;
     for (int y = spots.rowHeader.y(); y < std::min(img.height(), spots.rowHeader.y() + 120); ++y)
-        for (int x = spots.colHeader.x() - 30; x < std::min(img.width(), spots.colHeader.x() + 300); ++x)
+        for (int x = spots.colHeader.x() - 30; x < std::min(img.width(), spots.colHeader.x() + 300);
+             ++x)
             dark += qGray(img.pixel(x, y)) < 80;
     EXPECT_GT(dark, 100) << "no text in the sheet";
 
@@ -129,8 +136,11 @@ TEST_F(X11Workbench, StartsShowsTheSheetTakesAFormulaAndSavesIt)
     const int x = spots.colHeader.x();
     const int y = spots.rowHeader.y() + 7 * 22;
     // The program takes clicks and keys in the order they are sent: no waits between them.
-    ASSERT_FALSE(run(xdotool, {"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"},
-                     env).isNull());
+    ASSERT_FALSE(
+        run(xdotool,
+            {"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"},
+            env)
+            .isNull());
     ASSERT_FALSE(run(xdotool, {"type", "--delay", "40", "=BFS(21)"}, env).isNull());
     ASSERT_FALSE(run(xdotool, {"key", "Return"}, env).isNull());
 
@@ -147,7 +157,6 @@ TEST_F(X11Workbench, StartsShowsTheSheetTakesAFormulaAndSavesIt)
     EXPECT_TRUE(lines[7].startsWith(QStringLiteral("=BFS(21),"))) << lines[7].toStdString();
 }
 
-
 TEST_F(X11Workbench, EditMenuWorksOnTheSelectionAndTabEndsTheEdit)
 {
     ASSERT_NO_FATAL_FAILURE(Start(241, true));
@@ -162,14 +171,19 @@ TEST_F(X11Workbench, EditMenuWorksOnTheSelectionAndTabEndsTheEdit)
     auto click = [&](int col, int row) {
         const int x = spots.colHeader.x() + (col - 1) * 64;
         const int y = spots.rowHeader.y() + (row - 1) * 22;
-        run(xdotool, {"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"}, env);
+        run(xdotool,
+            {"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"},
+            env);
     };
     // Clicks and keys reach the program in the order they are sent: no waits between them.
     // The clipboard, read until it holds `want` (the copy has reached it) or the time is up.
     auto clipboardBecomes = [&](const QString& want) {
         QString last;
-        x11test::waitUntil([&] { return (last = run(xclip, {"-o", "-selection", "clipboard"}, env)) == want; },
-                           10000);
+        x11test::waitUntil(
+            [&] {
+                return (last = run(xclip, {"-o", "-selection", "clipboard"}, env)) == want;
+            },
+            10000);
         return last;
     };
 
@@ -188,7 +202,8 @@ TEST_F(X11Workbench, EditMenuWorksOnTheSelectionAndTabEndsTheEdit)
     // Ctrl+C on C10: the formula's text, not its value.
     click(3, 10);
     Keys({"ctrl+c"});
-    EXPECT_EQ(clipboardBecomes(QStringLiteral("=AVERAGE(C2:C7)")), QStringLiteral("=AVERAGE(C2:C7)"));
+    EXPECT_EQ(clipboardBecomes(QStringLiteral("=AVERAGE(C2:C7)")),
+              QStringLiteral("=AVERAGE(C2:C7)"));
 
     // Tab in the cell editor commits the text and moves the focus on: what is typed
     // afterwards does not reach the cell.
@@ -202,7 +217,8 @@ TEST_F(X11Workbench, EditMenuWorksOnTheSelectionAndTabEndsTheEdit)
 
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "nothing saved";
-    const QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    const QStringList lines =
+        QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"));
     ASSERT_GT(lines.size(), 12);
     // The first seven fields of a saved row (an empty field may be written as "").
     auto fields = [](const QString& line) {
@@ -212,10 +228,13 @@ TEST_F(X11Workbench, EditMenuWorksOnTheSelectionAndTabEndsTheEdit)
                 x.clear();
         return f.join(u',');
     };
-    EXPECT_EQ(fields(lines[0]), QStringLiteral("Item,Quantity,Unit price,Amount,VAT,Total,Delivery"));
+    EXPECT_EQ(fields(lines[0]),
+              QStringLiteral("Item,Quantity,Unit price,Amount,VAT,Total,Delivery"));
     EXPECT_EQ(fields(lines[1]), QStringLiteral("Pencils,12,0.45,=B2*C2,=D2*$C$12,=D2+E2,=46357"));
     EXPECT_EQ(fields(lines[7]), QStringLiteral("12,abc,,,,,"));
-    EXPECT_EQ(fields(lines[8]), QStringLiteral("Totals,=SUM(B2:B7),,=SUM(D2:D7),=SUM(E2:E7),=SUM(F2:F7),=MAX(G2:G7)"));
+    EXPECT_EQ(
+        fields(lines[8]),
+        QStringLiteral("Totals,=SUM(B2:B7),,=SUM(D2:D7),=SUM(E2:E7),=SUM(F2:F7),=MAX(G2:G7)"));
 }
 
 }  // namespace

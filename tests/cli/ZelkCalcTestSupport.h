@@ -14,7 +14,10 @@
 class ZelkCalcInProcess : public ::testing::Test {
 protected:
     // Writes a file of the folder; its path.
-    QString Write(const QString& name, const QByteArray& bytes) { return WriteTestFile(dir, name, bytes); }
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        return WriteTestFile(dir, name, bytes);
+    }
     // A file of the folder, empty when it cannot be read.
     QByteArray Read(const QString& name)
     {

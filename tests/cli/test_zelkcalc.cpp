@@ -13,7 +13,10 @@ namespace {
 
 class ZelkCalc : public ZelkCalcInProcess {
 protected:
-    QString Sheet(const QByteArray& csv, const QString& name = "sheet.csv") { return Write(name, csv); }
+    QString Sheet(const QByteArray& csv, const QString& name = "sheet.csv")
+    {
+        return Write(name, csv);
+    }
 };
 
 }  // namespace
@@ -44,11 +47,14 @@ TEST_F(ZelkCalc, FormulasRoundTrip)
 TEST_F(ZelkCalc, SetThenGet)
 {
     const QString s = Sheet("1,=A1*10\r\n=B1+A1,\r\n");
-    ASSERT_EQ(Run({"--format", "%g", "--set", "A1=4", "--get", "B1", "--get", "A2", "--get", "a1", s}), 0);
+    ASSERT_EQ(
+        Run({"--format", "%g", "--set", "A1=4", "--get", "B1", "--get", "A2", "--get", "a1", s}),
+        0);
     EXPECT_EQ(out, QByteArray("40\n44\n4\n"));
     // A formula set later reads the earlier sets; R1C1 references work too.
     const QString rc = Sheet("1,=R1C1*10\r\n", "rc.csv");
-    ASSERT_EQ(Run({"--rc", "--format", "%g", "--set", "R1C1=2", "--set", "R2C2==R1C2*2", "--get", "R2C2", rc}),
+    ASSERT_EQ(Run({"--rc", "--format", "%g", "--set", "R1C1=2", "--set", "R2C2==R1C2*2", "--get",
+                   "R2C2", rc}),
               0);
     EXPECT_EQ(out, QByteArray("40\n"));
 }
@@ -65,8 +71,9 @@ TEST_F(ZelkCalc, SortsByWhatTheCellsShow)
     ASSERT_EQ(Run({"--formulas", "--sort", "B:desc", s}), 0);
     EXPECT_EQ(out, QByteArray("b,100,=B1*2\r\nb,10,=B2*2\r\na,9,=B3*2\r\na,=1+1,=B4*2\r\n"));
     // A header row of texts and the rows below the first empty row stay in place.
-    const QString t = Sheet("Item,Qty,Amount\r\nb,10,=B2*2\r\na,9,=B3*2\r\n,,\r\nTotal,=SUM(B2:B3),=SUM(C2:C3)\r\n",
-                            "totals.csv");
+    const QString t = Sheet(
+        "Item,Qty,Amount\r\nb,10,=B2*2\r\na,9,=B3*2\r\n,,\r\nTotal,=SUM(B2:B3),=SUM(C2:C3)\r\n",
+        "totals.csv");
     ASSERT_EQ(Run({"--format", "%g", "--sort", "A", t}), 0);
     EXPECT_EQ(out, QByteArray("Item,Qty,Amount\r\na,9,18\r\nb,10,20\r\n,,\r\nTotal,19,38\r\n"));
     EXPECT_EQ(Run({"--sort", "C:up", s}), 2);

@@ -21,8 +21,10 @@ TEST_F(ZelkCalcFormats, WritesByExtension)
         QByteArray expected;
     } cases[] = {
         {"o.json", "{\"grid\":[[\"a<b\",\"2\",\"6\"]\r\n]}\r\n"},
-        {"o.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<sheet>\r\n<row>\r\n<FIELD0>a&lt;b</FIELD0>\r\n"
-                  "<FIELD1>2</FIELD1>\r\n<FIELD2>6</FIELD2>\r\n</row>\r\n</sheet>\r\n"},
+        {"o.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" "
+         "?>\r\n<sheet>\r\n<row>\r\n<FIELD0>a&lt;b</FIELD0>\r\n"
+         "<FIELD1>2</FIELD1>\r\n<FIELD2>6</FIELD2>\r\n</row>\r\n</sheet>\r\n"},
         {"o.txt", "a<b 2 6 \r\n"},
     };
     for (const Case& c : cases) {
@@ -40,10 +42,11 @@ TEST_F(ZelkCalcFormats, WritesByExtension)
 
 TEST_F(ZelkCalcFormats, ReadsXmlSheets)
 {
-    const QString sheet = Write("in.xml", "<?xml version=\"1.0\"?>\n<sheet>\n"
-                                          "<row><FIELD0>4</FIELD0><FIELD1>=A1*2</FIELD1></row>\n"
-                                          "<row><FIELD0>&lt;x&gt;</FIELD0><FIELD1>=A1+B1</FIELD1></row>\n"
-                                          "</sheet>\n");
+    const QString sheet = Write("in.xml",
+                                "<?xml version=\"1.0\"?>\n<sheet>\n"
+                                "<row><FIELD0>4</FIELD0><FIELD1>=A1*2</FIELD1></row>\n"
+                                "<row><FIELD0>&lt;x&gt;</FIELD0><FIELD1>=A1+B1</FIELD1></row>\n"
+                                "</sheet>\n");
     ASSERT_EQ(Run({"--format", "%g", sheet}), 0) << err.constData();
     EXPECT_EQ(out, QByteArray("4,8\r\n<x>,12\r\n"));
 

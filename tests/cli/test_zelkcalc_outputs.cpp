@@ -56,7 +56,8 @@ TEST_F(ZelkCalcOutputs, DevicesAreWrittenInPlaceAndAFullOneIsAnError)
         const QString target = w.last();
         ASSERT_TRUE(MakeDevice(target, 7));
         EXPECT_EQ(Run(w + QStringList{sheet}), 2) << target.toStdString();
-        EXPECT_TRUE(err.contains("No space left on device")) << target.toStdString() << err.toStdString();
+        EXPECT_TRUE(err.contains("No space left on device"))
+            << target.toStdString() << err.toStdString();
         EXPECT_TRUE(IsCharDevice(target)) << target.toStdString() << " was replaced";
     }
     // A FIFO nobody reads: refused at once instead of waiting for ever, and kept.
@@ -78,23 +79,28 @@ TEST_F(ZelkCalcOutputs, LinksAreFollowedAndReadOnlyFilesKept)
         ASSERT_TRUE(QFile::link(real, link));
         EXPECT_EQ(Run(w + QStringList{sheet}), 0) << link.toStdString() << err.toStdString();
         EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString() << " was replaced";
-        EXPECT_NE(Read(QFileInfo(real).fileName()), QByteArray("old")) << real.toStdString() << " was not written";
+        EXPECT_NE(Read(QFileInfo(real).fileName()), QByteArray("old"))
+            << real.toStdString() << " was not written";
     }
     // The new file of a link: the link's permissions do not count, the target's do.
-    QFile::setPermissions(dir.filePath("real.csv"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(dir.filePath("real.csv"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ASSERT_EQ(Run({"-o", dir.filePath("link.csv"), sheet}), 0);
-    EXPECT_EQ(QFile::permissions(dir.filePath("real.csv")) & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(QFile::permissions(dir.filePath("real.csv")) & 0x0FFF,
+              QFileDevice::ReadUser | QFileDevice::WriteUser);
 
     for (const QStringList& w : Writes(dir.filePath("locked"))) {
         const QString target = w.last();
         Write(QFileInfo(target).fileName(), "old");
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QFile::setPermissions(
+            target, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         EXPECT_EQ(Run(w + QStringList{sheet}), 2) << target.toStdString();
         EXPECT_TRUE(err.contains("Permission denied")) << target.toStdString() << err.toStdString();
         EXPECT_EQ(Read(QFileInfo(target).fileName()), QByteArray("old")) << target.toStdString();
     }
     // Nothing is left behind beside the targets.
-    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString& name :
+         QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
         EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
 }
 
@@ -120,7 +126,8 @@ TEST_F(ZelkCalcOutputs, AFailedWriteKeepsTheOldFile)
     };
     for (const auto& c : cases) {
         const QString target = Write(QString::fromLatin1(c.name), old.toUtf8());
-        QStringList script{"-c", "ulimit -f 1; trap '' XFSZ; exec \"$@\"", "sh", QStringLiteral(ZELKCALC_PATH)};
+        QStringList script{"-c", "ulimit -f 1; trap '' XFSZ; exec \"$@\"", "sh",
+                           QStringLiteral(ZELKCALC_PATH)};
         script << c.args << target << bigSheet;
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -157,7 +164,8 @@ TEST_F(ZelkCalcOutputs, AFailedWriteKeepsTheOldFile)
         if (!MakeDevice(full, 7))
             GTEST_SKIP() << "device nodes cannot be made here (not root)";
         QProcess p;
-        p.start(QStringLiteral(ZELKCALC_PATH), {"-o", "/dev/null", QString::fromLatin1(out), full, sheet});
+        p.start(QStringLiteral(ZELKCALC_PATH),
+                {"-o", "/dev/null", QString::fromLatin1(out), full, sheet});
         ASSERT_TRUE(p.waitForFinished(120000));
         const QByteArray e = p.readAllStandardError();
         EXPECT_EQ(p.exitCode(), 2) << out << e.toStdString();

@@ -19,9 +19,13 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
             GTEST_SKIP() << "poppler-utils not found";
-        sheet = Write(QStringLiteral("sheet.csv"), "Item,Qty,Price\r\nApples,3,=B2*2\r\nPears,5,=B3*2\r\n");
+        sheet = Write(QStringLiteral("sheet.csv"),
+                      "Item,Qty,Price\r\nApples,3,=B2*2\r\nPears,5,=B3*2\r\n");
     }
-    QString Write(const QString& name, const QByteArray& bytes) { return WriteTestFile(dir, name, bytes); }
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        return WriteTestFile(dir, name, bytes);
+    }
     int Run(const QStringList& args)
     {
         QProcess p;
@@ -48,37 +52,48 @@ protected:
 TEST_F(ZelkCalcPdf, PrintsTheSheet)
 {
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
-    ASSERT_EQ(Run({QStringLiteral("--pdf"), pdf, QStringLiteral("-o"), dir.filePath(QStringLiteral("o.csv")), sheet}), 0)
+    ASSERT_EQ(Run({QStringLiteral("--pdf"), pdf, QStringLiteral("-o"),
+                   dir.filePath(QStringLiteral("o.csv")), sheet}),
+              0)
         << err.constData();
     const QString info = Tool(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +1\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +1\n"))))
+        << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("595 x 842 pts"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +sheet\n")))) << info.toStdString();
-    const QString text = Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +sheet\n"))))
+        << info.toStdString();
+    const QString text =
+        Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Apples"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("10.00"))) << text.toStdString();  // the formula's result
+    EXPECT_TRUE(text.contains(QStringLiteral("10.00")))
+        << text.toStdString();  // the formula's result
 }
 
 TEST_F(ZelkCalcPdf, PrintSettingsFromAFile)
 {
-    const QString ini = Write(QStringLiteral("p.ini"),
-                              "[Print]\r\nOrientation=1\r\nTitle=3\r\nTitleText=Fruit list\r\nPageNr=0\r\n");
+    const QString ini =
+        Write(QStringLiteral("p.ini"),
+              "[Print]\r\nOrientation=1\r\nTitle=3\r\nTitleText=Fruit list\r\nPageNr=0\r\n");
     const QString pdf = dir.filePath(QStringLiteral("landscape.pdf"));
-    ASSERT_EQ(Run({QStringLiteral("--pdf"), pdf, QStringLiteral("--print-settings"), ini, sheet}), 0)
+    ASSERT_EQ(Run({QStringLiteral("--pdf"), pdf, QStringLiteral("--print-settings"), ini, sheet}),
+              0)
         << err.constData();
     EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("842 x 595 pts")));
-    EXPECT_TRUE(Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("Fruit list")));
+    EXPECT_TRUE(Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                    .contains(QStringLiteral("Fruit list")));
 }
 
 TEST_F(ZelkCalcPdf, Failures)
 {
     EXPECT_EQ(Run({QStringLiteral("--pdf"), QStringLiteral("/nonexistent-dir/x.pdf"), sheet}), 2);
     EXPECT_TRUE(err.contains("cannot write /nonexistent-dir/x.pdf")) << err.constData();
-    EXPECT_EQ(Run({QStringLiteral("--pdf"), dir.filePath(QStringLiteral("y.pdf")), QStringLiteral("--print-settings"),
-                   dir.filePath(QStringLiteral("missing.ini")), sheet}),
+    EXPECT_EQ(Run({QStringLiteral("--pdf"), dir.filePath(QStringLiteral("y.pdf")),
+                   QStringLiteral("--print-settings"), dir.filePath(QStringLiteral("missing.ini")),
+                   sheet}),
               2);
     EXPECT_TRUE(err.contains("missing.ini")) << err.constData();
-    EXPECT_EQ(Run({QStringLiteral("--print-settings"), dir.filePath(QStringLiteral("p.ini")), sheet}), 2);
+    EXPECT_EQ(
+        Run({QStringLiteral("--print-settings"), dir.filePath(QStringLiteral("p.ini")), sheet}), 2);
     EXPECT_TRUE(err.contains("--print-settings needs --pdf")) << err.constData();
     EXPECT_EQ(Run({QStringLiteral("--pdf")}), 2);
 }

@@ -23,9 +23,10 @@ protected:
     {
         QFile f(dir.filePath("sheet.csv"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Item,Qty,Price,Total\r\n"
-                "Pens,2,1.5,=B2*C2\r\n"
-                "Ink,10,0.25,=B3*C3\r\n");
+        f.write(
+            "Item,Qty,Price,Total\r\n"
+            "Pens,2,1.5,=B2*C2\r\n"
+            "Ink,10,0.25,=B3*C3\r\n");
     }
     // Runs the program without a display; returns its exit code.
     int Run(const QStringList& args)

@@ -19,7 +19,8 @@ struct TExternalResult {
     QByteArray Output;  // what it printed, or why the check could not be made
 };
 
-inline TExternalResult RunExternalCheck(const QString& tool, QStringList args, const QByteArray& input)
+inline TExternalResult RunExternalCheck(const QString& tool, QStringList args,
+                                        const QByteArray& input)
 {
     TExternalResult result;
     if (QStandardPaths::findExecutable(tool).isEmpty()) {
@@ -58,17 +59,18 @@ inline TExternalResult XmlLint(const QByteArray& doc)
 
 inline TExternalResult JsonTool(const QByteArray& doc)
 {
-    return RunExternalCheck(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("json.tool")}, doc);
+    return RunExternalCheck(QStringLiteral("python3"),
+                            {QStringLiteral("-m"), QStringLiteral("json.tool")}, doc);
 }
 
 // In a test body only (a missing tool returns from it as skipped).
-#define ZELK_EXPECT_ACCEPTED_(check, doc)                                                          \
-    do {                                                                                           \
-        const TExternalResult r_ = check(doc);                                                     \
-        if (r_.Status == TExternalResult::Missing)                                                 \
-            GTEST_SKIP() << r_.Output.constData();                                                 \
-        ASSERT_EQ(r_.Status, TExternalResult::Ran) << r_.Output.constData();                      \
-        EXPECT_TRUE(r_.Ok) << r_.Output.constData() << "\n" << (doc).constData();                  \
+#define ZELK_EXPECT_ACCEPTED_(check, doc)                                         \
+    do {                                                                          \
+        const TExternalResult r_ = check(doc);                                    \
+        if (r_.Status == TExternalResult::Missing)                                \
+            GTEST_SKIP() << r_.Output.constData();                                \
+        ASSERT_EQ(r_.Status, TExternalResult::Ran) << r_.Output.constData();      \
+        EXPECT_TRUE(r_.Ok) << r_.Output.constData() << "\n" << (doc).constData(); \
     } while (0)
 
 #define EXPECT_WELL_FORMED_XML(doc) ZELK_EXPECT_ACCEPTED_(XmlLint, doc)

@@ -10,13 +10,15 @@ using namespace Qt::Literals::StringLiterals;
 TEST(HtmlExport, TableOpeningTag)
 {
     THTMLSettings st;
-    EXPECT_EQ(HtmlTableOpenTag(st), u"<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\"  width=\"100%\">"_s);
+    EXPECT_EQ(HtmlTableOpenTag(st),
+              u"<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\"  width=\"100%\">"_s);
     st.SetSummary(u"Sum %1 \"q\""_s);
     st.SetTableStyle(u"style=\"x\""_s);
     st.SetBorderSize(2);
     st.SetWidth(50);
-    EXPECT_EQ(HtmlTableOpenTag(st),
-              u"<table border=\"2\" cellspacing=\"0\" cellpadding=\"0\" summary=\"Sum %1 &quot;q&quot;\"  style=\"x\"  width=\"50%\">"_s);
+    EXPECT_EQ(
+        HtmlTableOpenTag(st),
+        u"<table border=\"2\" cellspacing=\"0\" cellpadding=\"0\" summary=\"Sum %1 &quot;q&quot;\"  style=\"x\"  width=\"50%\">"_s);
 }
 
 TEST(HtmlExport, SettingsAssignKeepsImagesAndWidths)
@@ -49,17 +51,20 @@ TEST(HtmlExport, StyleClassesAreSharedAndOrdered)
     bold.Italic = true;
     bold.HAlign = 1;
     bold.VAlign = 2;
-    EXPECT_EQ(HtmlStyleClassText(plain),
-              u"background-color: #FFFFFF;color: #0000FF;font-size:8pt;font-family: Tahoma;vertical-align: top"_s);
+    EXPECT_EQ(
+        HtmlStyleClassText(plain),
+        u"background-color: #FFFFFF;color: #0000FF;font-size:8pt;font-family: Tahoma;vertical-align: top"_s);
     EXPECT_EQ(HtmlStyleClassText(bold),
-              u"background-color: #FFFFFF;color: #0000FF;font-size:8pt;font-style: italic;font-weight: bold;"
+              u"background-color: #FFFFFF;color: #0000FF;font-size:8pt;font-style: "
+              u"italic;font-weight: bold;"
               u"font-family: Tahoma;text-align: right;vertical-align: bottom"_s);
     THtmlStyleClasses classes;
     EXPECT_EQ(classes.IndexOf(HtmlStyleClassText(plain)), 0);
     EXPECT_EQ(classes.IndexOf(HtmlStyleClassText(plain)), 0);
     EXPECT_EQ(classes.IndexOf(HtmlStyleClassText(bold)), 1);
-    EXPECT_EQ(classes.StyleBlock(), u"<style>\r\n.c0 {"_s + HtmlStyleClassText(plain) + u"}\r\n.c1 {"_s +
-                                        HtmlStyleClassText(bold) + u"}\r\n</style>\r\n"_s);
+    EXPECT_EQ(classes.StyleBlock(), u"<style>\r\n.c0 {"_s + HtmlStyleClassText(plain) +
+                                        u"}\r\n.c1 {"_s + HtmlStyleClassText(bold) +
+                                        u"}\r\n</style>\r\n"_s);
     EXPECT_EQ(HtmlColorHex(0x0A0B0C), u"0A0B0C"_s);
 }
 
@@ -71,8 +76,11 @@ TEST(HtmlExport, CellLines)
         QString expected;
     } cases[] = {
         {{0, 0, 0, true, -1, u"x"_s, false}, false, u"<td class=\"c0\">x</td>"_s},
-        {{3, 1, 2, true, -1, u"x"_s, false}, false, u"<td class=\"c3\" colspan=\"2\" rowspan=\"3\">x</td>"_s},
-        {{0, 0, 4, false, 50, u"x"_s, false}, false,
+        {{3, 1, 2, true, -1, u"x"_s, false},
+         false,
+         u"<td class=\"c3\" colspan=\"2\" rowspan=\"3\">x</td>"_s},
+        {{0, 0, 4, false, 50, u"x"_s, false},
+         false,
          u"<td class=\"c0\" rowspan=\"5\" nowrap=\"nowrap\" width=50>x</td>"_s},
         {{0, 0, 0, true, 80, u"x"_s, false}, true, u"<td class=\"c0\" width=\"80\">x</td>"_s},
         {{0, 0, 0, true, -1, u""_s, true}, false, u"<td class=\"c0\"></TD>"_s},
@@ -88,11 +96,13 @@ TEST(HtmlExport, EntityConversion)
         QString html, xhtml;
     } cases[] = {
         {u"a<b"_s, u"a&lt;b"_s, u"a&lt;b"_s},
-        {u"R&D \"x\" *amp; >"_s, u"R&amp;D &quot;x&quot; &amp; &gt;"_s, u"R&amp;D &quot;x&quot; &amp; &gt;"_s},
+        {u"R&D \"x\" *amp; >"_s, u"R&amp;D &quot;x&quot; &amp; &gt;"_s,
+         u"R&amp;D &quot;x&quot; &amp; &gt;"_s},
         {u"\u00e9\u00c8\u00f6\u00c2\u00e7\u00d8\u00e5\u00a9\u00ae\u20ac\u00ab\u00bb"_s,
          u"&eacute;&Egrave;&ouml;&Acirc;&ccedil;&Oslash;&aring;&copy;&reg;&euro;&laquo;&raquo;"_s,
          u"&#233;&#200;&#246;&#194;&#231;&#216;&#229;&#169;&#174;&#8364;&#171;&#187;"_s},
-        {u"\u00e3\u00c3\u00f5\u00d5\u00df"_s, u"\u00e3\u00c3\u00f5\u00d5\u00df"_s, u"\u00e3\u00c3\u00f5\u00d5\u00df"_s},
+        {u"\u00e3\u00c3\u00f5\u00d5\u00df"_s, u"\u00e3\u00c3\u00f5\u00d5\u00df"_s,
+         u"\u00e3\u00c3\u00f5\u00d5\u00df"_s},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HtmlConvertSpecialChars(c.in, false), c.html);
@@ -123,7 +133,8 @@ TEST(HtmlExport, AddressStep)
     for (const Case& c : cases) {
         const bool markup = c.text.startsWith(u'<');
         const QString shown = markup ? c.text : HtmlEscape(c.text);
-        EXPECT_EQ(HtmlAddressStep(c.text, shown, c.full, c.xhtml), c.expected) << c.text.toStdString();
+        EXPECT_EQ(HtmlAddressStep(c.text, shown, c.full, c.xhtml), c.expected)
+            << c.text.toStdString();
     }
 }
 
@@ -154,9 +165,10 @@ TEST(HtmlExport, XhtmlPrologIsWellFormed)
     THtmlCellStyle st;
     st.Family = u"A & B"_s;
     classes.IndexOf(HtmlStyleClassText(st));
-    const QString doc = XhtmlProlog() + u"<head><title></title>"_s + classes.StyleBlock(true) +
-                        u"</head><body><table><tr>"_s +
-                        HtmlCellLine({0, 1, 0, false, 5, HtmlConvertSpecialChars(u"\u00e9 & <x>"), false}, true) +
-                        u"</tr></table>"_s + XhtmlEpilog();
+    const QString doc =
+        XhtmlProlog() + u"<head><title></title>"_s + classes.StyleBlock(true) +
+        u"</head><body><table><tr>"_s +
+        HtmlCellLine({0, 1, 0, false, 5, HtmlConvertSpecialChars(u"\u00e9 & <x>"), false}, true) +
+        u"</tr></table>"_s + XhtmlEpilog();
     EXPECT_WELL_FORMED_XML(doc.toUtf8());
 }

@@ -19,8 +19,10 @@ TEST(JsonExport, LinesOfTheFormat)
         QByteArray expected;
     } cases[] = {
         {u""_s, {}, "{\"grid\":[[\"1\",\"2\"]\r\n,[\"3\",\"4\"]\r\n]}\r\n"},
-        {u"r"_s, {u"A"_s, u"B"_s},
-         "{\"grid\":[{\"r\":[{\"A\":\"1\"},{\"B\":\"2\"}]}\r\n,{\"r\":[{\"A\":\"3\"},{\"B\":\"4\"}]}\r\n]}\r\n"},
+        {u"r"_s,
+         {u"A"_s, u"B"_s},
+         "{\"grid\":[{\"r\":[{\"A\":\"1\"},{\"B\":\"2\"}]}\r\n,{\"r\":[{\"A\":\"3\"},{\"B\":\"4\"}]"
+         "}\r\n]}\r\n"},
         // Too few names for the columns: none are used.
         {u"r"_s, {u"A"_s}, "{\"grid\":[{\"r\":[\"1\",\"2\"]}\r\n,{\"r\":[\"3\",\"4\"]}\r\n]}\r\n"},
     };
@@ -44,13 +46,15 @@ TEST(JsonExport, AnyTextGivesValidJson)
     TJsonExportWriter w(u"rec\"ord"_s, {name}, 1);
     w.Row({nasty});
     const QByteArray doc = w.Finish();
-    EXPECT_TRUE(doc.startsWith("{\"grid\":[{\"rec\\\"ord\":[{\"na\\\"me\\\\\":\"say \\\"hi\\\" \\\\ back"))
+    EXPECT_TRUE(
+        doc.startsWith("{\"grid\":[{\"rec\\\"ord\":[{\"na\\\"me\\\\\":\"say \\\"hi\\\" \\\\ back"))
         << doc.constData();
     EXPECT_VALID_JSON(doc);
     QJsonParseError err;
     const QJsonDocument parsed = QJsonDocument::fromJson(doc, &err);
     ASSERT_EQ(err.error, QJsonParseError::NoError) << err.errorString().toStdString();
-    const QJsonValue cell = parsed.object()[u"grid"_s].toArray()[0].toObject()[u"rec\"ord"_s].toArray()[0];
+    const QJsonValue cell =
+        parsed.object()[u"grid"_s].toArray()[0].toObject()[u"rec\"ord"_s].toArray()[0];
     EXPECT_EQ(cell.toObject()[name].toString(), nasty);
 }
 

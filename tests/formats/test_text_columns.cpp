@@ -42,7 +42,8 @@ std::vector<TFieldRec> ReadFixed(const QString& text, std::vector<int32_t> posit
 
 TEST(AlignedListing, ColumnsAreTheirWidestTextPlusOneSpace)
 {
-    const std::vector<std::vector<TAlignedCell>> rows = {{{u"ab"_s}, {u"c"_s}}, {{u"d"_s}, {u"efg"_s}}};
+    const std::vector<std::vector<TAlignedCell>> rows = {{{u"ab"_s}, {u"c"_s}},
+                                                         {{u"d"_s}, {u"efg"_s}}};
     TAlignedListing listing({2, 3}, false);
     QStringList lines;
     for (const auto& row : rows)
@@ -58,7 +59,7 @@ TEST(AlignedListing, AlignmentPadsInFront)
         TTextColumnAlign align;
         QString expected;
     } cases[] = {
-        {u"7"_s, 4, tcaRight, u"   7"_s},   {u"123"_s, 4, tcaRight, u" 123"_s},
+        {u"7"_s, 4, tcaRight, u"   7"_s},      {u"123"_s, 4, tcaRight, u" 123"_s},
         {u"12345"_s, 4, tcaRight, u"12345"_s}, {u"ab"_s, 4, tcaCenter, u" ab "_s},
         {u"a"_s, 4, tcaCenter, u"  a  "_s},  // an odd difference ends one wider
         {u"a"_s, 4, tcaLeft, u"a"_s},
@@ -108,8 +109,12 @@ TEST(FixedWidth, ReaderTakesFieldsFromStartPositions)
               (std::vector<TFieldRec>{{0, 0, u"abcde"_s}, {0, 1, u"fgh"_s}, {0, 2, u"ij"_s}}));
     // Positions are sorted; short lines give what exists; CR LF, LF and CR end lines.
     EXPECT_EQ(ReadFixed(u"ab  cd\r\nx\nlonger line\r"_s, {3, 1}, true),
-              (std::vector<TFieldRec>{{0, 0, u"ab"_s}, {0, 1, u"cd"_s}, {1, 0, u"x"_s}, {1, 1, u""_s},
-                                      {2, 0, u"lo"_s}, {2, 1, u"nger line"_s}}));
+              (std::vector<TFieldRec>{{0, 0, u"ab"_s},
+                                      {0, 1, u"cd"_s},
+                                      {1, 0, u"x"_s},
+                                      {1, 1, u""_s},
+                                      {2, 0, u"lo"_s},
+                                      {2, 1, u"nger line"_s}}));
     EXPECT_EQ(ReadFixed(u" a  b \r\n"_s, {1, 4}, false),
               (std::vector<TFieldRec>{{0, 0, u" a "_s}, {0, 1, u" b "_s}}));
     // At most two lines.

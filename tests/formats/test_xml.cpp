@@ -46,7 +46,10 @@ public:
     {
         Headers.push_back({col, attribute ? 1 : 0, name});
     }
-    void Cell(int col, int row, const QString& value) override { Cells.push_back({col, row, value}); }
+    void Cell(int col, int row, const QString& value) override
+    {
+        Cells.push_back({col, row, value});
+    }
     std::vector<TCellRec> Headers;  // Row: 1 for an attribute name
     std::vector<TCellRec> Cells;
 };
@@ -63,13 +66,14 @@ std::vector<TCellRec> Read(const QByteArray& doc, TXmlImportOptions o = {})
 TEST(XmlExport, WritesTheDeclarationListRecordsAndEscapedFields)
 {
     const QByteArray doc = Export(ListRow(), {{u"a<b"_s, u"R&D"_s}});
-    EXPECT_EQ(doc, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n"
-                   "<list>\r\n"
-                   "<row>\r\n"
-                   "<FIELD0>a&lt;b</FIELD0>\r\n"
-                   "<FIELD1>R&amp;D</FIELD1>\r\n"
-                   "</row>\r\n"
-                   "</list>\r\n");
+    EXPECT_EQ(doc,
+              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n"
+              "<list>\r\n"
+              "<row>\r\n"
+              "<FIELD0>a&lt;b</FIELD0>\r\n"
+              "<FIELD1>R&amp;D</FIELD1>\r\n"
+              "</row>\r\n"
+              "</list>\r\n");
     EXPECT_WELL_FORMED_XML(doc);
 }
 
@@ -85,7 +89,10 @@ TEST(XmlExport, EmptyFieldsAndFieldNames)
         {true, true, {}, "<FIELD0>x</FIELD0>\r\n<FIELD1>&quot;&quot;</FIELD1>\r\n"},
         {true, false, {u"first name"_s}, "<first_name>x</first_name>\r\n<FIELD1></FIELD1>\r\n"},
         {true, false, {u"2nd"_s, u""_s}, "<_2nd>x</_2nd>\r\n<_></_>\r\n"},
-        {true, false, {u"a:b"_s, u"\u00e9t\u00e9"_s}, "<a_b>x</a_b>\r\n<\xe9t\xe9></\xe9t\xe9>\r\n"},
+        {true,
+         false,
+         {u"a:b"_s, u"\u00e9t\u00e9"_s},
+         "<a_b>x</a_b>\r\n<\xe9t\xe9></\xe9t\xe9>\r\n"},
     };
     for (const Case& c : cases) {
         TXmlExportOptions o = ListRow();
@@ -114,7 +121,8 @@ TEST(XmlExport, BytesAreInTheDeclaredEncoding)
         TXmlExportOptions o = ListRow();
         o.Encoding = QString::fromLatin1(c.name);
         const QByteArray doc = Export(o, {{text}});
-        EXPECT_TRUE(doc.startsWith("<?xml version=\"1.0\" encoding=\"" + QByteArray(c.name) + "\" ?>"));
+        EXPECT_TRUE(
+            doc.startsWith("<?xml version=\"1.0\" encoding=\"" + QByteArray(c.name) + "\" ?>"));
         EXPECT_TRUE(doc.contains(c.field)) << c.name << ": " << doc.constData();
         EXPECT_WELL_FORMED_XML(doc);
         // Read back, the text is the same.
@@ -152,13 +160,14 @@ TEST(XmlExport, AnyTextStaysWellFormedAndReadsBack)
 
 TEST(XmlImport, RecordsFieldsAttributesAndHeaders)
 {
-    const QByteArray doc = "<?xml version=\"1.0\"?>\n"
-                           "<list>\n"
-                           "  <row id=\"1\" name=\"a\"/>\n"
-                           "  <row id=\"2\" name=\"b &amp; c\"/>\n"
-                           "  <rec><x>1</x><y/><z> </z></rec>\n"
-                           "  <rec><x>&amp;lt;<![CDATA[<raw>]]></x></rec>\n"
-                           "</list>\n";
+    const QByteArray doc =
+        "<?xml version=\"1.0\"?>\n"
+        "<list>\n"
+        "  <row id=\"1\" name=\"a\"/>\n"
+        "  <row id=\"2\" name=\"b &amp; c\"/>\n"
+        "  <rec><x>1</x><y/><z> </z></rec>\n"
+        "  <rec><x>&amp;lt;<![CDATA[<raw>]]></x></rec>\n"
+        "</list>\n";
     TRecorder r;
     TXmlRecordReader::Read(doc, {}, r);
     EXPECT_EQ(r.Cells, (std::vector<TCellRec>{{0, 0, u"1"_s},
@@ -182,14 +191,23 @@ TEST(XmlImport, QuotedEmptyAndNestedLevels)
     EXPECT_EQ(Read("<l><r><a>&quot;&quot;</a><b>\"\"x</b></r></l>", quoted),
               (std::vector<TCellRec>{{0, 0, u""_s}, {1, 0, u"\"\"x"_s}}));
 
-    const QByteArray nested = "<l><r k=\"1\"><g><a>x</a><b>y</b></g><g><a>z</a><b>w</b></g></r>"
-                              "<r k=\"2\"/></l>";
-    EXPECT_EQ(Read(nested), (std::vector<TCellRec>{{0, 0, u"1"_s}, {1, 0, u"x"_s}, {2, 0, u"y"_s},
-                                                   {3, 0, u"z"_s}, {4, 0, u"w"_s}, {0, 1, u"2"_s}}));
+    const QByteArray nested =
+        "<l><r k=\"1\"><g><a>x</a><b>y</b></g><g><a>z</a><b>w</b></g></r>"
+        "<r k=\"2\"/></l>";
+    EXPECT_EQ(Read(nested), (std::vector<TCellRec>{{0, 0, u"1"_s},
+                                                   {1, 0, u"x"_s},
+                                                   {2, 0, u"y"_s},
+                                                   {3, 0, u"z"_s},
+                                                   {4, 0, u"w"_s},
+                                                   {0, 1, u"2"_s}}));
     TXmlImportOptions levels;
     levels.LevelToRow = true;
-    EXPECT_EQ(Read(nested, levels), (std::vector<TCellRec>{{0, 0, u"1"_s}, {1, 1, u"x"_s}, {2, 1, u"y"_s},
-                                                           {1, 2, u"z"_s}, {2, 2, u"w"_s}, {0, 3, u"2"_s}}));
+    EXPECT_EQ(Read(nested, levels), (std::vector<TCellRec>{{0, 0, u"1"_s},
+                                                           {1, 1, u"x"_s},
+                                                           {2, 1, u"y"_s},
+                                                           {1, 2, u"z"_s},
+                                                           {2, 2, u"w"_s},
+                                                           {0, 3, u"2"_s}}));
 }
 
 TEST(XmlImport, MalformedDocumentsRaiseWithLineAndReportNothing)
@@ -197,12 +215,13 @@ TEST(XmlImport, MalformedDocumentsRaiseWithLineAndReportNothing)
     QByteArray deep;
     for (int i = 0; i < 100000; ++i)
         deep += "<a>";
-    const QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaaaaaaaa\">"
-                              "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-                              "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
-                              "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
-                              "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
-                              "<l><r><a>&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;</a></r></l>";
+    const QByteArray laughs =
+        "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaaaaaaaa\">"
+        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+        "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+        "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
+        "<l><r><a>&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;</a></r></l>";
     struct Case {
         QByteArray doc;
         qint64 line;
@@ -223,7 +242,8 @@ TEST(XmlImport, MalformedDocumentsRaiseWithLineAndReportNothing)
             ADD_FAILURE() << "accepted: " << c.doc.left(60).constData();
         } catch (const TXmlImportError& e) {
             EXPECT_GT(e.Code, 0);
-            EXPECT_EQ(e.Line, c.line) << c.doc.left(60).constData() << ": " << e.Reason.toStdString();
+            EXPECT_EQ(e.Line, c.line)
+                << c.doc.left(60).constData() << ": " << e.Reason.toStdString();
             EXPECT_FALSE(e.Reason.isEmpty());
         }
         EXPECT_TRUE(r.Cells.empty());
@@ -252,8 +272,9 @@ TEST(XmlImport, AttributesPerElementAreBounded)
     }
     EXPECT_TRUE(r.Cells.empty());
     // At the bound, and with many more in comments, CDATA, texts and values, all is read.
-    const QByteArray ok = "<l><!--<x" + attrs(2 * max, '"') + ">--><r" + attrs(max, '\'') + "><b><![CDATA[<y" + attrs(2 * max, '"')
-                          + ">]]></b><c q='" + attrs(2 * max, '"') + "'/></r></l>";
+    const QByteArray ok = "<l><!--<x" + attrs(2 * max, '"') + ">--><r" + attrs(max, '\'') +
+                          "><b><![CDATA[<y" + attrs(2 * max, '"') + ">]]></b><c q='" +
+                          attrs(2 * max, '"') + "'/></r></l>";
     EXPECT_EQ(Read(ok).size(), size_t(max) + 2);
     // The guard gives the same answer fed one byte at a time (a package's part
     // reaches it in pieces), and bounds a text's length when asked to.
@@ -267,7 +288,8 @@ TEST(XmlImport, AttributesPerElementAreBounded)
         EXPECT_EQ(fed, doc == ok);
     }
     TXmlAttributeGuard texts(max, 100);
-    EXPECT_TRUE(texts.Feed("<a b='", 6) && texts.Feed(QByteArray(100, 'x').constData(), 100) && texts.Feed("'>", 2));
+    EXPECT_TRUE(texts.Feed("<a b='", 6) && texts.Feed(QByteArray(100, 'x').constData(), 100) &&
+                texts.Feed("'>", 2));
     EXPECT_FALSE(texts.Feed(QByteArray(101, ' ').constData(), 101));
     EXPECT_TRUE(texts.TextTooLong());
 }
@@ -275,8 +297,9 @@ TEST(XmlImport, AttributesPerElementAreBounded)
 // Mutated documents: every one is either read or refused, never a crash.
 TEST(XmlImport, MutatedDocumentsAreReadOrRefused)
 {
-    const QByteArray seed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<l a=\"1\"><r x=\"&amp;\"><f>t&#13;</f>"
-                            "<g><![CDATA[c]]></g><h/></r><r>\xc3\xa9</r></l>\n";
+    const QByteArray seed =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<l a=\"1\"><r x=\"&amp;\"><f>t&#13;</f>"
+        "<g><![CDATA[c]]></g><h/></r><r>\xc3\xa9</r></l>\n";
     uint32_t state = 7;
     auto next = [&state] { return state = state * 1103515245u + 12345u; };
     int refused = 0;

@@ -13,7 +13,9 @@
 class FakeSheet : public ICellSource {
 public:
     FakeSheet(int32_t cols, int32_t rows, int32_t fixedCols = 1, int32_t fixedRows = 1)
-        : FCols(cols), FRows(rows), FFixedCols(fixedCols), FFixedRows(fixedRows) {}
+        : FCols(cols), FRows(rows), FFixedCols(fixedCols), FFixedRows(fixedRows)
+    {
+    }
 
     int32_t ColCount() const override { return FCols; }
     int32_t RowCount() const override { return FRows; }
@@ -62,7 +64,11 @@ public:
     // Grid coordinates (fixed cells counted).
     void Set(int32_t col, int32_t row, const QString& text) { FTexts[{col, row}] = text; }
     void Cache(int32_t col, int32_t row, const TFormulaValue& v) { FCache[{col, row}] = v; }
-    void SetSize(int32_t cols, int32_t rows) { FCols = cols; FRows = rows; }
+    void SetSize(int32_t cols, int32_t rows)
+    {
+        FCols = cols;
+        FRows = rows;
+    }
 
     std::function<int32_t(int32_t)> DisplRow;
     const TCellNameList* Names = nullptr;

@@ -65,7 +65,8 @@ public:
         errParam = 0;
         return Functions.at(n)(p, errType);
     }
-    QString CalcStrFunction(const QString& n, const QStringList& p, int& errType, int& errParam) override
+    QString CalcStrFunction(const QString& n, const QStringList& p, int& errType,
+                            int& errParam) override
     {
         StrCalls.push_back(p);
         errType = 0;
@@ -86,8 +87,10 @@ protected:
     double Num(const QString& expr)
     {
         EvalResult r = Eval(expr);
-        EXPECT_TRUE(r.Value.IsNumber()) << expr.toStdString() << " gave text " << r.Value.Text.toStdString();
-        EXPECT_TRUE(r.Errors.empty()) << expr.toStdString() << " raised " << r.Code() << " at " << r.Pos();
+        EXPECT_TRUE(r.Value.IsNumber())
+            << expr.toStdString() << " gave text " << r.Value.Text.toStdString();
+        EXPECT_TRUE(r.Errors.empty())
+            << expr.toStdString() << " raised " << r.Code() << " at " << r.Pos();
         return r.Value.Number;
     }
     QString Text(const QString& expr)

@@ -6,4 +6,7 @@
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const TGridCoord& c, std::ostream* os) { *os << '(' << c.X << ", " << c.Y << ')'; }
+inline void PrintTo(const TGridCoord& c, std::ostream* os)
+{
+    *os << '(' << c.X << ", " << c.Y << ')';
+}

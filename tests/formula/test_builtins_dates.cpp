@@ -14,19 +14,30 @@ TEST_F(BuiltinTest, DateAndTimeParts)
     PutNumber("A1", Inf);
     PutNumber("A2", NaN);
     CheckNumbers({
-        {"YEAR(36526)", 2000}, {"MONTH(36526)", 1}, {"DAY(36526)", 1},
-        {"WEEKDAY(36526)", 7}, {"WEEKDAY(36527)", 1},
+        {"YEAR(36526)", 2000},
+        {"MONTH(36526)", 1},
+        {"DAY(36526)", 1},
+        {"WEEKDAY(36526)", 7},
+        {"WEEKDAY(36527)", 1},
         {"YEAR(36526.99)", 2000},
-        {"MONTH(36585)", 2}, {"DAY(36585)", 29},  // 29 February 2000
-        {"YEAR(0)", 1899}, {"MONTH(0)", 12}, {"DAY(0)", 30},
-        {"YEAR(-1)", 1899}, {"DAY(-1)", 29},
-        {"YEAR(-693593)", 1}, {"DAY(-693593)", 1},   // 1 January 0001
-        {"YEAR(2958465)", 9999}, {"DAY(2958465)", 31},
-        {"HOUR(0.75)", 18}, {"MINUTE(0.75)", 0},
+        {"MONTH(36585)", 2},
+        {"DAY(36585)", 29},  // 29 February 2000
+        {"YEAR(0)", 1899},
+        {"MONTH(0)", 12},
+        {"DAY(0)", 30},
+        {"YEAR(-1)", 1899},
+        {"DAY(-1)", 29},
+        {"YEAR(-693593)", 1},
+        {"DAY(-693593)", 1},  // 1 January 0001
+        {"YEAR(2958465)", 9999},
+        {"DAY(2958465)", 31},
+        {"HOUR(0.75)", 18},
+        {"MINUTE(0.75)", 0},
         {"HOUR(36526.5)", 12},
-        {"MINUTE(5/1440)", 5}, {"SECOND(30/86400)", 30},
+        {"MINUTE(5/1440)", 5},
+        {"SECOND(30/86400)", 30},
         {"HOUR(-1.25)", 6},  // 29 December 1899 06:00
-                // Beyond the calendar: error 3 at arg, the slot keeps the argument.
+                             // Beyond the calendar: error 3 at arg, the slot keeps the argument.
         {"YEAR(-693594)", -693594, 3, 6},
         {"MONTH(3000000)", 3000000, 3, 7},
         {"DAY(1E300)", 1e300, 3, 5},

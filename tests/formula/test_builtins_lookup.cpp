@@ -43,8 +43,8 @@ TEST_F(LookupTest, Match)
         {"MATCH(\">3\";D1:D5)", 4},
         {"MATCH(3;D1:D5)", 3},
         {"MATCH(\"zzz\";E1:E5)", -1},
-        {"MATCH(\"x\";\"abc\")", -1},     // no range
-        {"MATCH(\"NAÏVE\";H1:H1)", 1},    // wide texts are decoded first
+        {"MATCH(\"x\";\"abc\")", -1},   // no range
+        {"MATCH(\"NAÏVE\";H1:H1)", 1},  // wide texts are decoded first
         {"MATCH(\"x\")", 0, 7, 1},
         {"MATCH(1;2;3)", 0, 7, 1},
         {"1+MATCH(1)", 1, 7, 3},
@@ -54,7 +54,7 @@ TEST_F(LookupTest, Match)
 TEST_F(LookupTest, Lookup)
 {
     CheckTexts({
-        {"LOOKUP(\"banana\";E1:E5;D1:D5)", "3"},   // text, though it looks like a number
+        {"LOOKUP(\"banana\";E1:E5;D1:D5)", "3"},  // text, though it looks like a number
         {"LOOKUP(\">4\";D1:D5;E1:E5)", "date"},
     });
 }
@@ -68,22 +68,23 @@ TEST_F(LookupTest, LookupWithoutMatchLeavesTheTextSlot)
     EXPECT_EQ(r.Code(), 0);
     EXPECT_TRUE(r.Value.IsNumber());
     CheckNumbers({{"LOOKUP(\"d*\";E1:E5;D1:D2)", 0},  // no item at that index: nothing assigned
-                  {"LOOKUP(1;2)", 0, 7, 1}, {"LOOKUP(1;D1:D2;D1:D2;4)", 0, 7, 1}});
+                  {"LOOKUP(1;2)", 0, 7, 1},
+                  {"LOOKUP(1;D1:D2;D1:D2;4)", 0, 7, 1}});
 }
 
 TEST_F(LookupTest, IndexIsColumnFirst)
 {
     CheckTexts({
-        {"INDEX(F1:G2;2;1)", "7"},        // column 2, row 1: G1, as text
-        {"INDEX(F1:G2;1;2)", "world"},    // column 1, row 2
+        {"INDEX(F1:G2;2;1)", "7"},      // column 2, row 1: G1, as text
+        {"INDEX(F1:G2;1;2)", "world"},  // column 1, row 2
         {"INDEX(D1:E5;2;1)", "apple"},
         {"INDEX(D1:E5;1;2)", "2"},
-        {"INDEX(D1:D2;1;5)", "5"},        // offsets are not limited to the range
+        {"INDEX(D1:D2;1;5)", "5"},  // offsets are not limited to the range
         {"INDEX(D1:D2;2;3)", "banana"},
-        {"INDEX(D1:D2;1;0)", "0"},        // the header row above reads as 0
+        {"INDEX(D1:D2;1;0)", "0"},  // the header row above reads as 0
     });
     CheckNumbers({
-        {"INDEX(D1;1;1)", 0},             // not a range: nothing assigned
+        {"INDEX(D1;1;1)", 0},  // not a range: nothing assigned
         {"INDEX(1;2)", 0, 7, 1},
         {"INDEX(D1:D2;2;\"x\")", 0, 3, 1},
         {"INDEX(D1:D2;1.5;1)", 0, 3, 1},

@@ -26,21 +26,21 @@ TEST_F(StatsTest, SumsAndAverages)
         {"SUM(1;2;3)", 6},
         {"SUM(A1:A3)", 8},
         {"SUM(A1:A3;10)", 18},
-        {"SUM(C1:C3)", 2},          // text and empty cells add 0
+        {"SUM(C1:C3)", 2},  // text and empty cells add 0
         {"PRODUCT(2;3;4)", 24},
-        {"PRODUCT(A1:A3)", 0},      // the empty cell counts as 0
+        {"PRODUCT(A1:A3)", 0},  // the empty cell counts as 0
         {"PRODUCT(A2:A3)", 15},
         {"AVERAGE(A1:A3)", 8.0 / 3},  // the empty cell is counted
         {"AVERAGE(C1:C3)", 2.0 / 3},
         {"AVERAGE(4)", 4},
-        {"MIN(A1:A3)", 3},          // the empty cell is skipped
+        {"MIN(A1:A3)", 3},  // the empty cell is skipped
         {"MAX(A1:A3)", 5},
-        {"MIN(C1:C3)", 0},          // a text cell is not empty: it counts as 0
+        {"MIN(C1:C3)", 0},  // a text cell is not empty: it counts as 0
         {"MAX(-1;-5)", -1},
-        {"MIN(A1)", 0},             // a single reference is a value, not a range
+        {"MIN(A1)", 0},  // a single reference is a value, not a range
         {"SUM(1E308;1E308)", Inf, 15, 5},
         {"PRODUCT(1E200;1E200)", Inf, 15, 9},
-        {"SUM(B5:A1)", 0, 7, 5},    // a reversed range yields no values
+        {"SUM(B5:A1)", 0, 7, 5},  // a reversed range yields no values
     });
 }
 
@@ -57,11 +57,11 @@ TEST_F(StatsTest, SpreadsAreStable)
         {"STDEVP(2;4;4;4;5;5;7;9)", 2},
         {"VAR(2;4;4;4;5;5;7;9)", 32.0 / 7},
         {"DEVSQ(2;4;4;4;5;5;7;9)", 32},
-        {"VAR(1E9+1;1E9+2;1E9+3)", 1},   // large offset, small spread
+        {"VAR(1E9+1;1E9+2;1E9+3)", 1},          // large offset, small spread
         {"STDEV(A1:A3)", std::sqrt(19.0 / 3)},  // 0, 5, 3: the empty cell is a 0
         {"STDEVP(7)", 0},
         {"DEVSQ(5)", 0},
-        {"STDEV(1)", 0, 7, 7},   // at arg
+        {"STDEV(1)", 0, 7, 7},  // at arg
         {"VAR(1)", 0, 7, 5},
     });
     // Never negative and never NaN on nearly equal values.
@@ -107,16 +107,16 @@ TEST_F(StatsTest, CountIfUsesTheMatcher)
         {"COUNTIF(D1:D5;\"3\")", 1},
         {"COUNTIF(D1:D5;3)", 1},
         {"COUNTIF(D1:D5;\"!3\")", 4},
-        {"COUNTIF(D1:D6;\">0\")", 5},    // the empty text is below "0"
-        {"COUNTIF(E6;\">9\")", 1},       // numerically, "10" > "9"
-        {"COUNTIF(E1:E6;\"AP*\")", 2},   // any letter case
+        {"COUNTIF(D1:D6;\">0\")", 5},   // the empty text is below "0"
+        {"COUNTIF(E6;\">9\")", 1},      // numerically, "10" > "9"
+        {"COUNTIF(E1:E6;\"AP*\")", 2},  // any letter case
         {"COUNTIF(E1:E6;\"a*\")", 3},
         {"COUNTIF(E1:E6;\"!AP*\")", 4},
         {"COUNTIF(E1:E6;\"?????\")", 1},
         {"COUNTIF(E1:E6;\"*AN*\")", 1},
         {"COUNTIF(E1:E6;\"*\")", 6},
         {"COUNTIF(D1:D6;0)", 0},
-        {"COUNTIF(5)", 0},               // only the condition
+        {"COUNTIF(5)", 0},  // only the condition
     });
 }
 

@@ -9,9 +9,9 @@ TEST_F(BuiltinTest, TextOfOneArgument)
 {
     CheckTexts({
         {"TRIM(\"  a b  \")", "a b"},
-        {"UPPER(\"abcäx\")", "ABCäX"},   // ASCII letters only
+        {"UPPER(\"abcäx\")", "ABCäX"},  // ASCII letters only
         {"LOWER(\"ABÄ\")", "abÄ"},
-        {"UPPER(0)", ""},                // the zero placeholder is removed
+        {"UPPER(0)", ""},  // the zero placeholder is removed
         {"UPPER(1/3)", "0.333333333333333"},
         {"UPPER(2/3*1E20)", "6.66666666666667E19"},
         {"LOWER(12.5)", "12.5"},
@@ -51,9 +51,12 @@ TEST_F(BuiltinTest, LeftRightMid)
     });
     // Empty results leave the text slot empty: the result is the number 0.
     CheckNumbers({
-        {"LEFT(\"hello\";0)", 0}, {"LEFT(\"hello\";-1)", 0},
-        {"RIGHT(\"hello\";0)", 0}, {"RIGHT(\"hello\";-1E300)", 0},
-        {"MID(\"hello\";9;2)", 0}, {"MID(\"hello\";2;-1)", 0},
+        {"LEFT(\"hello\";0)", 0},
+        {"LEFT(\"hello\";-1)", 0},
+        {"RIGHT(\"hello\";0)", 0},
+        {"RIGHT(\"hello\";-1E300)", 0},
+        {"MID(\"hello\";9;2)", 0},
+        {"MID(\"hello\";2;-1)", 0},
         {"LEFT(\"hello\")", 0, 11, 6},
         {"MID(\"hello\";2)", 0, 11, 13},
     });
@@ -79,7 +82,7 @@ TEST_F(BuiltinTest, ListsOfTexts)
         // A new text holding the old one: each occurrence once, left to right.
         {"SUBSTITUTE(\"aaa\";\"a\";\"aa\")", "aaaaaa"},
         {"SUBSTITUTE(\"abab\";\"ab\";\"xaby\")", "xabyxaby"},
-        {"SUBSTITUTE(\"Aa\";\"a\";\"b\")", "Ab"},   // case-sensitive
+        {"SUBSTITUTE(\"Aa\";\"a\";\"b\")", "Ab"},  // case-sensitive
     });
     EXPECT_EQ(Text(QStringLiteral("SUBSTITUTE(I1;\"aa\";\"b\")")), QString(50000, u'b'));
     // Replacing "ab" by "bbaa" in "aab" never ends; the repetition is bounded.
@@ -89,7 +92,7 @@ TEST_F(BuiltinTest, ListsOfTexts)
     CheckNumbers({
         {"SUBSTITUTE(I1;\"a\";\"\")", 0},
         {"SUBSTITUTE(\"a\";\"b\")", 0, 7, 1},
-        {"SUBSTITUTE(D1:D3;\"1\")", 0, 7, 1},   // the range gives three items, plus one
+        {"SUBSTITUTE(D1:D3;\"1\")", 0, 7, 1},  // the range gives three items, plus one
         {"SEARCH(\"b\";\"abc\")", 2},
         {"SEARCH(\"B\";\"abc\")", 0},
         {"SEARCH(\"bc\";\"abcbc\")", 2},

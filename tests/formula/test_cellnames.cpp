@@ -11,12 +11,16 @@
 
 TEST(ColumnLetters, KnownValues)
 {
-    struct Case { const char* letters; int64_t number; };
-    const Case cases[] = {{"A", 1},   {"Z", 26},   {"AA", 27},  {"AZ", 52},    {"BA", 53},
+    struct Case {
+        const char* letters;
+        int64_t number;
+    };
+    const Case cases[] = {{"A", 1},    {"Z", 26},    {"AA", 27},   {"AZ", 52},     {"BA", 53},
                           {"ZZ", 702}, {"AAA", 703}, {"aaa", 703}, {"XFD", 16384}, {"ZZZ", 18278}};
     for (const Case& c : cases) {
         EXPECT_EQ(ColumnLettersToNumber(QString::fromLatin1(c.letters)), c.number) << c.letters;
-        EXPECT_EQ(ColumnNumberToLetters(c.number), QString::fromLatin1(c.letters).toUpper()) << c.number;
+        EXPECT_EQ(ColumnNumberToLetters(c.number), QString::fromLatin1(c.letters).toUpper())
+            << c.number;
     }
     EXPECT_EQ(ColumnLettersToNumber(u""), -1);
     EXPECT_EQ(ColumnLettersToNumber(u"A1"), -1);
@@ -36,9 +40,14 @@ TEST(ColumnLetters, RoundTripsEveryNumberUpToFourLetters)
 
 TEST(CellNames, CellToNameAndBack)
 {
-    struct Case { int32_t col, row; TCellNameMode mode; const char* name; };
-    const Case cases[] = {{1, 1, nmA1, "A1"},     {27, 4, nmA1, "AA4"},   {3, 1, nmRC, "R1C3"},
-                          {702, 9, nmA1, "ZZ9"},   {703, 1, nmA1, "AAA1"}, {703, 100, nmRC, "R100C703"}};
+    struct Case {
+        int32_t col, row;
+        TCellNameMode mode;
+        const char* name;
+    };
+    const Case cases[] = {{1, 1, nmA1, "A1"},     {27, 4, nmA1, "AA4"},
+                          {3, 1, nmRC, "R1C3"},   {702, 9, nmA1, "ZZ9"},
+                          {703, 1, nmA1, "AAA1"}, {703, 100, nmRC, "R100C703"}};
     for (const Case& c : cases) {
         const QString name = CellToName(c.col, c.row, 1, 1, c.mode);
         EXPECT_EQ(name, QString::fromLatin1(c.name));
@@ -64,7 +73,8 @@ TEST(CellNames, NameToCellAcceptsCaseAndDollarsRejectsOthers)
     EXPECT_EQ(NameToCell(u"r2c3", 0, 0, nmRC), (TGridCoord{2, 1}));
     EXPECT_EQ(NameToCell(u"R$2C$3", 0, 0, nmRC), (TGridCoord{2, 1}));
     for (const char16_t* bad : {u"", u"A", u"1", u"A1B", u"A1:B2", u"$", u"A 1"})
-        EXPECT_EQ(NameToCell(bad, 1, 1, nmA1), (TGridCoord{-1, -1})) << QString::fromUtf16(bad).toStdString();
+        EXPECT_EQ(NameToCell(bad, 1, 1, nmA1), (TGridCoord{-1, -1}))
+            << QString::fromUtf16(bad).toStdString();
     EXPECT_EQ(NameToCell(u"A1", 1, 1, nmRC), (TGridCoord{-1, -1}));
     EXPECT_EQ(NameToCell(u"R1C1", 1, 1, nmA1), (TGridCoord{-1, -1}));  // not one A1 name
     // Does not fit 32 bits.
@@ -117,7 +127,8 @@ TEST(CellNames, ParseRangeRefWithPrefix)
 
 TEST(CellNames, ReferenceLookAlikesAreNotValidNames)
 {
-    for (const char16_t* bad : {u"B2", u"AA10", u"R1C1", u"$A$1", u"r1c1", u"TAX2", u"", u"1ABC", u"A-B", u"A B"})
+    for (const char16_t* bad :
+         {u"B2", u"AA10", u"R1C1", u"$A$1", u"r1c1", u"TAX2", u"", u"1ABC", u"A-B", u"A B"})
         EXPECT_FALSE(TCellNameList::IsValidName(bad)) << QString::fromUtf16(bad).toStdString();
     for (const char16_t* good : {u"PRICE", u"Tax_2", u"A1B", u"SUM", u"R1C", u"RC"})
         EXPECT_TRUE(TCellNameList::IsValidName(good)) << QString::fromUtf16(good).toStdString();
@@ -137,10 +148,13 @@ TEST(CellNames, ForEachReferenceSkipsLiteralsAndFunctionNames)
 {
     std::vector<QString> found;
     const QString f = QStringLiteral("=LOG10(A1)+\"B2 C3\"+SUM(Sheet2!A1:B$2; $C$3)*R1C1+12E3");
-    ForEachReference(f, nmA1, [&](const TRangeRefParts& r) { found.push_back(f.mid(r.Start, r.Length)); });
-    const std::vector<QString> expected{QStringLiteral("A1"), QStringLiteral("Sheet2!A1:B$2"), QStringLiteral("$C$3")};
+    ForEachReference(f, nmA1,
+                     [&](const TRangeRefParts& r) { found.push_back(f.mid(r.Start, r.Length)); });
+    const std::vector<QString> expected{QStringLiteral("A1"), QStringLiteral("Sheet2!A1:B$2"),
+                                        QStringLiteral("$C$3")};
     EXPECT_EQ(found, expected);
     found.clear();
-    ForEachReference(f, nmRC, [&](const TRangeRefParts& r) { found.push_back(f.mid(r.Start, r.Length)); });
+    ForEachReference(f, nmRC,
+                     [&](const TRangeRefParts& r) { found.push_back(f.mid(r.Start, r.Length)); });
     EXPECT_EQ(found, std::vector<QString>{QStringLiteral("R1C1")});
 }

@@ -57,12 +57,12 @@ TEST_F(FormulaTest, ArgumentListErrorsWithPositions)
     const ErrCaseArgs cases[] = {
         {"TSTSUM()", 14, 8},
         {"TSTSUM(B5:A1)", 7, 8},
-        {"TSTSUM(1;B5:A1)", 0, 0},    // the list is not empty
+        {"TSTSUM(1;B5:A1)", 0, 0},  // the list is not empty
         {"TSTSUM(1;2", 0, 0},
         {"TSTSIN(1", 10, 9},
         {"TSTSIN(1;2)", 10, 9},
         {"TSTSIN+1", 9, 7},
-        {"TSTSIN 1", 4, 1},           // spaces go: "TSTSIN1" is a cell far outside
+        {"TSTSIN 1", 4, 1},  // spaces go: "TSTSIN1" is a cell far outside
         {"TSTSIN", 9, 7},
         {"TSTEQ(1 2)", 11, 7},
         {"TSTEQ(1;2", 10, 9},
@@ -144,19 +144,27 @@ protected:
 
 TEST_F(LibraryTest, OrderLibrariesThenCustomThenBuiltins)
 {
-    First.Functions[QStringLiteral("TWICE")] = [](const TParamList& p, int&) { return 2 * p.Values(0); };
-    Second.Functions[QStringLiteral("TWICE")] = [](const TParamList& p, int&) { return 3 * p.Values(0); };
-    Second.Functions[QStringLiteral("TSTSUM")] = [](const TParamList& p, int&) { return -p.Count(); };
+    First.Functions[QStringLiteral("TWICE")] = [](const TParamList& p, int&) {
+        return 2 * p.Values(0);
+    };
+    Second.Functions[QStringLiteral("TWICE")] = [](const TParamList& p, int&) {
+        return 3 * p.Values(0);
+    };
+    Second.Functions[QStringLiteral("TSTSUM")] = [](const TParamList& p, int&) {
+        return -p.Count();
+    };
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("TWICE(4)")), 8);        // earlier item wins
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("TSTSUM(1;2;3)")), -3);  // a library replaces a built-in
 
     int customCalls = 0;
-    F.IsCustomFunction = [](TGridFormula*, QString& f, bool& m) { m = f == u"TWICE" || f == u"CUBE3"; };
+    F.IsCustomFunction = [](TGridFormula*, QString& f, bool& m) {
+        m = f == u"TWICE" || f == u"CUBE3";
+    };
     F.CalcCustomFunction = [&](TGridFormula*, QString&, double& p) {
         ++customCalls;
         p = p * p * p;
     };
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("TWICE(4)")), 8);   // claimed by a library first
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("TWICE(4)")), 8);  // claimed by a library first
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("CUBE3(2)")), 8);
     EXPECT_EQ(customCalls, 1);
     Second.Constants[QStringLiteral("TSTPI")] = 99;
@@ -204,7 +212,9 @@ TEST_F(LibraryTest, ConstantsThatLookLikeReferences)
     First.Constants[QStringLiteral("PI2")] = 6.28;
     First.Constants[QStringLiteral("LN10")] = 2.30;
     First.Constants[QStringLiteral("B2")] = 1234;  // inside the grid: the cell wins
-    First.Functions[QStringLiteral("LOG10")] = [](const TParamList& p, int&) { return std::log10(p.Values(0)); };
+    First.Functions[QStringLiteral("LOG10")] = [](const TParamList& p, int&) {
+        return std::log10(p.Values(0));
+    };
     Sheet.Set(2, 2, QStringLiteral("7"));
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("PI2")), 6.28);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("ln10*2")), 4.60);
@@ -240,8 +250,12 @@ TEST_F(LibraryTest, StringFunctions)
 {
     Sheet.Set(1, 1, QStringLiteral("ab"));
     Sheet.Set(1, 2, QStringLiteral("7"));
-    First.StrFunctions[QStringLiteral("JOIN")] = [](const QStringList& p, int&) { return p.join(u'+'); };
-    First.StrFunctions[QStringLiteral("NUM")] = [](const QStringList& p, int&) { return p.value(0); };
+    First.StrFunctions[QStringLiteral("JOIN")] = [](const QStringList& p, int&) {
+        return p.join(u'+');
+    };
+    First.StrFunctions[QStringLiteral("NUM")] = [](const QStringList& p, int&) {
+        return p.value(0);
+    };
     EXPECT_EQ(Text(QStringLiteral("JOIN(A1:A3;\"x y\";2.5)")), u"ab+7++x y+2.5");
     ASSERT_EQ(First.StrCalls.size(), 1u);
     EXPECT_EQ(First.StrCalls[0].value(2), u"");  // empty range cell
@@ -267,7 +281,7 @@ TEST_F(LibraryTest, LibraryErrorCodes)
     EXPECT_EQ(own.Code(), 101);
     EXPECT_EQ(own.Pos(), 5);
     EXPECT_EQ(own.Str(), u"Test library failure");  // the library's own (virtual) text
-    EXPECT_DOUBLE_EQ(own.Value.Number, 43);          // the returned value is still used
+    EXPECT_DOUBLE_EQ(own.Value.Number, 43);         // the returned value is still used
     const EvalResult std3 = Eval(QStringLiteral("FAIL(3)"));
     EXPECT_EQ(std3.Code(), 3);
     EXPECT_EQ(std3.Str(), u"");

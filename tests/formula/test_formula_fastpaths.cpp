@@ -37,10 +37,10 @@ TEST_F(FormulaTest, AssignedViewEvaluatesLikeTheAssignedString)
         QStringLiteral("A1*2+1"),
         QStringLiteral(" A1 * 2 "),
         QStringLiteral("\"a  b\" & B1"),
-        QStringLiteral("A1+"),             // error position in the assigned text
+        QStringLiteral("A1+"),  // error position in the assigned text
         QStringLiteral("  1 +  (2"),
         QStringLiteral("SUM(A1:B1) + 1"),
-        QStringLiteral("A1*2+1"),          // the same text again (kept as it is)
+        QStringLiteral("A1*2+1"),  // the same text again (kept as it is)
         QString(),
         QStringLiteral("1"),
     };
@@ -82,14 +82,33 @@ TEST(CellRefShortcut, AgreesWithTheGeneralReader)
     // Texts around the limits of the shortcut: letter and digit counts, case,
     // "$", grid prefixes, what follows, positions inside a longer text.
     const std::vector<QString> texts = {
-        QStringLiteral("A1"), QStringLiteral("b12"), QStringLiteral("ZZZZ999999999"),
-        QStringLiteral("ZZZZZ1"), QStringLiteral("A1234567890"), QStringLiteral("AAAA12345678901"),
-        QStringLiteral("A1!B2"), QStringLiteral("A1_"), QStringLiteral("A1$"), QStringLiteral("A1B"),
-        QStringLiteral("A1:B2"), QStringLiteral("A1+B1"), QStringLiteral("$A$1"), QStringLiteral("A$1"),
-        QStringLiteral("Sheet2!A1"), QStringLiteral("S2!B3*2"), QStringLiteral("LOG10(A1)"),
-        QStringLiteral("A"), QStringLiteral("1"), QStringLiteral(""), QStringLiteral("R1C1"),
-        QStringLiteral("=H99+F100"), QStringLiteral("SUM(A1:E1)"), QStringLiteral("a1 "),
-        QStringLiteral("A0"), QStringLiteral("x\u00e91"), QStringLiteral("A1\u00e9"),
+        QStringLiteral("A1"),
+        QStringLiteral("b12"),
+        QStringLiteral("ZZZZ999999999"),
+        QStringLiteral("ZZZZZ1"),
+        QStringLiteral("A1234567890"),
+        QStringLiteral("AAAA12345678901"),
+        QStringLiteral("A1!B2"),
+        QStringLiteral("A1_"),
+        QStringLiteral("A1$"),
+        QStringLiteral("A1B"),
+        QStringLiteral("A1:B2"),
+        QStringLiteral("A1+B1"),
+        QStringLiteral("$A$1"),
+        QStringLiteral("A$1"),
+        QStringLiteral("Sheet2!A1"),
+        QStringLiteral("S2!B3*2"),
+        QStringLiteral("LOG10(A1)"),
+        QStringLiteral("A"),
+        QStringLiteral("1"),
+        QStringLiteral(""),
+        QStringLiteral("R1C1"),
+        QStringLiteral("=H99+F100"),
+        QStringLiteral("SUM(A1:E1)"),
+        QStringLiteral("a1 "),
+        QStringLiteral("A0"),
+        QStringLiteral("x\u00e91"),
+        QStringLiteral("A1\u00e9"),
     };
     for (const QString& t : texts)
         for (qsizetype pos = -1; pos <= t.size(); ++pos)
@@ -97,7 +116,8 @@ TEST(CellRefShortcut, AgreesWithTheGeneralReader)
                 for (bool allowGrid : {true, false}) {
                     TCellRefParts fast, general;
                     const bool a = ParseCellRef(t, pos, mode, fast, allowGrid);
-                    const bool b = cellnames_detail::ParseCellRefGeneral(t, pos, mode, general, allowGrid);
+                    const bool b =
+                        cellnames_detail::ParseCellRefGeneral(t, pos, mode, general, allowGrid);
                     const std::string where = t.toStdString() + " at " + std::to_string(pos);
                     ASSERT_EQ(a, b) << where;
                     EXPECT_EQ(fast.Start, general.Start) << where;
@@ -169,16 +189,17 @@ protected:
         Sheet.Set(1, 3, QStringLiteral(" 1,234.5 "));
         Sheet.Set(1, 4, QStringLiteral("abc"));
         Sheet.Set(1, 5, QStringLiteral("1/2/2020"));
-        Sheet.Set(1, 6, QStringLiteral("=A1+1"));      // a formula that is not calculated
+        Sheet.Set(1, 6, QStringLiteral("=A1+1"));  // a formula that is not calculated
         Sheet.Set(2, 1, QStringLiteral("0"));
         Sheet.Set(2, 2, QStringLiteral("1E308"));
         Sheet.Set(2, 3, QStringLiteral("7"));
-        Sheet.Cache(3, 1, TFormulaValue::FromNumber(2.5));       // C1: a calculated number
+        Sheet.Cache(3, 1, TFormulaValue::FromNumber(2.5));  // C1: a calculated number
         Sheet.Cache(3, 2, TFormulaValue::FromText(QStringLiteral("txt")));
         Sheet.Cache(3, 3, TFormulaValue::FromNumber(-0.0));
-        Sheet.Cache(3, 4, TFormulaValue::FromNumber(1.7976931348623157e308));  // counts as no number
+        Sheet.Cache(3, 4,
+                    TFormulaValue::FromNumber(1.7976931348623157e308));  // counts as no number
         Sheet.Cache(3, 5, TFormulaValue::FromNumber(1.5e308));
-        Sheet.Set(4, 1, QStringLiteral("|\\0031"));              // wide-encoded "1"
+        Sheet.Set(4, 1, QStringLiteral("|\\0031"));  // wide-encoded "1"
     }
 
     // minCompiled: how many of the formulas at least compile under the setting.
@@ -186,22 +207,111 @@ protected:
     {
         static const char* const formulas[] = {
             // arithmetic, precedence, signs, parentheses, powers
-            "1+2*3", "(1+2)*3", "-A1", "+A1*-2", "--1", "2^3^2", "-2^2", "2^-1", "A1/B1", "B1/A1",
-            "7%2", "A1%0", "1E300*1E300", "B2*10", "B2+B2", "((((1))))", "(1", "1)", "1+", "*3", "",
-            "1.5.2", "12abc", ".5+1", "1E-3", "1e+3*2", "0^-1", "0^0",
+            "1+2*3",
+            "(1+2)*3",
+            "-A1",
+            "+A1*-2",
+            "--1",
+            "2^3^2",
+            "-2^2",
+            "2^-1",
+            "A1/B1",
+            "B1/A1",
+            "7%2",
+            "A1%0",
+            "1E300*1E300",
+            "B2*10",
+            "B2+B2",
+            "((((1))))",
+            "(1",
+            "1)",
+            "1+",
+            "*3",
+            "",
+            "1.5.2",
+            "12abc",
+            ".5+1",
+            "1E-3",
+            "1e+3*2",
+            "0^-1",
+            "0^0",
             // references of every kind of cell
-            "A1+A2+A3", "A4", "A4+1", "A5", "A5+0", "A6", "A6*1", "A7", "A7+1", "C1*2", "C2", "C2+1",
-            "C3", "D1", "D1+1", "A0", "A99", "K1", "Z1+1", "$A$1", "A$1+1", "a1*2", "PI", "PI*2",
+            "A1+A2+A3",
+            "A4",
+            "A4+1",
+            "A5",
+            "A5+0",
+            "A6",
+            "A6*1",
+            "A7",
+            "A7+1",
+            "C1*2",
+            "C2",
+            "C2+1",
+            "C3",
+            "D1",
+            "D1+1",
+            "A0",
+            "A99",
+            "K1",
+            "Z1+1",
+            "$A$1",
+            "A$1+1",
+            "a1*2",
+            "PI",
+            "PI*2",
             // numeric built-ins, ranges, nesting, separators
-            "SUM(A1:A3)", "SUM(A1:A7)", "SUM(A1:C3)", "SUM(C1:C3)", "SUM(B5:A1)", "SUM(A1:A99)",
-            "SUM(A1,B3;C1)", "SUM()", "SUM(1,)", "SUM(A1:A3", "SUM(A1:A3)+1", "sum(a1:a3)*2",
-            "AVERAGE(A1:A3,10)", "MAX(A1:C3)", "MIN(A1:A7)", "MAX(A8:A9)", "COUNT(A1:C3)",
-            "ABS(A2)", "ABS(A4)", "ROUND(A2,0)", "ROUND(A2;1)", "ROUND(A2 1)", "INT(-A2)",
-            "SQRT(-1)", "SQRT(A1)", "SUM(SUM(A1:A2),MAX(A1,B3))", "SUM(A1:A3)/SUM(B1:B1)",
-            "LOG10(100)", "MOD(7,0)", "NOSUCH(1)", "SUM(X!A1:A2)", "IF(A1>1,1,2)", "LEN(\"ab\")",
-            "\"a\"+1", "1+\"2\"", "A1:A3", "SUM(A1:A3 B1)", "1;2",
-            "COUNT(A1:A7,B1:B3)", "COUNT(B5:A1)", "COUNT(A1:A99)", "COUNT(1)", "COUNT(A1)", "COUNT(C1:C3)", "COUNT(C1:C5)",
-            "SUM(A0:A2)", "SUM(a1:B2)", "SUM(A1:B2C)", "SUM(AAAAA1:A2)", "SUM(A1:B2:C3)", "SUM(A1:$B2)",
+            "SUM(A1:A3)",
+            "SUM(A1:A7)",
+            "SUM(A1:C3)",
+            "SUM(C1:C3)",
+            "SUM(B5:A1)",
+            "SUM(A1:A99)",
+            "SUM(A1,B3;C1)",
+            "SUM()",
+            "SUM(1,)",
+            "SUM(A1:A3",
+            "SUM(A1:A3)+1",
+            "sum(a1:a3)*2",
+            "AVERAGE(A1:A3,10)",
+            "MAX(A1:C3)",
+            "MIN(A1:A7)",
+            "MAX(A8:A9)",
+            "COUNT(A1:C3)",
+            "ABS(A2)",
+            "ABS(A4)",
+            "ROUND(A2,0)",
+            "ROUND(A2;1)",
+            "ROUND(A2 1)",
+            "INT(-A2)",
+            "SQRT(-1)",
+            "SQRT(A1)",
+            "SUM(SUM(A1:A2),MAX(A1,B3))",
+            "SUM(A1:A3)/SUM(B1:B1)",
+            "LOG10(100)",
+            "MOD(7,0)",
+            "NOSUCH(1)",
+            "SUM(X!A1:A2)",
+            "IF(A1>1,1,2)",
+            "LEN(\"ab\")",
+            "\"a\"+1",
+            "1+\"2\"",
+            "A1:A3",
+            "SUM(A1:A3 B1)",
+            "1;2",
+            "COUNT(A1:A7,B1:B3)",
+            "COUNT(B5:A1)",
+            "COUNT(A1:A99)",
+            "COUNT(1)",
+            "COUNT(A1)",
+            "COUNT(C1:C3)",
+            "COUNT(C1:C5)",
+            "SUM(A0:A2)",
+            "SUM(a1:B2)",
+            "SUM(A1:B2C)",
+            "SUM(AAAAA1:A2)",
+            "SUM(A1:B2:C3)",
+            "SUM(A1:$B2)",
         };
         int compiled = 0;
         F.SetCol(3);  // programs are relative to the formula's cell
@@ -217,10 +327,12 @@ protected:
             if (F.ProgramRecorded()) {
                 // A compiled formula gives what its evaluation gave, bit for bit.
                 ++compiled;
-                EXPECT_TRUE(F.QuickRoadOpen(FormatSettings().DecimalSeparator.unicode(), Sheet.HiddenRowCount()))
+                EXPECT_TRUE(F.QuickRoadOpen(FormatSettings().DecimalSeparator.unicode(),
+                                            Sheet.HiddenRowCount()))
                     << text << " (" << setting << ")";
                 double v = 0.0;
-                EXPECT_TRUE(F.RunProgram(program.data(), program.size(), F.Col(), F.Row(), v)) << text << " (" << setting << ")";
+                EXPECT_TRUE(F.RunProgram(program.data(), program.size(), F.Col(), F.Row(), v))
+                    << text << " (" << setting << ")";
                 EXPECT_TRUE(quick.Ok && quick.Value.IsNumber() && quick.Errors.empty()) << text;
                 EXPECT_EQ(std::memcmp(&v, &quick.Value.Number, sizeof v), 0)
                     << text << " (" << setting << "): " << v << " vs " << quick.Value.Number;
@@ -252,7 +364,9 @@ TEST_F(QuickRoadTest, AgreesWithTheGeneralRoad)
     // A library that claims a built-in's name and a constant comes first.
     TestLib lib;
     lib.Constants[QStringLiteral("K1")] = 42;
-    lib.Functions[QStringLiteral("SUM")] = [](const TParamList& p, int&) { return 1000.0 + p.Count(); };
+    lib.Functions[QStringLiteral("SUM")] = [](const TParamList& p, int&) {
+        return 1000.0 + p.Count();
+    };
     TLibBinder libs;
     libs.AddLib(&lib);
     F.SetLibs(&libs);
@@ -294,8 +408,11 @@ TEST(QuickRoadCount, EveryFiniteNumberCountsAsNumberText)
     // COUNT counts a number cell when its shortest text reads back strictly;
     // the quick road counts every finite number below 1e308 without asking.
     ResetFormatSettings();
-    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.1, 1e15, 1e16, 123456789012345678.0, 1e300, -1e-300,
-                                  5e-324, 1.7976931348623157e308, 2.5, 1.0 / 3.0, 100.0, 1e21, 1e-7};
+    std::vector<double> values = {0.0,   -0.0,      1.0,    -1.0,
+                                  0.1,   1e15,      1e16,   123456789012345678.0,
+                                  1e300, -1e-300,   5e-324, 1.7976931348623157e308,
+                                  2.5,   1.0 / 3.0, 100.0,  1e21,
+                                  1e-7};
     uint64_t x = 88172645463325252ull;
     for (int k = 0; k < 20000; ++k) {
         x ^= x << 13;
@@ -310,6 +427,7 @@ TEST(QuickRoadCount, EveryFiniteNumberCountsAsNumberText)
         if (std::fabs(v) >= 1e308)
             continue;
         double back = 0;
-        EXPECT_TRUE(TGridFormula::StrictToFloat(FloatToStr(v), back)) << FloatToStr(v).toStdString();
+        EXPECT_TRUE(TGridFormula::StrictToFloat(FloatToStr(v), back))
+            << FloatToStr(v).toStdString();
     }
 }

@@ -21,18 +21,18 @@ struct NumCase {
 TEST_F(FormulaTest, NumbersAndOperators)
 {
     const NumCase cases[] = {
-        {"1+2*3", 7},         {"(1+2)*3", 9},       {"10%3", 1},        {"-7%3", -1},
-        {"7%-3", 1},          {"-7%-3", -1},        {"5.9%2", 1},       {"2^3^2", 512},
-        {"-2^2", -4},         {"0^0", 1},           {"0^3", 0},         {"(-2)^2", 4},
-        {"(-2)^3", -8},       {"(-2)^0", 1},        {"(-2)^-2", 0.25},  {"(-2)^-1", -0.5},
-        {"(-8)^(1/3)", -2},   {"2^-1", 0.5},        {"2*-3", -6},       {"8/2/2", 2},
-        {"2-3-4", -5},        {"+5", 5},            {"-(-3)", 3},       {"2*(3+4)^2", 98},
-        {"1+", 1},            {"1+2)", 3},          {"1 + 2", 3},       {"  7  ", 7},
-        {"1E3", 1000},        {"1.5E-3*2", 0.003},  {"2E+2+1", 201},    {".5", 0.5},
-        {"5.", 5},            {"10/4", 2.5},        {"-2^-2", -0.25},   {"2^2*3", 12},
-        {"3*2^2", 12},        {"-3^2*2", -18},      {"1E-400", 0},      {"9E18%7", 2},
-        {"1E300%7", 0},       {"-1E300%7", -1},     {"1E30%-1", 0},     {"\"\"", 0},
-        {"\"\"+4", 4},        {"((((2))))", 2},     {"2^(1+1)^2", 16},
+        {"1+2*3", 7},       {"(1+2)*3", 9},      {"10%3", 1},       {"-7%3", -1},
+        {"7%-3", 1},        {"-7%-3", -1},       {"5.9%2", 1},      {"2^3^2", 512},
+        {"-2^2", -4},       {"0^0", 1},          {"0^3", 0},        {"(-2)^2", 4},
+        {"(-2)^3", -8},     {"(-2)^0", 1},       {"(-2)^-2", 0.25}, {"(-2)^-1", -0.5},
+        {"(-8)^(1/3)", -2}, {"2^-1", 0.5},       {"2*-3", -6},      {"8/2/2", 2},
+        {"2-3-4", -5},      {"+5", 5},           {"-(-3)", 3},      {"2*(3+4)^2", 98},
+        {"1+", 1},          {"1+2)", 3},         {"1 + 2", 3},      {"  7  ", 7},
+        {"1E3", 1000},      {"1.5E-3*2", 0.003}, {"2E+2+1", 201},   {".5", 0.5},
+        {"5.", 5},          {"10/4", 2.5},       {"-2^-2", -0.25},  {"2^2*3", 12},
+        {"3*2^2", 12},      {"-3^2*2", -18},     {"1E-400", 0},     {"9E18%7", 2},
+        {"1E300%7", 0},     {"-1E300%7", -1},    {"1E30%-1", 0},    {"\"\"", 0},
+        {"\"\"+4", 4},      {"((((2))))", 2},    {"2^(1+1)^2", 16},
     };
     for (const NumCase& c : cases)
         EXPECT_DOUBLE_EQ(Num(QString::fromLatin1(c.expr)), c.value) << c.expr;
@@ -111,12 +111,11 @@ TEST_F(FormulaTest, DeepNestingIsAnErrorNotACrash)
 {
     const int n = 100000;
     const QString parens = QString(n, u'(') + u'1' + QString(n, u')');
-    for (const QString& expr : {parens, QString(n, u'-') + u'1', QString(n, u'+') + u'1',
-                                QString(n, u'-') + u'(' + u'1',
-                                QStringLiteral("2^").repeated(n) + u'2',
-                                QStringLiteral("-(").repeated(n) + u'1',
-                                QStringLiteral("TSTSUM(").repeated(n) + u'1',
-                                QStringLiteral("TSTSIN(").repeated(n) + u'1'}) {
+    for (const QString& expr :
+         {parens, QString(n, u'-') + u'1', QString(n, u'+') + u'1', QString(n, u'-') + u'(' + u'1',
+          QStringLiteral("2^").repeated(n) + u'2', QStringLiteral("-(").repeated(n) + u'1',
+          QStringLiteral("TSTSUM(").repeated(n) + u'1',
+          QStringLiteral("TSTSIN(").repeated(n) + u'1'}) {
         const EvalResult r = Eval(expr);
         EXPECT_FALSE(r.Ok) << expr.left(10).toStdString();
         EXPECT_FALSE(r.Errors.empty()) << expr.left(10).toStdString();
@@ -159,11 +158,23 @@ TEST_F(FormulaTest, WideEncodedTextResultIsDecoded)
 
 TEST(FormulaErrors, MessagesOfEveryCode)
 {
-    const char* messages[] = {"No formula", "Division by zero", "Invalid value", "Invalid cell reference",
-                              "Invalid range reference", "Invalid grid reference", "Invalid nr. of parameters",
-                              "Circular reference", "No opening parenthesis", "No closing parenthesis",
-                              "Premature end of formula", "Unknown error", "Invalid qualifier", "Invalid token",
-                              "Overflow", "Underflow", "Circular range reference in formula"};
+    const char* messages[] = {"No formula",
+                              "Division by zero",
+                              "Invalid value",
+                              "Invalid cell reference",
+                              "Invalid range reference",
+                              "Invalid grid reference",
+                              "Invalid nr. of parameters",
+                              "Circular reference",
+                              "No opening parenthesis",
+                              "No closing parenthesis",
+                              "Premature end of formula",
+                              "Unknown error",
+                              "Invalid qualifier",
+                              "Invalid token",
+                              "Overflow",
+                              "Underflow",
+                              "Circular range reference in formula"};
     for (int code = 1; code <= 17; ++code)
         EXPECT_EQ(FormulaErrorMessage(code), QString::fromLatin1(messages[code - 1])) << code;
     for (int code : {0, 18, -1, 101, 150})
@@ -176,9 +187,25 @@ TEST(NumberText, ShortcutAgreesWithGeneralGrammar)
 {
     std::mt19937_64 rng(5);
     std::uniform_int_distribution<int> len(0, 21), digit(0, 9), pick(0, 15), expo(-40, 40);
-    std::vector<std::string> texts = {"0", "-0", "+1", "9007199254740993", "1e22", "1e23", ".5", "5.",
-                                      ".", "-", "1e", "1E+", "1,234.5", "12,34", "0.0000000000000000000000001",
-                                      "1234567890123456789", "12345678901234567890", " 7 ", "\t-3.25\t"};
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "+1",
+                                      "9007199254740993",
+                                      "1e22",
+                                      "1e23",
+                                      ".5",
+                                      "5.",
+                                      ".",
+                                      "-",
+                                      "1e",
+                                      "1E+",
+                                      "1,234.5",
+                                      "12,34",
+                                      "0.0000000000000000000000001",
+                                      "1234567890123456789",
+                                      "12345678901234567890",
+                                      " 7 ",
+                                      "\t-3.25\t"};
     for (int k = 0; k < 20000; ++k) {
         std::string t;
         if (pick(rng) < 4)

@@ -10,20 +10,20 @@
 
 TEST_F(FormulaTest, CellContentsAndConversions)
 {
-    Sheet.Set(1, 1, QStringLiteral("12"));       // A1
-    Sheet.Set(2, 1, QStringLiteral("abc"));      // B1
-    Sheet.Set(3, 1, QStringLiteral("1/2/2020")); // C1
-    Sheet.Set(4, 1, QStringLiteral("=A1+1"));    // D1, not calculated
-    Sheet.Set(5, 1, QStringLiteral("=A1+1"));    // E1, calculated
+    Sheet.Set(1, 1, QStringLiteral("12"));        // A1
+    Sheet.Set(2, 1, QStringLiteral("abc"));       // B1
+    Sheet.Set(3, 1, QStringLiteral("1/2/2020"));  // C1
+    Sheet.Set(4, 1, QStringLiteral("=A1+1"));     // D1, not calculated
+    Sheet.Set(5, 1, QStringLiteral("=A1+1"));     // E1, calculated
     Sheet.Cache(5, 1, TFormulaValue::FromNumber(13));
-    Sheet.Set(6, 1, QStringLiteral("1,5"));      // F1
-    Sheet.Set(7, 1, QStringLiteral("1,234,567.5")); // G1
-    Sheet.Set(8, 1, QStringLiteral("12:30"));    // H1
-    Sheet.Set(9, 1, QStringLiteral(" 7 "));      // I1
-    Sheet.Set(1, 2, QStringLiteral("1,23"));     // A2
-    Sheet.Set(2, 2, QStringLiteral("13/45/2020")); // B2: not a date
-    Sheet.Set(3, 2, QStringLiteral("1/2/2020 6:00")); // C2
-    Sheet.Cache(4, 2, TFormulaValue::FromText(QStringLiteral("cached text"))); // D2
+    Sheet.Set(6, 1, QStringLiteral("1,5"));                                     // F1
+    Sheet.Set(7, 1, QStringLiteral("1,234,567.5"));                             // G1
+    Sheet.Set(8, 1, QStringLiteral("12:30"));                                   // H1
+    Sheet.Set(9, 1, QStringLiteral(" 7 "));                                     // I1
+    Sheet.Set(1, 2, QStringLiteral("1,23"));                                    // A2
+    Sheet.Set(2, 2, QStringLiteral("13/45/2020"));                              // B2: not a date
+    Sheet.Set(3, 2, QStringLiteral("1/2/2020 6:00"));                           // C2
+    Sheet.Cache(4, 2, TFormulaValue::FromText(QStringLiteral("cached text")));  // D2
 
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("A1")), 12);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("a1*2")), 24);
@@ -31,11 +31,11 @@ TEST_F(FormulaTest, CellContentsAndConversions)
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("C1")), EncodeDate(2020, 1, 2));
     EXPECT_EQ(Text(QStringLiteral("D1")), u"=A1+1");  // not calculated: its text
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("E1")), 13);
-    EXPECT_EQ(Text(QStringLiteral("F1")), u"1,5");    // not 15
+    EXPECT_EQ(Text(QStringLiteral("F1")), u"1,5");  // not 15
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("G1")), 1234567.5);
     EXPECT_NEAR(Num(QStringLiteral("H1")), 12.5 / 24, 1e-12);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("I1")), 7);
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("I2")), 0);   // empty
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("I2")), 0);  // empty
     EXPECT_EQ(Text(QStringLiteral("A2")), u"1,23");
     EXPECT_EQ(Text(QStringLiteral("B2")), u"13/45/2020");
     EXPECT_NEAR(Num(QStringLiteral("C2")), EncodeDate(2020, 1, 2) + 0.25, 1e-9);
@@ -91,7 +91,8 @@ TEST(FormulaWideSheet, LongColumnNames)
     for (const char* e : {"Z1", "AA1", "ZZ1", "AAA1", "$AAA$1", "aaa1"}) {
         const EvalResult r = Evaluate(f, QString::fromLatin1(e));
         EXPECT_TRUE(r.Errors.empty()) << e;
-        EXPECT_DOUBLE_EQ(r.Value.Number, ColumnLettersToNumber(QString::fromLatin1(e).remove(u'$').chopped(1)))
+        EXPECT_DOUBLE_EQ(r.Value.Number,
+                         ColumnLettersToNumber(QString::fromLatin1(e).remove(u'$').chopped(1)))
             << e;
     }
     EXPECT_EQ(Evaluate(f, QStringLiteral("AFA1")).Code(), 4);  // column 833
@@ -133,8 +134,8 @@ TEST_F(FormulaTest, NamedCells)
     ASSERT_EQ(F.CellNameList().Add(QStringLiteral("Far"), {500, 1}), 3);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("PRICE*2")), 10);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("price * 2")), 10);
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("LABEL")), 0);    // a text reads as 0
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("TSTSIN+1")), 3); // hides the function
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("LABEL")), 0);     // a text reads as 0
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("TSTSIN+1")), 3);  // hides the function
     const EvalResult r = Eval(QStringLiteral("FAR"));
     EXPECT_EQ(r.Code(), 4);
 }
@@ -174,12 +175,12 @@ TEST_F(GridPrefixTest, BinderReachesGridsByNameInEitherCase)
     for (const char* e : {"Sheet2!A1", "sheet2!a1", "SHEET2!A1", "SHEET2!$A$1"})
         EXPECT_DOUBLE_EQ(Num(QString::fromLatin1(e)), 100) << e;
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Sheet2!B1+Sheet2!A2")), 500);
-    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Sheet2!TOTAL")), 33);   // the other grid's names
-    EXPECT_EQ(Eval(QStringLiteral("TOTAL")).Code(), 13);         // not ours
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Sheet2!TOTAL")), 33);  // the other grid's names
+    EXPECT_EQ(Eval(QStringLiteral("TOTAL")).Code(), 13);        // not ours
     const EvalResult r = Eval(QStringLiteral("Sheet3!A1"));
     EXPECT_EQ(r.Code(), 6);
     EXPECT_EQ(r.Str(), u"SHEET3");
-    EXPECT_EQ(Eval(QStringLiteral("Sheet2!F1")).Code(), 4);      // outside the other grid
+    EXPECT_EQ(Eval(QStringLiteral("Sheet2!F1")).Code(), 4);  // outside the other grid
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("TSTSUM(Sheet2!A1:A2;A1:A2)")), 400);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("TSTSUM(Sheet2!A1:B1)")), 300);
 }
@@ -233,12 +234,14 @@ TEST(FormulaRefShortcut, AgreesWithGeneralReader)
     FakeSheet sheet{12, 30, 1, 1};
     for (int c = 1; c < 12; ++c)
         for (int r = 1; r < 30; ++r)
-            sheet.Set(c, r, (c + r) % 7 == 0 ? QStringLiteral("text") : QString::number(c * 10 + r));
+            sheet.Set(c, r,
+                      (c + r) % 7 == 0 ? QStringLiteral("text") : QString::number(c * 10 + r));
     TGridFormula plain(&sheet), general(&sheet);
     ASSERT_GE(general.CellNameList().Add(QStringLiteral("UNUSEDNAME"), TGridCoord{1, 1}), 0);
-    const char* tokens[] = {"A1", "b2", "K29", "L30", "A0", "ZZ1", "ABCD3", "ABCDE1", "A1234567890",
-                            "A1B", "$A$1", "A$2", "PI", "PI2", "SUM(A1:B3)", "ABS(", "A1(", "1.5",
-                            "3", "\"t\"", "A1!B2", "Q1", "Sheet2!A1", "A1:B2", "e1", "E2"};
+    const char* tokens[] = {"A1",         "b2",          "K29",   "L30",  "A0",  "ZZ1",   "ABCD3",
+                            "ABCDE1",     "A1234567890", "A1B",   "$A$1", "A$2", "PI",    "PI2",
+                            "SUM(A1:B3)", "ABS(",        "A1(",   "1.5",  "3",   "\"t\"", "A1!B2",
+                            "Q1",         "Sheet2!A1",   "A1:B2", "e1",   "E2"};
     const char* ops[] = {"+", "-", "*", "/", "^", "%", "(", ")", "", " "};
     std::mt19937_64 rng(17);
     std::uniform_int_distribution<size_t> tok(0, std::size(tokens) - 1), op(0, std::size(ops) - 1),

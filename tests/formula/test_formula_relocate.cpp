@@ -17,7 +17,8 @@ struct Case {
     bool reshaped;
 };
 
-void RunCases(const TRelocation& how, std::initializer_list<Case> cases, const TRelocateScope& scope = {})
+void RunCases(const TRelocation& how, std::initializer_list<Case> cases,
+              const TRelocateScope& scope = {})
 {
     for (const Case& c : cases) {
         QString out;
@@ -36,14 +37,14 @@ TEST(RelocateLines, InsertRowsMovesEveryPartAtOrBelow)
     // One row inserted before row 2.
     RunCases(TRelocation::Lines(false, 2, 1),
              {{"=A1+A2", "=A1+A3", false},
-              {"=SUM(A1:A5)", "=SUM(A1:A6)", true},  // inserted inside: grows
+              {"=SUM(A1:A5)", "=SUM(A1:A6)", true},   // inserted inside: grows
               {"=SUM(A2:A5)", "=SUM(A3:A6)", false},  // inserted at the top edge: shifts
               {"=SUM(A1:A1)", "=SUM(A1:A1)", false},  // inserted after the bottom: stays
               {"=$A$2", "=$A$3", false},              // absolute parts follow their cell
               {"=A$2", "=A$3", false},
               {"=$A2+$A$1", "=$A3+$A$1", false},
               {"=SUM($B$1:$B$9)*b7", "=SUM($B$1:$B$10)*b8", true},
-              {"=SUM(A5:A1)", "=SUM(A6:A1)", true},   // a reversed range keeps its order
+              {"=SUM(A5:A1)", "=SUM(A6:A1)", true},  // a reversed range keeps its order
               {"=A100000*B99999", "=A100001*B100000", false},
               {"=A9+A99+a1999", "=A10+A100+a2000", false}});
     // Several rows: carried over several digits.
@@ -54,24 +55,22 @@ TEST(RelocateLines, InsertRowsMovesEveryPartAtOrBelow)
 TEST(RelocateLines, RemoveRowsInvalidatesAndShrinks)
 {
     // Row 2 removed.
-    RunCases(TRelocation::Lines(false, 2, -1),
-             {{"=A3", "=A2", false},
-              {"=A2", "=#REF!", true},
-              {"=A1+A2*2", "=A1+#REF!*2", true},
-              {"=SUM(A2:A5)", "=SUM(A2:A4)", true},
-              {"=SUM(A1:A5)", "=SUM(A1:A4)", true},
-              {"=SUM(A1:A2)", "=SUM(A1:A1)", true},
-              {"=SUM(A2:A2)", "=SUM(#REF!)", true},
-              {"=SUM(A3:A9)", "=SUM(A2:A8)", false},
-              {"=$A$3", "=$A$2", false},
-              {"=A1", "=A1", false}});
+    RunCases(TRelocation::Lines(false, 2, -1), {{"=A3", "=A2", false},
+                                                {"=A2", "=#REF!", true},
+                                                {"=A1+A2*2", "=A1+#REF!*2", true},
+                                                {"=SUM(A2:A5)", "=SUM(A2:A4)", true},
+                                                {"=SUM(A1:A5)", "=SUM(A1:A4)", true},
+                                                {"=SUM(A1:A2)", "=SUM(A1:A1)", true},
+                                                {"=SUM(A2:A2)", "=SUM(#REF!)", true},
+                                                {"=SUM(A3:A9)", "=SUM(A2:A8)", false},
+                                                {"=$A$3", "=$A$2", false},
+                                                {"=A1", "=A1", false}});
     // Rows 2 to 4 removed: edges inside the block move inwards.
-    RunCases(TRelocation::Lines(false, 2, -3),
-             {{"=SUM(A3:A9)", "=SUM(A2:A6)", true},
-              {"=SUM(A1:A3)", "=SUM(A1:A1)", true},
-              {"=SUM(B2:C4)", "=SUM(#REF!)", true},
-              {"=A5+A4", "=A2+#REF!", true},
-              {"=A100+A12+B1000003", "=A97+A9+B1000000", false}});
+    RunCases(TRelocation::Lines(false, 2, -3), {{"=SUM(A3:A9)", "=SUM(A2:A6)", true},
+                                                {"=SUM(A1:A3)", "=SUM(A1:A1)", true},
+                                                {"=SUM(B2:C4)", "=SUM(#REF!)", true},
+                                                {"=A5+A4", "=A2+#REF!", true},
+                                                {"=A100+A12+B1000003", "=A97+A9+B1000000", false}});
     RunCases(TRelocation::Lines(false, 2, -1), {{"=A1000+A10+A2000", "=A999+A9+A1999", false}});
 }
 
@@ -83,13 +82,15 @@ TEST(RelocateLines, ColumnsAndRcNotation)
               {"=SUM(A1:D1)", "=SUM(A1:E1)", true},
               {"=SUM(C1:D1)", "=SUM(D1:E1)", false},
               {"=Z1+$AZ$3", "=AA1+$BA$3", false}});
-    RunCases(TRelocation::Lines(true, 2, -1),
-             {{"=C1", "=B1", false}, {"=B1", "=#REF!", true}, {"=SUM(A1:C1)", "=SUM(A1:B1)", true}});
+    RunCases(
+        TRelocation::Lines(true, 2, -1),
+        {{"=C1", "=B1", false}, {"=B1", "=#REF!", true}, {"=SUM(A1:C1)", "=SUM(A1:B1)", true}});
     TRelocateScope rc;
     rc.Mode = nmRC;
-    RunCases(TRelocation::Lines(false, 1, 1), {{"=R1C1", "=R2C1", false}, {"=SUM(R1C1:R3C2)", "=SUM(R2C1:R4C2)", false}},
-             rc);
-    RunCases(TRelocation::Lines(true, 2, -1), {{"=R1C3+R1C2", "=R1C2+#REF!", true}, {"=r4c9", "=r4c8", false}}, rc);
+    RunCases(TRelocation::Lines(false, 1, 1),
+             {{"=R1C1", "=R2C1", false}, {"=SUM(R1C1:R3C2)", "=SUM(R2C1:R4C2)", false}}, rc);
+    RunCases(TRelocation::Lines(true, 2, -1),
+             {{"=R1C3+R1C2", "=R1C2+#REF!", true}, {"=r4c9", "=r4c8", false}}, rc);
 }
 
 TEST(RelocateLines, WordsThatAreNoReferencesStay)
@@ -125,20 +126,21 @@ TEST(RelocateLines, ConstantsAndGoneNames)
 {
     TRelocateScope scope;
     scope.IsConstant = [](const TCellRefParts&, QStringView text) { return text == u"LN10"; };
-    scope.NameGone = [](QStringView grid, QStringView name) { return grid.isEmpty() && name == u"PRICE"; };
+    scope.NameGone = [](QStringView grid, QStringView name) {
+        return grid.isEmpty() && name == u"PRICE";
+    };
     RunCases(TRelocation::Lines(false, 1, 1),
              {{"=LN10*A1", "=LN10*A2", false}, {"=PRICE+COST", "=#REF!+COST", true}}, scope);
 }
 
 TEST(RelocateOffset, RelativePartsMoveAbsolutePartsStay)
 {
-    RunCases(TRelocation::Offset(2, 3),
-             {{"=A1*2", "=C4*2", false},
-              {"=SUM(A1:A3)", "=SUM(C4:C6)", false},
-              {"=$A$1+$A1+A$1", "=$A$1+$A4+C$1", false},
-              {"=SUM($A1:B$2)", "=SUM($A4:D$2)", false},
-              {"=Sheet2!B2", "=Sheet2!D5", false},
-              {"=LEN(\"A1\")", "=LEN(\"A1\")", false}});
+    RunCases(TRelocation::Offset(2, 3), {{"=A1*2", "=C4*2", false},
+                                         {"=SUM(A1:A3)", "=SUM(C4:C6)", false},
+                                         {"=$A$1+$A1+A$1", "=$A$1+$A4+C$1", false},
+                                         {"=SUM($A1:B$2)", "=SUM($A4:D$2)", false},
+                                         {"=Sheet2!B2", "=Sheet2!D5", false},
+                                         {"=LEN(\"A1\")", "=LEN(\"A1\")", false}});
     // Moved before the first cell: invalid.
     RunCases(TRelocation::Offset(0, -2), {{"=A2+A3", "=#REF!+A1", true}, {"=A$1", "=A$1", false}});
     TRelocateScope rc;

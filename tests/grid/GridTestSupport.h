@@ -15,8 +15,8 @@ public:
     using TQelStringGrid::FHasCellProps;
     using TQelStringGrid::FNormalRowCount;
     using TQelStringGrid::HideColumnData;
-    using TQelStringGrid::SortIndicator;
     using TQelStringGrid::HideRowData;
+    using TQelStringGrid::SortIndicator;
     using TQelStringGrid::UnHideColumnData;
     using TQelStringGrid::UnHideRowData;
 };

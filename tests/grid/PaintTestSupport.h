@@ -116,5 +116,6 @@ inline void SavePicture(const QImage& image, const char* name)
 {
     const QByteArray dir = qgetenv("ZELK_SAVE_PICTURES");
     if (!dir.isEmpty())
-        image.save(QString::fromUtf8(dir) + u'/' + QString::fromUtf8(name) + QStringLiteral(".png"));
+        image.save(QString::fromUtf8(dir) + u'/' + QString::fromUtf8(name) +
+                   QStringLiteral(".png"));
 }

@@ -97,7 +97,8 @@ TEST_F(CellFileTest, FixedCellsLeftOutShiftTheHeaderButNotThePositions)
     Example(*grid);
     grid->SetSaveFixedCells(false);
     grid->SaveToFile(Path("n.cells"));
-    EXPECT_EQ(ReadBytes(Path("n.cells")), QByteArray("2,2\r\ncw 1,64\r\ncw 2,64\r\n1,1,x\r\n2,2,y\r\n"));
+    EXPECT_EQ(ReadBytes(Path("n.cells")),
+              QByteArray("2,2\r\ncw 1,64\r\ncw 2,64\r\n1,1,x\r\n2,2,y\r\n"));
     TQelStringGrid other;
     other.SetSaveFixedCells(false);
     other.SetFixedCols(1);
@@ -128,8 +129,11 @@ TEST_F(CellFileTest, LineBreakOfTheDocumentedFormAndMultilinecells)
 TEST_F(CellFileTest, EveryControlCharacterRoundTrips)
 {
     const QStringList texts = {
-        u"bare\nfeed"_s, u"tab\there"_s, u"cr\ronly"_s, QStringView(u"nul\0in", 6).toString(), u"\x01\x08\x1b"_s,
-        u"mixed\t\r\n\n\r\t"_s, u"\x1b."_s, u"plain"_s, u"\t"_s, u"end\r\n"_s,
+        u"bare\nfeed"_s,   u"tab\there"_s,
+        u"cr\ronly"_s,     QStringView(u"nul\0in", 6).toString(),
+        u"\x01\x08\x1b"_s, u"mixed\t\r\n\n\r\t"_s,
+        u"\x1b."_s,        u"plain"_s,
+        u"\t"_s,           u"end\r\n"_s,
     };
     grid->SetColCount(2);
     grid->SetRowCount(static_cast<int>(texts.size()) + 1);
@@ -161,7 +165,10 @@ TEST_F(CellFileTest, HeaderAndLinesOutsideTheGrid)
     const std::vector<Case> cases = {
         {"0,5\r\n", 1, 5, {}},
         {"-3,-2\r\n", 1, 1, {}},
-        {"2,2\r\ncw 5,10\r\ncw -1,10\r\n5,1,far\r\n1,5,low\r\n-1,0,neg\r\n1,1,in\r\n", 2, 2, {{1, 1, u"in"_s}}},
+        {"2,2\r\ncw 5,10\r\ncw -1,10\r\n5,1,far\r\n1,5,low\r\n-1,0,neg\r\n1,1,in\r\n",
+         2,
+         2,
+         {{1, 1, u"in"_s}}},
         {"2x,3junk\r\n1,2,z\r\n", 2, 3, {{1, 2, u"z"_s}}},
         {"2,2\r\nnot a cell line\r\n0,0,a,b,c\r\n", 2, 2, {{0, 0, u"a,b,c"_s}}},
         {"99999999999,2\r\n", 0, 0, {}},  // saturates, then refused below
@@ -452,7 +459,8 @@ TEST_F(CellBlockTest, WholeGridWithoutFixedCellsLoadsBack)
     check(fromFile, "file");
 
     TQelStringGrid atPoint;
-    const TGridRect written = atPoint.LoadAtPointFromBinBytes(TGridCoord{1, 1}, grid->SaveRectToBinBytes(GridRect(1, 1, 3, 2)));
+    const TGridRect written = atPoint.LoadAtPointFromBinBytes(
+        TGridCoord{1, 1}, grid->SaveRectToBinBytes(GridRect(1, 1, 3, 2)));
     check(atPoint, "point");
     EXPECT_EQ(written, GridRect(1, 1, 3, 2));
 }
@@ -512,7 +520,9 @@ TEST_F(CellBlockTest, DamagedBlocksAreRefusedWithNoCellChanged)
     target.WriteCellText(1, 1, u"before"_s);
     const QStringList before = Snapshot(target);
     for (qsizetype n = 0; n < block.size(); ++n) {
-        EXPECT_THROW(target.LoadAtPointFromBinBytes(TGridCoord{1, 1}, block.left(n)), ECellBlockError) << n;
+        EXPECT_THROW(target.LoadAtPointFromBinBytes(TGridCoord{1, 1}, block.left(n)),
+                     ECellBlockError)
+            << n;
     }
     for (qsizetype i = 0; i < block.size(); ++i) {
         for (int bit : {0, 3, 7}) {
@@ -542,7 +552,8 @@ TEST_F(CellBlockTest, HostileBlocksGiveClearErrors)
         return g;
     };
     const std::vector<Case> cases = {
-        {"huge", [&](TCellBlockWriter& w) { w.Grid(grid1(kCellBlockMaxCols, kCellBlockMaxRows)); }, "too large"},
+        {"huge", [&](TCellBlockWriter& w) { w.Grid(grid1(kCellBlockMaxCols, kCellBlockMaxRows)); },
+         "too large"},
         {"zero", [&](TCellBlockWriter& w) { w.Grid(grid1(0, 3)); }, "ColCount 0"},
         {"negative", [&](TCellBlockWriter& w) { w.Grid(grid1(3, -1)); }, "RowCount -1"},
         {"too many cells",
@@ -612,7 +623,8 @@ TEST_F(CellBlockTest, HostileBlocksGiveClearErrors)
             target.LoadAtPointFromBinBytes(TGridCoord{0, 0}, bytes);
             ADD_FAILURE() << k.name << ": accepted";
         } catch (const ECellBlockError& e) {
-            EXPECT_TRUE(e.Message().contains(QLatin1StringView(k.message))) << k.name << ": " << e.what();
+            EXPECT_TRUE(e.Message().contains(QLatin1StringView(k.message)))
+                << k.name << ": " << e.what();
         }
         EXPECT_EQ(target.ReadRawCellText(0, 0), u"kept"_s) << k.name;
     }
@@ -660,7 +672,8 @@ namespace {
 TEST(CellBlockFormat, HandMadeBlocksFollowTheDescription)
 {
     const QString dir = QStringLiteral(ZELK_TEST_DATA_DIR "/../../fuzz/corpus/cellblock/");
-    for (const char* name : {"plain", "full", "full-nofixed", "props", "bitmap", "radio", "filepic"}) {
+    for (const char* name :
+         {"plain", "full", "full-nofixed", "props", "bitmap", "radio", "filepic"}) {
         QFile f(dir + QLatin1StringView(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         const QByteArray bytes = f.readAll().mid(1);  // the fuzz target's flags byte

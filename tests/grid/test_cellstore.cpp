@@ -114,11 +114,14 @@ TEST_F(CellStore, GraphicKindsDecideWhatTheyOwn)
         bool freesBitmap;
     };
     const Case cases[] = {
-        {ctBitmap, true, 0, true},      {ctBitmap, false, 0, false},  {ctPicture, true, 0, true},
-        {ctFilePicture, false, 0, false}, {ctBitButton, true, 0, true}, {ctRadio, true, 0, true},
-        {ctImages, false, 0, true},     {ctBalloon, false, 0, true},  {ctCheckBox, false, 1, true},
-        {ctCheckBox, true, 0, false},   {ctDataCheckBox, false, 1, true}, {ctRadioButton, false, 1, true},
-        {ctProgress, true, 1, false},   {ctValue, true, 1, false},    {ctNone, true, 0, false},
+        {ctBitmap, true, 0, true},        {ctBitmap, false, 0, false},
+        {ctPicture, true, 0, true},       {ctFilePicture, false, 0, false},
+        {ctBitButton, true, 0, true},     {ctRadio, true, 0, true},
+        {ctImages, false, 0, true},       {ctBalloon, false, 0, true},
+        {ctCheckBox, false, 1, true},     {ctCheckBox, true, 0, false},
+        {ctDataCheckBox, false, 1, true}, {ctRadioButton, false, 1, true},
+        {ctProgress, true, 1, false},     {ctValue, true, 1, false},
+        {ctNone, true, 0, false},
     };
     for (const auto& c : cases) {
         auto bitmap = std::make_unique<TCountedBitmap>();
@@ -318,9 +321,9 @@ TEST_F(CellStore, ReadersReturnPlainTextForWideEncodedCells)
 
 struct TypedCase {
     const char16_t* text;
-    std::optional<double> asFloat;       // nullopt: raises "Cell does not contain a float value"
-    std::optional<int> asInteger;        // nullopt: raises "Cell does not contain integer value"
-    std::variant<double, int> toReal;    // double: value; int: rejected position
+    std::optional<double> asFloat;     // nullopt: raises "Cell does not contain a float value"
+    std::optional<int> asInteger;      // nullopt: raises "Cell does not contain integer value"
+    std::variant<double, int> toReal;  // double: value; int: rejected position
 };
 
 TEST_F(CellStore, TypedReads)

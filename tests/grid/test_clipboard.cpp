@@ -26,7 +26,8 @@ public:
         TClipOperation Op;
     };
     std::vector<TPasted> pasted;
-    void CellsPasted(TGridCoord SourceTopLeft, const TGridRect& Target, TClipOperation LastOp) override
+    void CellsPasted(TGridCoord SourceTopLeft, const TGridRect& Target,
+                     TClipOperation LastOp) override
     {
         pasted.push_back({SourceTopLeft, Target, LastOp});
         TQelStringGrid::CellsPasted(SourceTopLeft, Target, LastOp);
@@ -98,8 +99,8 @@ TEST_F(ClipboardTest, RangeAsTextForms)
 // Texts with line breaks, quotes and tabs come back exactly, also through the clipboard.
 TEST_F(ClipboardTest, CopyAndPasteRoundTripExactly)
 {
-    const QStringList texts = {u"x\r\ny"_s, u"\"quoted\""_s, u"a \"b\" c"_s, u"tab\there"_s,
-                               u"\"\r\n\""_s, u"end\r\n"_s, u""_s, u"plain"_s};
+    const QStringList texts = {u"x\r\ny"_s,   u"\"quoted\""_s, u"a \"b\" c"_s, u"tab\there"_s,
+                               u"\"\r\n\""_s, u"end\r\n"_s,    u""_s,          u"plain"_s};
     TQelStringGrid src;
     Editable(src, 2, 4);
     for (int i = 0; i < texts.size(); ++i)
@@ -122,21 +123,54 @@ TEST_F(ClipboardTest, PastedTextTable)
         QString text;
         int col, row;
         bool grow;
-        int cols, rows;                                        // grid afterwards
-        std::vector<std::tuple<int, int, QString>> cells;      // expected
+        int cols, rows;                                    // grid afterwards
+        std::vector<std::tuple<int, int, QString>> cells;  // expected
     };
     const std::vector<Case> cases = {
-        {"fits", u"a\tb\r\nc\td"_s, 1, 1, true, 3, 3,
+        {"fits",
+         u"a\tb\r\nc\td"_s,
+         1,
+         1,
+         true,
+         3,
+         3,
          {{1, 1, u"a"_s}, {2, 1, u"b"_s}, {1, 2, u"c"_s}, {2, 2, u"d"_s}}},
         {"grows", u"a\tb\r\nc\td"_s, 2, 2, true, 4, 4, {{3, 3, u"d"_s}, {2, 2, u"a"_s}}},
         {"stops at the edge", u"a\tb\r\nc\td"_s, 2, 2, false, 3, 3, {{2, 2, u"a"_s}}},
         {"LF", u"1\n2\n3"_s, 0, 0, true, 3, 3, {{0, 0, u"1"_s}, {0, 1, u"2"_s}, {0, 2, u"3"_s}}},
         {"CR", u"1\r2\r3\r"_s, 0, 0, true, 3, 3, {{0, 0, u"1"_s}, {0, 1, u"2"_s}, {0, 2, u"3"_s}}},
-        {"CR LF", u"1\r\n2\r\n3\r\n"_s, 0, 0, true, 3, 3, {{0, 0, u"1"_s}, {0, 1, u"2"_s}, {0, 2, u"3"_s}}},
-        {"other spreadsheet's multi-line cell", u"\"x\ny\"\tz\n\"He said \"\"no\"\"\"\tw\n"_s, 0, 0, true, 3, 3,
+        {"CR LF",
+         u"1\r\n2\r\n3\r\n"_s,
+         0,
+         0,
+         true,
+         3,
+         3,
+         {{0, 0, u"1"_s}, {0, 1, u"2"_s}, {0, 2, u"3"_s}}},
+        {"other spreadsheet's multi-line cell",
+         u"\"x\ny\"\tz\n\"He said \"\"no\"\"\"\tw\n"_s,
+         0,
+         0,
+         true,
+         3,
+         3,
          {{0, 0, u"x\r\ny"_s}, {1, 0, u"z"_s}, {0, 1, u"He said \"no\""_s}, {1, 1, u"w"_s}}},
-        {"vertical tab break", u"a\x0b" "b"_s, 0, 0, true, 3, 3, {{0, 0, u"a\r\nb"_s}}},
-        {"unclosed quote", u"\"abc\tdef\nghi"_s, 0, 0, true, 3, 3,
+        {"vertical tab break",
+         u"a\x0b"
+         "b"_s,
+         0,
+         0,
+         true,
+         3,
+         3,
+         {{0, 0, u"a\r\nb"_s}}},
+        {"unclosed quote",
+         u"\"abc\tdef\nghi"_s,
+         0,
+         0,
+         true,
+         3,
+         3,
          {{0, 0, u"\"abc"_s}, {1, 0, u"def"_s}, {0, 1, u"ghi"_s}}},
     };
     for (const Case& k : cases) {
@@ -179,7 +213,9 @@ TEST_F(ClipboardTest, CutLeavesCellsThatCannotBeEdited)
     for (bool always : {false, true}) {
         TQelStringGrid g;
         Editable(g, 3, 3);
-        g.OnCanEditCell = [](TObject*, int row, int col, bool& can) { can = !(col == 1 && row == 1); };
+        g.OnCanEditCell = [](TObject*, int row, int col, bool& can) {
+            can = !(col == 1 && row == 1);
+        };
         g.Navigation().SetAllowClipboardAlways(always);
         g.WriteCellText(0, 1, u"free"_s);
         g.WriteCellText(1, 1, u"locked"_s);
@@ -204,20 +240,27 @@ TEST_F(ClipboardTest, SmartPasteFillsSeriesAndRepeats)
         {"integers", u"1\r\n2\r\n"_s, {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}},
         {"decimals", u"0.5\r\n1\r\n"_s, {u"0.50"_s, u"1.00"_s, u"1.50"_s, u"2.00"_s, u"2.50"_s}},
         // Month ends continue as month ends, through the short months and the year end.
-        {"month ends", u"2024/01/31\r\n2024/02/29\r\n"_s,
+        {"month ends",
+         u"2024/01/31\r\n2024/02/29\r\n"_s,
          {u"2024/01/31"_s, u"2024/02/29"_s, u"2024/03/31"_s, u"2024/04/30"_s, u"2024/05/31"_s}},
-        {"month ends over a year end", u"2024/10/31\r\n2024/12/31\r\n"_s,
+        {"month ends over a year end",
+         u"2024/10/31\r\n2024/12/31\r\n"_s,
          {u"2024/10/31"_s, u"2024/12/31"_s, u"2025/02/28"_s, u"2025/04/30"_s, u"2025/06/30"_s}},
-        {"month ends backwards", u"2023/04/30\r\n2023/03/31\r\n"_s,
+        {"month ends backwards",
+         u"2023/04/30\r\n2023/03/31\r\n"_s,
          {u"2023/04/30"_s, u"2023/03/31"_s, u"2023/02/28"_s, u"2023/01/31"_s, u"2022/12/31"_s}},
         // A day step that lands on a month end is no month-end series.
-        {"days across a month end", u"2024/01/30\r\n2024/01/31\r\n"_s,
+        {"days across a month end",
+         u"2024/01/30\r\n2024/01/31\r\n"_s,
          {u"2024/01/30"_s, u"2024/01/31"_s, u"2024/02/01"_s, u"2024/02/02"_s, u"2024/02/03"_s}},
-        {"days ending in a month end", u"2024/02/28\r\n2024/03/31\r\n"_s,
+        {"days ending in a month end",
+         u"2024/02/28\r\n2024/03/31\r\n"_s,
          {u"2024/02/28"_s, u"2024/03/31"_s, u"2024/05/02"_s, u"2024/06/03"_s, u"2024/07/05"_s}},
-        {"days", u"2024/03/01\r\n2024/03/03\r\n"_s,
+        {"days",
+         u"2024/03/01\r\n2024/03/03\r\n"_s,
          {u"2024/03/01"_s, u"2024/03/03"_s, u"2024/03/05"_s, u"2024/03/07"_s, u"2024/03/09"_s}},
-        {"month steps", u"2024/01/15\r\n2024/02/15\r\n"_s,
+        {"month steps",
+         u"2024/01/15\r\n2024/02/15\r\n"_s,
          {u"2024/01/15"_s, u"2024/02/15"_s, u"2024/03/15"_s, u"2024/04/15"_s, u"2024/05/15"_s}},
         {"repeat two", u"a\r\nb\r\n"_s, {u"a"_s, u"b"_s, u"a"_s, u"b"_s, u"a"_s}},
         {"repeat three", u"a\nb\nc"_s, {u"a"_s, u"b"_s, u"c"_s, u"a"_s, u"b"_s}},
@@ -329,8 +372,9 @@ TEST_F(ClipboardTest, HostileClipboardChangesNothing)
     Editable(src, 3, 3);
     src.WriteCellText(0, 0, u"x"_s);
     QByteArray block = src.SaveRectToBinBytes(GridRect(0, 0, 2, 2));
-    for (const QByteArray& bad : {block.left(block.size() / 2), QByteArray("ZQCB\x01\x00\x01\xff\xff\xff\x7f", 11),
-                                  QByteArray(1000, '\xff')}) {
+    for (const QByteArray& bad :
+         {block.left(block.size() / 2), QByteArray("ZQCB\x01\x00\x01\xff\xff\xff\x7f", 11),
+          QByteArray(1000, '\xff')}) {
         auto* data = new QMimeData();
         data->setData(QString::fromLatin1(gridclipboard::kCellsMime), bad);
         data->setText(u"text is not used when the block is offered"_s);

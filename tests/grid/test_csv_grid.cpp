@@ -178,16 +178,20 @@ TEST_F(CsvGrid, ByteExactRoundTripInEveryEncoding)
 TEST_F(CsvGrid, Utf8FileIsTheEncodedSheetText)
 {
     Cells cells = kAwkward;
-    cells.push_back({QString(QChar(0xD83D)), QString(QChar(0xDE00)) + u"x"_qs, u"\u00a7;\u00a7"_qs, "~^"});
+    cells.push_back(
+        {QString(QChar(0xD83D)), QString(QChar(0xDE00)) + u"x"_qs, u"\u00a7;\u00a7"_qs, "~^"});
     struct Case {
         const char* name;
         QChar delimiter;
         bool quoteEmpty, always, java;
     };
     const std::vector<Case> cases = {
-        {"default", QChar(), true, false, false},   {"no empty quotes", QChar(u','), false, false, false},
-        {"always", QChar(u','), true, true, false}, {"java", QChar(u','), true, false, true},
-        {"semicolon", QChar(u';'), true, false, false}, {"section sign", QChar(0xA7), true, false, false},
+        {"default", QChar(), true, false, false},
+        {"no empty quotes", QChar(u','), false, false, false},
+        {"always", QChar(u','), true, true, false},
+        {"java", QChar(u','), true, false, true},
+        {"semicolon", QChar(u';'), true, false, false},
+        {"section sign", QChar(0xA7), true, false, false},
     };
     for (const Case& c : cases) {
         for (const bool unicode : {false, true}) {
@@ -214,7 +218,8 @@ TEST_F(CsvGrid, LargeSavesAreWrittenInPieces)
 {
     Cells cells;
     for (int r = 0; r < 30000; ++r)
-        cells.push_back({QString::number(r * 7919), kAwkward[size_t(r) % kAwkward.size()].value(r % 3),
+        cells.push_back({QString::number(r * 7919),
+                         kAwkward[size_t(r) % kAwkward.size()].value(r % 3),
                          u"\u00e9t\u00e9 %1"_qs.arg(r), QString(r % 50, QChar(u'x' + r % 3))});
     TCsvGrid g;
     Fill(g, cells);
@@ -251,7 +256,9 @@ TEST_F(CsvGrid, LoadedCellTextsCanBeKept)
             TQelStringGrid::LoadCellText(ACol, ARow, Value);
         }
     };
-    WriteBytes("k.csv", "a,a much longer cell text,\"q\"\"x\",,b\r\nshort,\"x,y\",last one that is long\r\n"_ba);
+    WriteBytes(
+        "k.csv",
+        "a,a much longer cell text,\"q\"\"x\",,b\r\nshort,\"x,y\",last one that is long\r\n"_ba);
     TKeeper g;
     g.SetFixedCols(0);
     g.SetFixedRows(0);
@@ -316,7 +323,8 @@ TEST_F(CsvGrid, DelimiterDetection)
         {"no,delimiter,here|x\r\nsingle|y", {{"no,delimiter,here", "x"}, {"single", "y"}}},
         {"1,5;2,5\r\n3,5;4,5", {{"1", "5;2", "5"}, {"3", "5;4", "5"}}},
         // Empty cells and formulas whose arguments are separated by ";".
-        {"1,,=SUM(A1;B1)\r\n,,=IF(A2>0;1;2)\r\n", {{"1", "", "=SUM(A1;B1)"}, {"", "", "=IF(A2>0;1;2)"}}},
+        {"1,,=SUM(A1;B1)\r\n,,=IF(A2>0;1;2)\r\n",
+         {{"1", "", "=SUM(A1;B1)"}, {"", "", "=IF(A2>0;1;2)"}}},
         // One column stays one column.
         {"-5\r\n2024-03-15\r\n=1+1+1+1\r\n=A2*2\r\n=MAX(1;2)\r\n",
          {{"-5"}, {"2024-03-15"}, {"=1+1+1+1"}, {"=A2*2"}, {"=MAX(1;2)"}}},
@@ -382,7 +390,8 @@ TEST_F(CsvGrid, WideRowsLoadWholeAndTheGridEndsAsWideAsItsWidestRow)
         for (int r = 0; r + 1 < lines.size(); ++r) {
             const QList<QByteArray> cells = lines[r].trimmed().split(',');
             for (int k = 0; k < cells.size(); ++k)
-                EXPECT_EQ(h.ReadRawCellText(k, r), QString::fromLatin1(cells[k])) << c.file << " " << r << "," << k;
+                EXPECT_EQ(h.ReadRawCellText(k, r), QString::fromLatin1(cells[k]))
+                    << c.file << " " << r << "," << k;
         }
     }
 }
@@ -404,8 +413,9 @@ TEST_F(CsvGrid, MaxRowsAndLoadFirstRow)
         QStringList column;
     };
     const std::vector<Case> cases = {
-        {0, true, {"h", "1", "2", "3"}},  {-1, true, {"h", "1", "2", "3"}}, {2, true, {"h", "1"}},
-        {0, false, {"1", "2", "3"}},      {2, false, {"1", "2"}},           {10, true, {"h", "1", "2", "3"}},
+        {0, true, {"h", "1", "2", "3"}}, {-1, true, {"h", "1", "2", "3"}},
+        {2, true, {"h", "1"}},           {0, false, {"1", "2", "3"}},
+        {2, false, {"1", "2"}},          {10, true, {"h", "1", "2", "3"}},
     };
     for (const Case& c : cases) {
         TCsvGrid g;
@@ -425,7 +435,8 @@ TEST_F(CsvGrid, InsertFromCSVAddsRowsAfterTheLast)
     WriteBytes("i.csv", "a\r\nb\r\nc\r\n"_ba);
     grid->InsertFromCSV(Path("i.csv"));
     EXPECT_EQ(grid->RowCount(), 8);
-    EXPECT_EQ(Show(Contents(*grid)), Show({{"r0"}, {"r1"}, {"r2"}, {"r3"}, {"r4"}, {"a"}, {"b"}, {"c"}}));
+    EXPECT_EQ(Show(Contents(*grid)),
+              Show({{"r0"}, {"r1"}, {"r2"}, {"r3"}, {"r4"}, {"a"}, {"b"}, {"c"}}));
     EXPECT_EQ(grid->afterLoads, 1);
 
     // A shown floating footer stays the last row, below the inserted ones.
@@ -482,7 +493,8 @@ TEST_F(CsvGrid, HiddenColumnsGoBackWhereTheyCameFrom)
         SCOPED_TRACE(withHidden ? "SaveHiddenCells" : "visible columns only");
         grid->SetSaveHiddenCells(withHidden);
         grid->SaveToCSV(Path("h.csv"));
-        EXPECT_EQ(ReadBytes("h.csv"), withHidden ? "A0,B0,C0,D0\r\nA1,B1,C1,D1\r\n"_ba : "A0,C0,D0\r\nA1,C1,D1\r\n"_ba);
+        EXPECT_EQ(ReadBytes("h.csv"),
+                  withHidden ? "A0,B0,C0,D0\r\nA1,B1,C1,D1\r\n"_ba : "A0,C0,D0\r\nA1,C1,D1\r\n"_ba);
 
         TCsvGrid g;
         Fill(g, {{"", "", "", ""}, {"", "", "", ""}});
@@ -618,11 +630,13 @@ TEST_F(CsvGrid, AppendToCSV)
     EXPECT_EQ(ReadBytes("ap.csv"), "x,\"q\ny\"\r\nlast\r\na,b\r\n"_ba);
     // A missing file is created; a Unicode append writes the mark.
     grid->AppendToCSV(Path("new.csv"), true);
-    EXPECT_EQ(ReadBytes("new.csv"), "\xEF\xBB\xBF"
-                                    "a,b\r\n"_ba);
+    EXPECT_EQ(ReadBytes("new.csv"),
+              "\xEF\xBB\xBF"
+              "a,b\r\n"_ba);
     grid->AppendToCSV(Path("new.csv"), true);
-    EXPECT_EQ(ReadBytes("new.csv"), "\xEF\xBB\xBF"
-                                    "a,b\r\na,b\r\n"_ba);
+    EXPECT_EQ(ReadBytes("new.csv"),
+              "\xEF\xBB\xBF"
+              "a,b\r\na,b\r\n"_ba);
 }
 
 TEST_F(CsvGrid, OemConvert)
@@ -665,11 +679,15 @@ TEST_F(CsvGrid, BinaryAndBrokenInputLoadAsDecoded)
     };
     const std::vector<Case> cases = {
         {"UTF-16 LE, cut surrogate, odd length",
-         "\xFF\xFE" "a\0,\0\"\0"_ba + QByteArray("\x00\xD8", 2) + "x"_ba, {{"a", hi + bad, "", "", ""}}},
+         "\xFF\xFE"
+         "a\0,\0\"\0"_ba +
+             QByteArray("\x00\xD8", 2) + "x"_ba,
+         {{"a", hi + bad, "", "", ""}}},
         {"two high surrogates", "\xFE\xFF\xD8\x00\xD8\x00"_ba, {{hi + hi, "", "", "", ""}}},
         // The opening quote, then a run of 999 that closes the cell: 998 quotes, doubled.
         {"a thousand quotes", QByteArray(1000, '"'), {{QString(499, u'"'), "", "", "", ""}}},
-        {"NUL characters", QByteArray("\0\0\0,\0\r\0\n", 8),
+        {"NUL characters",
+         QByteArray("\0\0\0,\0\r\0\n", 8),
          {{nul + nul + nul, nul, "", "", ""}, {nul, "", "", "", ""}}},
     };
     for (const Case& k : cases) {
@@ -695,7 +713,9 @@ TEST_F(CsvGrid, BinaryAndBrokenInputLoadAsDecoded)
 
 TEST_F(CsvGrid, SaveCellTextSteps)
 {
-    Fill(*grid, {{"<b>bold</b>", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello\\par World\\'e9\\par}", "", "", "plain"}});
+    Fill(*grid,
+         {{"<b>bold</b>", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello\\par World\\'e9\\par}",
+           "", "", "plain"}});
     // Check boxes: an empty cell showing one saves the check texts.
     auto* box = new TCellGraphic();
     box->FCellType = ctCheckBox;
@@ -764,7 +784,10 @@ TEST_F(CsvGrid, ExportNotifications)
 {
     struct TRecorder : TCsvGrid {
         std::vector<std::pair<int, int>> seen;
-        void ExportNotification(TGridExportState s, int row) override { seen.emplace_back(int(s), row); }
+        void ExportNotification(TGridExportState s, int row) override
+        {
+            seen.emplace_back(int(s), row);
+        }
     } g;
     Fill(g, {{"a"}, {"b"}, {"c"}});
     g.SetSaveFixedRows(false);
@@ -772,8 +795,10 @@ TEST_F(CsvGrid, ExportNotifications)
     g.SetFixedRows(1);
     g.SaveToCSV(Path("x.csv"));
     using G = TQelStringGrid;
-    EXPECT_EQ(g.seen, (std::vector<std::pair<int, int>>{
-                          {G::esExportStart, 1}, {G::esExportNextRow, 1}, {G::esExportNextRow, 2}, {G::esExportDone, -1}}));
+    EXPECT_EQ(g.seen, (std::vector<std::pair<int, int>>{{G::esExportStart, 1},
+                                                        {G::esExportNextRow, 1},
+                                                        {G::esExportNextRow, 2},
+                                                        {G::esExportDone, -1}}));
 }
 
 // ---------------------------------------------------------------------------
@@ -795,7 +820,10 @@ Cells ParseExpected(const QString& text)
             const QChar c = line[i];
             if (c == u'\\' && i + 1 < line.size()) {
                 const QChar e = line[++i];
-                cur += e == u'r' ? QString("\r") : e == u'n' ? QString("\n") : e == u'v' ? QString(QChar(0x0B)) : QString(e);
+                cur += e == u'r'   ? QString("\r")
+                       : e == u'n' ? QString("\n")
+                       : e == u'v' ? QString(QChar(0x0B))
+                                   : QString(e);
             } else if (c == u'|') {
                 row.append(cur);
                 cur.clear();
@@ -825,7 +853,8 @@ TEST_F(CsvGrid, FixtureFolders)
         int encoding = -1;
         QFile settings(d.filePath("settings.txt"));
         if (settings.open(QIODevice::ReadOnly)) {
-            for (const QString& line : QString::fromUtf8(settings.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            for (const QString& line :
+                 QString::fromUtf8(settings.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
                 const QString key = line.section(u'=', 0, 0).trimmed();
                 const QString value = line.section(u'=', 1).trimmed();
                 if (key == "delimiter")
@@ -839,9 +868,10 @@ TEST_F(CsvGrid, FixtureFolders)
                 else if (key == "oem")
                     g.SetOemConvert(value == "1");
                 else if (key == "encoding")
-                    encoding = value == "UTF-16LE" ? teUTF16LE : value == "UTF-16BE" ? teUTF16BE
-                               : value == "Windows-1252"                           ? teWindows1252
-                                                                                   : teUTF8;
+                    encoding = value == "UTF-16LE"       ? teUTF16LE
+                               : value == "UTF-16BE"     ? teUTF16BE
+                               : value == "Windows-1252" ? teWindows1252
+                                                         : teUTF8;
             }
         }
         if (encoding >= 0)

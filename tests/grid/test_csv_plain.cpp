@@ -27,10 +27,26 @@ struct TCase {
 };
 
 const QStringList kTexts = {
-    "1.5", "", "plain", "with, comma", "say \"hi\"", "two\r\nlines", "lone\nbreak",
-    "eleven char", "a text longer than the inline slots", QString::fromUtf16(u"\u00e9t\u00e9 \u4e2d"),
-    "<b>bold</b>", "a<b", "{\\rtf1\\ansi a\\par b}", "{brace", "www.example.org x",
-    EncodeWideText("wide \u00e9"), "|\\", "=1+2", "-3", "  spaced  ",
+    "1.5",
+    "",
+    "plain",
+    "with, comma",
+    "say \"hi\"",
+    "two\r\nlines",
+    "lone\nbreak",
+    "eleven char",
+    "a text longer than the inline slots",
+    QString::fromUtf16(u"\u00e9t\u00e9 \u4e2d"),
+    "<b>bold</b>",
+    "a<b",
+    "{\\rtf1\\ansi a\\par b}",
+    "{brace",
+    "www.example.org x",
+    EncodeWideText("wide \u00e9"),
+    "|\\",
+    "=1+2",
+    "-3",
+    "  spaced  ",
 };
 
 void Fill(TQelStringGrid& g)
@@ -78,7 +94,9 @@ const std::vector<TCase>& SaveCases()
          }},
         {"float format callback",
          [](TQelStringGrid& g) {
-             g.OnGetFloatFormat = [](TObject*, int, int, bool& isFloat, QString&) { isFloat = false; };
+             g.OnGetFloatFormat = [](TObject*, int, int, bool& isFloat, QString&) {
+                 isFloat = false;
+             };
          }},
         {"check box and merged cells",
          [](TQelStringGrid& g) {
@@ -101,13 +119,15 @@ TEST(CsvPlainTransfer, SavesTheSameBytesAsTheGeneralSteps)
         for (bool unicode : {false, true}) {
             TQelStringGrid plain;
             TGeneralGrid general;
-            for (TQelStringGrid* g : {static_cast<TQelStringGrid*>(&plain), static_cast<TQelStringGrid*>(&general)}) {
+            for (TQelStringGrid* g :
+                 {static_cast<TQelStringGrid*>(&plain), static_cast<TQelStringGrid*>(&general)}) {
                 Fill(*g);
                 c.Setup(*g);
             }
             EXPECT_TRUE(plain.PlainCellTransfer());
             EXPECT_FALSE(general.PlainCellTransfer());
-            EXPECT_EQ(Saved(plain, dir.filePath("p.csv"), unicode), Saved(general, dir.filePath("g.csv"), unicode))
+            EXPECT_EQ(Saved(plain, dir.filePath("p.csv"), unicode),
+                      Saved(general, dir.filePath("g.csv"), unicode))
                 << c.Name << (unicode ? " (byte-order mark)" : "");
         }
     }
@@ -139,15 +159,15 @@ TEST(CsvPlainTransfer, LoadsTheSameCellsAsTheGeneralSteps)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray ragged = "a,b,c\r\n1,2,3,4,5,6\r\n\r\nx\r\n\"q,\"\"\"\",long text past the slot,\xc3\xa9\r\n,,\r\n";
+    const QByteArray ragged =
+        "a,b,c\r\n1,2,3,4,5,6\r\n\r\nx\r\n\"q,\"\"\"\",long text past the slot,\xc3\xa9\r\n,,\r\n";
     const auto none = [](TQelStringGrid&) {};
     const std::vector<TLoadCase> cases = {
         {"ragged rows", ragged, none},
         {"first row skipped", ragged, [](TQelStringGrid& g) { g.SetLoadFirstRow(false); }},
         {"row limit", ragged, none, 2},
         {"inserted", ragged, [](TQelStringGrid& g) { g.WriteRawCellText(0, 0, "kept"); }, 0, true},
-        {"fixed cells",
-         ragged,
+        {"fixed cells", ragged,
          [](TQelStringGrid& g) {
              g.SetColCount(3);
              g.SetRowCount(3);
@@ -155,16 +175,14 @@ TEST(CsvPlainTransfer, LoadsTheSameCellsAsTheGeneralSteps)
              g.SetFixedRows(1);
              g.SetSaveFixedCells(false);
          }},
-        {"load callback",
-         ragged,
+        {"load callback", ragged,
          [](TQelStringGrid& g) {
              g.OnLoadCell = [](TObject*, int c, int, QString& v) {
                  if (c == 1)
                      v = "<" + v + ">";
              };
          }},
-        {"old cells overwritten",
-         "n,,m\r\n",
+        {"old cells overwritten", "n,,m\r\n",
          [](TQelStringGrid& g) {
              g.SetColCount(4);
              g.SetRowCount(2);
@@ -181,7 +199,8 @@ TEST(CsvPlainTransfer, LoadsTheSameCellsAsTheGeneralSteps)
         }
         TQelStringGrid plain;
         TGeneralGrid general;
-        for (TQelStringGrid* g : {static_cast<TQelStringGrid*>(&plain), static_cast<TQelStringGrid*>(&general)}) {
+        for (TQelStringGrid* g :
+             {static_cast<TQelStringGrid*>(&plain), static_cast<TQelStringGrid*>(&general)}) {
             g->SetFixedCols(0);
             g->SetFixedRows(0);
             g->SetColCount(1);
@@ -211,7 +230,8 @@ public:
     }
     bool SaveCellView(int ACol, int ARow, QStringView& View) const override
     {
-        return !CellView(ACol, ARow).startsWith(u'=') && TQelStringGrid::SaveCellView(ACol, ARow, View);
+        return !CellView(ACol, ARow).startsWith(u'=') &&
+               TQelStringGrid::SaveCellView(ACol, ARow, View);
     }
 };
 
@@ -234,10 +254,23 @@ TEST(CsvPlainTransfer, Utf8CellsAreTheEncodedTextCells)
     // Cells reaching each branch of the byte writer: plain, quoted for a quote, a
     // delimiter or a break (lone and paired), non-ASCII around them, surrogates.
     const QStringList cells = {
-        "", "plain", "a,b", "say \"hi\"", "\"", "x\r\ny", "x\ny", "x\ry", "\r\n",
-        "tab\there", "semi;colon", "~^", "^",
-        QString::fromUtf16(u"\u00e9,\u4e2d\"\u00a7"), QString::fromUtf16(u"\u20ac\r\n\u00a7"),
-        QString::fromUtf16(u"\U0001F600,\"x\""), QString(QChar(0xD800)) + ",z",
+        "",
+        "plain",
+        "a,b",
+        "say \"hi\"",
+        "\"",
+        "x\r\ny",
+        "x\ny",
+        "x\ry",
+        "\r\n",
+        "tab\there",
+        "semi;colon",
+        "~^",
+        "^",
+        QString::fromUtf16(u"\u00e9,\u4e2d\"\u00a7"),
+        QString::fromUtf16(u"\u20ac\r\n\u00a7"),
+        QString::fromUtf16(u"\U0001F600,\"x\""),
+        QString(QChar(0xD800)) + ",z",
         QString::fromUtf16(u"a\u00a7b\u20acc"),
     };
     for (const QChar delim : {QChar(u','), QChar(u';'), QChar(u'\t'), QChar(0xA7), QChar(0x20AC)}) {
@@ -254,7 +287,8 @@ TEST(CsvPlainTransfer, Utf8CellsAreTheEncodedTextCells)
                 TCsvUtf8Buffer bytes;
                 w.AppendCellUtf8(bytes, cell);
                 EXPECT_EQ(bytes.Take(), text.toUtf8())
-                    << "cell " << cell.toStdString() << " delimiter " << int(delim.unicode()) << " flags " << flags;
+                    << "cell " << cell.toStdString() << " delimiter " << int(delim.unicode())
+                    << " flags " << flags;
             }
         }
     }

@@ -27,7 +27,8 @@ public:
     }
 };
 
-Rows Read(const QString& text, QChar delimiter = QChar(u','), bool java = false, qsizetype* count = nullptr)
+Rows Read(const QString& text, QChar delimiter = QChar(u','), bool java = false,
+          qsizetype* count = nullptr)
 {
     TCollect collect;
     TCsvTokenizer tokenizer(TCsvReadOptions{delimiter, java});
@@ -86,15 +87,22 @@ TEST(CsvTokenizer, CellRules)
         {"even run ending the last line closes", u"x,\"ab\"\"", {{"x", "ab\""}}},
         {"vertical tab becomes CR LF", u"\"a\vb\",c\vd", {{"a\r\nb", "c\r\nd"}}},
         {"quoted cell over two lines", u"\"a\r\nb\",c\r\nd", {{"a\r\nb", "c"}, {"d"}}},
-        {"quoted cell over several lines", u"x,\"1\n2\r3\r\n\",y\r\nz", {{"x", "1\n2\r3\r\n", "y"}, {"z"}}},
-        {"two multi-line cells in one row", u"\"a\r\nb\",\"c\r\nd\"\r\ne", {{"a\r\nb", "c\r\nd"}, {"e"}}},
+        {"quoted cell over several lines",
+         u"x,\"1\n2\r3\r\n\",y\r\nz",
+         {{"x", "1\n2\r3\r\n", "y"}, {"z"}}},
+        {"two multi-line cells in one row",
+         u"\"a\r\nb\",\"c\r\nd\"\r\ne",
+         {{"a\r\nb", "c\r\nd"}, {"e"}}},
         {"multi-line cell on the last line", u"a\r\n\"b\r\nc\"", {{"a"}, {"b\r\nc"}}},
         {"doubled quote before a break stays open", u"\"q\"\"\r\nr\"", {{"q\"\r\nr"}}},
-        {"a carried quote closes only where a cell ends", u"\"a\r\nb,c\"x\r\n\"d,e\"\r\nf",
+        {"a carried quote closes only where a cell ends",
+         u"\"a\r\nb,c\"x\r\n\"d,e\"\r\nf",
          {{"a\r\nb,c\"x\r\n\"d,e"}, {"f"}}},
-        {"a quote followed by text does not close a carried cell", u"\"a\r\nb,c\r\n\"d,e",
+        {"a quote followed by text does not close a carried cell",
+         u"\"a\r\nb,c\r\n\"d,e",
          {{"a"}, {"b", "c"}, {"", "e"}}},
-        {"a quote that never closes stays on its line", u"\"a\r\nb,c\r\n\"\"x,e",
+        {"a quote that never closes stays on its line",
+         u"\"a\r\nb,c\r\n\"\"x,e",
          {{"a"}, {"b", "c"}, {"", "e"}}},
     };
     for (const ReadCase& c : cases) {
@@ -110,8 +118,9 @@ TEST(CsvTokenizer, CellRules)
 // with none.
 TEST(CsvTokenizer, PlainCellsOfEveryLengthAndPosition)
 {
-    const char16_t awkward[] = {0x0B, u'~', 0x7F, 0x80, 0xA7, 0xE9, 0x2C00, 0x002C, 0x3B3B,
-                                0x0D0D, 0x0A00, 0x0B0B, 0x7E7E, 0x20AC, 0xD83D, 0xFFFF, u';', u'\t'};
+    const char16_t awkward[] = {0x0B,   u'~',   0x7F,   0x80,   0xA7,   0xE9,
+                                0x2C00, 0x002C, 0x3B3B, 0x0D0D, 0x0A00, 0x0B0B,
+                                0x7E7E, 0x20AC, 0xD83D, 0xFFFF, u';',   u'\t'};
     const char* const breaks[] = {"\r\n", "\n", "\r"};
     for (const QChar delim : {QChar(u','), QChar(u';'), QChar(u'\t'), QChar(0xA7)}) {
         for (const bool java : {false, true}) {
@@ -203,13 +212,13 @@ TEST(CsvTokenizer, DelimiterDetection)
     const std::vector<DetectCase> cases = {
         {u"a;b;c\r\n1;2;3", u';'},
         {u"abc", 0},
-        {u"a;b;c", u';'},                 // one line
-        {u"a,b\r\nc;d", u','},            // no candidate agrees on both: the first that splits
+        {u"a;b;c", u';'},       // one line
+        {u"a,b\r\nc;d", u','},  // no candidate agrees on both: the first that splits
         {u"a\tb\tc\r\n1\t2\t3\r\n", u'\t'},
-        {u"a,b;c;d\r\n1,2;3;4", u';'},    // both agree: the one with more cells wins
+        {u"a,b;c;d\r\n1,2;3;4", u';'},  // both agree: the one with more cells wins
         {u"a,,b\r\n1,,2", u','},
-        {u"x|y|z\r\n1|2", u'|'},          // none agrees: the only one that splits
-        {u"\"a,\r\nb\";c\r\n1;2", u';'},  // a quoted cell written over two lines
+        {u"x|y|z\r\n1|2", u'|'},              // none agrees: the only one that splits
+        {u"\"a,\r\nb\";c\r\n1;2", u';'},      // a quoted cell written over two lines
         {u"a;b\r\n\"x,\r\ny\";c\r\n", u';'},  // the same in the second line
         // Read line by line, the second line would end after "x," and only the commas
         // would give every line the same cells.
@@ -331,10 +340,25 @@ TCsvWriteOptions WriterMode(QChar delim, int mode)
 TEST(CsvWriter, Utf8BytesAreTheEncodedText)
 {
     const QStringList cells = {
-        "", "a", "1234.56", "b,c", "say \"hi\"", "x\r\ny", "lone\nLF", "lone\rCR", "^", "~",
-        u"Gr\u00f6\u00dfe"_qs, u"\u20ac 5"_qs, u"\u00e9,\u00e8"_qs, u"\u00a7x\u00a7"_qs,
-        u"\U0001F600 face"_qs, QString(QChar(0xD800)), QString(QChar(0xDC00)) + u"z"_qs,
-        u"\u07ff\u0800\uffff"_qs, u"tab\there"_qs,
+        "",
+        "a",
+        "1234.56",
+        "b,c",
+        "say \"hi\"",
+        "x\r\ny",
+        "lone\nLF",
+        "lone\rCR",
+        "^",
+        "~",
+        u"Gr\u00f6\u00dfe"_qs,
+        u"\u20ac 5"_qs,
+        u"\u00e9,\u00e8"_qs,
+        u"\u00a7x\u00a7"_qs,
+        u"\U0001F600 face"_qs,
+        QString(QChar(0xD800)),
+        QString(QChar(0xDC00)) + u"z"_qs,
+        u"\u07ff\u0800\uffff"_qs,
+        u"tab\there"_qs,
     };
     for (const QChar delim : {QChar(u','), QChar(u';'), QChar(u'\t'), QChar(0xA7), QChar(0x20AC)}) {
         for (int mode = 0; mode < 4; ++mode) {
@@ -347,7 +371,8 @@ TEST(CsvWriter, Utf8BytesAreTheEncodedText)
                 bytes.Append("prefix", 6);
                 writer.AppendCellUtf8(bytes, cell);
                 EXPECT_EQ(bytes.Take(), "prefix" + text.toUtf8())
-                    << "cell " << cell.toStdString() << " delimiter " << int(delim.unicode()) << " mode " << mode;
+                    << "cell " << cell.toStdString() << " delimiter " << int(delim.unicode())
+                    << " mode " << mode;
             }
         }
     }
@@ -363,8 +388,9 @@ TEST(CsvWriter, Utf8BytesAreTheEncodedText)
 // its end shows in a sanitizer build.
 TEST(CsvWriter, Utf8BytesOfEveryLengthAndPosition)
 {
-    const char16_t awkward[] = {u'"',   u'\r', u'\n', u',',   u';',   u'\t', 0x7F,   0x80,   0xA7,  0xFF,
-                                0x100,  0x122,  0x10D,  0x2C2C, 0x20AC, 0xD800, 0xDC00, 0xFF80, 0xFFFF, u'<'};
+    const char16_t awkward[] = {u'"',   u'\r',  u'\n',  u',',   u';',   u'\t', 0x7F,
+                                0x80,   0xA7,   0xFF,   0x100,  0x122,  0x10D, 0x2C2C,
+                                0x20AC, 0xD800, 0xDC00, 0xFF80, 0xFFFF, u'<'};
     for (const QChar delim : {QChar(u','), QChar(u';'), QChar(u'\t'), QChar(0xA7), QChar(0x20AC)}) {
         for (int mode = 0; mode < 4; ++mode) {
             const TCsvWriter writer(WriterMode(delim, mode));
@@ -385,9 +411,11 @@ TEST(CsvWriter, Utf8BytesOfEveryLengthAndPosition)
                         writer.AppendCellUtf8(bytes, cell);
                         const QByteArray expected = QStringView(text).sliced(before).toUtf8();
                         expectedSize += expected.size();
-                        const QByteArray got(bytes.Data() + bytes.Size() - expected.size(), expected.size());
-                        ASSERT_EQ(got, expected) << "length " << n << " at " << at << " unit " << int(odd)
-                                                 << " delimiter " << int(delim.unicode()) << " mode " << mode;
+                        const QByteArray got(bytes.Data() + bytes.Size() - expected.size(),
+                                             expected.size());
+                        ASSERT_EQ(got, expected)
+                            << "length " << n << " at " << at << " unit " << int(odd)
+                            << " delimiter " << int(delim.unicode()) << " mode " << mode;
                         if (at < 0)
                             break;
                     }
@@ -413,9 +441,11 @@ TEST(CsvWriter, RowsEndWithCrLf)
 TEST(CsvRoundTrip, AwkwardCellsSurvive)
 {
     const QStringList awkward = {
-        "", "a", "b,c", "say \"hi\"", "\"", "\"\"", "\",\"", "x\r\ny", "x\r\n", "\r\n",
-        "1\r\n2\r\n3", "lone\nLF", "lone\rCR", "\n", "\r", "\r\r\n\n", "q\"\r\nr", "q\"\r\n",
-        "\"\r\n\"", "x,\r\ny", " a", "a ", "a\"", "\"a", ";", "~", "^", "tab\there", "x\"y\"\r\n,z",
+        "",         "a",       "b,c",   "say \"hi\"", "\"",           "\"\"",
+        "\",\"",    "x\r\ny",  "x\r\n", "\r\n",       "1\r\n2\r\n3",  "lone\nLF",
+        "lone\rCR", "\n",      "\r",    "\r\r\n\n",   "q\"\r\nr",     "q\"\r\n",
+        "\"\r\n\"", "x,\r\ny", " a",    "a ",         "a\"",          "\"a",
+        ";",        "~",       "^",     "tab\there",  "x\"y\"\r\n,z",
     };
     for (const QChar delim : {QChar(u','), QChar(u';'), QChar(u'\t')}) {
         for (const bool always : {false, true}) {
@@ -461,15 +491,21 @@ TEST(CsvRoundTrip, JavaCellsStayOneCell)
         QString back;
     };
     const std::vector<Case> cases = {
-        {"", ""},           {"b,c", "b,c"},          {"x\r\ny", "x\r\ny"}, {"x\r\n", "x\r\n"},
-        {"a\nb", "a\r\nb"}, {"a\rb", "a\r\nb"},      {"q\",\r\nr", "q\",\r\nr"},
+        {"", ""},
+        {"b,c", "b,c"},
+        {"x\r\ny", "x\r\ny"},
+        {"x\r\n", "x\r\n"},
+        {"a\nb", "a\r\nb"},
+        {"a\rb", "a\r\nb"},
+        {"q\",\r\nr", "q\",\r\nr"},
         {"say \"hi\"", "say \"hi\""},
     };
     for (const Case& c : cases) {
         QString text;
         writer.AppendRow(text, {"L", c.cell, "R"});
         EXPECT_EQ(text.count(u"\r\n"_qs), 1) << c.cell.toStdString();
-        EXPECT_EQ(Show(Read(text, QChar(u','), true)), Show(Rows{{"L", c.back, "R"}})) << c.cell.toStdString();
+        EXPECT_EQ(Show(Read(text, QChar(u','), true)), Show(Rows{{"L", c.back, "R"}}))
+            << c.cell.toStdString();
     }
 }
 

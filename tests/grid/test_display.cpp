@@ -46,17 +46,17 @@ TEST_F(Display, FloatFormatCallback)
 {
     const FloatFormatCase cases[] = {
         {"2", "%.1f", true, "2.0"},
-        {"2", "%s", true, "2"},                  // does not match a number: unchanged
-        {"2", "%.2f dollars", true, "2"},        // "d" asks for the integer, "%.2f" rejects it
+        {"2", "%s", true, "2"},            // does not match a number: unchanged
+        {"2", "%.2f dollars", true, "2"},  // "d" asks for the integer, "%.2f" rejects it
         {"7", "%d items", true, "7 items"},
-        {"12.5", "%d", true, "12"},               // integer reader: half to even
+        {"12.5", "%d", true, "12"},  // integer reader: half to even
         {"1,234.5", "%.2f", true, "1234.50"},
         {"1.5e3", "%.0f", true, "1500"},
-        {"2", "%.1f", false, "2"},               // IsFloat cleared
-        {"2", "", true, "2"},                    // empty format
-        {"2", "%.1f%.1f", true, "2"},            // two conversions, one argument
+        {"2", "%.1f", false, "2"},     // IsFloat cleared
+        {"2", "", true, "2"},          // empty format
+        {"2", "%.1f%.1f", true, "2"},  // two conversions, one argument
         {"abc", "%.1f", true, "abc"},
-        {"-", "%.1f", true, "0.0"},              // "-" is numeric and reads as 0
+        {"-", "%.1f", true, "0.0"},  // "-" is numeric and reads as 0
     };
     int calls = 0;
     for (const auto& c : cases) {
@@ -109,10 +109,10 @@ TEST_F(Display, AlignmentPrecedence)
         {"42", true, false, taRightJustify},
         {" 42 ", true, false, taRightJustify},
         {"1,234.5", true, false, taRightJustify},
-        {"abc", true, false, taCenter},           // DefaultAlignment
+        {"abc", true, false, taCenter},  // DefaultAlignment
         {"42", false, false, taCenter},
-        {"42", true, true, taLeftJustify},        // the stored alignment wins
-        {"=1+1", true, true, taCenter},           // a formula ignores the stored one
+        {"42", true, true, taLeftJustify},  // the stored alignment wins
+        {"=1+1", true, true, taCenter},     // a formula ignores the stored one
         {"abc", false, true, taLeftJustify},
     };
     grid->SetDefaultAlignment(taCenter);
@@ -276,11 +276,9 @@ TEST_F(Display, GroupCount)
         const char* shown;
     };
     const Case cases[] = {
-        {" [%d]", "Group [4]"},
-        {" - %d rows", "Group - 4 rows"},
-        {" %s", "Group (4)"},        // does not take an integer: the plain count
-        {" %.2f", "Group (4)"},
-        {" %d %d", "Group (4)"},
+        {" [%d]", "Group [4]"}, {" - %d rows", "Group - 4 rows"},
+        {" %s", "Group (4)"},  // does not take an integer: the plain count
+        {" %.2f", "Group (4)"}, {" %d %d", "Group (4)"},
         {" %", "Group (4)"},
     };
     for (const auto& c : cases) {
@@ -292,7 +290,9 @@ TEST_F(Display, GroupCount)
 
 TEST_F(Display, ShownTextOfNumericCellsUsesTheFloatFormat)
 {
-    grid->OnGetFloatFormat = [](TObject*, int, int, bool&, QString& format) { format = QStringLiteral("%.3f"); };
+    grid->OnGetFloatFormat = [](TObject*, int, int, bool&, QString& format) {
+        format = QStringLiteral("%.3f");
+    };
     for (int r = 1; r < 10; ++r)
         grid->WriteCellText(1, r, QString::number(r * 1.5));
     EXPECT_EQ(grid->GetShownText(1, 3), QStringLiteral("4.500"));

@@ -59,7 +59,7 @@ TEST_F(EditTest, TypingReplacesTheTextAndEnterCommits)
     EXPECT_FALSE(grid->Editing());
     EXPECT_EQ(Cell(1, 1), "57");
     EXPECT_TRUE(grid->Modified());
-    EXPECT_EQ(Cur(), (TGridCoord{1, 1}));   // no step without StepOnEnter
+    EXPECT_EQ(Cur(), (TGridCoord{1, 1}));  // no step without StepOnEnter
     // Enter on the grid opens the editor again, Enter closes it.
     GridKey(VK_RETURN, {}, QChar(u'\r'));
     EXPECT_TRUE(grid->EditMode());
@@ -99,7 +99,7 @@ TEST_F(EditTest, RefusalKeepsTheEditorOnTheCell)
 {
     struct Case {
         const char* name;
-        QString replacement;   // empty: refuse without changing the value
+        QString replacement;  // empty: refuse without changing the value
         QString expected;
     };
     const Case cases[] = {{"old text back", "", "A1"}, {"callback's value", "fixed", "fixed"}};
@@ -143,7 +143,9 @@ TEST_F(EditTest, AcceptedEditIsRegisteredForUndoAndNotified)
     grid->SetUndoRedo(&undo);
     std::vector<TGridRect> changed;
     grid->OnCellsChanged = [&](TObject*, const TGridRect& r) { changed.push_back(r); };
-    grid->OnCellValidate = [](TObject*, int, int, QString& value, bool&) { value = value.toUpper(); };
+    grid->OnCellValidate = [](TObject*, int, int, QString& value, bool&) {
+        value = value.toUpper();
+    };
     grid->FocusCell(2, 3, true);
     Type("new");
     Enter();
@@ -161,25 +163,33 @@ TEST_F(EditTest, AcceptedEditIsRegisteredForUndoAndNotified)
 TEST_F(EditTest, ChangingCallbacksAndRowUpdate)
 {
     std::vector<std::string> log;
-    grid->OnRowChanging = [&](TObject*, int o, int n, bool&) { log.push_back("row " + std::to_string(o) + ">" + std::to_string(n)); };
-    grid->OnColChanging = [&](TObject*, int o, int n, bool&) { log.push_back("col " + std::to_string(o) + ">" + std::to_string(n)); };
+    grid->OnRowChanging = [&](TObject*, int o, int n, bool&) {
+        log.push_back("row " + std::to_string(o) + ">" + std::to_string(n));
+    };
+    grid->OnColChanging = [&](TObject*, int o, int n, bool&) {
+        log.push_back("col " + std::to_string(o) + ">" + std::to_string(n));
+    };
     grid->OnCellChanging = [&](TObject*, int, int, int nr, int nc, bool& allow) {
         log.push_back("cell " + std::to_string(nc) + "," + std::to_string(nr));
         allow = nr != 5;
     };
-    grid->OnRowUpdate = [&](TObject*, int o, int n) { log.push_back("update " + std::to_string(o) + ">" + std::to_string(n)); };
+    grid->OnRowUpdate = [&](TObject*, int o, int n) {
+        log.push_back("update " + std::to_string(o) + ">" + std::to_string(n));
+    };
     GridKey(VK_DOWN);
     GridKey(VK_RIGHT);
-    grid->FocusCell(2, 5, true);   // refused
+    grid->FocusCell(2, 5, true);  // refused
     EXPECT_EQ(Cur(), (TGridCoord{2, 2}));
-    EXPECT_EQ(log, (std::vector<std::string>{"row 1>2", "cell 1,2", "update 1>2", "col 1>2", "cell 2,2",
-                                             "row 2>5", "cell 2,5"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"row 1>2", "cell 1,2", "update 1>2", "col 1>2",
+                                             "cell 2,2", "row 2>5", "cell 2,5"}));
 }
 
 TEST_F(EditTest, CanEditCellTakesEffectPerCell)
 {
-    grid->OnCanEditCell = [](TObject*, int row, int col, bool& can) { can = !(col == 2 && row == 1); };
-    GridKey(VK_RIGHT);   // onto the read-only cell
+    grid->OnCanEditCell = [](TObject*, int row, int col, bool& can) {
+        can = !(col == 2 && row == 1);
+    };
+    GridKey(VK_RIGHT);  // onto the read-only cell
     EXPECT_FALSE(grid->Options().Contains(goEditing));
     EXPECT_TRUE(grid->EditingEnabled());
     Type("z");
@@ -187,7 +197,7 @@ TEST_F(EditTest, CanEditCellTakesEffectPerCell)
     EXPECT_EQ(Cell(2, 1), "B1");
     GridKey(VK_F2);
     EXPECT_FALSE(grid->EditMode());
-    GridKey(VK_RIGHT);   // editing comes back on the next cell
+    GridKey(VK_RIGHT);  // editing comes back on the next cell
     EXPECT_TRUE(grid->Options().Contains(goEditing));
     Type("z");
     EXPECT_TRUE(grid->EditMode());
@@ -206,8 +216,12 @@ TEST_F(EditTest, InsertAndDeleteRowKeys)
     grid->Navigation().SetAllowInsertRow(true);
     grid->Navigation().SetAllowDeleteRow(true);
     std::vector<std::string> log;
-    grid->OnCanInsertRow = [&](TObject*, int r, bool&) { log.push_back("can insert " + std::to_string(r)); };
-    grid->OnAutoInsertRow = [&](TObject*, int r) { log.push_back("inserted " + std::to_string(r)); };
+    grid->OnCanInsertRow = [&](TObject*, int r, bool&) {
+        log.push_back("can insert " + std::to_string(r));
+    };
+    grid->OnAutoInsertRow = [&](TObject*, int r) {
+        log.push_back("inserted " + std::to_string(r));
+    };
     grid->OnCanDeleteRow = [&](TObject*, int r, bool& can) {
         log.push_back("can delete " + std::to_string(r));
         can = r != 2;
@@ -231,14 +245,15 @@ TEST_F(EditTest, InsertAndDeleteRowKeys)
     EXPECT_EQ(grid->RowCount(), 8);
 
     grid->FocusCell(1, 2, true);
-    GridKey(VK_DELETE);   // refused
+    GridKey(VK_DELETE);  // refused
     EXPECT_EQ(grid->RowCount(), 8);
     grid->FocusCell(1, 5, true);
     GridKey(VK_DELETE);
     EXPECT_EQ(grid->RowCount(), 7);
     EXPECT_EQ(Cell(1, 5), "A4");
-    EXPECT_EQ(log, (std::vector<std::string>{"can insert 3", "inserted 3", "can insert 3", "inserted 4",
-                                             "can delete 2", "can delete 5", "deleted 5"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"can insert 3", "inserted 3", "can insert 3", "inserted 4",
+                                        "can delete 2", "can delete 5", "deleted 5"}));
 
     // The last normal row: delete removes down to one row, which is then cleared.
     while (grid->RowCount() > 2) {
@@ -282,7 +297,7 @@ TEST_F(EditTest, DeleteKeyDropsAPendingEditOfTheRow)
     grid->Navigation().SetAllowDeleteRow(true);
     grid->FocusCell(1, 2, true);
     Type("typed");
-    EditorKey(VK_DELETE);   // Delete in the editor stays in the editor
+    EditorKey(VK_DELETE);  // Delete in the editor stays in the editor
     EXPECT_TRUE(grid->EditMode());
     Enter();
     EXPECT_EQ(Cell(1, 2), "typed");
@@ -301,7 +316,7 @@ TEST_F(EditTest, StepOnEnterDirections)
         bool insert;
         TGridCoord from;
         TGridCoord to;
-        int rows;   // RowCount afterwards
+        int rows;  // RowCount afterwards
         int cols;
     };
     const Case cases[] = {
@@ -322,9 +337,9 @@ TEST_F(EditTest, StepOnEnterDirections)
         {adTopBottomInCol, true, false, true, {3, 5}, {3, 6}, 7, 5},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "dir " << int(c.dir) << " forward " << c.forward << " loop "
-                                        << c.loop << " insert " << c.insert << " from " << c.from.X << ","
-                                        << c.from.Y);
+        SCOPED_TRACE(testing::Message()
+                     << "dir " << int(c.dir) << " forward " << c.forward << " loop " << c.loop
+                     << " insert " << c.insert << " from " << c.from.X << "," << c.from.Y);
         grid->SetRowCount(6);
         grid->SetColCount(5);
         grid->Navigation().SetStepOnEnter(true);
@@ -342,17 +357,19 @@ TEST_F(EditTest, StepOnEnterDirections)
 TEST_F(EditTest, EnterStepsSkipReadOnlyCellsAndOpenTheEditor)
 {
     grid->Navigation().SetStepOnEnter(true);
-    grid->OnCanEditCell = [](TObject*, int row, int col, bool& can) { can = !(row == 1 && col == 2); };
+    grid->OnCanEditCell = [](TObject*, int row, int col, bool& can) {
+        can = !(row == 1 && col == 2);
+    };
     std::vector<std::string> log;
     grid->OnAutoStep = [&](TObject*, int orow, int ocol, int& nrow, int& ncol, bool&) {
-        log.push_back(std::to_string(ocol) + "," + std::to_string(orow) + ">" + std::to_string(ncol) + "," +
-                      std::to_string(nrow));
+        log.push_back(std::to_string(ocol) + "," + std::to_string(orow) + ">" +
+                      std::to_string(ncol) + "," + std::to_string(nrow));
     };
     Type("v");
     Enter();
     EXPECT_EQ(Cell(1, 1), "v");
     EXPECT_EQ(Cur(), (TGridCoord{3, 1}));
-    EXPECT_TRUE(grid->EditMode());   // StepAutoEdit
+    EXPECT_TRUE(grid->EditMode());  // StepAutoEdit
     EXPECT_EQ(log, (std::vector<std::string>{"1,1>3,1"}));
     // A veto keeps the cursor.
     grid->OnAutoStep = [](TObject*, int, int, int&, int&, bool& allow) { allow = false; };
@@ -412,7 +429,7 @@ TEST_F(EditTest, ReentrantValidationStillKeepsTheUserInTheEditor)
     grid->OnCellValidate = [&](TObject*, int, int, QString&, bool& valid) {
         grid->EditorExit();
         grid->FocusCell(3, 3, true);
-        EXPECT_FALSE(grid->ValidateCell("again"));   // blocked while running: no second commit
+        EXPECT_FALSE(grid->ValidateCell("again"));  // blocked while running: no second commit
         valid = false;
     };
     Type("no");
@@ -428,7 +445,9 @@ TEST_F(EditTest, FocusLossCommitsAndReportsDone)
 {
     std::vector<std::string> log;
     grid->OnEditingDone = [&](TObject*) { log.push_back("done"); };
-    grid->OnEditCellDone = [&](TObject*, int c, int r) { log.push_back("cell done " + std::to_string(c) + "," + std::to_string(r)); };
+    grid->OnEditCellDone = [&](TObject*, int c, int r) {
+        log.push_back("cell done " + std::to_string(c) + "," + std::to_string(r));
+    };
     grid->FocusCell(2, 2, true);
     Type("gone");
     grid->EditorExit();
@@ -451,7 +470,9 @@ TEST_F(EditTest, MouseClicksMoveAndOpen)
     grid->SetClientSize(400, 300);
     const TRect r = grid->CellRect(2, 2);
     std::vector<std::string> log;
-    grid->OnClickCell = [&](TObject*, int row, int col) { log.push_back(std::to_string(col) + "," + std::to_string(row)); };
+    grid->OnClickCell = [&](TObject*, int row, int col) {
+        log.push_back(std::to_string(col) + "," + std::to_string(row));
+    };
     grid->MouseDown(mbLeft, {}, r.Left + 10, r.Top + 5);
     grid->MouseUp(mbLeft, {}, r.Left + 10, r.Top + 5);
     EXPECT_EQ(Cur(), (TGridCoord{2, 2}));
@@ -488,10 +509,12 @@ TEST_F(EditTest, ColumnSizingCallbacks)
         log.push_back("size " + std::to_string(c));
         allow = c != 1;
     };
-    grid->OnColumnSizing = [&](TObject*, int c, int& w) { log.push_back("sizing " + std::to_string(c) + " " + std::to_string(w)); };
+    grid->OnColumnSizing = [&](TObject*, int c, int& w) {
+        log.push_back("sizing " + std::to_string(c) + " " + std::to_string(w));
+    };
     grid->OnEndColumnSize = [&](TObject*, int c) { log.push_back("end " + std::to_string(c)); };
     const TRect h1 = grid->CellRect(1, 0);
-    grid->MouseDown(mbLeft, {}, h1.Right - 1, 5);   // refused
+    grid->MouseDown(mbLeft, {}, h1.Right - 1, 5);  // refused
     grid->MouseMove(TShiftState{ssLeft}, h1.Right + 20, 5);
     grid->MouseUp(mbLeft, {}, h1.Right + 20, 5);
     EXPECT_EQ(grid->ColWidths(1), 64);
@@ -512,7 +535,9 @@ TEST_F(EditTest, HintsFollowThePointer)
 {
     grid->SetShowHint(true);
     grid->SetClientSize(400, 300);
-    grid->OnGridHint = [](TObject*, int row, int col, QString& hint) { hint = QStringLiteral("hint %1,%2").arg(col).arg(row); };
+    grid->OnGridHint = [](TObject*, int row, int col, QString& hint) {
+        hint = QStringLiteral("hint %1,%2").arg(col).arg(row);
+    };
     const TRect a = grid->CellRect(1, 1);
     QString text;
     TPoint pos;
@@ -521,10 +546,10 @@ TEST_F(EditTest, HintsFollowThePointer)
     EXPECT_EQ(pos.X, a.Left + 5);
     EXPECT_EQ(pos.Y, a.Bottom + 6);
     EXPECT_EQ(grid->LastHintPos(), (TGridCoord{1, 1}));
-    grid->MouseMove({}, a.Left + 8, a.Top + 5);   // same cell: the hint stays
+    grid->MouseMove({}, a.Left + 8, a.Top + 5);  // same cell: the hint stays
     EXPECT_EQ(grid->LastHintPos(), (TGridCoord{1, 1}));
     const TRect b = grid->CellRect(2, 3);
-    grid->MouseMove({}, b.Left + 5, b.Top + 5);   // another cell: cancelled
+    grid->MouseMove({}, b.Left + 5, b.Top + 5);  // another cell: cancelled
     EXPECT_EQ(grid->LastHintPos(), (TGridCoord{-1, -1}));
     ASSERT_TRUE(grid->HintRequest(b.Left + 5, b.Top + 5, text, pos));
     EXPECT_EQ(text, "hint 2,3");
@@ -575,7 +600,8 @@ TEST(EditorFilter, TypingThroughEachEditorType)
         {edPassword, "", "secret", "secret"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " typed " << c.typed.toStdString());
+        SCOPED_TRACE(testing::Message()
+                     << "type " << int(c.type) << " typed " << c.typed.toStdString());
         TEditorFilterContext ctx;
         ctx.Type = c.type;
         ctx.ValidChars = QStringLiteral("abc");
@@ -623,7 +649,6 @@ TEST_F(EditTest, StartCharacterIsFilteredByTheCellsEditorType)
     EXPECT_EQ(Cell(2, 1), "B1");
 }
 
-
 TEST_F(EditTest, AlwaysEditKeepsTheEditorOpenWhileMoving)
 {
     for (const bool always : {false, true}) {
@@ -631,7 +656,7 @@ TEST_F(EditTest, AlwaysEditKeepsTheEditorOpenWhileMoving)
         grid->Navigation().SetAlwaysEdit(always);
         grid->FocusCell(1, 1, true);
         Type("m");
-        EditorKey(VK_DOWN);   // commits, then the grid moves down
+        EditorKey(VK_DOWN);  // commits, then the grid moves down
         EXPECT_EQ(Cell(1, 1), "m");
         EXPECT_EQ(Cur(), (TGridCoord{1, 2}));
         EXPECT_EQ(grid->EditMode(), always);
@@ -686,7 +711,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(EditHooks, InsertUnderAFilterKeepsTheNewRowAndTheLevel)
 {
@@ -700,7 +725,7 @@ TEST(EditHooks, InsertUnderAFilterKeepsTheNewRowAndTheLevel)
     struct Case {
         TInsertPosition pos;
         int from;
-        int row;   // the new row
+        int row;  // the new row
     };
     const Case cases[] = {{pInsertBefore, 2, 2}, {pInsertAfter, 2, 3}, {pInsertAfter, 5, 6}};
     for (const Case& c : cases) {
@@ -726,7 +751,7 @@ TEST(EditHooks, InsertUnderAFilterKeepsTheNewRowAndTheLevel)
     g.FocusCell(2, 3, true);
     EXPECT_TRUE(g.ValidateCell("x"));
     EXPECT_EQ(g.ModifiedRows, std::vector<int>{3});
-    EXPECT_TRUE(g.ValidateCell("x"));   // unchanged: no mark
+    EXPECT_TRUE(g.ValidateCell("x"));  // unchanged: no mark
     EXPECT_EQ(g.ModifiedRows, std::vector<int>{3});
     // The Insert and Delete keys keep every row list in step with the rows.
     g.ListCalls.clear();
@@ -740,4 +765,4 @@ TEST(EditHooks, InsertUnderAFilterKeepsTheNewRowAndTheLevel)
     EXPECT_EQ(g.ListCalls, (std::vector<std::string>{"insert 2+1", "delete 2+1 all"}));
 }
 
-} // namespace
+}  // namespace

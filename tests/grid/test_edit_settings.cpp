@@ -89,7 +89,7 @@ TEST_F(EditSettingsTest, VirtualEditOpensOnTheShownText)
     EXPECT_EQ(grid->CurrentCell(), "B3 kg");
     Key(VK_F2);
     EXPECT_EQ(grid->InplaceEditorText(), "B3 kg");
-    Enter();   // unchanged: the stored text stays
+    Enter();  // unchanged: the stored text stays
     EXPECT_EQ(grid->Cells(2, 3), "B3");
     Key(VK_F2);
     grid->EditorTextChanged("7");
@@ -109,7 +109,7 @@ TEST_F(EditSettingsTest, LookupHistoryCollectsTextsOnFocusLoss)
     grid->Navigation().SetLookupHistory(true);
     editAndLeave(2, "beta");
     editAndLeave(3, "gamma");
-    editAndLeave(4, "beta");   // once only
+    editAndLeave(4, "beta");  // once only
     EXPECT_EQ(grid->LookupItems(), (QStringList{"beta", "gamma"}));
 }
 
@@ -163,7 +163,7 @@ TEST_F(EditSettingsTest, ClickOnAPartlyVisibleRowScrollsOnlyWhenAllowed)
 {
     grid->SetOptions(grid->Options() - goEditing);
     const TRect row5 = grid->CellRect(1, 5);
-    grid->SetClientSize(400, row5.Top + 6);   // row 5 shows its top 6 pixels
+    grid->SetClientSize(400, row5.Top + 6);  // row 5 shows its top 6 pixels
     ASSERT_EQ(grid->TopRow(), 1);
     for (bool noScroll : {false, true}) {
         SCOPED_TRACE(noScroll);
@@ -233,7 +233,7 @@ TEST_F(EditSettingsTest, InternalHintWindowForMarkupAndWideTexts)
 {
     struct Case {
         QString text;
-        bool internal;   // with UseInternalHintClass on
+        bool internal;  // with UseInternalHintClass on
     };
     const Case cases[] = {
         {"plain", false},
@@ -250,7 +250,7 @@ TEST_F(EditSettingsTest, InternalHintWindowForMarkupAndWideTexts)
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -270,4 +270,4 @@ TEST_F(EditSettingsTest, AnEditLeftPendingIsCommittedWithTheEditedCellsText)
     EXPECT_FALSE(grid->Editing());
 }
 
-} // namespace
+}  // namespace

@@ -80,8 +80,9 @@ TEST_F(ExchangeFiles, XmlExportOfTheSaveArea)
     Fill(grid, {{u"a<b"_s, u"R&D"_s}});
     grid.SaveToXML(Path("out.xml"), u"list"_s, u"row"_s);
     const QByteArray doc = FileBytes(Path("out.xml"));
-    EXPECT_EQ(doc, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<list>\r\n<row>\r\n"
-                   "<FIELD0>a&lt;b</FIELD0>\r\n<FIELD1>R&amp;D</FIELD1>\r\n</row>\r\n</list>\r\n");
+    EXPECT_EQ(doc,
+              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<list>\r\n<row>\r\n"
+              "<FIELD0>a&lt;b</FIELD0>\r\n<FIELD1>R&amp;D</FIELD1>\r\n</row>\r\n</list>\r\n");
     EXPECT_WELL_FORMED_XML(doc);
 
     // Fixed cells left out, merged covered cells skipped, progress to 100.
@@ -103,7 +104,8 @@ TEST_F(ExchangeFiles, XmlExportOfTheSaveArea)
         grid.SaveToXML(Path("no/such/folder/x.xml"), u"l"_s, u"r"_s);
         ADD_FAILURE();
     } catch (const EQelGridError& e) {
-        EXPECT_TRUE(e.Message().startsWith(u"Cannot Create file "_s + Path("no/such/folder/x.xml")));
+        EXPECT_TRUE(
+            e.Message().startsWith(u"Cannot Create file "_s + Path("no/such/folder/x.xml")));
     }
 }
 
@@ -130,15 +132,17 @@ TEST_F(ExchangeFiles, XmlRoundTripKeepsEveryText)
 
 TEST_F(ExchangeFiles, XmlImportOfAttributesFillsTheHeaderRow)
 {
-    WriteBytes(Path("attrs.xml"), "<?xml version=\"1.0\"?>\n<people>\n"
-                                  "  <person name=\"Ann\" age=\"31\"/>\n"
-                                  "  <person name=\"Bob\" age=\"42\"/>\n</people>\n");
+    WriteBytes(Path("attrs.xml"),
+               "<?xml version=\"1.0\"?>\n<people>\n"
+               "  <person name=\"Ann\" age=\"31\"/>\n"
+               "  <person name=\"Bob\" age=\"42\"/>\n</people>\n");
     grid.SetFixedCols(0);
     grid.SetFixedRows(1);
     grid.SetSaveFixedCells(false);
     grid.SetSaveFixedRows(true);
     grid.LoadFromXML(Path("attrs.xml"), false, true);
-    EXPECT_EQ(Contents(grid), (Cells{{u"name"_s, u"age"_s}, {u"Ann"_s, u"31"_s}, {u"Bob"_s, u"42"_s}}));
+    EXPECT_EQ(Contents(grid),
+              (Cells{{u"name"_s, u"age"_s}, {u"Ann"_s, u"31"_s}, {u"Bob"_s, u"42"_s}}));
 
     // Element names as headers, the quoted empty field back to an empty cell.
     WriteBytes(Path("fields.xml"), "<l><r><Name>x</Name><Note>&quot;&quot;</Note></r></l>");
@@ -157,8 +161,11 @@ TEST_F(ExchangeFiles, XmlImportOfAttributesFillsTheHeaderRow)
 // it; without names offered the records start at the first load row.
 TEST_F(ExchangeFiles, XmlImportPutsRecordsBelowTheHeaderRow)
 {
-    WriteBytes(Path("attrs.xml"), "<people><person name=\"Ann\" age=\"31\"/><person name=\"Bob\" age=\"42\"/></people>");
-    WriteBytes(Path("leaves.xml"), "<l><r><Name>x</Name><Note>y</Note></r><r><Name>z</Name><Note>w</Note></r></l>");
+    WriteBytes(
+        Path("attrs.xml"),
+        "<people><person name=\"Ann\" age=\"31\"/><person name=\"Bob\" age=\"42\"/></people>");
+    WriteBytes(Path("leaves.xml"),
+               "<l><r><Name>x</Name><Note>y</Note></r><r><Name>z</Name><Note>w</Note></r></l>");
     const Cells attrs = {{u"name"_s, u"age"_s}, {u"Ann"_s, u"31"_s}, {u"Bob"_s, u"42"_s}};
     const Cells leaves = {{u"Name"_s, u"Note"_s}, {u"x"_s, u"y"_s}, {u"z"_s, u"w"_s}};
     const Cells leavesNoHeader = {{u"x"_s, u"y"_s}, {u"z"_s, u"w"_s}};
@@ -238,7 +245,8 @@ TEST_F(ExchangeFiles, JsonExport)
     EXPECT_VALID_JSON(FileBytes(Path("a.json")));
     grid.SaveToJSON(Path("b.json"), u"r"_s, {u"A"_s, u"B"_s});
     EXPECT_EQ(FileBytes(Path("b.json")),
-              "{\"grid\":[{\"r\":[{\"A\":\"1\"},{\"B\":\"2\"}]}\r\n,{\"r\":[{\"A\":\"3\"},{\"B\":\"4\"}]}\r\n]}\r\n");
+              "{\"grid\":[{\"r\":[{\"A\":\"1\"},{\"B\":\"2\"}]}\r\n,{\"r\":[{\"A\":\"3\"},{\"B\":"
+              "\"4\"}]}\r\n]}\r\n");
     EXPECT_VALID_JSON(FileBytes(Path("b.json")));
 
     // Any text, valid JSON, read back the same.
@@ -248,7 +256,8 @@ TEST_F(ExchangeFiles, JsonExport)
     grid.SaveToJSON(Path("c.json"), QString());
     const QByteArray doc = FileBytes(Path("c.json"));
     EXPECT_VALID_JSON(doc);
-    EXPECT_EQ(QJsonDocument::fromJson(doc).object()[u"grid"_s].toArray()[0].toArray()[0].toString(), nasty);
+    EXPECT_EQ(QJsonDocument::fromJson(doc).object()[u"grid"_s].toArray()[0].toArray()[0].toString(),
+              nasty);
 
     // No saved rows: a header row and a footer row only.
     TQelStringGrid empty;
@@ -278,11 +287,12 @@ TEST_F(ExchangeFiles, AlignedListing)
     };
     grid.SetMultilinecells(true);
     grid.AppendToASCII(Path("a.txt"));
-    EXPECT_EQ(FileBytes(Path("a.txt")), "ab c   \r\nd  efg \r\n"
-                                        "n        1.5 \r\n"
-                                        "m     100.25 \r\n"
-                                        "two        7 \r\n"
-                                        "lines\r\n");
+    EXPECT_EQ(FileBytes(Path("a.txt")),
+              "ab c   \r\nd  efg \r\n"
+              "n        1.5 \r\n"
+              "m     100.25 \r\n"
+              "two        7 \r\n"
+              "lines\r\n");
     // The busy cursor shows while the listing is made and leaves with the save.
     std::vector<int> shapes;
     grid.OnGetAlignment = [&](TObject*, int, int ACol, TAlignment& HA, TVAlignment&) {
@@ -319,7 +329,8 @@ TEST_F(ExchangeFiles, FixedWidthSaveAndLoad)
     back.SetFixedRows(0);
     back.SetRowCount(1);
     back.LoadFromFixed(Path("rt.txt"), positions, true);
-    EXPECT_EQ(Contents(back), (Cells{{u"one"_s, u"2"_s, u"three"_s}, {u"four"_s, u"55"_s, u"6"_s}}));
+    EXPECT_EQ(Contents(back),
+              (Cells{{u"one"_s, u"2"_s, u"three"_s}, {u"four"_s, u"55"_s, u"6"_s}}));
 }
 
 TEST_F(ExchangeFiles, FixedWidthLoadPositionsAndLimits)
@@ -331,7 +342,8 @@ TEST_F(ExchangeFiles, FixedWidthLoadPositionsAndLimits)
     grid.SetRowCount(1);
     grid.LoadFromFixed(Path("in.txt"), positions, false, 2);
     EXPECT_EQ(positions, (TIntList{1, 6, 9}));
-    EXPECT_EQ(Contents(grid), (Cells{{u"abcde"_s, u"fgh"_s, u"ij"_s}, {u"  kl "_s, u"  m"_s, u"n  op"_s}}));
+    EXPECT_EQ(Contents(grid),
+              (Cells{{u"abcde"_s, u"fgh"_s, u"ij"_s}, {u"  kl "_s, u"  m"_s, u"n  op"_s}}));
     grid.LoadFromFixed(Path("in.txt"), positions, true);
     EXPECT_EQ(grid.RowCount(), 3);
     EXPECT_EQ(grid.ReadRawCellText(0, 1), u"kl"_s);
@@ -378,7 +390,8 @@ TEST_F(ExchangeFiles, HiddenColumnsInEveryFormat)
         QStringList out;
         for (const QByteArray& line : doc.split('\n'))
             if (line.startsWith("<FIELD"))
-                out.append(QString::fromUtf8(line.mid(line.indexOf('>') + 1, line.indexOf("</") - line.indexOf('>') - 1)));
+                out.append(QString::fromUtf8(
+                    line.mid(line.indexOf('>') + 1, line.indexOf("</") - line.indexOf('>') - 1)));
         return out;
     };
     g.SaveToXML(Path("h.xml"), u"l"_s, u"r"_s);

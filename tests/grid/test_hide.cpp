@@ -20,7 +20,9 @@ protected:
         grid->SetFixedRows(0);
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < 4; ++c)
-                grid->SetCells(c, r, c == 1 ? QStringLiteral("r%1").arg(r) : QStringLiteral("%1/%2").arg(c).arg(r));
+                grid->SetCells(
+                    c, r,
+                    c == 1 ? QStringLiteral("r%1").arg(r) : QStringLiteral("%1/%2").arg(c).arg(r));
     }
     // Column 1 of the displayed rows, joined.
     std::string Shown() const
@@ -110,7 +112,12 @@ TEST_F(Hide, OverlappingHidesAndShowsAsATable)
         {"hide over a hidden row", {{4, 4}}, false, 3, 6, "r0 r1 r2 r7 r8 r9"},
         {"hide what is hidden", {{3, 5}}, false, 4, 5, "r0 r1 r2 r6 r7 r8 r9"},
         {"show needs the first row hidden", {{6, 6}}, true, 5, 9, "r0 r1 r2 r3 r4 r5 r7 r8 r9"},
-        {"show a range with gaps", {{2, 2}, {4, 5}, {8, 8}}, true, 2, 5, "r0 r1 r2 r3 r4 r5 r6 r7 r9"},
+        {"show a range with gaps",
+         {{2, 2}, {4, 5}, {8, 8}},
+         true,
+         2,
+         5,
+         "r0 r1 r2 r3 r4 r5 r6 r7 r9"},
         {"hide past the end", {}, false, 8, 50, "r0 r1 r2 r3 r4 r5 r6 r7"},
         {"hide everything keeps a row", {}, false, 0, 9, "r9"},
         {"show a row that is not hidden", {{1, 1}}, true, 3, 3, "r0 r2 r3 r4 r5 r6 r7 r8 r9"},
@@ -135,17 +142,17 @@ TEST_F(Hide, OverlappingHidesAndShowsAsATable)
 TEST_F(Hide, FilterLevelsRestoreRowsAtTheirPlaces)
 {
     Make(10);
-    grid->HideRows(2, 2);                  // outside any filter
-    grid->HideRowList({1, 3});             // displayed 1 and 3: real 1 and 4
+    grid->HideRows(2, 2);       // outside any filter
+    grid->HideRowList({1, 3});  // displayed 1 and 3: real 1 and 4
     EXPECT_EQ(grid->FilterLevel(), 1);
     EXPECT_EQ(Shown(), "r0 r3 r5 r6 r7 r8 r9");
-    grid->HideRowList({0, 4});             // real 0 and 7
+    grid->HideRowList({0, 4});  // real 0 and 7
     EXPECT_EQ(Shown(), "r3 r5 r6 r8 r9");
     ExpectSound();
-    grid->UnHideRowList();                 // the latest level only
+    grid->UnHideRowList();  // the latest level only
     grid->SetFilterLevel(grid->FilterLevel() - 1);
     EXPECT_EQ(Shown(), "r0 r3 r5 r6 r7 r8 r9");
-    grid->UnHideRowList();                 // the lowest level: everything
+    grid->UnHideRowList();  // the lowest level: everything
     grid->SetFilterLevel(grid->FilterLevel() - 1);
     EXPECT_EQ(Shown(), "r0 r1 r2 r3 r4 r5 r6 r7 r8 r9");
     EXPECT_EQ(grid->NumHiddenRows(), 0);

@@ -75,7 +75,8 @@ TEST(HtmlGridExport, DocumentLinesAndSharedClasses)
     ASSERT_GE(lines.size(), 10);
     EXPECT_EQ(lines[0], u"<style>"_s);
     EXPECT_EQ(lines[3], u"</style>"_s);
-    EXPECT_EQ(lines[4], u"<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\"  width=\"100%\">"_s);
+    EXPECT_EQ(lines[4],
+              u"<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\"  width=\"100%\">"_s);
     EXPECT_EQ(lines[5], u"<tr>"_s);
     EXPECT_EQ(TdLines(doc), (QStringList{u"<td class=\"c0\">a</td>"_s, u"<td class=\"c0\">b</td>"_s,
                                          u"<td class=\"c1\">c</td>"_s}));
@@ -164,10 +165,12 @@ TEST(HtmlGridExport, TextIsEscapedUnlessItIsMarkup)
     g.SetURLShow(true);
     tds = TdLines(g.SaveToHTMLString());
     EXPECT_TRUE(tds[2].endsWith(u"><a href=abc://def>def</a></td>"_s)) << tds[2].toStdString();
-    EXPECT_TRUE(tds[3].endsWith(u"><a href=\"http://h/?a=&lt;1&gt;&amp;b\">h/?a=&lt;1&gt;&amp;b</a></td>"_s))
+    EXPECT_TRUE(tds[3].endsWith(
+        u"><a href=\"http://h/?a=&lt;1&gt;&amp;b\">h/?a=&lt;1&gt;&amp;b</a></td>"_s))
         << tds[3].toStdString();
     g.SetURLFull(true);
-    EXPECT_TRUE(TdLines(g.SaveToHTMLString())[2].endsWith(u"><a href=abc://def>abc://def</a></td>"_s));
+    EXPECT_TRUE(
+        TdLines(g.SaveToHTMLString())[2].endsWith(u"><a href=abc://def>abc://def</a></td>"_s));
 }
 
 TEST(HtmlGridExport, XhtmlIsWellFormed)
@@ -189,7 +192,8 @@ TEST(HtmlGridExport, XhtmlIsWellFormed)
         g.HTMLSettings().SetConvertSpecialChars(convert);
         g.HTMLSettings().SetNonBreakingText(convert);
         const QString doc = g.SaveToHTMLString();
-        EXPECT_TRUE(doc.startsWith(u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!DOCTYPE html PUBLIC"_s));
+        EXPECT_TRUE(doc.startsWith(
+            u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!DOCTYPE html PUBLIC"_s));
         EXPECT_TRUE(doc.contains(u"<head>"_s) && doc.contains(u"<body>"_s));
         EXPECT_TRUE(doc.endsWith(u"</body>\r\n</html>\r\n"_s));
         EXPECT_TRUE(doc.contains(u"<br />"_s));
@@ -215,7 +219,8 @@ TEST(HtmlGridExport, CharactersXmlCannotHoldAreShownReplaced)
             for (QChar c : doc)
                 EXPECT_TRUE(c.unicode() >= 0x20 || c == u'\r' || c == u'\n' || c == u'\t')
                     << "U+" << std::hex << int(c.unicode()) << " written";
-            EXPECT_FALSE(doc.contains(QChar(0xFFFE)) || doc.contains(QChar(0xFFFF)) || doc.contains(QChar(0xD800)));
+            EXPECT_FALSE(doc.contains(QChar(0xFFFE)) || doc.contains(QChar(0xFFFF)) ||
+                         doc.contains(QChar(0xD800)));
             EXPECT_TRUE(doc.contains(u"a\uFFFDb\uFFFDc\uFFFDd"_s)) << doc.toStdString();
             EXPECT_TRUE(doc.contains(u"x\uFFFDy"_s));
             EXPECT_TRUE(doc.contains(u"e\uFFFDf\uFFFDg\uFFFD"_s));
@@ -345,13 +350,14 @@ TEST(HtmlGridExport, BitmapsAndImageListPictures)
     // Without an image list only the bitmap is a picture.
     QStringList cells = TdLines(g.SaveToHTMLString(dir.path() + u"/"_s));
     ASSERT_EQ(cells.size(), 6);
-    EXPECT_TRUE(cells[0].endsWith(u">bmp<img src= \"file://"_s + dir.path() + u"/images/img1.jpg\"></td>"_s))
+    EXPECT_TRUE(cells[0].endsWith(u">bmp<img src= \"file://"_s + dir.path() +
+                                  u"/images/img1.jpg\"></td>"_s))
         << cells[0].toStdString();
     EXPECT_TRUE(cells[1].endsWith(u">one</TD>"_s)) << cells[1].toStdString();
     EXPECT_TRUE(cells[5].endsWith(u">many</td>"_s)) << cells[5].toStdString();
     const QImage written(dir.filePath(u"images/img1.jpg"_s));
     ASSERT_EQ(written.size(), QSize(16, 8));
-    EXPECT_GT(qBlue(written.pixel(2, 3)), 200);    // the picture
+    EXPECT_GT(qBlue(written.pixel(2, 3)), 200);  // the picture
     EXPECT_LT(qRed(written.pixel(2, 3)), 60);
     EXPECT_GT(qGreen(written.pixel(13, 4)), 200);  // transparent parts on white
     EXPECT_GT(qRed(written.pixel(13, 4)), 200);

@@ -47,8 +47,8 @@ TEST_F(MeasureTest, ClampToLimits)
         int Value, Min, Max, Expected;
     };
     const TCase cases[] = {
-        {5, 10, 0, 10}, {500, 10, 0, 500}, {500, 10, 300, 300}, {5, 0, 300, 5},
-        {5, 20, 20, 5},  // equal limits keep the value
+        {5, 10, 0, 10}, {500, 10, 0, 500}, {500, 10, 300, 300},
+        {5, 0, 300, 5}, {5, 20, 20, 5},  // equal limits keep the value
         {-3, 0, 0, -3},
     };
     for (const TCase& c : cases)
@@ -72,10 +72,17 @@ TEST_F(MeasureTest, ColumnWidthFromTextWidth)
     const std::vector<TColumnCase> cases = {
         // width + margins (2 x 2) + grid lines (2 x 1) + 2
         {"default", [](TPaintGrid&) {}, [](int w) { return w + 8; }},
-        {"wider margins", [](TPaintGrid& g) { g.SetXYOffset(TPoint{5, 1}); }, [](int w) { return w + 14; }},
-        {"left margin only", [](TPaintGrid& g) { g.SetXYOffsetTopLeftOnly(true); }, [](int w) { return w + 6; }},
-        {"no grid lines", [](TPaintGrid& g) { g.SetGridLineWidth(0); }, [](int w) { return w + 6; }},
-        {"wide grid lines", [](TPaintGrid& g) { g.SetGridLineWidth(3); }, [](int w) { return w + 12; }},
+        {"wider margins",
+         [](TPaintGrid& g) {
+             g.SetXYOffset(TPoint{5, 1});
+         },
+         [](int w) { return w + 14; }},
+        {"left margin only", [](TPaintGrid& g) { g.SetXYOffsetTopLeftOnly(true); },
+         [](int w) { return w + 6; }},
+        {"no grid lines", [](TPaintGrid& g) { g.SetGridLineWidth(0); },
+         [](int w) { return w + 6; }},
+        {"wide grid lines", [](TPaintGrid& g) { g.SetGridLineWidth(3); },
+         [](int w) { return w + 12; }},
         {"grow only, wider column stays",
          [](TPaintGrid& g) {
              g.SetSizeGrowOnly(true);
@@ -99,7 +106,10 @@ TEST_F(MeasureTest, ColumnWidthFromTextWidth)
              };
          },
          [](int) { return 300; }},
-        {"callback", [](TPaintGrid& g) { g.OnUpdateColumnSize = [](TObject*, int, int& AWidth) { AWidth += 7; }; },
+        {"callback",
+         [](TPaintGrid& g) {
+             g.OnUpdateColumnSize = [](TObject*, int, int& AWidth) { AWidth += 7; };
+         },
          [](int w) { return w + 15; }},
         {"zoomed font", [](TPaintGrid& g) { g.Zoom(4); },
          [&](int) {
@@ -387,10 +397,9 @@ TEST_F(WheelTest, StepFollowsTheSystemSetting)
         int Lines, Increment, Rows;
     };
     const TCase cases[] = {
-        {3, 0, 2},  // lines per notch less one
-        {1, 0, 1},  // at least one row
-        {5, 0, 4},
-        {3, 4, 4},  // WheelIncrement wins when at least 1
+        {3, 0, 2},             // lines per notch less one
+        {1, 0, 1},             // at least one row
+        {5, 0, 4}, {3, 4, 4},  // WheelIncrement wins when at least 1
         {1, 1, 1},
     };
     for (const TCase& c : cases) {
@@ -514,20 +523,22 @@ TEST_F(MeasureTest, RichTextsDrawInTheirColoursClippedToTheCell)
     // <FONT> sizes are points and colour names are understood; measuring follows.
     const TFont font = g.Font();
     const TSize plain = MeasureRichText(QStringLiteral("<b>X</b>"), ckHTML, font, -1);
-    const TSize big = MeasureRichText(QStringLiteral("<font size=\"24\"><b>X</b></font>"), ckHTML, font, -1);
+    const TSize big =
+        MeasureRichText(QStringLiteral("<font size=\"24\"><b>X</b></font>"), ckHTML, font, -1);
     EXPECT_GT(big.cy, 2 * plain.cy);
     QImage blue(60, 40, QImage::Format_RGB32);
     blue.fill(Qt::white);
     {
         QPainter painter(&blue);
         TCanvas canvas(&painter);
-        DrawRichText(canvas, QStringLiteral("<font color=\"clBlue\" face=\"DejaVu Sans\">W</font>"), ckHTML,
-                     TRect{0, 0, 60, 40}, font, clNone, taLeftJustify);
+        DrawRichText(canvas, QStringLiteral("<font color=\"clBlue\" face=\"DejaVu Sans\">W</font>"),
+                     ckHTML, TRect{0, 0, 60, 40}, font, clNone, taLeftJustify);
     }
     auto isBlue = [](const QColor& c) { return c.blue() > 180 && c.red() < 90 && c.green() < 90; };
     EXPECT_FALSE(InkBox(blue, blue.rect(), isBlue).isNull());
     // Rich text shows its plain text.
-    EXPECT_EQ(RichTextToPlainText(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 {\\b bold}\\par next}")),
+    EXPECT_EQ(RichTextToPlainText(QStringLiteral(
+                  "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 {\\b bold}\\par next}")),
               QStringLiteral("bold\r\nnext"));
 }
 
@@ -564,7 +575,7 @@ TEST_F(MeasureTest, LoadingSetsTheLimitsOnceWhereUnset)
         TPaintGrid grid;
         grid.SetMinColWidth(c.MinCol);
         grid.SetMinRowHeight(c.MinRow);
-        EXPECT_EQ(grid.MinColWidth(), c.MinCol);   // nothing changes before a load
+        EXPECT_EQ(grid.MinColWidth(), c.MinCol);  // nothing changes before a load
         LoadCsv(grid, "a,b\nc,d\n");
         EXPECT_EQ(grid.MinColWidth(), c.ExpectedCol);
         EXPECT_EQ(grid.MinRowHeight(), c.ExpectedRow < 0 ? grid.DefaultRowHeight() : c.ExpectedRow);
@@ -597,7 +608,7 @@ TEST_F(MeasureTest, AutoSizeSizesTheNormalColumnsAfterLoading)
         grid.SetAutoSize(autoSize);
         LoadCsv(grid, csv);
         ASSERT_GE(grid.ColCount(), 4);
-        EXPECT_EQ(grid.ColWidths(0), 60);   // the fixed column is not sized
+        EXPECT_EQ(grid.ColWidths(0), 60);  // the fixed column is not sized
         for (int c = 1; c < grid.ColCount(); ++c) {
             int text = 0;
             for (int r = 0; r < grid.RowCount(); ++r)
@@ -702,7 +713,7 @@ namespace {
 
 class TDisjunctGrid : public TPaintGrid {
 public:
-    std::optional<std::vector<int>> Rows;   // the mode is on while present
+    std::optional<std::vector<int>> Rows;  // the mode is on while present
     int Cleared = 0;
 
 protected:
@@ -731,7 +742,9 @@ TEST_F(WheelTest, MovingTheRowClearsTheDisjunctRowSelection)
     d.SetClientSize(300, 200);
     d.FocusChanged(true);
     d.FocusCell(1, 10, true);
-    auto notch = [&](bool towardsUser) { return d.DoMouseWheel({}, towardsUser ? -120 : 120, {10, 10}); };
+    auto notch = [&](bool towardsUser) {
+        return d.DoMouseWheel({}, towardsUser ? -120 : 120, {10, 10});
+    };
     // Mode off: nothing to clear.
     EXPECT_TRUE(notch(true));
     EXPECT_EQ(d.Row(), 12);

@@ -91,7 +91,8 @@ TEST(MergeQueries, SizesAndRowSpans)
     g.MergeCells(6, 8, 2, 2);
     struct Case {
         int c, r, w, h;
-    } sizes[] = {{0, 0, 10, 20}, {1, 1, 11 + 12 + 13, 21 + 22}, {3, 2, 36, 43}, {6, 9, 16 + 17, 28 + 29}};
+    } sizes[] = {
+        {0, 0, 10, 20}, {1, 1, 11 + 12 + 13, 21 + 22}, {3, 2, 36, 43}, {6, 9, 16 + 17, 28 + 29}};
     for (const Case& k : sizes) {
         EXPECT_EQ(g.CellSize(k.c, k.r).X, k.w) << k.c << "," << k.r;
         EXPECT_EQ(g.CellSize(k.c, k.r).Y, k.h) << k.c << "," << k.r;

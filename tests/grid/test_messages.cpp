@@ -71,7 +71,8 @@ TEST_F(Messages, EachFailureHasItsText)
          u"File is empty"_s},
         {"comma-separated file holding only a byte-order mark",
          [&](TTestGrid& g) { g.LoadFromCSV(file("bom.csv", "\xEF\xBB\xBF")); }, u"File is empty"_s},
-        {"XML file that is not there", [&](TTestGrid& g) { g.LoadFromXML(dir.filePath(u"none.xml"_s)); },
+        {"XML file that is not there",
+         [&](TTestGrid& g) { g.LoadFromXML(dir.filePath(u"none.xml"_s)); },
          u"XML file not found"_s},
     };
     for (const Case& k : cases) {

@@ -32,7 +32,7 @@ TEST_F(NavTest, CtrlArrowsMoveTheSelectedRowsWithTheirSelection)
 {
     grid->SetOptions(grid->Options() + goRangeSelect);
     grid->FocusCell(2, 2, true);
-    grid->FocusCell(3, 3, false);   // rows 2 and 3 selected
+    grid->FocusCell(3, 3, false);  // rows 2 and 3 selected
     // Off: Ctrl+Down only scrolls.
     Key(VK_DOWN, TShiftState{ssCtrl});
     EXPECT_EQ(Column1(), (QStringList{"A1", "A2", "A3", "A4", "A5", "A6", "A7"}));
@@ -41,7 +41,7 @@ TEST_F(NavTest, CtrlArrowsMoveTheSelectedRowsWithTheirSelection)
     grid->SetModified(false);
     Key(VK_DOWN, TShiftState{ssCtrl});
     EXPECT_EQ(Column1(), (QStringList{"A1", "A4", "A2", "A3", "A5", "A6", "A7"}));
-    EXPECT_EQ(grid->Cells(5, 2), "E4");   // whole rows move
+    EXPECT_EQ(grid->Cells(5, 2), "E4");  // whole rows move
     EXPECT_EQ(grid->Selection(), (TGridRect{2, 3, 3, 4}));
     EXPECT_TRUE(grid->Modified());
     Key(VK_UP, TShiftState{ssCtrl});
@@ -61,7 +61,8 @@ TEST_F(NavTest, CtrlArrowsMoveTheSelectedRowsWithTheirSelection)
 
 TEST_F(NavTest, TypingJumpsToTheMatchingRowOfTheSortedColumn)
 {
-    const QStringList fruit{"cherry", "banana", "Apple", "blueberry", "avocado", "date", "blackberry"};
+    const QStringList fruit{"cherry",  "banana", "Apple",     "blueberry",
+                            "avocado", "date",   "blackberry"};
     for (int r = 1; r < 8; ++r)
         grid->SetCells(2, r, fruit[r - 1]);
     grid->Sort(2, sdAscending);
@@ -71,25 +72,25 @@ TEST_F(NavTest, TypingJumpsToTheMatchingRowOfTheSortedColumn)
     struct Case {
         bool incremental;
         QString typed;
-        QString expected;   // text of the sorted column in the row reached
+        QString expected;  // text of the sorted column in the row reached
     };
     const Case cases[] = {
         {false, "b", "banana"},
-        {false, "bl", "banana"},      // "l" alone matches nothing: the cursor stays
+        {false, "bl", "banana"},  // "l" alone matches nothing: the cursor stays
         {false, "bc", "cherry"},
-        {false, "A", "Apple"},        // case does not matter
+        {false, "A", "Apple"},  // case does not matter
         {true, "bl", "blackberry"},
         {true, "blu", "blueberry"},
         {true, "blx", "blackberry"},  // no row for "blx": "x" alone finds nothing either
         {true, "bld", "date"},        // "bld" matches nothing: a new search for "d"
-        {true, QStringLiteral("blu") + QChar(0x08), "blackberry"},   // Backspace shortens it
+        {true, QStringLiteral("blu") + QChar(0x08), "blackberry"},  // Backspace shortens it
     };
     grid->Navigation().SetAutoGotoWhenSorted(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         grid->Navigation().SetAutoGotoIncremental(c.incremental);
         grid->FocusCell(1, 7, true);
-        Key(VK_HOME);   // a navigation key starts a new search
+        Key(VK_HOME);  // a navigation key starts a new search
         grid->FocusCell(1, 7, true);
         Type(c.typed);
         EXPECT_EQ(grid->Cells(2, grid->Row()), c.expected);
@@ -172,13 +173,9 @@ TEST_F(NavTest, ArrowsJumpOverCellsTheHostDeclaresFixed)
         TGridCoord expected;
     };
     const Case cases[] = {
-        {{2, 2}, VK_RIGHT, {4, 2}},
-        {{4, 2}, VK_RIGHT, {4, 2}},   // only fixed cells beyond: stay
-        {{4, 2}, VK_LEFT, {2, 2}},
-        {{2, 3}, VK_DOWN, {2, 5}},
-        {{2, 5}, VK_UP, {2, 3}},
-        {{2, 5}, VK_RIGHT, {4, 5}},
-        {{2, 6}, VK_DOWN, {2, 7}},    // an ordinary move
+        {{2, 2}, VK_RIGHT, {4, 2}}, {{4, 2}, VK_RIGHT, {4, 2}},  // only fixed cells beyond: stay
+        {{4, 2}, VK_LEFT, {2, 2}},  {{2, 3}, VK_DOWN, {2, 5}},  {{2, 5}, VK_UP, {2, 3}},
+        {{2, 5}, VK_RIGHT, {4, 5}}, {{2, 6}, VK_DOWN, {2, 7}},  // an ordinary move
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from.X << "," << c.from.Y << " key " << int(c.key));
@@ -217,18 +214,18 @@ TEST_F(NavTest, TheWheelCommitsTheEditAndOpensNoEditor)
     grid->FocusCell(1, 3, true);
     Type("typed");
     ASSERT_TRUE(grid->EditMode());
-    grid->SetEditorFocused(true);   // as a window reports it
+    grid->SetEditorFocused(true);  // as a window reports it
     grid->DoMouseWheel({}, -120, TPoint{50, 50});
     EXPECT_EQ(grid->Cells(1, 3), "typed");
     EXPECT_FALSE(grid->Editing());
-    EXPECT_EQ(grid->Row(), 4);   // the merged cell's base
+    EXPECT_EQ(grid->Row(), 4);  // the merged cell's base
     EXPECT_FALSE(grid->EditMode());
     EXPECT_TRUE(grid->MouseActions().DirectEdit());
 }
 
 TEST_F(NavTest, MultiLineCellsCopyInTheSpreadsheetForm)
 {
-    grid->SetOptions(grid->Options() + goEditing);   // pasted cells must be editable
+    grid->SetOptions(grid->Options() + goEditing);  // pasted cells must be editable
     grid->SetCells(1, 1, "line1\r\nline2");
     grid->SetCells(2, 1, "say \"hi\"\r\nthere");
     grid->SetCells(3, 1, "trailing\r\n");
@@ -244,7 +241,8 @@ TEST_F(NavTest, MultiLineCellsCopyInTheSpreadsheetForm)
         {false, false, usual},
         {true, false, usual},
         {false, true, usual},
-        {true, true, "\"line1" + vt + "line2\"\t\"say \"\"hi\"\"" + vt + "there\"\t\"trailing\n\"\tplain"},
+        {true, true,
+         "\"line1" + vt + "line2\"\t\"say \"\"hi\"\"" + vt + "there\"\t\"trailing\n\"\tplain"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.multiline << c.excel);
@@ -260,4 +258,4 @@ TEST_F(NavTest, MultiLineCellsCopyInTheSpreadsheetForm)
     }
 }
 
-} // namespace
+}  // namespace

@@ -64,7 +64,9 @@ struct TVisualCase {
 
 TEST_F(PaintTest, VisualPropertiesChainInStepOrder)
 {
-    auto props = [](TPaintGrid& g, int c, int r) -> TCellProperties& { return *g.GetCellProperties(c, r); };
+    auto props = [](TPaintGrid& g, int c, int r) -> TCellProperties& {
+        return *g.GetCellProperties(c, r);
+    };
     const TColor text = clWindowText;
     const std::vector<TVisualCase> cases = {
         // 1, 3, 6: a normal cell has the grid's colour and font.
@@ -161,7 +163,8 @@ TEST_F(PaintTest, VisualPropertiesChainInStepOrder)
         {"OnGetCellColor over own colour",
          [&](TPaintGrid& g) {
              props(g, 3, 3).FBrushColor = Yellow;
-             g.OnGetCellColor = [](TObject*, int ARow, int ACol, TGridDrawState, TBrush& b, TFont& f) {
+             g.OnGetCellColor = [](TObject*, int ARow, int ACol, TGridDrawState, TBrush& b,
+                                   TFont& f) {
                  if (ARow == 3 && ACol == 3) {  // row first
                      b.SetColor(Green);
                      f.SetColor(Blue);
@@ -172,7 +175,9 @@ TEST_F(PaintTest, VisualPropertiesChainInStepOrder)
         // 11 over 10.
         {"OnGetCellGradient over OnGetCellColor",
          [](TPaintGrid& g) {
-             g.OnGetCellColor = [](TObject*, int, int, TGridDrawState, TBrush& b, TFont&) { b.SetColor(Green); };
+             g.OnGetCellColor = [](TObject*, int, int, TGridDrawState, TBrush& b, TFont&) {
+                 b.SetColor(Green);
+             };
              g.OnGetCellGradient = [](TObject*, int, int, TColor& c, TColor&, TColor&, TColor&,
                                       TGradientDirection&) { c = Blue; };
          },
@@ -183,7 +188,9 @@ TEST_F(PaintTest, VisualPropertiesChainInStepOrder)
          [](TPaintGrid& g) {
              g.SetSelectionColor(Blue);
              g.SetSelectionTextColor(Yellow);
-             g.OnGetCellColor = [](TObject*, int, int, TGridDrawState, TBrush& b, TFont&) { b.SetColor(Green); };
+             g.OnGetCellColor = [](TObject*, int, int, TGridDrawState, TBrush& b, TFont&) {
+                 b.SetColor(Green);
+             };
          },
          2, 2, Blue, Yellow, true, false},
         {"selection mixed into an own colour",
@@ -212,19 +219,23 @@ TEST_F(PaintTest, VisualPropertiesChainInStepOrder)
              g.FocusChanged(false);
          },
          2, 2, clWindow, text, false, false},
-        {"ShowSelection off", [](TPaintGrid& g) { g.SetShowSelection(false); }, 2, 2, clWindow, text, false,
-         false},
+        {"ShowSelection off", [](TPaintGrid& g) { g.SetShowSelection(false); }, 2, 2, clWindow,
+         text, false, false},
         {"Select off", [](TPaintGrid&) {}, 2, 2, clWindow, text, false, false, false, false},
         // Printing: no selection, the print colour hook instead of OnGetCellColor, and no
         // fixed-cell look (the fixed colour of step 6 stays).
         {"printing",
          [](TPaintGrid& g) {
-             g.OnGetCellColor = [](TObject*, int, int, TGridDrawState, TBrush& b, TFont&) { b.SetColor(Green); };
-             g.OnGetCellPrintColor = [](TObject*, int, int, TGridDrawState, TBrush& b, TFont&) { b.SetColor(Red); };
+             g.OnGetCellColor = [](TObject*, int, int, TGridDrawState, TBrush& b, TFont&) {
+                 b.SetColor(Green);
+             };
+             g.OnGetCellPrintColor = [](TObject*, int, int, TGridDrawState, TBrush& b, TFont&) {
+                 b.SetColor(Red);
+             };
          },
          2, 2, Red, text, false, false, true},
-        {"printing a fixed cell", [](TPaintGrid& g) { g.SetLook(glStandard); }, 2, 0, clBtnFace, text, false,
-         false, true},
+        {"printing a fixed cell", [](TPaintGrid& g) { g.SetLook(glStandard); }, 2, 0, clBtnFace,
+         text, false, false, true},
         // 16 over 14.
         {"disabled grid",
          [](TPaintGrid& g) {
@@ -246,7 +257,8 @@ TEST_F(PaintTest, VisualPropertiesChainInStepOrder)
          },
          3, 4, RGBColor(90, 180, 45), RGBColor(0, 0, 0), true, false},
         {"disjunct rows, row not in the list",
-         [](TPaintGrid& g) { g.DisjunctRows = std::set<int>{4}; }, 2, 2, clWindow, text, false, false},
+         [](TPaintGrid& g) { g.DisjunctRows = std::set<int>{4}; }, 2, 2, clWindow, text, false,
+         false},
         // 15: disjunct cells; the current cell outside the list gets its colours back.
         {"disjunct cells, listed",
          [](TPaintGrid& g) {
@@ -340,16 +352,19 @@ TEST(Gradient, BandsFollowTheStepRule)
     for (const TGradientCase& c : cases) {
         SCOPED_TRACE(c.Extent);
         for (bool horizontal : {false, true}) {
-            QImage image(horizontal ? c.Extent : 3, horizontal ? 3 : c.Extent, QImage::Format_RGB32);
+            QImage image(horizontal ? c.Extent : 3, horizontal ? 3 : c.Extent,
+                         QImage::Format_RGB32);
             image.fill(Qt::magenta);
             {
                 QPainter painter(&image);
                 TCanvas canvas(&painter);
-                DrawGradient(canvas, clBlack, clWhite, horizontal, TRect{0, 0, image.width(), image.height()}, 64);
+                DrawGradient(canvas, clBlack, clWhite, horizontal,
+                             TRect{0, 0, image.width(), image.height()}, 64);
             }
             for (int i = 0; i < c.Extent; ++i) {
                 const TColor px = horizontal ? PixelAt(image, i, 1) : PixelAt(image, 1, i);
-                EXPECT_EQ(px, RGBColor(c.Expected[i], c.Expected[i], c.Expected[i])) << "pixel " << i;
+                EXPECT_EQ(px, RGBColor(c.Expected[i], c.Expected[i], c.Expected[i]))
+                    << "pixel " << i;
             }
         }
     }
@@ -358,7 +373,8 @@ TEST(Gradient, BandsFollowTheStepRule)
     {
         QPainter painter(&tall);
         TCanvas canvas(&painter);
-        DrawGradient(canvas, RGBColor(0, 0, 0), RGBColor(255, 255, 255), false, TRect{0, 0, 2, 300}, 64);
+        DrawGradient(canvas, RGBColor(0, 0, 0), RGBColor(255, 255, 255), false, TRect{0, 0, 2, 300},
+                     64);
     }
     std::set<TColor> bands;
     for (int y = 0; y < 300; ++y)
@@ -410,7 +426,7 @@ TEST_F(PaintTest, SelectionColourAndTheMixer)
         TColor Expected;
     };
     const TCase cases[] = {
-        {false, 50, Blue},                 // without the mixer: the selection colour
+        {false, 50, Blue},                  // without the mixer: the selection colour
         {true, 50, RGBColor(128, 0, 128)},  // the average
         {true, 25, RGBColor(191, 0, 64)},
         {true, 100, Blue},
@@ -448,8 +464,8 @@ TEST_F(PaintTest, SelectionRectangleFramesTheRange)
     g.SetSelectionRectangle(true);
     g.SetSelectionRectangleColor(Red);
     QImage image = RenderGrid(g, 360, 160);
-    for (const QPoint p : {QPoint(120, 40), QPoint(121, 41), QPoint(239, 79), QPoint(238, 78), QPoint(180, 79),
-                           QPoint(120, 60)})
+    for (const QPoint p : {QPoint(120, 40), QPoint(121, 41), QPoint(239, 79), QPoint(238, 78),
+                           QPoint(180, 79), QPoint(120, 60)})
         EXPECT_EQ(PixelAt(image, p.x(), p.y()), Red) << p.x() << "," << p.y();
     EXPECT_NE(PixelAt(image, 122, 50), Red);
     EXPECT_NE(PixelAt(image, 240, 60), Red);
@@ -520,10 +536,12 @@ TEST_F(PaintTest, GridLinesByWidth)
         // The line takes the last `width` pixels at the right and bottom; with width 0
         // the cell's background shows there.
         for (int x = 50; x < 60; ++x)
-            EXPECT_EQ(PixelAt(image, x, 5), x >= 60 - width ? RGBColor(192, 192, 192) : RGBColor(255, 255, 255))
+            EXPECT_EQ(PixelAt(image, x, 5),
+                      x >= 60 - width ? RGBColor(192, 192, 192) : RGBColor(255, 255, 255))
                 << x;
         for (int y = 10; y < 20; ++y)
-            EXPECT_EQ(PixelAt(image, 5, y), y >= 20 - width ? RGBColor(192, 192, 192) : RGBColor(255, 255, 255))
+            EXPECT_EQ(PixelAt(image, 5, y),
+                      y >= 20 - width ? RGBColor(192, 192, 192) : RGBColor(255, 255, 255))
                 << y;
         // Fixed cells keep their one-pixel lines.
         const QImage fixed = RenderCell(g, 0, 3, 60, 20);
@@ -592,7 +610,8 @@ TEST_F(PaintTest, MergedBlockIsPaintedOncePerPass)
     Props(2, 3).FAlignment = taCenter;
     g.SetCells(2, 3, QStringLiteral("merged"));
     std::vector<TRect> drawn;
-    g.OnCustomCellDraw = [&](TObject*, TCanvas&, int ACol, int ARow, TGridDrawState, const TRect& r, bool) {
+    g.OnCustomCellDraw = [&](TObject*, TCanvas&, int ACol, int ARow, TGridDrawState, const TRect& r,
+                             bool) {
         if (ACol >= 2 && ACol <= 3 && ARow >= 3 && ARow <= 5)
             drawn.push_back(r);
     };
@@ -815,8 +834,8 @@ TEST_F(PaintTest, FocusRectangleOnTheCurrentCellWhileFocused)
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 60; ++x) {
             const bool differs = focused.pixel(x, y) != unfocused.pixel(x, y);
-            const bool onEdge = frame.contains(x, y) &&
-                                (x == frame.left() || x == frame.right() || y == frame.top() || y == frame.bottom());
+            const bool onEdge = frame.contains(x, y) && (x == frame.left() || x == frame.right() ||
+                                                         y == frame.top() || y == frame.bottom());
             if (differs) {
                 ++dots;
                 EXPECT_TRUE(onEdge) << x << "," << y;
@@ -856,20 +875,46 @@ TEST_F(PaintTest, EachLook)
         std::vector<TPixel> Pixels;
     };
     const std::vector<TLookCase> cases = {
-        {glStandard, {{30, 0, face}, {0, 10, face}, {30, 10, face}, {59, 10, line}, {30, 19, line}}},
-        {glSoft, {{30, 0, white}, {0, 10, white}, {30, 18, half}, {58, 10, half}, {59, 10, white}, {30, 10, face}}},
+        {glStandard,
+         {{30, 0, face}, {0, 10, face}, {30, 10, face}, {59, 10, line}, {30, 19, line}}},
+        {glSoft,
+         {{30, 0, white},
+          {0, 10, white},
+          {30, 18, half},
+          {58, 10, half},
+          {59, 10, white},
+          {30, 10, face}}},
         {glClassic,
-         {{30, 0, white}, {0, 10, white}, {30, 16, Rgb(clBtnShadow)}, {57, 10, Rgb(clBtnShadow)},
-          {30, 17, RGBColor(0, 0, 0)}, {58, 10, RGBColor(0, 0, 0)}, {59, 10, line}}},
-        {glXP, {{30, 0, white}, {0, 10, white}, {30, 1, RGBColor(254, 254, 254)}, {30, 16, RGBColor(241, 241, 241)},
-                {30, 17, half},
-                {59, 10, line}, {30, 19, line}}},
-        {glVyk, {{30, 0, white}, {30, 16, RGBColor(196, 196, 196)}, {30, 17, HalfBrightness(face)}}},
-        {glVista, {{0, 10, white}, {58, 10, white}, {30, 0, white}, {30, 9, RGBColor(235, 238, 242)},
-                   {30, 17, RGBColor(222, 226, 232)}, {59, 10, line}}},
-        {glWin7, {{30, 0, white}, {30, 9, RGBColor(240, 242, 245)}, {30, 17, RGBColor(232, 235, 240)}}},
-        {glOffice2007, {{30, 0, RGBColor(239, 245, 252)}, {30, 9, RGBColor(214, 226, 241)},
-                        {30, 17, RGBColor(199, 215, 235)}}},
+         {{30, 0, white},
+          {0, 10, white},
+          {30, 16, Rgb(clBtnShadow)},
+          {57, 10, Rgb(clBtnShadow)},
+          {30, 17, RGBColor(0, 0, 0)},
+          {58, 10, RGBColor(0, 0, 0)},
+          {59, 10, line}}},
+        {glXP,
+         {{30, 0, white},
+          {0, 10, white},
+          {30, 1, RGBColor(254, 254, 254)},
+          {30, 16, RGBColor(241, 241, 241)},
+          {30, 17, half},
+          {59, 10, line},
+          {30, 19, line}}},
+        {glVyk,
+         {{30, 0, white}, {30, 16, RGBColor(196, 196, 196)}, {30, 17, HalfBrightness(face)}}},
+        {glVista,
+         {{0, 10, white},
+          {58, 10, white},
+          {30, 0, white},
+          {30, 9, RGBColor(235, 238, 242)},
+          {30, 17, RGBColor(222, 226, 232)},
+          {59, 10, line}}},
+        {glWin7,
+         {{30, 0, white}, {30, 9, RGBColor(240, 242, 245)}, {30, 17, RGBColor(232, 235, 240)}}},
+        {glOffice2007,
+         {{30, 0, RGBColor(239, 245, 252)},
+          {30, 9, RGBColor(214, 226, 241)},
+          {30, 17, RGBColor(199, 215, 235)}}},
     };
     for (const TLookCase& c : cases) {
         SCOPED_TRACE(int(c.Look));
@@ -878,7 +923,8 @@ TEST_F(PaintTest, EachLook)
         grid.SetRowHeights(0, 20);
         grid.SetLook(c.Look);
         const QImage image = RenderCell(grid, 2, 0, 60, 20);
-        SavePicture(image.scaled(240, 80), (std::string("look") + std::to_string(int(c.Look))).c_str());
+        SavePicture(image.scaled(240, 80),
+                    (std::string("look") + std::to_string(int(c.Look))).c_str());
         for (const TPixel& p : c.Pixels)
             EXPECT_EQ(PixelAt(image, p.X, p.Y), p.Color) << p.X << "," << p.Y;
     }
@@ -961,7 +1007,8 @@ TEST_F(PaintTest, LookSetterAppliesColours)
     EXPECT_EQ(g.SelectionStyle(), ssDefault);
     EXPECT_EQ(g.SelectionColor(), Red);
     EXPECT_EQ(g.GetVisualProperties(2, 0, {}, false, true, true).MirrorColor, Green);
-    EXPECT_EQ(g.GetVisualProperties(2, 0, {}, false, true, true).Brush.Color(), RGBColor(255, 255, 255));
+    EXPECT_EQ(g.GetVisualProperties(2, 0, {}, false, true, true).Brush.Color(),
+              RGBColor(255, 255, 255));
     g.SetLook(glXP);
     // Setting the same look again changes nothing.
     g.SetSelectionColor(Red);
@@ -1013,7 +1060,9 @@ TEST_F(PaintTest, EditorFrameAndCellBorders)
     EXPECT_NE(PixelAt(image, 57, 10), Blue);
     EXPECT_NE(PixelAt(image, 30, 17), Blue);
     // OnGetCellBorderProp gives each side a pen of its own.
-    g.OnGetCellBorderProp = [](TObject*, int, int, TPen& Left, TPen&, TPen&, TPen&) { Left.SetColor(Green); };
+    g.OnGetCellBorderProp = [](TObject*, int, int, TPen& Left, TPen&, TPen&, TPen&) {
+        Left.SetColor(Green);
+    };
     image = RenderCell(g, 4, 3, 60, 20);
     EXPECT_EQ(PixelAt(image, 1, 10), Green);
     EXPECT_EQ(PixelAt(image, 30, 1), Blue);

@@ -179,8 +179,8 @@ TEST_F(Rows, InsertRowsKeepsHiddenColumnsAndRowsInStep)
     grid->HideRowData(6);  // real row 6
     grid->InsertRows(2, 1, false);
     EXPECT_EQ(grid->ReadCellText(4, 3), Name(4, 2));  // hidden column moved with its row
-    EXPECT_EQ(grid->RealRowIndex(6), 6);  // former real 5
-    EXPECT_EQ(grid->RealRowIndex(7), 8);  // the hidden row is now real 7
+    EXPECT_EQ(grid->RealRowIndex(6), 6);              // former real 5
+    EXPECT_EQ(grid->RealRowIndex(7), 8);              // the hidden row is now real 7
     EXPECT_TRUE(grid->IsHiddenRow(7));
     EXPECT_EQ(grid->ReadRealCellText(0, 7), Name(0, 6));
 }
@@ -309,7 +309,7 @@ TEST_F(Rows, RemoveColsNotifiesTwiceAndCountsHiddenColumnsApart)
     grid->GetCellProperties(3, 1);
     grid->GetCellProperties(6, 1)->FObject = 61;
     grid->HideColumnData(2);
-    grid->HideColumnData(5);  // visible 6, hidden 2
+    grid->HideColumnData(5);       // visible 6, hidden 2
     grid->SetClearTextOnly(true);  // kept by the clear, freed with the column
     changes.clear();
 

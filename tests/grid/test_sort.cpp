@@ -37,7 +37,8 @@ protected:
             out << grid->Cells(c, r);
         return out;
     }
-    void SortWith(TSortStyle style, TSortDirection dir = sdAscending, const QString& prefix = QString())
+    void SortWith(TSortStyle style, TSortDirection dir = sdAscending,
+                  const QString& prefix = QString())
     {
         grid->SortSettings().AutoFormat = false;
         grid->OnGetFormat = [=](TObject*, int, TSortStyle& s, QString& p, QString&) {
@@ -59,23 +60,48 @@ TEST_F(Sorting, StylesAsATable)
     const Case cases[] = {
         {"automatic numbers", ssAutomatic, {"10", "9", "100"}, {"9", "10", "100"}},
         {"alphabetic", ssAlphabetic, {"10", "9", "100"}, {"10", "100", "9"}},
-        {"automatic mixed", ssAutomatic, {"b", "12/01/2008", "", "3", "05/03/2009", "A"},
+        {"automatic mixed",
+         ssAutomatic,
+         {"b", "12/01/2008", "", "3", "05/03/2009", "A"},
          {"", "3", "12/01/2008", "05/03/2009", "A", "b"}},
-        {"automatic date separator late is text", ssAutomatic, {"2008/1/12", "1999/1/1"}, {"1999/1/1", "2008/1/12"}},
+        {"automatic date separator late is text",
+         ssAutomatic,
+         {"2008/1/12", "1999/1/1"},
+         {"1999/1/1", "2008/1/12"}},
         {"automatic times", ssAutomatic, {"13:05", "9:30", "10:00"}, {"9:30", "10:00", "13:05"}},
         {"case", ssAlphaCase, {"b", "B", "a", "A"}, {"A", "B", "a", "b"}},
         {"no case", ssAlphaNoCase, {"b", "B", "a", "A"}, {"a", "A", "b", "B"}},
-        {"locale aware", ssAnsiAlphaNoCase, {"zebra", "Äpfel", "apple", "Zoo"}, {"Äpfel", "apple", "zebra", "Zoo"}},
-        {"numeric with thousands", ssNumeric, {"2.5", "-1", "abc", "1e3"}, {"-1", "abc", "2.5", "1e3"}},
-        {"financial", ssFinancial, {"$1,200.00", "$950.00", "$5.00"}, {"$5.00", "$950.00", "$1,200.00"}, "$"},
-        {"short dates EU", ssShortDateEU, {"01.01.2001", "01.01.00", "31.12.99", "01.01.1990", "01.01.05"},
+        {"locale aware",
+         ssAnsiAlphaNoCase,
+         {"zebra", "Äpfel", "apple", "Zoo"},
+         {"Äpfel", "apple", "zebra", "Zoo"}},
+        {"numeric with thousands",
+         ssNumeric,
+         {"2.5", "-1", "abc", "1e3"},
+         {"-1", "abc", "2.5", "1e3"}},
+        {"financial",
+         ssFinancial,
+         {"$1,200.00", "$950.00", "$5.00"},
+         {"$5.00", "$950.00", "$1,200.00"},
+         "$"},
+        {"short dates EU",
+         ssShortDateEU,
+         {"01.01.2001", "01.01.00", "31.12.99", "01.01.1990", "01.01.05"},
          {"01.01.1990", "31.12.99", "01.01.00", "01.01.2001", "01.01.05"}},
-        {"short dates US", ssShortDateUS, {"12/31/99", "01/02/00", "02/01/00"}, {"12/31/99", "01/02/00", "02/01/00"}},
+        {"short dates US",
+         ssShortDateUS,
+         {"12/31/99", "01/02/00", "02/01/00"},
+         {"12/31/99", "01/02/00", "02/01/00"}},
         {"dates", ssDate, {"05/03/2009", "12/01/2008", "bad"}, {"bad", "12/01/2008", "05/03/2009"}},
         {"times", ssTime, {"23:00", "07:15:30", "07:15"}, {"07:15", "07:15:30", "23:00"}},
-        {"html", ssHTML, {"<b>zed</b>", "<i>alpha</i>", "mid"}, {"<i>alpha</i>", "mid", "<b>zed</b>"}},
+        {"html",
+         ssHTML,
+         {"<b>zed</b>", "<i>alpha</i>", "mid"},
+         {"<i>alpha</i>", "mid", "<b>zed</b>"}},
         {"alphanumeric", ssAlphaNumeric, {"b", "10", "a", "9"}, {"9", "10", "a", "b"}},
-        {"natural", ssNatural, {"file10", "file2", "file1", "file20b", "file20a"},
+        {"natural",
+         ssNatural,
+         {"file10", "file2", "file1", "file20b", "file20a"},
          {"file1", "file2", "file10", "file20a", "file20b"}},
     };
     for (const Case& c : cases) {
@@ -100,14 +126,15 @@ TEST_F(Sorting, NaturalOrderAgreesWithVersionSort)
     const QString sortTool = QStandardPaths::findExecutable("sort");
     if (sortTool.isEmpty())
         GTEST_SKIP() << "no sort program";
-    const QStringList names = {"img12.png", "img10.png", "img2.png", "img1.png", "doc3", "doc21", "doc100",
-                               "v1.10", "v1.9", "v1.2"};
+    const QStringList names = {"img12.png", "img10.png", "img2.png", "img1.png", "doc3",
+                               "doc21",     "doc100",    "v1.10",    "v1.9",     "v1.2"};
     QProcess p;
     p.start(sortTool, {"-V"});
     p.write(names.join(u'\n').toUtf8() + "\n");
     p.closeWriteChannel();
     ASSERT_TRUE(p.waitForFinished(5000));
-    const QStringList peer = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList peer =
+        QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     Make(names);
     SortWith(ssNatural);
     EXPECT_EQ(Column(1), peer);
@@ -158,10 +185,12 @@ TEST_F(Sorting, BlanksStayAtTheirEndInBothDirections)
 // the order must be the one a plain stable sort with the collator gives.
 TEST_F(Sorting, CollatedSortOfManyRowsMatchesTheCollator)
 {
-    const QStringList words = {"apple", "Apple", "Äpfel", "zebra", "Zebra", "mango", "", "éclair", "eclair"};
+    const QStringList words = {"apple", "Apple", "Äpfel",  "zebra", "Zebra",
+                               "mango", "",      "éclair", "eclair"};
     QStringList values;
     for (qint64 i = 0; i < 60'000; ++i)
-        values << (words[(i * 7919) % words.size()] + QStringLiteral(" %1").arg((i * 104'729) % 30'011));
+        values << (words[(i * 7919) % words.size()] +
+                   QStringLiteral(" %1").arg((i * 104'729) % 30'011));
     for (int i = 0; i < 60'000; i += 97)
         values[i] = QString();
     QCollator collator(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -430,7 +459,8 @@ TEST_F(Sorting, EqualRowsKeepTheirOrderInEveryStyle)
             std::vector<int> expected(size_t(k.rows));
             std::iota(expected.begin(), expected.end(), 0);
             std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
-                return dir == sdAscending ? group[size_t(a)] < group[size_t(b)] : group[size_t(a)] > group[size_t(b)];
+                return dir == sdAscending ? group[size_t(a)] < group[size_t(b)]
+                                          : group[size_t(a)] > group[size_t(b)];
             });
             QStringList want;
             for (int i : expected)
@@ -451,7 +481,10 @@ TEST_F(Sorting, EqualRowsKeepTheirOrderInLongRuns)
         QStringList words;
         std::vector<int> ranks;  // of each word's group; 3 for the blank, which goes last
     } cases[] = {
-        {"collated", ssAnsiAlphaNoCase, {"pear", "Apple", "mango", "apple", "", "Pear"}, {2, 0, 1, 0, 3, 2}},
+        {"collated",
+         ssAnsiAlphaNoCase,
+         {"pear", "Apple", "mango", "apple", "", "Pear"},
+         {2, 0, 1, 0, 3, 2}},
         {"numbers", ssNumeric, {"3", "1", "2.0", "1.0", "", "2"}, {2, 0, 1, 0, 3, 1}},
     };
     for (const auto& k : cases) {
@@ -487,7 +520,8 @@ TEST_F(Sorting, EqualRowsKeepTheirOrderInLongRuns)
                     if (first < 0)
                         first = i;
                 }
-            EXPECT_EQ(wrong, 0) << (dir == sdAscending ? "ascending" : "descending") << ", first at row " << first;
+            EXPECT_EQ(wrong, 0) << (dir == sdAscending ? "ascending" : "descending")
+                                << ", first at row " << first;
         }
     }
 }

@@ -96,15 +96,32 @@ struct KindCase {
 TEST_F(TextHelpers, ClassifyNumber)
 {
     const KindCase cases[] = {
-        {u"12", nkInteger},       {u"-5", nkInteger},        {u"-", nkInteger},
-        {u"007", nkInteger},      {u"1,234.5", nkFloat},     {u"12.5", nkFloat},
-        {u".5", nkFloat},         {u"1,234,567", nkFloat},   {u"1,23,456", nkText},
-        {u"1.5e-3", nkScientific}, {u"-1.5e-3", nkScientific}, {u"2E10", nkScientific},
-        {u"1e+5", nkScientific},  {u"1e", nkText},           {u"e5", nkText},
-        {u"1e5e", nkText},        {u"1.2.3", nkText},        {u"--1", nkText},
-        {u"", nkText},            {u"abc", nkText},          {u"1-2", nkText},
-        {u"12x", nkText},         {u"1,5e3", nkText},        {u" 1", nkText},
-        {u"-1e-5-", nkText},      {u"\u0663\u0664", nkInteger},
+        {u"12", nkInteger},
+        {u"-5", nkInteger},
+        {u"-", nkInteger},
+        {u"007", nkInteger},
+        {u"1,234.5", nkFloat},
+        {u"12.5", nkFloat},
+        {u".5", nkFloat},
+        {u"1,234,567", nkFloat},
+        {u"1,23,456", nkText},
+        {u"1.5e-3", nkScientific},
+        {u"-1.5e-3", nkScientific},
+        {u"2E10", nkScientific},
+        {u"1e+5", nkScientific},
+        {u"1e", nkText},
+        {u"e5", nkText},
+        {u"1e5e", nkText},
+        {u"1.2.3", nkText},
+        {u"--1", nkText},
+        {u"", nkText},
+        {u"abc", nkText},
+        {u"1-2", nkText},
+        {u"12x", nkText},
+        {u"1,5e3", nkText},
+        {u" 1", nkText},
+        {u"-1e-5-", nkText},
+        {u"\u0663\u0664", nkInteger},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClassifyNumber(QString::fromUtf16(c.text)), c.kind)
@@ -168,8 +185,24 @@ TEST_F(TextHelpers, LineCount)
 // result must be what the full road gives, for both separator settings.
 TEST_F(TextHelpers, TryCellTextToFloatShortcutAgreesWithTheFullRoad)
 {
-    const char* texts[] = {"0", "42", "-7", "-12.5", "12.", ".5", "-.5", "1.2.3", "-", "--5", "5-",
-                           "007", "123456789012345678901234", "1e5", "12,5", "1,234.5", "(12)", "$5"};
+    const char* texts[] = {"0",
+                           "42",
+                           "-7",
+                           "-12.5",
+                           "12.",
+                           ".5",
+                           "-.5",
+                           "1.2.3",
+                           "-",
+                           "--5",
+                           "5-",
+                           "007",
+                           "123456789012345678901234",
+                           "1e5",
+                           "12,5",
+                           "1,234.5",
+                           "(12)",
+                           "$5"};
     for (const QChar dec : {QChar(u'.'), QChar(u',')}) {
         FormatSettings().DecimalSeparator = dec;
         FormatSettings().ThousandSeparator = dec == u'.' ? u',' : u'.';

@@ -51,12 +51,14 @@ TEST_F(Undo, SingleEntriesGoBackAndForth)
         QString orig, value;
     };
     std::vector<Call> undone, redone;
-    undo.OnUndo = [&](TQelGridUndoRedo* s, TQelStringGrid* g, int c, int r, const QString& o, const QString& n) {
+    undo.OnUndo = [&](TQelGridUndoRedo* s, TQelStringGrid* g, int c, int r, const QString& o,
+                      const QString& n) {
         EXPECT_EQ(s, &undo);
         EXPECT_EQ(g, grid.get());
         undone.push_back({c, r, o, n});
     };
-    undo.OnRedo = [&](TQelGridUndoRedo*, TQelStringGrid*, int c, int r, const QString& o, const QString& n) {
+    undo.OnRedo = [&](TQelGridUndoRedo*, TQelStringGrid*, int c, int r, const QString& o,
+                      const QString& n) {
         redone.push_back({c, r, o, n});
     };
     Edit(1, 1, QStringLiteral("a"));

@@ -27,7 +27,8 @@ protected:
         Binder.AddLib(&Zuv);
         Binder.AddLib(&Strings);
         Formula.SetLibs(&Binder);
-        Formula.OnError = [this](TGridFormula*, int, int, int errType, int errPos, int, const QString&) {
+        Formula.OnError = [this](TGridFormula*, int, int, int errType, int errPos, int,
+                                 const QString&) {
             if (Reported.Count++ == 0) {
                 Reported.ErrType = errType;
                 Reported.ErrPos = errPos;
@@ -55,7 +56,11 @@ protected:
 
 TEST_F(LibraryFormulaTest, NumberResults)
 {
-    struct { const char* expr; double value; double tol; } table[] = {
+    struct {
+        const char* expr;
+        double value;
+        double tol;
+    } table[] = {
         {"GAMMA(5)", 24, 1e-14},
         {"GAMMA(0.5)^2", M_PI, 1e-14},
         {"ZUVCOMB(49;6)", 13983816, 0},
@@ -96,7 +101,8 @@ TEST_F(LibraryFormulaTest, NumberResults)
         if (row.tol == 0) {
             EXPECT_EQ(v.Number, row.value) << row.expr;
         } else {
-            EXPECT_NEAR(v.Number, row.value, row.tol * std::max(1.0, std::fabs(row.value))) << row.expr;
+            EXPECT_NEAR(v.Number, row.value, row.tol * std::max(1.0, std::fabs(row.value)))
+                << row.expr;
         }
     }
 }
@@ -122,12 +128,17 @@ TEST_F(LibraryFormulaTest, ConstantsWithoutDigitsEvaluate)
 
 TEST_F(LibraryFormulaTest, TextResults)
 {
-    struct { const char* expr; const char* text; } table[] = {
+    struct {
+        const char* expr;
+        const char* text;
+    } table[] = {
         {"REVERSE(\"abc\")", "cba"},
         {"CAPITALIZE(\"hello big world\")", "Hello Big World"},
         {"IF(1;\"yes\";\"no\")", "yes"},
         {"IF(2;\"yes\";\"no\")", "no"},
-        {"REVERSE(\"a\xF0\x9F\x98\x80z\")", "z\xF0\x9F\x98\x80" "a"},
+        {"REVERSE(\"a\xF0\x9F\x98\x80z\")",
+         "z\xF0\x9F\x98\x80"
+         "a"},
     };
     for (auto row : table) {
         const TFormulaValue v = Eval(row.expr);
@@ -141,15 +152,19 @@ TEST_F(LibraryFormulaTest, TextResults)
 // exceptions out of the evaluation.
 TEST_F(LibraryFormulaTest, ErrorsAreFormulaErrorsAtTheName)
 {
-    struct { const char* expr; int errType; int errPos; } table[] = {
+    struct {
+        const char* expr;
+        int errType;
+        int errPos;
+    } table[] = {
         {"GCD(12)", 7, 1},
         {"GCD(-1;5)", 3, 1},
-        {"1+GAMMA(0)", 3, 3},      // a pole
+        {"1+GAMMA(0)", 3, 3},  // a pole
         {"GAMMA(-2)", 3, 1},
-        {"2*ZUVARCSIN(1.5)", 3, 3}, // the routine's math error
+        {"2*ZUVARCSIN(1.5)", 3, 3},  // the routine's math error
         {"ZUVARCCOS(-2)", 3, 1},
         {"BETA(-1;2)", 3, 1},
-        {"GAMMA(1E15)", 15, 1},    // beyond the double range
+        {"GAMMA(1E15)", 15, 1},  // beyond the double range
         {"ZUVFACT(171)", 15, 1},
         {"EXTMOD(7;0)", 2, 1},
         {"ZUVCOT(0)", 2, 1},
@@ -180,7 +195,8 @@ TEST_F(LibraryFormulaTest, EarlierLibraryWinsAndHintsComeFromTheClaimingLibrary)
     EXPECT_EQ(v.Text, "a");
     EXPECT_TRUE(Binder.Libs().Items(0)->MathLib()->HandlesFunction("ROUNDUP"));
     EXPECT_EQ(Misc.GetEditHint("ROUNDUP", 1),
-              "RoundUp(<b>Value,NumberOfDigits: Double</b>):Double<HR>Rounds up a value to the specified nr. of digits");
+              "RoundUp(<b>Value,NumberOfDigits: Double</b>):Double<HR>Rounds up a value to the "
+              "specified nr. of digits");
 }
 
-} // namespace
+}  // namespace

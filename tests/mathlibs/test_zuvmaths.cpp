@@ -39,31 +39,49 @@ std::string MathErrorOf(F f)
 TEST(ZuvMaths, ToleranceAndRounding)
 {
     EXPECT_TRUE(ZuvIsZero(0.0L));
-    EXPECT_TRUE(ZuvIsZero(std::numeric_limits<double>::denorm_min())); // 4.94e-324 < 5e-324
+    EXPECT_TRUE(ZuvIsZero(std::numeric_limits<double>::denorm_min()));  // 4.94e-324 < 5e-324
     EXPECT_FALSE(ZuvIsZero(1e-323L));
     EXPECT_TRUE(ZuvIsPositive(1e-323L));
     EXPECT_TRUE(ZuvIsNegative(-1e-323L));
     EXPECT_FALSE(ZuvIsPositive(0.0L));
-    struct { long double in, out; } cases[] = {
-        {2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {2.4999L, 2}, {-0.5L, 0}, {1.5L, 2}, {7.0L, 7}};
+    struct {
+        long double in, out;
+    } cases[] = {{2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {2.4999L, 2}, {-0.5L, 0}, {1.5L, 2}, {7.0L, 7}};
     for (auto c : cases)
         EXPECT_EQ(ZuvRound(c.in), c.out) << double(c.in);
 }
 
 TEST(ZuvMaths, GcdLcmRelPrime)
 {
-    struct { std::uint32_t x, y, gcd; } g[] = {
-        {12, 18, 6}, {0, 5, 5}, {5, 0, 5}, {0, 0, 0}, {17, 5, 1}, {4294967295u, 3, 3},
-        {4294967295u, 4294967295u, 4294967295u}, {1071, 462, 21}, {2147483648u, 65536, 65536}};
+    struct {
+        std::uint32_t x, y, gcd;
+    } g[] = {{12, 18, 6},
+             {0, 5, 5},
+             {5, 0, 5},
+             {0, 0, 0},
+             {17, 5, 1},
+             {4294967295u, 3, 3},
+             {4294967295u, 4294967295u, 4294967295u},
+             {1071, 462, 21},
+             {2147483648u, 65536, 65536}};
     for (auto c : g) {
         EXPECT_EQ(ZuvGCD(c.x, c.y), c.gcd) << c.x << "," << c.y;
         EXPECT_EQ(ZuvRelPrime(c.x, c.y), c.gcd == 1) << c.x << "," << c.y;
     }
-    struct { std::int32_t x, y; std::int64_t lcm; } l[] = {
-        {4, 6, 12}, {-4, 6, -12}, {4, -6, -12}, {-4, -6, 12}, {0, 0, 0}, {0, 7, 0}, {7, 0, 0},
-        {21, 6, 42}, {2147483647, 2147483646, 4611686011984936962LL},
-        {-2147483647 - 1, 2147483647, -4611686016279904256LL},
-        {-2147483647 - 1, -2147483647 - 1, 2147483648LL}};
+    struct {
+        std::int32_t x, y;
+        std::int64_t lcm;
+    } l[] = {{4, 6, 12},
+             {-4, 6, -12},
+             {4, -6, -12},
+             {-4, -6, 12},
+             {0, 0, 0},
+             {0, 7, 0},
+             {7, 0, 0},
+             {21, 6, 42},
+             {2147483647, 2147483646, 4611686011984936962LL},
+             {-2147483647 - 1, 2147483647, -4611686016279904256LL},
+             {-2147483647 - 1, -2147483647 - 1, 2147483648LL}};
     for (auto c : l)
         EXPECT_EQ(ZuvLCM(c.x, c.y), c.lcm) << c.x << "," << c.y;
 }
@@ -72,8 +90,11 @@ TEST(ZuvMaths, DistanceAgreesWithHypot)
 {
     EXPECT_EQ(ZuvDistance(0, 0, 3, 4), 5.0L);
     EXPECT_EQ(ZuvDistance(1, 1, 1, 1), 0.0L);
-    const double pts[][4] = {{1.5, -2, 7.25, 3}, {-1e200, 0, 1e200, 1e200}, {1e-300, 2e-300, 0, 0},
-                             {0, 10, 0, -10}, {3, 3, 3, 9}};
+    const double pts[][4] = {{1.5, -2, 7.25, 3},
+                             {-1e200, 0, 1e200, 1e200},
+                             {1e-300, 2e-300, 0, 0},
+                             {0, 10, 0, -10},
+                             {3, 3, 3, 9}};
     for (auto& p : pts)
         EXPECT_TRUE(Near(ZuvDistance(p[0], p[1], p[2], p[3]),
                          std::hypot((long double)p[0] - p[2], (long double)p[1] - p[3]), 1e-18L));
@@ -81,10 +102,14 @@ TEST(ZuvMaths, DistanceAgreesWithHypot)
 
 TEST(ZuvMaths, ExtModIsFloorRemainderAndExtRemTruncates)
 {
-    struct { long double x, y, mod, rem; } cases[] = {
-        {7, 3, 1, 1},    {-7, 3, 2, -1},   {7, -3, -2, 1},  {-7, -3, -1, -1},
-        {-6, 3, 0, 0},   {6, -3, 0, 0},    {-9, 3, 0, 0},   {0, 5, 0, 0},
-        {5.5L, 2, 1.5L, 1.5L}, {-5.5L, 2, 0.5L, -1.5L}, {1, 1e300L, 1, 1}, {-1, 1e300L, 1e300L, -1}};
+    struct {
+        long double x, y, mod, rem;
+    } cases[] = {{7, 3, 1, 1},          {-7, 3, 2, -1},
+                 {7, -3, -2, 1},        {-7, -3, -1, -1},
+                 {-6, 3, 0, 0},         {6, -3, 0, 0},
+                 {-9, 3, 0, 0},         {0, 5, 0, 0},
+                 {5.5L, 2, 1.5L, 1.5L}, {-5.5L, 2, 0.5L, -1.5L},
+                 {1, 1e300L, 1, 1},     {-1, 1e300L, 1e300L, -1}};
     for (auto c : cases) {
         EXPECT_EQ(ZuvExtMod(c.x, c.y), c.mod) << double(c.x) << " mod " << double(c.y);
         EXPECT_EQ(ZuvExtRem(c.x, c.y), c.rem) << double(c.x) << " rem " << double(c.y);
@@ -97,8 +122,10 @@ TEST(ZuvMaths, ExtModIsFloorRemainderAndExtRemTruncates)
 
 TEST(ZuvMaths, FactorialPermutationsCombinations)
 {
-    struct { std::uint32_t n; long double f; } facts[] = {
-        {0, 1}, {1, 1}, {2, 2}, {5, 120}, {10, 3628800}, {20, 2432902008176640000.0L}};
+    struct {
+        std::uint32_t n;
+        long double f;
+    } facts[] = {{0, 1}, {1, 1}, {2, 2}, {5, 120}, {10, 3628800}, {20, 2432902008176640000.0L}};
     for (auto c : facts)
         EXPECT_EQ(ZuvFact(c.n), c.f) << c.n;
     EXPECT_TRUE(Near(ZuvFact(170), 7.257415615307998967e306L, 1e-17L));
@@ -106,10 +133,20 @@ TEST(ZuvMaths, FactorialPermutationsCombinations)
     EXPECT_EQ(ZuvFact(1755), 0);
     EXPECT_EQ(ZuvFact(4294967295u), 0);
 
-    struct { std::uint32_t n, r; long double perm, comb; } pc[] = {
-        {5, 2, 20, 10},  {5, 5, 120, 1}, {5, 0, 1, 1},   {0, 0, 1, 1},  {1, 1, 1, 1},
-        {10, 3, 720, 120}, {49, 6, 10068347520.0L, 13983816}, {52, 5, 311875200, 2598960},
-        {60, 30, 3.1370018474571622355e49L, 118264581564861424.0L}, {3, 4, 0, 0}, {1755, 1, 0, 0}};
+    struct {
+        std::uint32_t n, r;
+        long double perm, comb;
+    } pc[] = {{5, 2, 20, 10},
+              {5, 5, 120, 1},
+              {5, 0, 1, 1},
+              {0, 0, 1, 1},
+              {1, 1, 1, 1},
+              {10, 3, 720, 120},
+              {49, 6, 10068347520.0L, 13983816},
+              {52, 5, 311875200, 2598960},
+              {60, 30, 3.1370018474571622355e49L, 118264581564861424.0L},
+              {3, 4, 0, 0},
+              {1755, 1, 0, 0}};
     for (auto c : pc) {
         EXPECT_TRUE(Near(ZuvPerm(c.n, c.r), c.perm, 1e-17L)) << c.n << "P" << c.r;
         EXPECT_EQ(ZuvComb(c.n, c.r), c.comb) << c.n << "C" << c.r;
@@ -127,15 +164,25 @@ TEST(ZuvMaths, TrigonometryAgreesWithTheStandardLibrary)
             EXPECT_TRUE(Near(ZuvCot(x), 1 / std::tan(x), 1e-18L)) << double(x);
         }
     }
-    EXPECT_EQ(MathErrorOf([] { ZuvTan(9223372036854775808.0L); }), "Angle Magnitude too large for ZuvTan");
+    EXPECT_EQ(MathErrorOf([] { ZuvTan(9223372036854775808.0L); }),
+              "Angle Magnitude too large for ZuvTan");
     EXPECT_EQ(MathErrorOf([] { ZuvCot(-1e19L); }), "Angle Magnitude too large for ZuvCot");
 
-    struct { long double x, y, angle; } at[] = {
-        {0, 0, 0}, {0, 1, ZuvConst::PiOn2}, {0, -2, -ZuvConst::PiOn2}, {3, 0, 0},
-        {-1, 0, ZuvConst::Pi}, {-1, -0.0L, ZuvConst::Pi}, {1, 1, ZuvConst::PiOn4},
-        {-1, 1, 3 * ZuvConst::PiOn4}, {-1, -1, -3 * ZuvConst::PiOn4}, {1, -1, -ZuvConst::PiOn4}};
+    struct {
+        long double x, y, angle;
+    } at[] = {{0, 0, 0},
+              {0, 1, ZuvConst::PiOn2},
+              {0, -2, -ZuvConst::PiOn2},
+              {3, 0, 0},
+              {-1, 0, ZuvConst::Pi},
+              {-1, -0.0L, ZuvConst::Pi},
+              {1, 1, ZuvConst::PiOn4},
+              {-1, 1, 3 * ZuvConst::PiOn4},
+              {-1, -1, -3 * ZuvConst::PiOn4},
+              {1, -1, -ZuvConst::PiOn4}};
     for (auto c : at)
-        EXPECT_TRUE(Near(ZuvArcTan2(c.x, c.y), c.angle, 1e-18L)) << double(c.x) << "," << double(c.y);
+        EXPECT_TRUE(Near(ZuvArcTan2(c.x, c.y), c.angle, 1e-18L))
+            << double(c.x) << "," << double(c.y);
 }
 
 TEST(ZuvMaths, ArcSinArcCosArePrincipalOnTheWholeDomain)
@@ -154,14 +201,17 @@ TEST(ZuvMaths, ArcSinArcCosArePrincipalOnTheWholeDomain)
     EXPECT_TRUE(Near(ZuvArcCos(-0.9), 2.6905658417935309L, 1e-16L));
     EXPECT_TRUE(Near(ZuvArcSin(-1), -ZuvConst::PiOn2, 1e-19L));
     EXPECT_TRUE(Near(ZuvArcCos(-1), ZuvConst::Pi, 1e-19L));
-    EXPECT_EQ(MathErrorOf([] { ZuvArcSin(1.0000001L); }), "ZuvArcSin requires values with magnitude <= 1");
+    EXPECT_EQ(MathErrorOf([] { ZuvArcSin(1.0000001L); }),
+              "ZuvArcSin requires values with magnitude <= 1");
     EXPECT_EQ(MathErrorOf([] { ZuvArcCos(-2); }), "ZuvArcCos requires values with magnitude <= 1");
 }
 
 // Gamma and 1/Gamma from a multi-precision computation.
 TEST(ZuvMaths, GammaAndInverseGammaTable)
 {
-    struct { long double x, gamma, inv; } cases[] = {
+    struct {
+        long double x, gamma, inv;
+    } cases[] = {
         {5L, 24.0L, 0.041666666666666667L},
         {0.5L, 1.772453850905516L, 0.56418958354775629L},
         {1.5L, 0.88622692545275801L, 1.1283791670955126L},
@@ -200,7 +250,8 @@ TEST(ZuvMaths, GammaPolesAreErrorsNotHugeValues)
         EXPECT_EQ(MathErrorOf([p] { ZuvGamma(p); }), "Not Defined for given Value") << double(p);
         EXPECT_EQ(MathErrorOf([p] { ZuvLnGamma(p); }), "Invalid Value") << double(p);
         EXPECT_EQ(MathErrorOf([p] { ZuvBeta(p, 2); }), "Not Defined for given Value") << double(p);
-        EXPECT_EQ(MathErrorOf([p] { ZuvBeta(0.5L, p); }), "Not Defined for given Value") << double(p);
+        EXPECT_EQ(MathErrorOf([p] { ZuvBeta(0.5L, p); }), "Not Defined for given Value")
+            << double(p);
     }
     // Close to a pole but not on it: a large finite value of the right sign.
     EXPECT_LT(ZuvGamma(-1 + 1e-10L), -1e9L);
@@ -219,7 +270,7 @@ TEST(ZuvMaths, GammaFamilyWithHugeArgumentsReturnsAtOnce)
     EXPECT_TRUE(std::isinf(ZuvGamma(1e4L)));
     EXPECT_TRUE(Near(ZuvLnGamma(1e300L), 6.8977552789821371e+302L, 1e-15L));
     EXPECT_EQ(ZuvBeta(1e300L, 1e300L), 0);
-    EXPECT_EQ(ZuvBeta(1e6L, 1e6L), 0); // 3.6e-602063 underflows even extended precision
+    EXPECT_EQ(ZuvBeta(1e6L, 1e6L), 0);  // 3.6e-602063 underflows even extended precision
     EXPECT_TRUE(Near(ZuvBeta(1000, 1000), 9.764902039697782546e-604L, 1e-15L));
     EXPECT_TRUE(Near(ZuvBeta(1000.5L, -300.25L), -2.4925610800955536539e+264L, 1e-13L));
     EXPECT_TRUE(Near(ZuvIncompleteBeta(0.5L, 1e300L, 1e300L), 0.5L, 1e-15L));
@@ -230,13 +281,22 @@ TEST(ZuvMaths, GammaFamilyWithHugeArgumentsReturnsAtOnce)
 
 TEST(ZuvMaths, LnGammaTable)
 {
-    struct { long double x, v; } cases[] = {
-        {0.001L, 6.9071788853838537L}, {0.5L, 0.57236494292470009L}, {1, 0}, {2, 0},
-        {3.5L, 1.2009736023470742L}, {10, 12.80182748008147L}, {10.5L, 13.940625219403764L},
-        {25.25L, 55.58568604486943L}, {100, 359.1342053695754L}, {1000, 5905.2204232091812L},
-        {1e10L, 220258509288.81058L}};
+    struct {
+        long double x, v;
+    } cases[] = {{0.001L, 6.9071788853838537L},
+                 {0.5L, 0.57236494292470009L},
+                 {1, 0},
+                 {2, 0},
+                 {3.5L, 1.2009736023470742L},
+                 {10, 12.80182748008147L},
+                 {10.5L, 13.940625219403764L},
+                 {25.25L, 55.58568604486943L},
+                 {100, 359.1342053695754L},
+                 {1000, 5905.2204232091812L},
+                 {1e10L, 220258509288.81058L}};
     for (auto c : cases)
-        EXPECT_NEAR(double(ZuvLnGamma(c.x)), double(c.v), 1e-14 * std::max(1.0, std::fabs(double(c.v))))
+        EXPECT_NEAR(double(ZuvLnGamma(c.x)), double(c.v),
+                    1e-14 * std::max(1.0, std::fabs(double(c.v))))
             << double(c.x);
     EXPECT_NEAR(double(ZuvLnGamma(10)), std::log(362880.0), 1e-14);
     // Negative non-whole arguments give ln |Gamma|.
@@ -246,26 +306,41 @@ TEST(ZuvMaths, LnGammaTable)
 
 TEST(ZuvMaths, BetaTable)
 {
-    struct { long double a, b, v; } cases[] = {
-        {2, 3, 0.083333333333333333L}, {0.5L, 0.5L, 3.1415926535897932L},
-        {1.5L, 2.5L, 0.19634954084936208L}, {-0.5L, 2, -4.0L}, {-1.5L, -0.7L, 4.5804684770362416L},
-        {10, 20, 4.9925087406346777e-9L}, {200, 300, 1.6485491608664746e-147L},
-        {0.3L, -1.2L, -1.3728664612103563L}, {2000.5L, -1000.25L, -6.4336541493026789e+600L}};
+    struct {
+        long double a, b, v;
+    } cases[] = {{2, 3, 0.083333333333333333L},
+                 {0.5L, 0.5L, 3.1415926535897932L},
+                 {1.5L, 2.5L, 0.19634954084936208L},
+                 {-0.5L, 2, -4.0L},
+                 {-1.5L, -0.7L, 4.5804684770362416L},
+                 {10, 20, 4.9925087406346777e-9L},
+                 {200, 300, 1.6485491608664746e-147L},
+                 {0.3L, -1.2L, -1.3728664612103563L},
+                 {2000.5L, -1000.25L, -6.4336541493026789e+600L}};
     for (auto c : cases)
-        EXPECT_TRUE(Near(ZuvBeta(double(c.a), double(c.b)), c.v, 1e-13L)) << double(c.a) << "," << double(c.b);
+        EXPECT_TRUE(Near(ZuvBeta(double(c.a), double(c.b)), c.v, 1e-13L))
+            << double(c.a) << "," << double(c.b);
     // x + y a pole: 1/Gamma(x + y) is 0, so is the value.
     EXPECT_EQ(ZuvBeta(0.5L, -0.5L), 0);
 }
 
 TEST(ZuvMaths, IncompleteBetaTable)
 {
-    struct { long double x, p, q, v; } cases[] = {
-        {0.3L, 2, 3, 0.3483L}, {0.5L, 2, 3, 0.6875L}, {0.7L, 2, 3, 0.9163L},
-        {0.1L, 0.5L, 0.5L, 0.20483276469913345L}, {0.9L, 0.5L, 0.5L, 0.79516723530086655L},
-        {0.25L, 10, 20, 0.16630494959787945L}, {0.5L, 100, 100, 0.5L},
-        {0.45L, 1000, 1200, 0.33466234267154093L}, {0.2L, 1, 1, 0.2L},
-        {0.99L, 5, 0.3L, 0.56000372752693509L}, {0.0004L, 3.5L, 1e4L, 0.66763535627725739L},
-        {0, 2, 3, 0}, {1, 2, 3, 1}};
+    struct {
+        long double x, p, q, v;
+    } cases[] = {{0.3L, 2, 3, 0.3483L},
+                 {0.5L, 2, 3, 0.6875L},
+                 {0.7L, 2, 3, 0.9163L},
+                 {0.1L, 0.5L, 0.5L, 0.20483276469913345L},
+                 {0.9L, 0.5L, 0.5L, 0.79516723530086655L},
+                 {0.25L, 10, 20, 0.16630494959787945L},
+                 {0.5L, 100, 100, 0.5L},
+                 {0.45L, 1000, 1200, 0.33466234267154093L},
+                 {0.2L, 1, 1, 0.2L},
+                 {0.99L, 5, 0.3L, 0.56000372752693509L},
+                 {0.0004L, 3.5L, 1e4L, 0.66763535627725739L},
+                 {0, 2, 3, 0},
+                 {1, 2, 3, 1}};
     for (auto c : cases)
         EXPECT_TRUE(Near(ZuvIncompleteBeta(double(c.x), c.p, c.q), c.v, 1e-13L))
             << double(c.x) << "," << double(c.p) << "," << double(c.q);
@@ -279,24 +354,40 @@ TEST(ZuvMaths, IncompleteBetaTable)
 
 TEST(ZuvMaths, IntPowerAndGeneralPower)
 {
-    struct { long double x; std::int32_t n; long double v; } ip[] = {
-        {2, 10, 1024}, {2, -2, 0.25L}, {-2, 3, -8}, {-1, 7, -1}, {-1, 8, 1}, {1, -2147483647 - 1, 1},
-        {0, 5, 0}, {7, 0, 1}, {0, 0, 1}, {10, -3, 0.001L}, {1.5L, 2, 2.25L}};
+    struct {
+        long double x;
+        std::int32_t n;
+        long double v;
+    } ip[] = {{2, 10, 1024}, {2, -2, 0.25L},          {-2, 3, -8},     {-1, 7, -1},
+              {-1, 8, 1},    {1, -2147483647 - 1, 1}, {0, 5, 0},       {7, 0, 1},
+              {0, 0, 1},     {10, -3, 0.001L},        {1.5L, 2, 2.25L}};
     for (auto c : ip)
         EXPECT_TRUE(Near(ZuvIntPower(c.x, c.n), c.v, 1e-18L)) << double(c.x) << "^" << c.n;
     // (1e2470)^2 overflows, but (1/1e2470)^2 is a representable subnormal.
     EXPECT_TRUE(Near(ZuvIntPower(1e2470L, -2), 1e-4940L, 1e-3L));
     EXPECT_GT(ZuvIntPower(1e2470L, -2), 0);
     EXPECT_EQ(MathErrorOf([] { ZuvIntPower(0, -1); }), "Zero cannot be raised to a Negative Power");
-    EXPECT_EQ(MathErrorOf([] { ZuvIntPower(2, -2147483647 - 1); }), "Cannot be raised to Low (LongInt)");
+    EXPECT_EQ(MathErrorOf([] { ZuvIntPower(2, -2147483647 - 1); }),
+              "Cannot be raised to Low (LongInt)");
 
-    struct { long double x, y, v; } gp[] = {
-        {2, 0.5L, 1.4142135623730950488L}, {9, 0.5L, 3}, {-8, 3, -512}, {0, 2, 0}, {5, 0, 1},
-        {0, 0, 1}, {1.05L, 2.5L, 1.1297263219470457218L}, {-2, 1e10L, INFINITY}, {0.5L, 1e10L, 0},
-        {-2, 5e9L + 1, -INFINITY}, {8, -1.0L / 3, 0.5L}};
+    struct {
+        long double x, y, v;
+    } gp[] = {{2, 0.5L, 1.4142135623730950488L},
+              {9, 0.5L, 3},
+              {-8, 3, -512},
+              {0, 2, 0},
+              {5, 0, 1},
+              {0, 0, 1},
+              {1.05L, 2.5L, 1.1297263219470457218L},
+              {-2, 1e10L, INFINITY},
+              {0.5L, 1e10L, 0},
+              {-2, 5e9L + 1, -INFINITY},
+              {8, -1.0L / 3, 0.5L}};
     for (auto c : gp)
-        EXPECT_TRUE(Near(ZuvGeneralPower(c.x, c.y), c.v, 1e-15L)) << double(c.x) << "^" << double(c.y);
-    EXPECT_EQ(MathErrorOf([] { ZuvGeneralPower(0, -1); }), "Zero cannot be raised to a Negative Power");
+        EXPECT_TRUE(Near(ZuvGeneralPower(c.x, c.y), c.v, 1e-15L))
+            << double(c.x) << "^" << double(c.y);
+    EXPECT_EQ(MathErrorOf([] { ZuvGeneralPower(0, -1); }),
+              "Zero cannot be raised to a Negative Power");
     EXPECT_EQ(MathErrorOf([] { ZuvGeneralPower(-2, 0.5L); }), "Invalid X^Y");
     EXPECT_EQ(MathErrorOf([] { ZuvLog2(0); }), "Value must be > 0");
     EXPECT_EQ(MathErrorOf([] { ZuvLog2(-3); }), "Value must be > 0");
@@ -304,4 +395,4 @@ TEST(ZuvMaths, IntPowerAndGeneralPower)
     EXPECT_EQ(ZuvLog2(1024), 10);
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,8 @@ struct TRunResult {
     QByteArray Out, Err;
 };
 
-inline TRunResult RunProgram(const QString& program, const QStringList& args, const QByteArray& input = {})
+inline TRunResult RunProgram(const QString& program, const QStringList& args,
+                             const QByteArray& input = {})
 {
     TRunResult r;
     if (QStandardPaths::findExecutable(program).isEmpty())
@@ -52,7 +53,8 @@ inline QString PythonProgram()
 {
     static const QString program = [] {
         for (const QString& p : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-            const TRunResult r = RunProgram(p, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+            const TRunResult r =
+                RunProgram(p, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
             if (r.Started && r.ExitCode == 0)
                 return p;
         }
@@ -64,16 +66,21 @@ inline QString PythonProgram()
 // Python 3 with openpyxl, or nothing.
 inline bool HaveOpenpyxl()
 {
-    const TRunResult r = RunProgram(PythonProgram(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    const TRunResult r =
+        RunProgram(PythonProgram(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
     return r.Started && r.ExitCode == 0;
 }
 
-inline bool HaveProgram(const QString& name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
+inline bool HaveProgram(const QString& name)
+{
+    return !QStandardPaths::findExecutable(name).isEmpty();
+}
 
 // Runs a Python script with the arguments; fails the test on a Python error.
 inline QByteArray RunPython(const QString& script, const QStringList& args = {})
 {
-    const TRunResult r = RunProgram(PythonProgram(), QStringList{QStringLiteral("-c"), script} + args);
+    const TRunResult r =
+        RunProgram(PythonProgram(), QStringList{QStringLiteral("-c"), script} + args);
     EXPECT_TRUE(r.Started);
     EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     return r.Out;

@@ -16,7 +16,8 @@ protected:
             GTEST_SKIP() << "sqlite3 is not installed";
         Sql("CREATE TABLE t(A TEXT, B INTEGER, C REAL);"
             "INSERT INTO t VALUES('one', 1, 1.5), ('two', NULL, 2.25), (NULL, 3, NULL);"
-            "CREATE TABLE \"we\"\"ird; name\"(x TEXT); INSERT INTO \"we\"\"ird; name\" VALUES('odd');");
+            "CREATE TABLE \"we\"\"ird; name\"(x TEXT); INSERT INTO \"we\"\"ird; name\" "
+            "VALUES('odd');");
         grid.SetColCount(2);
         grid.SetRowCount(10);
         grid.SetFixedCols(1);
@@ -26,7 +27,8 @@ protected:
     }
     QByteArray Sql(const char* sql)
     {
-        const TRunResult r = RunProgram(QStringLiteral("sqlite3"), {Path("db.sqlite")}, QByteArray(sql));
+        const TRunResult r =
+            RunProgram(QStringLiteral("sqlite3"), {Path("db.sqlite")}, QByteArray(sql));
         EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
         return r.Out;
     }
@@ -43,9 +45,15 @@ TEST_F(Database, FieldsAndRecordsFillTheGrid)
     EXPECT_EQ(grid.Cells(3, 0), QStringLiteral("C"));
     // Fewer records than rows: the grid ends after the last record.
     EXPECT_EQ(grid.RowCount(), 4);
-    const QStringList expected = {QStringLiteral("one"), QStringLiteral("1"), QStringLiteral("1.5"),
-                                  QStringLiteral("two"), QString(),           QStringLiteral("2.25"),
-                                  QString(),             QStringLiteral("3"), QString()};
+    const QStringList expected = {QStringLiteral("one"),
+                                  QStringLiteral("1"),
+                                  QStringLiteral("1.5"),
+                                  QStringLiteral("two"),
+                                  QString(),
+                                  QStringLiteral("2.25"),
+                                  QString(),
+                                  QStringLiteral("3"),
+                                  QString()};
     QStringList seen;
     for (int r = 1; r < 4; ++r)
         for (int c = 1; c < 4; ++c)
@@ -70,9 +78,11 @@ TEST_F(Database, TableNamesAreQuoted)
     LoadFromMDBTable(grid, Path("db.sqlite"), QStringLiteral("we\"ird; name"));
     EXPECT_EQ(grid.Cells(1, 0), QStringLiteral("x"));
     EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("odd"));
-    for (const QString& hostile : {QStringLiteral("t; DROP TABLE t"), QStringLiteral("\"t\"; DROP TABLE t; \"t\""),
-                                   QStringLiteral("t WHERE 1=0 UNION SELECT 1,2,3")}) {
-        EXPECT_THROW(LoadFromMDBTable(grid, Path("db.sqlite"), hostile), Exception) << hostile.toStdString();
+    for (const QString& hostile :
+         {QStringLiteral("t; DROP TABLE t"), QStringLiteral("\"t\"; DROP TABLE t; \"t\""),
+          QStringLiteral("t WHERE 1=0 UNION SELECT 1,2,3")}) {
+        EXPECT_THROW(LoadFromMDBTable(grid, Path("db.sqlite"), hostile), Exception)
+            << hostile.toStdString();
     }
     EXPECT_EQ(Sql("SELECT count(*) FROM t;").trimmed(), QByteArray("3"));
 }
@@ -84,14 +94,22 @@ TEST_F(Database, FailuresAreReported)
         LoadFromMDBSQL(grid, Path("none.sqlite"), QStringLiteral("SELECT 1"));
         ADD_FAILURE() << "a missing database was opened";
     } catch (const EQelGridError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Database %1 cannot be opened: no such file").arg(Path("none.sqlite")));
+        EXPECT_EQ(
+            e.Message(),
+            QStringLiteral("Database %1 cannot be opened: no such file").arg(Path("none.sqlite")));
     }
     EXPECT_FALSE(QFileInfo::exists(Path("none.sqlite")));  // not created
-    EXPECT_THROW(LoadFromMDBSQL(grid, Path("db.sqlite"), QStringLiteral("SELEKT nonsense")), Exception);
-    EXPECT_THROW(LoadFromMDBSQL(grid, QStringLiteral("DRIVER=QNOSUCH;DATABASE=x"), QStringLiteral("SELECT 1")), EQelGridError);
-    EXPECT_THROW(LoadFromMDBSQL(grid, QStringLiteral("DRIVER=QSQLITE;DATABASE={x"), QStringLiteral("SELECT 1")), EQelGridError);
+    EXPECT_THROW(LoadFromMDBSQL(grid, Path("db.sqlite"), QStringLiteral("SELEKT nonsense")),
+                 Exception);
+    EXPECT_THROW(LoadFromMDBSQL(grid, QStringLiteral("DRIVER=QNOSUCH;DATABASE=x"),
+                                QStringLiteral("SELECT 1")),
+                 EQelGridError);
+    EXPECT_THROW(LoadFromMDBSQL(grid, QStringLiteral("DRIVER=QSQLITE;DATABASE={x"),
+                                QStringLiteral("SELECT 1")),
+                 EQelGridError);
     WriteBytes(Path("junk.sqlite"), "this is not a database file at all, just text");
-    EXPECT_THROW(LoadFromMDBSQL(grid, Path("junk.sqlite"), QStringLiteral("SELECT * FROM t")), Exception);
+    EXPECT_THROW(LoadFromMDBSQL(grid, Path("junk.sqlite"), QStringLiteral("SELECT * FROM t")),
+                 Exception);
     // The grid is as it was after every failure.
     EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("before"));
     EXPECT_EQ(grid.RowCount(), 10);

@@ -102,9 +102,11 @@ protected:
     // The table of the grid as Dump shows it.
     static QStringList TableLines()
     {
-        return {QStringLiteral("C:|left"),  QStringLiteral("C:Name|center"),     QStringLiteral("C:Price|right"),
-                QStringLiteral("C:1|left"), QStringLiteral("C:tea  pot|center"), QStringLiteral("C:12.50|right"),
-                QStringLiteral("C:2|left"), QStringLiteral("C:two/lines|center"), QStringLiteral("C:3|right")};
+        return {QStringLiteral("C:|left"),           QStringLiteral("C:Name|center"),
+                QStringLiteral("C:Price|right"),     QStringLiteral("C:1|left"),
+                QStringLiteral("C:tea  pot|center"), QStringLiteral("C:12.50|right"),
+                QStringLiteral("C:2|left"),          QStringLiteral("C:two/lines|center"),
+                QStringLiteral("C:3|right")};
     }
     TQelStringGrid grid;
 };
@@ -190,8 +192,10 @@ with zipfile.ZipFile(sys.argv[2], 'w') as z:
 TEST_F(Documents, FailuresAreReportedAndFilesKept)
 {
     WriteBytes(Path("broken.docx"), "PK\x03\x04 broken");
-    RunPython(QStringLiteral("import sys,zipfile\n"
-                             "z=zipfile.ZipFile(sys.argv[1],'w'); z.writestr('word/document.xml','<w:document xmlns:w=\"x\"><w:body><w:p>'); z.close()"),
+    RunPython(QStringLiteral(
+                  "import sys,zipfile\n"
+                  "z=zipfile.ZipFile(sys.argv[1],'w'); z.writestr('word/document.xml','<w:document "
+                  "xmlns:w=\"x\"><w:body><w:p>'); z.close()"),
               {Path("badxml.docx")});
     const QByteArray broken = FileBytes(Path("broken.docx"));
     const QByteArray badXml = FileBytes(Path("badxml.docx"));
@@ -200,14 +204,17 @@ TEST_F(Documents, FailuresAreReportedAndFilesKept)
         const char* message;
     } cases[] = {{Path("missing.odt"), "cannot be opened: no such file"},
                  {Path("broken.docx"), "cannot be opened: "},
-                 {Path("badxml.docx"), "cannot be opened: the part word/document.xml is no well-formed XML"}};
+                 {Path("badxml.docx"),
+                  "cannot be opened: the part word/document.xml is no well-formed XML"}};
     for (const auto& c : cases) {
         try {
             AppendToDoc(grid, c.file, QString());
             ADD_FAILURE() << c.file.toStdString();
         } catch (const EQelGridError& e) {
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Document ") + c.file)) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.message))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Document ") + c.file))
+                << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.message)))
+                << e.Message().toStdString();
         }
     }
     EXPECT_FALSE(QFileInfo::exists(Path("missing.odt")));

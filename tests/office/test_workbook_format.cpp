@@ -13,11 +13,13 @@ TEST(ColumnLetters, CountsInBase26WithoutZero)
     const struct {
         int col;
         const char* letters;
-    } cases[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {30, "AD"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}};
+    } cases[] = {{1, "A"},   {26, "Z"},   {27, "AA"},   {30, "AD"},    {52, "AZ"},
+                 {53, "BA"}, {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}};
     for (const auto& c : cases) {
         EXPECT_EQ(ColumnLetters(c.col), QString::fromLatin1(c.letters)) << c.col;
         int col = 0, row = 0;
-        ASSERT_TRUE(DecodeCellAddress(QString::fromLatin1(c.letters) + QStringLiteral("7"), col, row));
+        ASSERT_TRUE(
+            DecodeCellAddress(QString::fromLatin1(c.letters) + QStringLiteral("7"), col, row));
         EXPECT_EQ(col, c.col);
         EXPECT_EQ(row, 7);
     }
@@ -38,7 +40,8 @@ TEST(SheetNames, RefusedWithAReason)
     EXPECT_TRUE(CheckSheetName(QStringLiteral("Sales 2024"), wfXlsx).isEmpty());
     EXPECT_TRUE(CheckSheetName(QString(31, u'x'), wfXlsx).isEmpty());
     EXPECT_TRUE(CheckSheetName(QString(40, u'x'), wfOds).isEmpty());
-    EXPECT_TRUE(CheckSheetName(QString(32, u'x'), wfXlsx).contains(QStringLiteral("longer than 31 characters")));
+    EXPECT_TRUE(CheckSheetName(QString(32, u'x'), wfXlsx)
+                    .contains(QStringLiteral("longer than 31 characters")));
     for (const char* bad : {"a/b", "a\\b", "a?", "a*", "a:b", "[a]", "'a", ""})
         EXPECT_FALSE(CheckSheetName(QString::fromLatin1(bad), wfOds).isEmpty()) << bad;
 }
@@ -57,33 +60,38 @@ TEST(FormulaTranslation, MapsCommonFormulasAndRefusesTheRest)
         {"LEFT(\"a b\",1)", 0, 0, "LEFT(\"a b\",1)", "of:=LEFT(\"a b\";1)"},
         {"PI*2", 0, 0, "PI()*2", "of:=PI()*2"},
         {"1.5E3-B1", 0, 0, "1.5E3-B1", "of:=1.5E3-[.B1]"},
-        {"A1%2", 0, 0, nullptr, nullptr},        // remainder
-        {"R1C1+1", 0, 0, nullptr, nullptr},      // R1C1 reference
-        {"PRICE*2", 0, 0, nullptr, nullptr},     // a cell name
-        {"Sheet2!A1", 0, 0, nullptr, nullptr},   // another grid
+        {"A1%2", 0, 0, nullptr, nullptr},       // remainder
+        {"R1C1+1", 0, 0, nullptr, nullptr},     // R1C1 reference
+        {"PRICE*2", 0, 0, nullptr, nullptr},    // a cell name
+        {"Sheet2!A1", 0, 0, nullptr, nullptr},  // another grid
         {"AVERAGE(A1:A3)", 0, 0, "AVERAGE(A1:A3)", "of:=AVERAGE([.A1:.A3])"},
         // Words of seven and more letters are no column letters (they once overflowed).
-        {"CONCATENATE(\"ab\";B1;\"c;d\")", 0, 0, "CONCATENATE(\"ab\",B1,\"c;d\")", "of:=CONCATENATE(\"ab\";[.B1];\"c;d\")"},
+        {"CONCATENATE(\"ab\";B1;\"c;d\")", 0, 0, "CONCATENATE(\"ab\",B1,\"c;d\")",
+         "of:=CONCATENATE(\"ab\";[.B1];\"c;d\")"},
         {"SUBSTITUTE(A1;\"x\";\"y\")+LEN(ABCDEFGHIJKLMNOP1)", 0, 0, nullptr, nullptr},
         // Grid functions that differ from the workbook function of the same name.
         {"INT(A1)*CHS(2)", 0, 0, "TRUNC(A1)*(-(2))", "of:=TRUNC([.A1])*(-(2))"},
-        {"CHOOSE(A1;1;SUM(B1:B2))", 0, 0, "IF((A1)<>0,SUM(B1:B2),1)", "of:=IF(([.A1])<>0;SUM([.B1:.B2]);1)"},
-        {"NOT(A1)+OR(A1;B1)", 0, 0, "IF((A1)=1,0,1)+IF(OR(A1,B1),1,0)", "of:=IF(([.A1])=1;0;1)+IF(OR([.A1];[.B1]);1;0)"},
+        {"CHOOSE(A1;1;SUM(B1:B2))", 0, 0, "IF((A1)<>0,SUM(B1:B2),1)",
+         "of:=IF(([.A1])<>0;SUM([.B1:.B2]);1)"},
+        {"NOT(A1)+OR(A1;B1)", 0, 0, "IF((A1)=1,0,1)+IF(OR(A1,B1),1,0)",
+         "of:=IF(([.A1])=1;0;1)+IF(OR([.A1];[.B1]);1;0)"},
         {"COTAN(1)+LOG2(8)", 0, 0, "_xlfn.COT(1)+LOG(8,2)", "of:=COT(1)+LOG(8;2)"},
-        {"SEARCH(\"b\";\"abc\")", 0, 0, "IFERROR(FIND(\"b\",\"abc\"),0)", "of:=IFERROR(FIND(\"b\";\"abc\");0)"},
+        {"SEARCH(\"b\";\"abc\")", 0, 0, "IFERROR(FIND(\"b\",\"abc\"),0)",
+         "of:=IFERROR(FIND(\"b\";\"abc\");0)"},
         {"E+TRUE", 0, 0, "EXP(1)+1", "of:=EXP(1)+1"},
         {"ROUND(A1)", 0, 0, "IF(ABS((A1)-TRUNC(A1))=0.5,2*ROUND((A1)/2,0),ROUND(A1,0))",
          "of:=IF(ABS(([.A1])-TRUNC([.A1]))=0.5;2*ROUND(([.A1])/2;0);ROUND([.A1];0))"},
-        {"LEFT(\"abc\")", 0, 0, nullptr, nullptr},  // a wrong argument count
+        {"LEFT(\"abc\")", 0, 0, nullptr, nullptr},     // a wrong argument count
         {"INDEX(A1:B2;1;1)", 0, 0, nullptr, nullptr},  // no counterpart
-        {"A1-1", 0, -1, nullptr, nullptr},       // would leave the sheet
+        {"A1-1", 0, -1, nullptr, nullptr},             // would leave the sheet
         {"SUM(A1", 0, 0, nullptr, nullptr},
-        {"ABC1+1", 0, 0, nullptr, nullptr},      // three letters are no column
+        {"ABC1+1", 0, 0, nullptr, nullptr},  // three letters are no column
         {"A1=1", 0, 0, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         TWorkbookFormulas f;
-        const bool ok = TranslateGridFormula(QString::fromLatin1(c.grid), c.colShift, c.rowShift, u'.', f);
+        const bool ok =
+            TranslateGridFormula(QString::fromLatin1(c.grid), c.colShift, c.rowShift, u'.', f);
         EXPECT_EQ(ok, c.xlsx != nullptr) << c.grid;
         if (ok && c.xlsx) {
             EXPECT_EQ(f.Xlsx, QString::fromLatin1(c.xlsx)) << c.grid;
@@ -102,18 +110,22 @@ class WorkbookTexts : public OfficeTest {};
 // is lost, and both packages stay well-formed.
 TEST_F(WorkbookTexts, CharactersXmlCannotHoldAreEscapedOrShown)
 {
-    const QChar raw[] = {u'a', QChar(0), u'b', QChar(1), u'c', QChar(0xFFFE), u'd', QChar(0x1B), u'e'};
+    const QChar raw[] = {u'a',          QChar(0), u'b',        QChar(1), u'c',
+                         QChar(0xFFFE), u'd',     QChar(0x1B), u'e'};
     std::vector<TWorksheet> sheets(1);
     sheets[0].Name = QStringLiteral("S");
     sheets[0].Cells.push_back({0, 0, wvText, 0, QString(raw, 9), {}, {}});
     sheets[0].Cells.push_back({0, 1, wvText, 0, QStringLiteral("_x0041_"), {}, {}});
     WriteWorkbook(Path("t.xlsx"), wfXlsx, sheets, 0);
     WriteWorkbook(Path("t.ods"), wfOds, sheets, 0);
-    const QByteArray sheet = TZipReader(Path("t.xlsx")).Read(QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray sheet =
+        TZipReader(Path("t.xlsx")).Read(QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(sheet.contains("<t>a_x0000_b_x0001_c_xFFFE_d_x001B_e</t>")) << sheet.constData();
     EXPECT_TRUE(sheet.contains("<t>_x005F_x0041_</t>")) << sheet.constData();
     const QByteArray content = TZipReader(Path("t.ods")).Read(QStringLiteral("content.xml"));
-    EXPECT_TRUE(content.contains(QStringLiteral("<text:p>a\uFFFDb\uFFFDc\uFFFDd\uFFFDe</text:p>").toUtf8())) << content.constData();
+    EXPECT_TRUE(
+        content.contains(QStringLiteral("<text:p>a\uFFFDb\uFFFDc\uFFFDd\uFFFDe</text:p>").toUtf8()))
+        << content.constData();
     for (const QByteArray* xml : {&sheet, &content}) {
         QXmlStreamReader x(*xml);
         while (!x.atEnd())
@@ -183,7 +195,8 @@ TEST_F(DamagedWorkbook, ReadersRaiseClearErrors)
     for (qsizetype i = 200; i < flipped.size() / 2; i += 97)
         flipped[i] = char(flipped[i] ^ 0x5A);
     WriteBytes(Path("flipped.xlsx"), flipped);
-    WriteBytes(Path("old.xls"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, '\0'));
+    WriteBytes(Path("old.xls"),
+               QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, '\0'));
 
     for (const char* name : {"missing.xlsx", "text.xlsx", "cut.xlsx", "flipped.xlsx", "old.xls"}) {
         try {
@@ -210,35 +223,46 @@ TEST_F(DamagedWorkbook, HugeRepeatCountsAreRefused)
     auto ods = [&](const QString& name, const QString& rows) {
         TZipWriter z(Path(name));
         z.Add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
-        z.Add(QStringLiteral("content.xml"),
-              QStringLiteral("<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                             "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-                             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
-                             "<table:table table:name=\"T\">%1</table:table></office:spreadsheet></office:body>"
-                             "</office:document-content>")
-                  .arg(rows)
-                  .toUtf8());
+        z.Add(
+            QStringLiteral("content.xml"),
+            QStringLiteral(
+                "<office:document-content "
+                "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><"
+                "office:spreadsheet>"
+                "<table:table table:name=\"T\">%1</table:table></office:spreadsheet></office:body>"
+                "</office:document-content>")
+                .arg(rows)
+                .toUtf8());
         z.Commit();
     };
-    const QString cell = QStringLiteral("<table:table-cell office:value-type=\"float\" office:value=\"1\"/>");
-    ods(QStringLiteral("rows.ods"), QStringLiteral("<table:table-row table:number-rows-repeated=\"1000000\">"
-                                                   "<table:table-cell table:number-columns-repeated=\"16000\" "
-                                                   "office:value-type=\"float\" office:value=\"1\"/></table:table-row>"));
-    ods(QStringLiteral("cols.ods"), QStringLiteral("<table:table-row><table:table-cell table:number-columns-repeated=\"99999999\" "
-                                                   "office:value-type=\"string\"><text:p>x</text:p></table:table-cell></table:table-row>"));
-    ods(QStringLiteral("count.ods"), QStringLiteral("<table:table-row table:number-rows-repeated=\"-3\">") + cell
-                                         + QStringLiteral("</table:table-row>"));
+    const QString cell =
+        QStringLiteral("<table:table-cell office:value-type=\"float\" office:value=\"1\"/>");
+    ods(QStringLiteral("rows.ods"),
+        QStringLiteral("<table:table-row table:number-rows-repeated=\"1000000\">"
+                       "<table:table-cell table:number-columns-repeated=\"16000\" "
+                       "office:value-type=\"float\" office:value=\"1\"/></table:table-row>"));
+    ods(QStringLiteral("cols.ods"),
+        QStringLiteral(
+            "<table:table-row><table:table-cell table:number-columns-repeated=\"99999999\" "
+            "office:value-type=\"string\"><text:p>x</text:p></table:table-cell></"
+            "table:table-row>"));
+    ods(QStringLiteral("count.ods"),
+        QStringLiteral("<table:table-row table:number-rows-repeated=\"-3\">") + cell +
+            QStringLiteral("</table:table-row>"));
     // Empty repeated rows, as spreadsheet programs write them, cost nothing.
-    ods(QStringLiteral("empty.ods"), QStringLiteral("<table:table-row>") + cell
-                                         + QStringLiteral("</table:table-row><table:table-row table:number-rows-repeated=\"1048575\">"
-                                                          "<table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>"));
+    ods(QStringLiteral("empty.ods"),
+        QStringLiteral("<table:table-row>") + cell +
+            QStringLiteral(
+                "</table:table-row><table:table-row table:number-rows-repeated=\"1048575\">"
+                "<table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>"));
     for (const char* name : {"rows.ods", "cols.ods", "count.ods"})
         EXPECT_THROW(TWorkbookReader::Open(Path(name)), EOfficeError) << name;
     auto r = TWorkbookReader::Open(Path("empty.ods"));
     ASSERT_EQ(r->Sheets().size(), 1u);
     EXPECT_EQ(r->Sheets()[0].Cells.size(), 1u);
 }
-
 
 // ---- bounds of untrusted packages ----
 
@@ -252,14 +276,18 @@ protected:
     {
         TZipWriter z(Path(name));
         z.Add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
-        z.Add(QStringLiteral("content.xml"),
-              QStringLiteral("<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                             "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-                             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
-                             "<table:table table:name=\"T\">%1</table:table></office:spreadsheet></office:body>"
-                             "</office:document-content>")
-                  .arg(rows)
-                  .toUtf8());
+        z.Add(
+            QStringLiteral("content.xml"),
+            QStringLiteral(
+                "<office:document-content "
+                "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><"
+                "office:spreadsheet>"
+                "<table:table table:name=\"T\">%1</table:table></office:spreadsheet></office:body>"
+                "</office:document-content>")
+                .arg(rows)
+                .toUtf8());
         z.Commit();
     }
     // An .xlsx package whose one sheet part is `sheet` (the whole part).
@@ -270,17 +298,21 @@ protected:
               "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
               "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
-        z.Add(QStringLiteral("xl/_rels/workbook.xml.rels"),
-              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-              "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-              "Target=\"worksheets/sheet1.xml\"/></Relationships>");
+        z.Add(
+            QStringLiteral("xl/_rels/workbook.xml.rels"),
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+            "worksheet\" "
+            "Target=\"worksheets/sheet1.xml\"/></Relationships>");
         z.Add(QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
         z.Commit();
     }
     static QByteArray SheetPart(const QByteArray& rows)
     {
-        return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + rows
-            + "</sheetData></worksheet>";
+        return "<worksheet "
+               "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+               rows + "</sheetData></worksheet>";
     }
     // The message of the failure of reading every sheet, or empty when all were read.
     QString ReadFailure(const QString& name)
@@ -305,18 +337,21 @@ TEST_F(BoundedWorkbook, RepeatsAndSpacesAreBoundedForTheWholeLoad)
     // 400 rows each repeating one cell 16,384 times: 6.5 million cells from a few kilobytes.
     QString rows;
     for (int r = 0; r < 400; ++r)
-        rows += QStringLiteral("<table:table-row><table:table-cell table:number-columns-repeated=\"16384\" "
-                               "office:value-type=\"float\" office:value=\"1\"/></table:table-row>");
+        rows += QStringLiteral(
+            "<table:table-row><table:table-cell table:number-columns-repeated=\"16384\" "
+            "office:value-type=\"float\" office:value=\"1\"/></table:table-row>");
     Ods(QStringLiteral("cells.ods"), rows);
     // One cell of 200 runs of 65,535 spaces: 13 million characters.
     QString spaces;
     for (int i = 0; i < 200; ++i)
         spaces += QStringLiteral("<text:s text:c=\"65535\"/>");
-    Ods(QStringLiteral("spaces.ods"), QStringLiteral("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>")
-                                          + spaces + QStringLiteral("</text:p></table:table-cell></table:table-row>"));
+    Ods(QStringLiteral("spaces.ods"),
+        QStringLiteral("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>") +
+            spaces + QStringLiteral("</text:p></table:table-cell></table:table-row>"));
     // Repeated rows of a text count their characters too.
     Ods(QStringLiteral("texts.ods"),
-        QStringLiteral("<table:table-row table:number-rows-repeated=\"100000\"><table:table-cell office:value-type=\"string\">"
+        QStringLiteral("<table:table-row table:number-rows-repeated=\"100000\"><table:table-cell "
+                       "office:value-type=\"string\">"
                        "<text:p>%1</text:p></table:table-cell></table:table-row>")
             .arg(QString(100, u'x')));
     const struct {
@@ -329,9 +364,10 @@ TEST_F(BoundedWorkbook, RepeatsAndSpacesAreBoundedForTheWholeLoad)
         EXPECT_TRUE(ReadFailure(QString::fromLatin1(c.file)).contains(QString::fromLatin1(c.says)))
             << c.file << ": " << ReadFailure(QString::fromLatin1(c.file)).toStdString();
     // Within the budget the same forms load.
-    Ods(QStringLiteral("fits.ods"), QStringLiteral("<table:table-row table:number-rows-repeated=\"1000\">"
-                                                   "<table:table-cell table:number-columns-repeated=\"900\" "
-                                                   "office:value-type=\"float\" office:value=\"1\"/></table:table-row>"));
+    Ods(QStringLiteral("fits.ods"),
+        QStringLiteral("<table:table-row table:number-rows-repeated=\"1000\">"
+                       "<table:table-cell table:number-columns-repeated=\"900\" "
+                       "office:value-type=\"float\" office:value=\"1\"/></table:table-row>"));
     auto r = TWorkbookReader::Open(Path("fits.ods"));
     EXPECT_EQ(r->Sheets()[0].Cells.size(), 900'000u);
 }
@@ -341,24 +377,29 @@ TEST_F(BoundedWorkbook, InflationIsBounded)
     DefaultReadLimits().RatioFloor = 1 << 20;
     DefaultReadLimits().MaxRatio = 100;
     // A sheet part of 8 MB of blanks, stored in some 40 kB.
-    Xlsx(QStringLiteral("bomb.xlsx"), SheetPart("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + QByteArray(8 << 20, ' ')));
-    EXPECT_TRUE(ReadFailure(QStringLiteral("bomb.xlsx")).contains(QStringLiteral("inflates more than 100 times")))
+    Xlsx(QStringLiteral("bomb.xlsx"),
+         SheetPart("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + QByteArray(8 << 20, ' ')));
+    EXPECT_TRUE(ReadFailure(QStringLiteral("bomb.xlsx"))
+                    .contains(QStringLiteral("inflates more than 100 times")))
         << ReadFailure(QStringLiteral("bomb.xlsx")).toStdString();
     // An ordinary part of the same size, which does not shrink that far, loads.
     QByteArray rows;
     for (int r = 1; rows.size() < (8 << 20); ++r)
-        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>"
-            + QByteArray::number(qulonglong(r) * 2654435761u % 1000003u) + "</v></c></row>";
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) +
+                "\"><v>" + QByteArray::number(qulonglong(r) * 2654435761u % 1000003u) +
+                "</v></c></row>";
     Xlsx(QStringLiteral("rows.xlsx"), SheetPart(rows));
     EXPECT_EQ(ReadFailure(QStringLiteral("rows.xlsx")), QString());
     // One text of the part is bounded, whatever the ratio (the parser holds it whole).
     DefaultReadLimits().RatioFloor = 64 << 20;
     DefaultReadLimits().MaxTextRun = 1 << 20;
-    EXPECT_TRUE(ReadFailure(QStringLiteral("bomb.xlsx")).contains(QStringLiteral("holds a text or value longer than 1048576 bytes")))
+    EXPECT_TRUE(ReadFailure(QStringLiteral("bomb.xlsx"))
+                    .contains(QStringLiteral("holds a text or value longer than 1048576 bytes")))
         << ReadFailure(QStringLiteral("bomb.xlsx")).toStdString();
     // The total is bounded too, whatever the ratio.
     DefaultReadLimits().MaxInflated = 4 << 20;
-    EXPECT_TRUE(ReadFailure(QStringLiteral("rows.xlsx")).contains(QStringLiteral("inflates to more than 4194304 bytes")))
+    EXPECT_TRUE(ReadFailure(QStringLiteral("rows.xlsx"))
+                    .contains(QStringLiteral("inflates to more than 4194304 bytes")))
         << ReadFailure(QStringLiteral("rows.xlsx")).toStdString();
 }
 
@@ -367,15 +408,20 @@ TEST_F(BoundedWorkbook, AttributesPerElementAreBounded)
     QByteArray attrs;
     for (int i = 0; i < 5000; ++i)
         attrs += " a" + QByteArray::number(i) + "=\"1\"";
-    Xlsx(QStringLiteral("attrs.xlsx"), SheetPart("<row r=\"1\"><c r=\"A1\"" + attrs + "><v>1</v></c></row>"));
-    Ods(QStringLiteral("attrs.ods"), QStringLiteral("<table:table-row><table:table-cell%1/></table:table-row>")
-                                         .arg(QString::fromLatin1(attrs)));
+    Xlsx(QStringLiteral("attrs.xlsx"),
+         SheetPart("<row r=\"1\"><c r=\"A1\"" + attrs + "><v>1</v></c></row>"));
+    Ods(QStringLiteral("attrs.ods"),
+        QStringLiteral("<table:table-row><table:table-cell%1/></table:table-row>")
+            .arg(QString::fromLatin1(attrs)));
     for (const char* name : {"attrs.xlsx", "attrs.ods"})
-        EXPECT_TRUE(ReadFailure(QString::fromLatin1(name)).contains(QStringLiteral("more than 1024 attributes (line 1)")))
+        EXPECT_TRUE(ReadFailure(QString::fromLatin1(name))
+                        .contains(QStringLiteral("more than 1024 attributes (line 1)")))
             << name << ": " << ReadFailure(QString::fromLatin1(name)).toStdString();
     // Quoted values, comments and CDATA sections neither hide a tag nor make one.
-    const QByteArray tricky = "<!-- <x " + attrs + "> --><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[<y "
-                              + attrs + ">]]></t></is></c><c r=\"B1\" t=\"str\"><v>" + attrs.replace('"', '\'') + "</v></c></row>";
+    const QByteArray tricky = "<!-- <x " + attrs +
+                              "> --><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[<y " +
+                              attrs + ">]]></t></is></c><c r=\"B1\" t=\"str\"><v>" +
+                              attrs.replace('"', '\'') + "</v></c></row>";
     Xlsx(QStringLiteral("tricky.xlsx"), SheetPart(tricky));
     EXPECT_EQ(ReadFailure(QStringLiteral("tricky.xlsx")), QString());
 }
@@ -383,8 +429,9 @@ TEST_F(BoundedWorkbook, AttributesPerElementAreBounded)
 TEST_F(BoundedWorkbook, OneBadValueNeverRefusesTheSheet)
 {
     Xlsx(QStringLiteral("values.xlsx"),
-         SheetPart("<row r=\"1\"><c r=\"A1\"><f>1E308*10</f><v>9.99e+308</v></c><c r=\"B1\"><v>2</v></c>"
-                   "<c r=\"C1\" t=\"d\"><v>yesterday</v></c><c r=\"D1\"><v>1x</v></c></row>"));
+         SheetPart(
+             "<row r=\"1\"><c r=\"A1\"><f>1E308*10</f><v>9.99e+308</v></c><c r=\"B1\"><v>2</v></c>"
+             "<c r=\"C1\" t=\"d\"><v>yesterday</v></c><c r=\"D1\"><v>1x</v></c></row>"));
     auto x = TWorkbookReader::Open(Path("values.xlsx"));
     x->ReadSheet(0);
     const auto& cells = x->Sheets()[0].Cells;
@@ -396,9 +443,11 @@ TEST_F(BoundedWorkbook, OneBadValueNeverRefusesTheSheet)
     EXPECT_EQ(cells[3].Text, QStringLiteral("1x"));
 
     Ods(QStringLiteral("values.ods"),
-        QStringLiteral("<table:table-row><table:table-cell table:formula=\"of:=1E308*10\" office:value-type=\"float\" "
+        QStringLiteral("<table:table-row><table:table-cell table:formula=\"of:=1E308*10\" "
+                       "office:value-type=\"float\" "
                        "office:value=\"9.99e+308\"><text:p>9.99E+308</text:p></table:table-cell>"
-                       "<table:table-cell office:value-type=\"float\" office:value=\"3\"/></table:table-row>"));
+                       "<table:table-cell office:value-type=\"float\" "
+                       "office:value=\"3\"/></table:table-row>"));
     auto o = TWorkbookReader::Open(Path("values.ods"));
     const auto& ocells = o->Sheets()[0].Cells;
     ASSERT_EQ(ocells.size(), 2u);

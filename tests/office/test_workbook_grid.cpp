@@ -20,29 +20,40 @@ namespace {
 const QString MainNs = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
 
 // A hand-made .xlsx package: one sheet part with the given sheetData content.
-void MakeXlsx(const QString& path, const QString& sheetData, const QString& sheetName = QStringLiteral("S1"),
+void MakeXlsx(const QString& path, const QString& sheetData,
+              const QString& sheetName = QStringLiteral("S1"),
               const QString& sharedStrings = QString())
 {
     TZipWriter z(path);
     z.Add(QStringLiteral("xl/workbook.xml"),
-          QStringLiteral("<?xml version=\"1.0\"?><workbook xmlns=\"%1\" "
-                         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                         "<sheets><sheet name=\"%2\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>")
+          QStringLiteral(
+              "<?xml version=\"1.0\"?><workbook xmlns=\"%1\" "
+              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+              "<sheets><sheet name=\"%2\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>")
               .arg(MainNs, sheetName)
               .toUtf8());
     z.Add(QStringLiteral("xl/_rels/workbook.xml.rels"),
-          QByteArray("<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                     "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+          QByteArray("<?xml version=\"1.0\"?><Relationships "
+                     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                     "<Relationship Id=\"rId1\" "
+                     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                     "worksheet\" "
                      "Target=\"worksheets/sheet1.xml\"/>"
-                     "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+                     "<Relationship Id=\"rId2\" "
+                     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                     "sharedStrings\" "
                      "Target=\"sharedStrings.xml\"/></Relationships>"));
-    z.Add(QStringLiteral("xl/worksheets/sheet1.xml"),
-          QStringLiteral("<?xml version=\"1.0\"?><worksheet xmlns=\"%1\"><sheetData>%2</sheetData></worksheet>")
-              .arg(MainNs, sheetData)
-              .toUtf8());
+    z.Add(
+        QStringLiteral("xl/worksheets/sheet1.xml"),
+        QStringLiteral(
+            "<?xml version=\"1.0\"?><worksheet xmlns=\"%1\"><sheetData>%2</sheetData></worksheet>")
+            .arg(MainNs, sheetData)
+            .toUtf8());
     if (!sharedStrings.isNull())
         z.Add(QStringLiteral("xl/sharedStrings.xml"),
-              QStringLiteral("<?xml version=\"1.0\"?><sst xmlns=\"%1\">%2</sst>").arg(MainNs, sharedStrings).toUtf8());
+              QStringLiteral("<?xml version=\"1.0\"?><sst xmlns=\"%1\">%2</sst>")
+                  .arg(MainNs, sharedStrings)
+                  .toUtf8());
     z.Commit();
 }
 
@@ -52,12 +63,16 @@ void WriteOds(const QString& path, const QString& rows)
     TZipWriter z(path);
     z.Add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
     z.Add(QStringLiteral("content.xml"),
-          QStringLiteral("<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-                         "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\" "
-                         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
-                         "<table:table table:name=\"T\">%1</table:table></office:spreadsheet></office:body>"
-                         "</office:document-content>")
+          QStringLiteral(
+              "<office:document-content "
+              "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+              "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+              "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1."
+              "0\" "
+              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:"
+              "spreadsheet>"
+              "<table:table table:name=\"T\">%1</table:table></office:spreadsheet></office:body>"
+              "</office:document-content>")
               .arg(rows)
               .toUtf8());
     z.Commit();
@@ -68,7 +83,7 @@ void WriteOds(const QString& path, const QString& rows)
 class TRecordingGrid : public TQelSpreadGrid {
 public:
     std::vector<std::pair<int, int>> Notes;  // (state, row)
-    std::vector<int> Cursors;                // the override cursor's shape at each note, -1 for none
+    std::vector<int> Cursors;  // the override cursor's shape at each note, -1 for none
     void ExportNotification(TGridExportState s, int row) override
     {
         Notes.emplace_back(int(s), row);
@@ -127,10 +142,11 @@ TEST_F(WorkbookGrid, ExportRangeAndNotifications)
 
     if (!HaveOpenpyxl())
         GTEST_SKIP() << "python3-openpyxl is not installed";
-    const QByteArray dims = RunPython(QStringLiteral("import openpyxl,sys\n"
-                                                     "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                                     "print(ws['A1'].value, ws['D9'].value)"),
-                                      {Path("range.xlsx")});
+    const QByteArray dims =
+        RunPython(QStringLiteral("import openpyxl,sys\n"
+                                 "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                 "print(ws['A1'].value, ws['D9'].value)"),
+                  {Path("range.xlsx")});
     EXPECT_EQ(dims.trimmed(), QByteArray("first last"));
 }
 
@@ -156,7 +172,8 @@ TEST_F(WorkbookGrid, RoundTripsThroughBothFormats)
         EXPECT_EQ(back->RowCount(), 4) << name;  // the used range ends with the last non-empty row
         EXPECT_EQ(back->Cells(1, 1), QStringLiteral("12")) << name;
         EXPECT_EQ(back->Cells(2, 1), QStringLiteral("-3.25")) << name;
-        EXPECT_EQ(back->Cells(3, 1), QStringLiteral("1,234.5")) << name;  // a text: it would not read back
+        EXPECT_EQ(back->Cells(3, 1), QStringLiteral("1,234.5"))
+            << name;  // a text: it would not read back
         EXPECT_EQ(back->Cells(4, 1), QStringLiteral("8.75")) << name;  // the cached value
         EXPECT_EQ(back->Cells(1, 2), QStringLiteral("two\r\nlines")) << name;
         EXPECT_EQ(back->Cells(2, 2), QStringLiteral("  spaced   out ")) << name;
@@ -170,14 +187,16 @@ TEST_F(WorkbookGrid, RoundTripsThroughBothFormats)
     if (!HaveOpenpyxl())
         GTEST_SKIP() << "python3-openpyxl is not installed";
     // Numbers are numbers, the formula is the workbook's own.
-    const QByteArray seen = RunPython(QStringLiteral("import openpyxl,sys\n"
-                                                     "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                                     "for ref in ('A1','B1','C1','D1','A2','B2','D2','A3'):\n"
-                                                     "  v=ws[ref].value; print(ref, type(v).__name__, repr(v))"),
-                                      {Path("trip.xlsx")});
-    EXPECT_EQ(QString::fromUtf8(seen),
-              QStringLiteral("A1 int 12\nB1 float -3.25\nC1 str '1,234.5'\nD1 str '=SUM(A1:B1)'\n"
-                             "A2 str 'two\\nlines'\nB2 str '  spaced   out '\nD2 str '-'\nA3 int 2\n"));
+    const QByteArray seen =
+        RunPython(QStringLiteral("import openpyxl,sys\n"
+                                 "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                 "for ref in ('A1','B1','C1','D1','A2','B2','D2','A3'):\n"
+                                 "  v=ws[ref].value; print(ref, type(v).__name__, repr(v))"),
+                  {Path("trip.xlsx")});
+    EXPECT_EQ(
+        QString::fromUtf8(seen),
+        QStringLiteral("A1 int 12\nB1 float -3.25\nC1 str '1,234.5'\nD1 str '=SUM(A1:B1)'\n"
+                       "A2 str 'two\\nlines'\nB2 str '  spaced   out '\nD2 str '-'\nA3 int 2\n"));
 }
 
 TEST_F(WorkbookGrid, FormulaReferencesFollowTheSavedArea)
@@ -189,10 +208,11 @@ TEST_F(WorkbookGrid, FormulaReferencesFollowTheSavedArea)
     SaveToXLS(*grid, Path("shift.xlsx"), true);
     if (!HaveOpenpyxl())
         GTEST_SKIP() << "python3-openpyxl is not installed";
-    const QByteArray seen = RunPython(QStringLiteral("import openpyxl,sys\n"
-                                                     "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                                     "print(ws['B2'].value, ws['C2'].value)"),
-                                      {Path("shift.xlsx")});
+    const QByteArray seen =
+        RunPython(QStringLiteral("import openpyxl,sys\n"
+                                 "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                 "print(ws['B2'].value, ws['C2'].value)"),
+                  {Path("shift.xlsx")});
     EXPECT_EQ(seen.trimmed(), QByteArray("2 =B2*3"));
 }
 
@@ -210,8 +230,9 @@ TEST_F(WorkbookGrid, UsedRangeMapping)
 
     // A range from C2 to E3: C lands in the first saved column.
     MakeXlsx(Path("c2.xlsx"),
-             QStringLiteral("<row r=\"2\"><c r=\"C2\" t=\"s\"><v>0</v></c><c r=\"E2\"><v>1.5</v></c></row>"
-                            "<row r=\"3\"><c r=\"D3\" t=\"b\"><v>1</v></c></row>"),
+             QStringLiteral(
+                 "<row r=\"2\"><c r=\"C2\" t=\"s\"><v>0</v></c><c r=\"E2\"><v>1.5</v></c></row>"
+                 "<row r=\"3\"><c r=\"D3\" t=\"b\"><v>1</v></c></row>"),
              QStringLiteral("S1"), QStringLiteral("<si><t>first</t></si>"));
     LoadFromXLS(*g, Path("c2.xlsx"));
     EXPECT_EQ(g->ColCount(), 4);
@@ -242,18 +263,28 @@ TEST_F(WorkbookGrid, ValuesKeepTheirMeaning)
     // formulas have them; a time without a date is a time; a text that begins
     // with "=" stays a text (with a leading apostrophe in a spreadsheet); a sheet
     // with cells at A1 and at its very last cell loads those two.
-    MakeXlsx(Path("values.xlsx"),
-             QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
-                            "<c r=\"C1\" t=\"b\"><v>1</v></c><c r=\"D1\" t=\"b\"><v>0</v></c>"
-                            "<c r=\"E1\" t=\"inlineStr\"><is><t>=1+1</t></is></c><c r=\"F1\" t=\"d\"><v>1899-12-30T13:45:30</v></c></row>"));
-    WriteOds(Path("values.ods"),
-             QStringLiteral("<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
-                            "<table:table-cell table:formula=\"of:=1/0\" office:value-type=\"string\" office:string-value=\"\" "
-                            "calcext:value-type=\"error\"><text:p>#DIV/0!</text:p></table:table-cell>"
-                            "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"><text:p>TRUE</text:p></table:table-cell>"
-                            "<table:table-cell office:value-type=\"float\" office:value=\"0\" calcext:value-type=\"boolean\"><text:p>FALSE</text:p></table:table-cell>"
-                            "<table:table-cell office:value-type=\"string\"><text:p>=1+1</text:p></table:table-cell>"
-                            "<table:table-cell office:value-type=\"time\" office:time-value=\"PT13H45M30S\"/></table:table-row>"));
+    MakeXlsx(
+        Path("values.xlsx"),
+        QStringLiteral(
+            "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
+            "<c r=\"C1\" t=\"b\"><v>1</v></c><c r=\"D1\" t=\"b\"><v>0</v></c>"
+            "<c r=\"E1\" t=\"inlineStr\"><is><t>=1+1</t></is></c><c r=\"F1\" "
+            "t=\"d\"><v>1899-12-30T13:45:30</v></c></row>"));
+    WriteOds(
+        Path("values.ods"),
+        QStringLiteral(
+            "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
+            "<table:table-cell table:formula=\"of:=1/0\" office:value-type=\"string\" "
+            "office:string-value=\"\" "
+            "calcext:value-type=\"error\"><text:p>#DIV/0!</text:p></table:table-cell>"
+            "<table:table-cell office:value-type=\"boolean\" "
+            "office:boolean-value=\"true\"><text:p>TRUE</text:p></table:table-cell>"
+            "<table:table-cell office:value-type=\"float\" office:value=\"0\" "
+            "calcext:value-type=\"boolean\"><text:p>FALSE</text:p></table:table-cell>"
+            "<table:table-cell "
+            "office:value-type=\"string\"><text:p>=1+1</text:p></table:table-cell>"
+            "<table:table-cell office:value-type=\"time\" "
+            "office:time-value=\"PT13H45M30S\"/></table:table-row>"));
     for (const char* name : {"values.xlsx", "values.ods"}) {
         auto g = Target();
         g->SetCells(2, 1, QStringLiteral("old"));
@@ -273,12 +304,17 @@ TEST_F(WorkbookGrid, ValuesKeepTheirMeaning)
     }
 
     MakeXlsx(Path("corners.xlsx"),
-             QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>"));
+             QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c "
+                            "r=\"XFD1048576\"><v>2</v></c></row>"));
     WriteOds(Path("corners.ods"),
-             QStringLiteral("<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\"/></table:table-row>"
-                            "<table:table-row table:number-rows-repeated=\"1048574\"><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>"
-                            "<table:table-row><table:table-cell table:number-columns-repeated=\"16383\"/>"
-                            "<table:table-cell office:value-type=\"float\" office:value=\"2\"/></table:table-row>"));
+             QStringLiteral(
+                 "<table:table-row><table:table-cell office:value-type=\"float\" "
+                 "office:value=\"1\"/></table:table-row>"
+                 "<table:table-row table:number-rows-repeated=\"1048574\"><table:table-cell "
+                 "table:number-columns-repeated=\"16384\"/></table:table-row>"
+                 "<table:table-row><table:table-cell table:number-columns-repeated=\"16383\"/>"
+                 "<table:table-cell office:value-type=\"float\" "
+                 "office:value=\"2\"/></table:table-row>"));
     // Nor does a grid hold 16,384 x 1,048,576 cells: such a used range is
     // refused at once, naming its size, and the grid stays as it was.
     auto g = Target();
@@ -288,7 +324,8 @@ TEST_F(WorkbookGrid, ValuesKeepTheirMeaning)
             LoadFromXLS(*g, Path(name));
             ADD_FAILURE() << name << " was loaded";
         } catch (const EQelGridError& e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("used range A1:XFD1048576 (16384 columns x 1048576 rows)")))
+            EXPECT_TRUE(e.Message().contains(
+                QStringLiteral("used range A1:XFD1048576 (16384 columns x 1048576 rows)")))
                 << e.Message().toStdString();
         }
         EXPECT_EQ(g->ColCount(), 3) << name;
@@ -296,7 +333,8 @@ TEST_F(WorkbookGrid, ValuesKeepTheirMeaning)
     }
     // A sparse sheet within that size loads its cells, also again into the same grid.
     MakeXlsx(Path("sparse.xlsx"),
-             QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1000000\"><c r=\"AB1000000\"><v>2</v></c></row>"));
+             QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1000000\"><c "
+                            "r=\"AB1000000\"><v>2</v></c></row>"));
     for (int pass = 0; pass < 2; ++pass) {
         LoadFromXLS(*g, Path("sparse.xlsx"));
         EXPECT_EQ(g->ColCount(), 29);
@@ -319,7 +357,8 @@ TEST_F(WorkbookGrid, SheetsByName)
     a->SetCells(1, 1, QStringLiteral("again"));
     a->SetCells(2, 2, QString());
     SaveToXLSSheet(*a, Path("book.xlsx"), QStringLiteral("First"));
-    EXPECT_EQ(GetXLSSheets(Path("book.xlsx")), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+    EXPECT_EQ(GetXLSSheets(Path("book.xlsx")),
+              (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
     auto g = Target();
     LoadFromXLSSheet(*g, Path("book.xlsx"), QStringLiteral("Second"));
     EXPECT_EQ(g->Cells(1, 1), QStringLiteral("in second"));
@@ -337,10 +376,12 @@ TEST_F(WorkbookGrid, SheetsByName)
 
     if (!HaveOpenpyxl())
         GTEST_SKIP() << "python3-openpyxl is not installed";
-    const QByteArray seen = RunPython(QStringLiteral("import openpyxl,sys\n"
-                                                     "wb=openpyxl.load_workbook(sys.argv[1])\n"
-                                                     "print(wb.sheetnames, wb['First']['A1'].value, wb['Second']['A1'].value, wb['Second']['B2'].value)"),
-                                      {Path("book.xlsx")});
+    const QByteArray seen =
+        RunPython(QStringLiteral("import openpyxl,sys\n"
+                                 "wb=openpyxl.load_workbook(sys.argv[1])\n"
+                                 "print(wb.sheetnames, wb['First']['A1'].value, "
+                                 "wb['Second']['A1'].value, wb['Second']['B2'].value)"),
+                  {Path("book.xlsx")});
     EXPECT_EQ(seen.trimmed(), QByteArray("['First', 'Second'] again in second 7"));
 }
 
@@ -350,12 +391,14 @@ TEST_F(WorkbookGrid, SheetNamesAreChecked)
     a->SetCells(1, 1, QStringLiteral("x"));
     SaveToXLSSheet(*a, Path("names.xlsx"), QStringLiteral("Good"));
     const QByteArray before = FileBytes(Path("names.xlsx"));
-    for (const QString& bad : {QString(32, u'n'), QStringLiteral("a/b"), QStringLiteral("what?"), QString()}) {
+    for (const QString& bad :
+         {QString(32, u'n'), QStringLiteral("a/b"), QStringLiteral("what?"), QString()}) {
         try {
             SaveToXLSSheet(*a, Path("names.xlsx"), bad);
             ADD_FAILURE() << bad.toStdString() << " was accepted";
         } catch (const EQelGridError& e) {
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Workbook "))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Workbook ")))
+                << e.Message().toStdString();
         }
     }
     EXPECT_EQ(FileBytes(Path("names.xlsx")), before);
@@ -367,20 +410,24 @@ TEST_F(WorkbookGrid, ActiveSheetAndActiveRow)
     // from its active cell's row, and its other cells stay.
     if (!HaveOpenpyxl())
         GTEST_SKIP() << "python3-openpyxl is not installed";
-    RunPython(QStringLiteral("import openpyxl,sys\n"
-                             "wb=openpyxl.Workbook(); ws=wb.active; ws.title='Data'; ws['A1']='keep'; ws['F9']=99\n"
-                             "ws.sheet_view.selection[0].activeCell='C5'; ws.sheet_view.selection[0].sqref='C5'\n"
-                             "o=wb.create_sheet('Other'); o['A1']='other'\n"
-                             "wb.save(sys.argv[1])"),
-              {Path("active.xlsx")});
+    RunPython(
+        QStringLiteral(
+            "import openpyxl,sys\n"
+            "wb=openpyxl.Workbook(); ws=wb.active; ws.title='Data'; ws['A1']='keep'; ws['F9']=99\n"
+            "ws.sheet_view.selection[0].activeCell='C5'; ws.sheet_view.selection[0].sqref='C5'\n"
+            "o=wb.create_sheet('Other'); o['A1']='other'\n"
+            "wb.save(sys.argv[1])"),
+        {Path("active.xlsx")});
     auto a = Target();
     a->SetCells(1, 1, QStringLiteral("new"));
     a->SetCells(2, 2, QStringLiteral("5"));
     SaveToXLS(*a, Path("active.xlsx"), false);
-    const QByteArray seen = RunPython(QStringLiteral("import openpyxl,sys\n"
-                                                     "wb=openpyxl.load_workbook(sys.argv[1]); ws=wb['Data']\n"
-                                                     "print(ws['A1'].value, ws['A5'].value, ws['B6'].value, ws['F9'].value, wb['Other']['A1'].value)"),
-                                      {Path("active.xlsx")});
+    const QByteArray seen =
+        RunPython(QStringLiteral("import openpyxl,sys\n"
+                                 "wb=openpyxl.load_workbook(sys.argv[1]); ws=wb['Data']\n"
+                                 "print(ws['A1'].value, ws['A5'].value, ws['B6'].value, "
+                                 "ws['F9'].value, wb['Other']['A1'].value)"),
+                  {Path("active.xlsx")});
     EXPECT_EQ(seen.trimmed(), QByteArray("keep new 5 99 other"));
 }
 
@@ -390,12 +437,14 @@ TEST_F(WorkbookGrid, WorkbooksOfOtherProgramsAreRead)
         GTEST_SKIP() << "python3-openpyxl is not installed";
     RunPython(QStringLiteral("import openpyxl,sys,datetime\n"
                              "wb=openpyxl.Workbook(); ws=wb.active; ws.title='Main'\n"
-                             "ws.append(['name','qty','price']); ws.append(['apple',3,0.5]); ws.append(['pear',None,1.25])\n"
+                             "ws.append(['name','qty','price']); ws.append(['apple',3,0.5]); "
+                             "ws.append(['pear',None,1.25])\n"
                              "ws['D2']=datetime.date(2024,2,29); ws['E3']='#N/A'\n"
                              "wb.create_sheet('Extra')['A1']='x'\n"
                              "wb.save(sys.argv[1])"),
               {Path("py.xlsx")});
-    EXPECT_EQ(GetXLSSheets(Path("py.xlsx")), (QStringList{QStringLiteral("Main"), QStringLiteral("Extra")}));
+    EXPECT_EQ(GetXLSSheets(Path("py.xlsx")),
+              (QStringList{QStringLiteral("Main"), QStringLiteral("Extra")}));
     auto g = Target();
     g->SetCells(5, 3, QStringLiteral("old"));
     LoadFromXLS(*g, Path("py.xlsx"));
@@ -423,10 +472,13 @@ TEST_F(WorkbookGrid, GnumericReadsAndWrites)
     grid->SetColCount(4);
     for (const char* name : {"g.xlsx", "g.ods"}) {
         SaveToXLS(*grid, Path(name), true);
-        const TRunResult r = RunProgram(QStringLiteral("ssconvert"),
-                                        {QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), Path(name), Path("g.csv")});
+        const TRunResult r = RunProgram(
+            QStringLiteral("ssconvert"),
+            {QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), Path(name), Path("g.csv")});
         ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-        EXPECT_EQ(FileBytes(Path("g.csv")).replace("\r", ""), QByteArray("alpha,2.5,10\nbeta,,-7\n")) << name;
+        EXPECT_EQ(FileBytes(Path("g.csv")).replace("\r", ""),
+                  QByteArray("alpha,2.5,10\nbeta,,-7\n"))
+            << name;
     }
     // Workbooks Gnumeric writes are read by the grid, the binary .xls form too.
     WriteBytes(Path("in.csv"), "x,1.5,text\n,=2*3,\"a,b\"\n");
@@ -435,7 +487,9 @@ TEST_F(WorkbookGrid, GnumericReadsAndWrites)
         const QString type = file.endsWith(u"ods")   ? QStringLiteral("Gnumeric_OpenCalc:odf")
                              : file.endsWith(u"xls") ? QStringLiteral("Gnumeric_Excel:excel_biff8")
                                                      : QStringLiteral("Gnumeric_Excel:xlsx2");
-        const TRunResult r = RunProgram(QStringLiteral("ssconvert"), {QStringLiteral("--export-type=") + type, Path("in.csv"), Path(name)});
+        const TRunResult r =
+            RunProgram(QStringLiteral("ssconvert"),
+                       {QStringLiteral("--export-type=") + type, Path("in.csv"), Path(name)});
         ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
         auto g = Target();
         LoadFromXLS(*g, Path(name));
@@ -448,8 +502,10 @@ TEST_F(WorkbookGrid, GnumericReadsAndWrites)
 
 TEST_F(WorkbookGrid, DamagedFilesAreReportedAndChangeNothing)
 {
-    MakeXlsx(Path("badxml.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row><c"));
-    MakeXlsx(Path("badref.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c></row>"));
+    MakeXlsx(Path("badxml.xlsx"),
+             QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row><c"));
+    MakeXlsx(Path("badref.xlsx"),
+             QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c></row>"));
     MakeXlsx(Path("huge.xlsx"), QStringLiteral("<row r=\"1\"><c r=\"ZZZZ1\"><v>1</v></c></row>"));
     WriteBytes(Path("notzip.xlsx"), "PK\x03\x04 this is not really a zip");
     {
@@ -464,7 +520,9 @@ TEST_F(WorkbookGrid, DamagedFilesAreReportedAndChangeNothing)
         const char* message;  // the start of the message
     } cases[] = {
         {"badxml.xlsx", "the part xl/worksheets/sheet1.xml is no well-formed XML (line 1:"},
-        {"badref.xlsx", "the part xl/worksheets/sheet1.xml refers to shared string \"5\", which is missing (line 1)"},
+        {"badref.xlsx",
+         "the part xl/worksheets/sheet1.xml refers to shared string \"5\", which is missing (line "
+         "1)"},
         {"huge.xlsx", "the part xl/worksheets/sheet1.xml has a cell at \"ZZZZ1\" (line 1)"},
         {"notzip.xlsx", "Workbook "},
         {"noworkbook.xlsx", "Workbook "},
@@ -476,8 +534,10 @@ TEST_F(WorkbookGrid, DamagedFilesAreReportedAndChangeNothing)
             ADD_FAILURE() << c.file << " was loaded";
         } catch (const Exception& e) {
             // "Workbook <file> cannot be opened: <what is wrong>"
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Workbook "))) << c.file << ": " << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.message))) << c.file << ": " << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Workbook ")))
+                << c.file << ": " << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.message)))
+                << c.file << ": " << e.Message().toStdString();
         }
         EXPECT_EQ(g->Cells(1, 1), QStringLiteral("unchanged")) << c.file;
         EXPECT_EQ(g->ColCount(), 3) << c.file;
@@ -494,13 +554,15 @@ TEST_F(WorkbookGrid, FailuresToSaveAreReported)
     grid->SetCells(1, 1, QStringLiteral("x"));
     const struct {
         QString file;
-    } cases[] = {{Path("no/such/folder/out.xlsx")}, {Path("no/such/folder/out.ods")}, {Path("old.xls")}};
+    } cases[] = {
+        {Path("no/such/folder/out.xlsx")}, {Path("no/such/folder/out.ods")}, {Path("old.xls")}};
     for (const auto& c : cases) {
         try {
             SaveToXLS(*grid, c.file, true);
             ADD_FAILURE() << c.file.toStdString() << " was written";
         } catch (const EQelGridError& e) {
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Workbook ") + c.file + QStringLiteral(" cannot be written")))
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Workbook ") + c.file +
+                                               QStringLiteral(" cannot be written")))
                 << e.Message().toStdString();
         }
         EXPECT_FALSE(QFileInfo::exists(c.file));
@@ -510,7 +572,9 @@ TEST_F(WorkbookGrid, FailuresToSaveAreReported)
     grid->SetCells(2, 1, QString(40000, u'x'));
     EXPECT_THROW(SaveToXLS(*grid, Path("long.xlsx"), true), EQelGridError);
     EXPECT_FALSE(QFileInfo::exists(Path("long.xlsx")));
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).isEmpty());  // no temporary files left
+    EXPECT_TRUE(QDir(dir.path())
+                    .entryList(QDir::Hidden | QDir::Files)
+                    .isEmpty());  // no temporary files left
 }
 
 }  // namespace
@@ -519,10 +583,10 @@ namespace {
 
 // A cell of a flat OpenDocument spreadsheet as another program wrote it.
 struct TSeenCell {
-    QString Formula;    // table:formula
-    QString Type;       // calcext:value-type (float, string, error, ...) or office:value-type
-    QString Value;      // office:value or office:string-value
-    QString Shown;      // the paragraphs' text
+    QString Formula;  // table:formula
+    QString Type;     // calcext:value-type (float, string, error, ...) or office:value-type
+    QString Value;    // office:value or office:string-value
+    QString Shown;    // the paragraphs' text
 };
 
 // The cells of the first table of a .fods file by address ("A1").
@@ -545,9 +609,11 @@ std::map<QString, TSeenCell> ReadFlatSheet(const QString& path)
         if (x.isStartElement() && name == u"table:table-row") {
             ++row;
             col = 0;
-        } else if (x.isStartElement() && (name == u"table:table-cell" || name == u"table:covered-table-cell")) {
+        } else if (x.isStartElement() &&
+                   (name == u"table:table-cell" || name == u"table:covered-table-cell")) {
             const auto a = x.attributes();
-            const int repeat = std::max(1, a.value(QStringLiteral("table:number-columns-repeated")).toInt());
+            const int repeat =
+                std::max(1, a.value(QStringLiteral("table:number-columns-repeated")).toInt());
             ++col;
             if (repeat > 1 || !a.hasAttribute(QStringLiteral("office:value-type"))) {
                 col += repeat - 1;
@@ -555,10 +621,12 @@ std::map<QString, TSeenCell> ReadFlatSheet(const QString& path)
             }
             TSeenCell& c = cells[CellAddress(col, row)];
             c.Formula = a.value(QStringLiteral("table:formula")).toString();
-            c.Type = a.hasAttribute(QStringLiteral("calcext:value-type")) ? a.value(QStringLiteral("calcext:value-type")).toString()
-                                                           : a.value(QStringLiteral("office:value-type")).toString();
-            c.Value = a.hasAttribute(QStringLiteral("office:value")) ? a.value(QStringLiteral("office:value")).toString()
-                                                      : a.value(QStringLiteral("office:string-value")).toString();
+            c.Type = a.hasAttribute(QStringLiteral("calcext:value-type"))
+                         ? a.value(QStringLiteral("calcext:value-type")).toString()
+                         : a.value(QStringLiteral("office:value-type")).toString();
+            c.Value = a.hasAttribute(QStringLiteral("office:value"))
+                          ? a.value(QStringLiteral("office:value")).toString()
+                          : a.value(QStringLiteral("office:string-value")).toString();
             shown = &c.Shown;
             paragraphs = 0;
         } else if (x.isEndElement() && name == u"table:table-cell") {
@@ -570,7 +638,8 @@ std::map<QString, TSeenCell> ReadFlatSheet(const QString& path)
         } else if (x.isEndElement() && name == u"text:p") {
             inParagraph = false;
         } else if (shown && inParagraph && x.isStartElement() && name == u"text:s") {
-            *shown += QString(std::max(1, x.attributes().value(QStringLiteral("text:c")).toInt()), u' ');
+            *shown +=
+                QString(std::max(1, x.attributes().value(QStringLiteral("text:c")).toInt()), u' ');
         } else if (shown && inParagraph && x.isCharacters()) {
             *shown += x.text();
         }
@@ -608,13 +677,56 @@ TEST_F(WorkbookGrid, AnotherProgramReadsFormulasValuesAndErrors)
     // LibreOffice recalculates an .ods it opens, so each formula must give
     // the grid's own result.
     const QStringList functions = {
-        "INT(-2.5)", "CHS(3)", "SQR(3)", "CUBE(2)", "FRAC(-2.25)", "LOG2(8)", "ROUND(2.5)", "ROUND(3.5)",
-        "ROUND(-2.5)", "NOT(0)", "NOT(2)", "EQ(1;1)", "LT(2;1)", "ST(2;1)", "CHOOSE(0;10;20)", "CHOOSE(1;10;20)",
-        "OR(0;1)", "AND(1;0)", "NOR(0;0)", "NAND(1;1)", "XOR(1;0)", "SEARCH(\"b\";\"abc\")", "SEARCH(\"z\";\"abc\")",
-        "COTAN(1)", "ACOTAN(1)", "COTANH(1)", "CEILING(2.3;1)", "E", "TRUE", "SUBSTITUTE(\"aXbX\";\"X\";\"-\")",
-        "STDEV(1;2;3)", "DEVSQ(1;2;3)", "POWER(2;10)", "WEEKDAY(45000)", "LEFT(\"abc\";2)", "MID(\"abcdef\";2;3)",
-        "UPPER(\"ab\")", "LEN(\"abc\")", "SQRT(16)", "ABS(-3)", "PRODUCT(2;3)", "COUNT(1;2)", "2^10", "(1+2)*3",
-        "CONCATENATE(\"a\";1+1)", "RADIANS(180)", "DEGREES(PI)", "FACT(5)", "MAX(A1:A3)", "SUM(A1:A3)*2",
+        "INT(-2.5)",
+        "CHS(3)",
+        "SQR(3)",
+        "CUBE(2)",
+        "FRAC(-2.25)",
+        "LOG2(8)",
+        "ROUND(2.5)",
+        "ROUND(3.5)",
+        "ROUND(-2.5)",
+        "NOT(0)",
+        "NOT(2)",
+        "EQ(1;1)",
+        "LT(2;1)",
+        "ST(2;1)",
+        "CHOOSE(0;10;20)",
+        "CHOOSE(1;10;20)",
+        "OR(0;1)",
+        "AND(1;0)",
+        "NOR(0;0)",
+        "NAND(1;1)",
+        "XOR(1;0)",
+        "SEARCH(\"b\";\"abc\")",
+        "SEARCH(\"z\";\"abc\")",
+        "COTAN(1)",
+        "ACOTAN(1)",
+        "COTANH(1)",
+        "CEILING(2.3;1)",
+        "E",
+        "TRUE",
+        "SUBSTITUTE(\"aXbX\";\"X\";\"-\")",
+        "STDEV(1;2;3)",
+        "DEVSQ(1;2;3)",
+        "POWER(2;10)",
+        "WEEKDAY(45000)",
+        "LEFT(\"abc\";2)",
+        "MID(\"abcdef\";2;3)",
+        "UPPER(\"ab\")",
+        "LEN(\"abc\")",
+        "SQRT(16)",
+        "ABS(-3)",
+        "PRODUCT(2;3)",
+        "COUNT(1;2)",
+        "2^10",
+        "(1+2)*3",
+        "CONCATENATE(\"a\";1+1)",
+        "RADIANS(180)",
+        "DEGREES(PI)",
+        "FACT(5)",
+        "MAX(A1:A3)",
+        "SUM(A1:A3)*2",
     };
     TQelSpreadGrid fn;
     fn.SetColCount(2);
@@ -631,24 +743,28 @@ TEST_F(WorkbookGrid, AnotherProgramReadsFormulasValuesAndErrors)
     for (bool formulas : {true, false}) {
         grid->SetSaveFormula(formulas);
         for (const char* ext : {"xlsx", "ods"}) {
-            files << Path(QStringLiteral("%1-%2.%3").arg(formulas ? "formulas" : "values", ext, ext));
+            files << Path(
+                QStringLiteral("%1-%2.%3").arg(formulas ? "formulas" : "values", ext, ext));
             SaveToXLS(*grid, files.last(), true);
         }
     }
-    const TRunResult run = RunProgram(office, QStringList{"--headless", "--norestore",
-                                                          "-env:UserInstallation=file://" + Path("profile"),
-                                                          "--convert-to", "fods", "--outdir", Path("seen")}
-                                                  + files);
+    const TRunResult run =
+        RunProgram(office, QStringList{"--headless", "--norestore",
+                                       "-env:UserInstallation=file://" + Path("profile"),
+                                       "--convert-to", "fods", "--outdir", Path("seen")} +
+                               files);
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     {
         const auto cells = ReadFlatSheet(Path("seen/functions.fods"));
         for (int i = 0; i < int(functions.size()); ++i) {
             const auto it = cells.find(CellAddress(1, i + 1));
             ASSERT_NE(it, cells.end()) << functions[i].toStdString();
-            EXPECT_FALSE(it->second.Formula.isEmpty()) << functions[i].toStdString() << " was written without a formula";
+            EXPECT_FALSE(it->second.Formula.isEmpty())
+                << functions[i].toStdString() << " was written without a formula";
             const TFormulaValue v = fn.GetCalcValue(1, i + 1);
             if (v.Kind == TFormulaValue::fvText) {
-                EXPECT_EQ(it->second.Value, v.Text) << functions[i].toStdString() << " " << it->second.Formula.toStdString();
+                EXPECT_EQ(it->second.Value, v.Text)
+                    << functions[i].toStdString() << " " << it->second.Formula.toStdString();
             } else {
                 const double seen = it->second.Value.toDouble();
                 EXPECT_NEAR(seen, v.Number, 1e-9 * std::max(1.0, std::abs(v.Number)))
@@ -661,7 +777,8 @@ TEST_F(WorkbookGrid, AnotherProgramReadsFormulasValuesAndErrors)
             continue;
         const bool formulas = QFileInfo(file).fileName().startsWith(u"formulas");
         SCOPED_TRACE(formulas ? "with formulas" : "values only");
-        const auto cells = ReadFlatSheet(Path("seen/" + QFileInfo(file).completeBaseName() + ".fods"));
+        const auto cells =
+            ReadFlatSheet(Path("seen/" + QFileInfo(file).completeBaseName() + ".fods"));
         SCOPED_TRACE(file.toStdString());
         auto cell = [&](const char* ref) {
             const auto it = cells.find(QString::fromLatin1(ref));
@@ -700,7 +817,9 @@ TEST_F(WorkbookGrid, AnotherProgramReadsFormulasValuesAndErrors)
             }
             // .ods has no error value without a formula: the error's text stands in.
             const bool errorText = !formulas && file.endsWith(u".ods") && c.Formula.isEmpty();
-            EXPECT_EQ(c.Type, errorText && e.type == std::string("error") ? QStringLiteral("string") : QString::fromLatin1(e.type))
+            EXPECT_EQ(c.Type, errorText && e.type == std::string("error")
+                                  ? QStringLiteral("string")
+                                  : QString::fromLatin1(e.type))
                 << e.ref;
             if (e.value) {
                 EXPECT_EQ(c.Value, QString::fromLatin1(e.value)) << e.ref;
@@ -711,7 +830,8 @@ TEST_F(WorkbookGrid, AnotherProgramReadsFormulasValuesAndErrors)
         }
         // Nothing after a NUL or another control character is lost.
         const TSeenCell a4 = cell("A4"), b4 = cell("B4");
-        EXPECT_TRUE(a4.Shown.startsWith(u'a') && a4.Shown.contains(u'b') && a4.Shown.endsWith(u'c')) << a4.Shown.toStdString();
+        EXPECT_TRUE(a4.Shown.startsWith(u'a') && a4.Shown.contains(u'b') && a4.Shown.endsWith(u'c'))
+            << a4.Shown.toStdString();
         EXPECT_TRUE(b4.Shown.startsWith(u'e') && b4.Shown.contains(u'f')) << b4.Shown.toStdString();
     }
 }
@@ -726,9 +846,10 @@ TEST_F(WorkbookGrid, TextsThatWouldNotReadBackStayTexts)
         bool number;
         double value;
     } cases[] = {
-        {"007", false, 0},   {"1,234", false, 0}, {" 5", false, 0},  {"+5", false, 0},
-        {"1.", false, 0},    {".5", false, 0},    {"00.5", false, 0}, {"\u0663", false, 0},
-        {"12", true, 12},    {"-0.25", true, -0.25}, {"1.50", true, 1.5}, {"0.000015", true, 0.000015},
+        {"007", false, 0},      {"1,234", false, 0},  {" 5", false, 0},
+        {"+5", false, 0},       {"1.", false, 0},     {".5", false, 0},
+        {"00.5", false, 0},     {"\u0663", false, 0}, {"12", true, 12},
+        {"-0.25", true, -0.25}, {"1.50", true, 1.5},  {"0.000015", true, 0.000015},
         {"2.5e3", true, 2500},
     };
     const int n = int(std::size(cases));
@@ -742,7 +863,8 @@ TEST_F(WorkbookGrid, TextsThatWouldNotReadBackStayTexts)
         const auto& cells = reader->Sheets()[0].Cells;
         ASSERT_EQ(int(cells.size()), n) << name;
         for (int i = 0; i < n; ++i) {
-            EXPECT_EQ(cells[size_t(i)].Kind, cases[i].number ? wvNumber : wvText) << name << " " << cases[i].text;
+            EXPECT_EQ(cells[size_t(i)].Kind, cases[i].number ? wvNumber : wvText)
+                << name << " " << cases[i].text;
             if (cases[i].number)
                 EXPECT_EQ(cells[size_t(i)].Number, cases[i].value) << name << " " << cases[i].text;
             else

@@ -15,43 +15,52 @@ namespace {
 
 const QString kFont = QStringLiteral("DejaVu Sans");
 
-QImage blank(int w, int h) {
+QImage blank(int w, int h)
+{
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(Qt::white);
     return img;
 }
 
-bool dark(const QImage& img, int x, int y) {
+bool dark(const QImage& img, int x, int y)
+{
     const QColor c = img.pixelColor(x, y);
     return c.red() < 128 && c.green() < 128 && c.blue() < 128;
 }
 
-bool isColor(const QImage& img, int x, int y, TColor color) {
+bool isColor(const QImage& img, int x, int y, TColor color)
+{
     return QColorToColor(img.pixelColor(x, y)) == color;
 }
 
 // Bounding box of the dark ("ink") pixels of an image; empty when there is none.
-QRect inkBox(const QImage& img, QRect area = QRect()) {
-    if (area.isNull()) area = img.rect();
+QRect inkBox(const QImage& img, QRect area = QRect())
+{
+    if (area.isNull())
+        area = img.rect();
     int l = INT32_MAX, t = INT32_MAX, r = -1, b = -1;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             if (dark(img, x, y)) {
-                l = std::min(l, x); t = std::min(t, y);
-                r = std::max(r, x); b = std::max(b, y);
+                l = std::min(l, x);
+                t = std::min(t, y);
+                r = std::max(r, x);
+                b = std::max(b, y);
             }
     return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
 }
 
-void pinFont(TCanvas& c, int height = -13) {
+void pinFont(TCanvas& c, int height = -13)
+{
     c.Font().SetName(kFont);
     c.Font().SetHeight(height);
     c.Font().SetColor(clBlack);
 }
 
-} // namespace
+}  // namespace
 
-TEST(Canvas, FillRectExcludesRightAndBottom) {
+TEST(Canvas, FillRectExcludesRightAndBottom)
+{
     QImage img = blank(20, 20);
     {
         TCanvas c(&img);
@@ -64,8 +73,12 @@ TEST(Canvas, FillRectExcludesRightAndBottom) {
     EXPECT_TRUE(isColor(img, 9, 10, clWhite));
 }
 
-TEST(Canvas, LinesExcludeTheirEndPoint) {
-    struct Case { int x1, y1, x2, y2; std::vector<QPoint> drawn, undrawn; } cases[] = {
+TEST(Canvas, LinesExcludeTheirEndPoint)
+{
+    struct Case {
+        int x1, y1, x2, y2;
+        std::vector<QPoint> drawn, undrawn;
+    } cases[] = {
         {2, 5, 8, 5, {{2, 5}, {7, 5}}, {{1, 5}, {8, 5}, {7, 4}, {7, 6}}},
         {8, 5, 2, 5, {{8, 5}, {3, 5}}, {{9, 5}, {2, 5}}},
         {4, 1, 4, 9, {{4, 1}, {4, 8}}, {{4, 0}, {4, 9}, {3, 5}, {5, 5}}},
@@ -79,12 +92,17 @@ TEST(Canvas, LinesExcludeTheirEndPoint) {
             c.LineTo(k.x2, k.y2);
             EXPECT_EQ(c.PenPos(), (TPoint{k.x2, k.y2}));
         }
-        for (QPoint p : k.drawn) EXPECT_TRUE(dark(img, p.x(), p.y())) << k.x1 << "," << k.y1 << " at " << p.x() << "," << p.y();
-        for (QPoint p : k.undrawn) EXPECT_FALSE(dark(img, p.x(), p.y())) << k.x1 << "," << k.y1 << " at " << p.x() << "," << p.y();
+        for (QPoint p : k.drawn)
+            EXPECT_TRUE(dark(img, p.x(), p.y()))
+                << k.x1 << "," << k.y1 << " at " << p.x() << "," << p.y();
+        for (QPoint p : k.undrawn)
+            EXPECT_FALSE(dark(img, p.x(), p.y()))
+                << k.x1 << "," << k.y1 << " at " << p.x() << "," << p.y();
     }
 }
 
-TEST(Canvas, WidePenIsCentredOnTheLine) {
+TEST(Canvas, WidePenIsCentredOnTheLine)
+{
     // Width 3 at y = 5 covers rows 4..6; width 2 covers rows 4..5.
     for (int w : {2, 3}) {
         QImage img = blank(12, 12);
@@ -102,7 +120,8 @@ TEST(Canvas, WidePenIsCentredOnTheLine) {
     }
 }
 
-TEST(Canvas, RectangleAndFrameStayInside) {
+TEST(Canvas, RectangleAndFrameStayInside)
+{
     QImage img = blank(20, 20);
     {
         TCanvas c(&img);
@@ -123,7 +142,8 @@ TEST(Canvas, RectangleAndFrameStayInside) {
     EXPECT_TRUE(isColor(img, 16, 15, clWhite));
 }
 
-TEST(Canvas, ColoursResolveWhenDrawnAndNoneDrawsNothing) {
+TEST(Canvas, ColoursResolveWhenDrawnAndNoneDrawsNothing)
+{
     QImage img = blank(10, 10);
     {
         TCanvas c(&img);
@@ -146,7 +166,8 @@ TEST(Canvas, ColoursResolveWhenDrawnAndNoneDrawsNothing) {
     EXPECT_TRUE(isColor(img, 2, 8, clWhite));
 }
 
-TEST(Canvas, SystemColoursFollowThePaletteOnTheNextCanvas) {
+TEST(Canvas, SystemColoursFollowThePaletteOnTheNextCanvas)
+{
     const QPalette saved = SystemPalette();
     QPalette changed = saved;
     changed.setColor(QPalette::Button, QColor(10, 200, 30));
@@ -167,9 +188,13 @@ TEST(Canvas, SystemColoursFollowThePaletteOnTheNextCanvas) {
     EXPECT_EQ(img.pixelColor(3, 3), QColor(10, 200, 30));
 }
 
-TEST(Canvas, DrawTextPlacesTextByAlignment) {
+TEST(Canvas, DrawTextPlacesTextByAlignment)
+{
     const TRect cell = Rect(10, 10, 190, 50);
-    struct Case { uint32_t flags; const char* name; } cases[] = {
+    struct Case {
+        uint32_t flags;
+        const char* name;
+    } cases[] = {
         {DT_SINGLELINE | DT_LEFT | DT_TOP, "left top"},
         {DT_SINGLELINE | DT_CENTER | DT_VCENTER, "centre"},
         {DT_SINGLELINE | DT_RIGHT | DT_BOTTOM, "right bottom"},
@@ -190,11 +215,13 @@ TEST(Canvas, DrawTextPlacesTextByAlignment) {
         const QRect ink = inkBox(img);
         ASSERT_FALSE(ink.isNull()) << k.name;
         EXPECT_TRUE(ToQRect(cell).contains(ink)) << k.name;
-        const int expectX = (k.flags & DT_CENTER) ? cell.Left + (cell.Width() - textW) / 2
-                           : (k.flags & DT_RIGHT) ? cell.Right - textW : cell.Left;
+        const int expectX = (k.flags & DT_CENTER)  ? cell.Left + (cell.Width() - textW) / 2
+                            : (k.flags & DT_RIGHT) ? cell.Right - textW
+                                                   : cell.Left;
         const int expectY = !(k.flags & DT_SINGLELINE) ? cell.Top
-                           : (k.flags & DT_VCENTER) ? cell.Top + (cell.Height() - textH) / 2
-                           : (k.flags & DT_BOTTOM) ? cell.Bottom - textH : cell.Top;
+                            : (k.flags & DT_VCENTER)   ? cell.Top + (cell.Height() - textH) / 2
+                            : (k.flags & DT_BOTTOM)    ? cell.Bottom - textH
+                                                       : cell.Top;
         // Ink lies within the text's cell box (glyph side bearings are small).
         EXPECT_GE(ink.left(), expectX - 1) << k.name;
         EXPECT_LE(ink.right(), expectX + textW) << k.name;
@@ -204,7 +231,8 @@ TEST(Canvas, DrawTextPlacesTextByAlignment) {
     }
 }
 
-TEST(Canvas, DrawTextClipsUnlessNoClip) {
+TEST(Canvas, DrawTextClipsUnlessNoClip)
+{
     const QString longText = QStringLiteral("A rather long text that overhangs");
     for (bool noclip : {false, true}) {
         QImage img = blank(300, 40);
@@ -221,7 +249,8 @@ TEST(Canvas, DrawTextClipsUnlessNoClip) {
     }
 }
 
-TEST(Canvas, EndEllipsisFitsTheRectangle) {
+TEST(Canvas, EndEllipsisFitsTheRectangle)
+{
     QImage img = blank(300, 40);
     int fullWidth = 0;
     {
@@ -229,21 +258,28 @@ TEST(Canvas, EndEllipsisFitsTheRectangle) {
         pinFont(c);
         fullWidth = c.TextWidth("Many words that do not fit here");
         TRect r = Rect(10, 10, 110, 30);
-        c.DrawText("Many words that do not fit here", r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
+        c.DrawText("Many words that do not fit here", r,
+                   DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
     }
     ASSERT_GT(fullWidth, 100);
     const QRect ink = inkBox(img);
     EXPECT_LE(ink.right(), 110);
-    EXPECT_GT(ink.right(), 80); // the ellipsis ends near the right edge
+    EXPECT_GT(ink.right(), 80);  // the ellipsis ends near the right edge
 }
 
-TEST(Canvas, CalcRectMeasuresWithoutDrawing) {
+TEST(Canvas, CalcRectMeasuresWithoutDrawing)
+{
     QImage img = blank(200, 200);
     TCanvas c(&img);
     pinFont(c);
     const int lineH = c.TextHeight("gh");
     const QString text = QStringLiteral("one two three four");
-    struct Case { QString text; uint32_t flags; int width; int lines; } cases[] = {
+    struct Case {
+        QString text;
+        uint32_t flags;
+        int width;
+        int lines;
+    } cases[] = {
         {text, DT_SINGLELINE, c.TextWidth(text), 1},
         {QStringLiteral("&Save"), DT_SINGLELINE, c.TextWidth("Save"), 1},
         {QStringLiteral("&Save"), DT_SINGLELINE | DT_NOPREFIX, c.TextWidth("&Save"), 1},
@@ -278,7 +314,8 @@ TEST(Canvas, CalcRectMeasuresWithoutDrawing) {
     EXPECT_TRUE(inkBox(img).isNull());
 }
 
-TEST(Canvas, WordBreakDrawsSeveralLines) {
+TEST(Canvas, WordBreakDrawsSeveralLines)
+{
     QImage img = blank(100, 100);
     int lineH = 0;
     {
@@ -292,7 +329,8 @@ TEST(Canvas, WordBreakDrawsSeveralLines) {
     EXPECT_GT(ink.height(), 2 * lineH);
 }
 
-TEST(Canvas, TextOutFillsWithSolidBrushAndAdvancesThePen) {
+TEST(Canvas, TextOutFillsWithSolidBrushAndAdvancesThePen)
+{
     for (TBrushStyle style : {bsSolid, bsClear}) {
         QImage img = blank(100, 30);
         int w = 0;
@@ -311,7 +349,8 @@ TEST(Canvas, TextOutFillsWithSolidBrushAndAdvancesThePen) {
     }
 }
 
-TEST(Canvas, TextRectClipsToItsRectangle) {
+TEST(Canvas, TextRectClipsToItsRectangle)
+{
     QImage img = blank(200, 30);
     {
         TCanvas c(&img);
@@ -325,7 +364,8 @@ TEST(Canvas, TextRectClipsToItsRectangle) {
     EXPECT_FALSE(inkBox(img, QRect(10, 5, 20, 20)).isNull());
 }
 
-TEST(Canvas, ClipHelpersSetAndRestore) {
+TEST(Canvas, ClipHelpersSetAndRestore)
+{
     QImage img = blank(30, 30);
     {
         TCanvas c(&img);
@@ -359,7 +399,8 @@ TEST(Canvas, ClipHelpersSetAndRestore) {
     EXPECT_TRUE(isColor(img, 0, 29, clGreen));
 }
 
-TEST(Canvas, ExternalPainterStateIsRestored) {
+TEST(Canvas, ExternalPainterStateIsRestored)
+{
     QImage img = blank(20, 20);
     QPainter p(&img);
     p.setPen(QColor(Qt::green));
@@ -373,7 +414,8 @@ TEST(Canvas, ExternalPainterStateIsRestored) {
     EXPECT_EQ(p.pen().color(), QColor(Qt::green));
 }
 
-TEST(Canvas, FontSizeAndHeight) {
+TEST(Canvas, FontSizeAndHeight)
+{
     TFont f;
     EXPECT_EQ(f.Height(), -11);
     EXPECT_EQ(f.Size(), 8);
@@ -390,13 +432,17 @@ TEST(Canvas, FontSizeAndHeight) {
     EXPECT_FALSE(copy.OnChange);
 }
 
-TEST(Canvas, TextSizeIsTheSameOnDevicesOfAnyResolution) {
+TEST(Canvas, TextSizeIsTheSameOnDevicesOfAnyResolution)
+{
     // Fonts are pixel sized at 96 pixels per inch whatever the device reports.
     QImage low = blank(50, 50), high = blank(50, 50);
-    low.setDotsPerMeterX(2835); low.setDotsPerMeterY(2835);     // 72 dpi
-    high.setDotsPerMeterX(11811); high.setDotsPerMeterY(11811); // 300 dpi
+    low.setDotsPerMeterX(2835);
+    low.setDotsPerMeterY(2835);  // 72 dpi
+    high.setDotsPerMeterX(11811);
+    high.setDotsPerMeterY(11811);  // 300 dpi
     TCanvas a(&low), b(&high), none;
-    for (TCanvas* c : {&a, &b, &none}) pinFont(*c);
+    for (TCanvas* c : {&a, &b, &none})
+        pinFont(*c);
     EXPECT_EQ(a.TextExtent("Hello"), b.TextExtent("Hello"));
     EXPECT_EQ(a.TextExtent("Hello"), none.TextExtent("Hello"));
     const int plain = a.TextWidth("Hello");
@@ -406,7 +452,8 @@ TEST(Canvas, TextSizeIsTheSameOnDevicesOfAnyResolution) {
     EXPECT_GT(a.TextHeight("Hello"), b.TextHeight("Hello"));
 }
 
-TEST(Canvas, SubstitutesMissingFaces) {
+TEST(Canvas, SubstitutesMissingFaces)
+{
     TCanvas c;
     c.Font().SetName(QStringLiteral("Tahoma"));
     EXPECT_GT(c.TextWidth("Hello"), 0);
@@ -414,7 +461,8 @@ TEST(Canvas, SubstitutesMissingFaces) {
     EXPECT_GT(c.TextHeight("Hello"), 0);
 }
 
-TEST(Canvas, DrawsOnPdfPages) {
+TEST(Canvas, DrawsOnPdfPages)
+{
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("page.pdf");
@@ -434,7 +482,8 @@ TEST(Canvas, DrawsOnPdfPages) {
     EXPECT_GT(f.size(), 500);
 }
 
-TEST(Canvas, DeviceLessCanvasMeasuresAndIgnoresDrawing) {
+TEST(Canvas, DeviceLessCanvasMeasuresAndIgnoresDrawing)
+{
     TCanvas c;
     EXPECT_FALSE(c.CanDraw());
     c.FillRect(Rect(0, 0, 10, 10));
@@ -449,8 +498,14 @@ TEST(Canvas, DeviceLessCanvasMeasuresAndIgnoresDrawing) {
 // laid out by the general way (here forced by a trailing empty line), for every
 // alignment, a wrapped line that fits, a solid background and a line too wide for its
 // rectangle (clipped).
-TEST(Canvas, PlainLineDrawsLikeTheGeneralLayout) {
-    struct Case { uint32_t flags; int width; bool solid; const char* name; } cases[] = {
+TEST(Canvas, PlainLineDrawsLikeTheGeneralLayout)
+{
+    struct Case {
+        uint32_t flags;
+        int width;
+        bool solid;
+        const char* name;
+    } cases[] = {
         {DT_LEFT, 180, false, "left"},
         {DT_CENTER, 180, false, "centre"},
         {DT_RIGHT, 180, true, "right, solid background"},
@@ -474,10 +529,11 @@ TEST(Canvas, PlainLineDrawsLikeTheGeneralLayout) {
         EXPECT_EQ(images[0], images[1]) << k.name;
     }
 }
-// ---- end of one plain line drawn ----
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
-TEST(Colors, RgbValuesMapDirectly) {
-    struct Case { TColor in; int r, g, b; } cases[] = {
-        {clBlack, 0, 0, 0}, {clRed, 255, 0, 0}, {clBlue, 0, 0, 255},
+TEST(Colors, RgbValuesMapDirectly)
+{
+    struct Case {
+        TColor in;
+        int r, g, b;
+    } cases[] = {
+        {clBlack, 0, 0, 0},           {clRed, 255, 0, 0},        {clBlue, 0, 0, 255},
         {RGBColor(1, 2, 3), 1, 2, 3}, {clSilver, 192, 192, 192},
     };
     for (const auto& c : cases) {
@@ -16,7 +20,8 @@ TEST(Colors, RgbValuesMapDirectly) {
     }
 }
 
-TEST(Colors, SystemRolesAndNone) {
+TEST(Colors, SystemRolesAndNone)
+{
     EXPECT_FALSE(ColorToQColor(clNone).isValid());
     EXPECT_TRUE(IsSystemColor(clWindow));
     EXPECT_FALSE(IsSystemColor(clNone));

@@ -21,12 +21,12 @@ struct SerialCase {
     double serial;
 };
 
-TEST_F(DatesTest, SerialEpochAndCalendarDates) {
+TEST_F(DatesTest, SerialEpochAndCalendarDates)
+{
     const SerialCase cases[] = {
-        {1899, 12, 30, 0},      {1899, 12, 31, 1},     {1900, 1, 1, 2},
-        {1900, 2, 28, 60},      {1900, 3, 1, 61},      {2000, 1, 1, 36526},
-        {2000, 2, 29, 36585},   {2024, 2, 29, 45351},  {1899, 12, 29, -1},
-        {1, 1, 1, -693593},     {9999, 12, 31, 2958465}, {1970, 1, 1, 25569},
+        {1899, 12, 30, 0},  {1899, 12, 31, 1},   {1900, 1, 1, 2},         {1900, 2, 28, 60},
+        {1900, 3, 1, 61},   {2000, 1, 1, 36526}, {2000, 2, 29, 36585},    {2024, 2, 29, 45351},
+        {1899, 12, 29, -1}, {1, 1, 1, -693593},  {9999, 12, 31, 2958465}, {1970, 1, 1, 25569},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.y << "-" << c.m << "-" << c.d);
@@ -39,7 +39,8 @@ TEST_F(DatesTest, SerialEpochAndCalendarDates) {
     }
 }
 
-TEST_F(DatesTest, TimeFractions) {
+TEST_F(DatesTest, TimeFractions)
+{
     EXPECT_EQ(EncodeTime(12, 0, 0, 0), 0.5);
     EXPECT_EQ(EncodeTime(6, 0, 0, 0), 0.25);
     EXPECT_EQ(EncodeTime(0, 0, 0, 0), 0.0);
@@ -52,7 +53,8 @@ TEST_F(DatesTest, TimeFractions) {
     EXPECT_EQ((std::array{h, n, s, ms}), (std::array{13, 45, 30, 250}));
 }
 
-TEST_F(DatesTest, NegativeSerialsKeepTheTimeAsFraction) {
+TEST_F(DatesTest, NegativeSerialsKeepTheTimeAsFraction)
+{
     // -1.25: the day before the epoch (29 Dec 1899) at 06:00.
     const double v = EncodeDateTime(1899, 12, 29, 6, 0, 0, 0);
     EXPECT_EQ(v, -1.25);
@@ -62,7 +64,8 @@ TEST_F(DatesTest, NegativeSerialsKeepTheTimeAsFraction) {
     EXPECT_EQ(DateTimeToStr(-1.25), QStringLiteral("12/29/1899 6:00:00 AM"));
 }
 
-TEST_F(DatesTest, TimeRoundingUpToMidnightMovesToTheNextDay) {
+TEST_F(DatesTest, TimeRoundingUpToMidnightMovesToTheNextDay)
+{
     const double almost = 36526.0 + 0.9999999999;  // 23:59:59.99999...
     int y, m, d, h, n, s, ms;
     ASSERT_TRUE(TryDecodeDateTime(almost, y, m, d, h, n, s, ms));
@@ -70,10 +73,13 @@ TEST_F(DatesTest, TimeRoundingUpToMidnightMovesToTheNextDay) {
     EXPECT_EQ(DayOfWeek(almost), DayOfWeek(36527.0));
 }
 
-TEST_F(DatesTest, InvalidEncodingsRaise) {
-    struct Bad { int y, m, d; } bad[] = {
+TEST_F(DatesTest, InvalidEncodingsRaise)
+{
+    struct Bad {
+        int y, m, d;
+    } bad[] = {
         {2023, 2, 29}, {1900, 2, 29}, {2000, 13, 1}, {2000, 0, 1}, {2000, 1, 0},
-        {2000, 4, 31}, {0, 1, 1}, {10000, 1, 1}, {-5, 1, 1},
+        {2000, 4, 31}, {0, 1, 1},     {10000, 1, 1}, {-5, 1, 1},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(testing::Message() << b.y << "-" << b.m << "-" << b.d);
@@ -87,8 +93,9 @@ TEST_F(DatesTest, InvalidEncodingsRaise) {
             EXPECT_EQ(e.Message(), QStringLiteral("Invalid argument to date encode"));
         }
     }
-    struct BadTime { int h, n, s, ms; } badTimes[] = {
-        {24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}, {-1, 0, 0, 0}};
+    struct BadTime {
+        int h, n, s, ms;
+    } badTimes[] = {{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}, {-1, 0, 0, 0}};
     for (const auto& b : badTimes) {
         TDateTime v = 0;
         EXPECT_FALSE(TryEncodeTime(b.h, b.n, b.s, b.ms, v));
@@ -97,10 +104,14 @@ TEST_F(DatesTest, InvalidEncodingsRaise) {
     EXPECT_THROW(EncodeDateTime(2000, 1, 1, 25, 0, 0, 0), EConvertError);
 }
 
-TEST_F(DatesTest, DecodingOutOfRangeFailsWithoutCrashing) {
+TEST_F(DatesTest, DecodingOutOfRangeFailsWithoutCrashing)
+{
     const double bad[] = {std::numeric_limits<double>::quiet_NaN(),
-                          std::numeric_limits<double>::infinity(), -1e300, 1e300,
-                          MaxDateTime + 1.0, MinDateTime - 1.0};
+                          std::numeric_limits<double>::infinity(),
+                          -1e300,
+                          1e300,
+                          MaxDateTime + 1.0,
+                          MinDateTime - 1.0};
     for (double v : bad) {
         int y = 9, m = 9, d = 9;
         EXPECT_FALSE(TryDecodeDate(v, y, m, d)) << v;
@@ -112,7 +123,8 @@ TEST_F(DatesTest, DecodingOutOfRangeFailsWithoutCrashing) {
     }
 }
 
-TEST_F(DatesTest, CalendarHelpers) {
+TEST_F(DatesTest, CalendarHelpers)
+{
     EXPECT_TRUE(IsLeapYear(2000));
     EXPECT_TRUE(IsLeapYear(2024));
     EXPECT_FALSE(IsLeapYear(1900));
@@ -122,14 +134,15 @@ TEST_F(DatesTest, CalendarHelpers) {
     EXPECT_EQ(DaysInMonth(2023, 4), 30);
     EXPECT_EQ(DaysInMonth(2023, 13), 0);
     EXPECT_EQ(DaysInMonth(EncodeDate(2024, 2, 10)), 29);
-    EXPECT_EQ(DayOfWeek(0), 7);                          // 30 Dec 1899: Saturday
-    EXPECT_EQ(DayOfWeek(EncodeDate(2000, 1, 1)), 7);     // Saturday
-    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 3)), 1);     // Sunday
+    EXPECT_EQ(DayOfWeek(0), 7);                       // 30 Dec 1899: Saturday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2000, 1, 1)), 7);  // Saturday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 3)), 1);  // Sunday
     EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 4) + 0.9), 2);
-    EXPECT_EQ(DayOfWeek(-1.5), 6);                       // 29 Dec 1899: Friday
+    EXPECT_EQ(DayOfWeek(-1.5), 6);  // 29 Dec 1899: Friday
 }
 
-TEST_F(DatesTest, NowDateTimeAgree) {
+TEST_F(DatesTest, NowDateTimeAgree)
+{
     const double now = Now();
     const double today = Date();
     EXPECT_EQ(today, std::floor(today));
@@ -146,7 +159,8 @@ struct PatternCase {
     const char* expected;
 };
 
-TEST_F(DatesTest, FormatPatterns) {
+TEST_F(DatesTest, FormatPatterns)
+{
     // Sunday 3 March 2024, 14:05:09.007
     const double v = EncodeDateTime(2024, 3, 3, 14, 5, 9, 7);
     const PatternCase cases[] = {
@@ -157,9 +171,9 @@ TEST_F(DatesTest, FormatPatterns) {
         {"y yy yyy yyyy", "24 24 2024 2024"},
         {"h:n:s", "14:5:9"},
         {"hh:nn:ss.zzz", "14:05:09.007"},
-        {"hh:mm", "14:05"},                // m after h means minutes
+        {"hh:mm", "14:05"},  // m after h means minutes
         {"h mm", "14 05"},
-        {"mm hh", "03 14"},                // m before h is the month
+        {"mm hh", "03 14"},  // m before h is the month
         {"d mm", "3 03"},
         {"z zz zzz zzzz", "7 07 007 007"},
         {"hhh sss nnn", "14 09 05"},
@@ -189,21 +203,24 @@ TEST_F(DatesTest, FormatPatterns) {
     }
 }
 
-TEST_F(DatesTest, TwelveHourClockEdges) {
+TEST_F(DatesTest, TwelveHourClockEdges)
+{
     const PatternCase cases[] = {
-        {"0:00", "12:00 AM"}, {"0:30", "12:30 AM"}, {"11:59", "11:59 AM"},
+        {"0:00", "12:00 AM"},  {"0:30", "12:30 AM"}, {"11:59", "11:59 AM"},
         {"12:00", "12:00 PM"}, {"13:00", "1:00 PM"}, {"23:59", "11:59 PM"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FormatDateTime(QStringLiteral("h:nn AMPM"), StrToTime(QString::fromUtf8(c.pattern))),
-                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(
+            FormatDateTime(QStringLiteral("h:nn AMPM"), StrToTime(QString::fromUtf8(c.pattern))),
+            QString::fromUtf8(c.expected));
     }
     // A quoted "a" does not switch to the 12-hour clock; an h token ends the search.
     EXPECT_EQ(FormatDateTime(QStringLiteral("h 'am/pm'"), 0.75), QStringLiteral("18 am/pm"));
     EXPECT_EQ(FormatDateTime(QStringLiteral("h h am/pm"), 0.75), QStringLiteral("18 6 pm"));
 }
 
-TEST_F(DatesTest, SeparatorsAndNamesComeFromSettings) {
+TEST_F(DatesTest, SeparatorsAndNamesComeFromSettings)
+{
     TFormatSettingsGuard guard;
     auto& fs = FormatSettings();
     fs.DateSeparator = u'.';
@@ -220,7 +237,8 @@ TEST_F(DatesTest, SeparatorsAndNamesComeFromSettings) {
     EXPECT_EQ(FormatDateTime(QStringLiteral("d/m"), v), QStringLiteral("33"));
 }
 
-TEST_F(DatesTest, DateTimeToStrOmitsMidnight) {
+TEST_F(DatesTest, DateTimeToStrOmitsMidnight)
+{
     EXPECT_EQ(DateTimeToStr(36526.0), QStringLiteral("1/1/2000"));
     EXPECT_EQ(DateTimeToStr(36526.5), QStringLiteral("1/1/2000 12:00:00 PM"));
     EXPECT_EQ(DateTimeToStr(0.0), QStringLiteral("12/30/1899"));
@@ -229,7 +247,8 @@ TEST_F(DatesTest, DateTimeToStrOmitsMidnight) {
     EXPECT_EQ(TimeToStr(36526.75), QStringLiteral("6:00:00 PM"));
 }
 
-TEST_F(DatesTest, SelfReferringFormatsDoNotRecurse) {
+TEST_F(DatesTest, SelfReferringFormatsDoNotRecurse)
+{
     TFormatSettingsGuard guard;
     FormatSettings().ShortDateFormat = QStringLiteral("ddddd|c|d");
     FormatSettings().LongTimeFormat = QStringLiteral("tt");
@@ -238,12 +257,15 @@ TEST_F(DatesTest, SelfReferringFormatsDoNotRecurse) {
     EXPECT_EQ(TimeToStr(36526.5), QString());
 }
 
-TEST_F(DatesTest, TwoDigitYearWindow) {
-    struct Case { int year, current, window, expected; } cases[] = {
-        {99, 2025, 50, 1999}, {75, 2025, 50, 1975}, {74, 2025, 50, 2074},
-        {30, 2025, 50, 2030}, {0, 2025, 50, 2000},  {24, 2025, 50, 2024},
-        {99, 2025, 0, 2099},  {5, 2025, 0, 2005},   {50, 2000, 50, 1950},
-        {49, 2000, 50, 2049}, {99, 2049, 99, 1999}, {50, 2049, 99, 1950}, {49, 2049, 99, 2049},
+TEST_F(DatesTest, TwoDigitYearWindow)
+{
+    struct Case {
+        int year, current, window, expected;
+    } cases[] = {
+        {99, 2025, 50, 1999}, {75, 2025, 50, 1975}, {74, 2025, 50, 2074}, {30, 2025, 50, 2030},
+        {0, 2025, 50, 2000},  {24, 2025, 50, 2024}, {99, 2025, 0, 2099},  {5, 2025, 0, 2005},
+        {50, 2000, 50, 1950}, {49, 2000, 50, 2049}, {99, 2049, 99, 1999}, {50, 2049, 99, 1950},
+        {49, 2049, 99, 2049},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ExpandTwoDigitYear(c.year, c.current, c.window), c.expected)
@@ -256,11 +278,12 @@ struct ParseCase {
     int y, m, d;
 };
 
-TEST_F(DatesTest, ParseDatesInShortDateOrder) {
+TEST_F(DatesTest, ParseDatesInShortDateOrder)
+{
     const int cy = CurrentYear();
     const ParseCase mdy[] = {
-        {"3/4/2024", 2024, 3, 4}, {" 3 / 4 / 2024 ", 2024, 3, 4}, {"12/31/1999", 1999, 12, 31},
-        {"03/04/2024/", 2024, 3, 4}, {"2/29/2000", 2000, 2, 29},   {"3/4", cy, 3, 4},
+        {"3/4/2024", 2024, 3, 4},    {" 3 / 4 / 2024 ", 2024, 3, 4}, {"12/31/1999", 1999, 12, 31},
+        {"03/04/2024/", 2024, 3, 4}, {"2/29/2000", 2000, 2, 29},     {"3/4", cy, 3, 4},
         {"1/1/0099", 99, 1, 1},
     };
     for (const auto& c : mdy) {
@@ -272,7 +295,8 @@ TEST_F(DatesTest, ParseDatesInShortDateOrder) {
     TFormatSettingsGuard guard;
     FormatSettings().ShortDateFormat = QStringLiteral("dd.mm.yyyy");
     FormatSettings().DateSeparator = u'.';
-    const ParseCase dmy[] = {{"3.4.2024", 2024, 4, 3}, {"31.12.1999", 1999, 12, 31}, {"3.4", cy, 4, 3}};
+    const ParseCase dmy[] = {
+        {"3.4.2024", 2024, 4, 3}, {"31.12.1999", 1999, 12, 31}, {"3.4", cy, 4, 3}};
     for (const auto& c : dmy) {
         EXPECT_EQ(StrToDate(QString::fromUtf8(c.text)), EncodeDate(c.y, c.m, c.d)) << c.text;
     }
@@ -286,24 +310,27 @@ TEST_F(DatesTest, ParseDatesInShortDateOrder) {
     }
 }
 
-TEST_F(DatesTest, ParseTwoDigitYearsFollowTheWindow) {
+TEST_F(DatesTest, ParseTwoDigitYearsFollowTheWindow)
+{
     const int cy = CurrentYear();
     for (int yy : {0, 5, 49, 50, 99}) {
         const QString text = QStringLiteral("1/2/%1").arg(yy, 2, 10, QLatin1Char('0'));
         EXPECT_EQ(StrToDate(text), EncodeDate(ExpandTwoDigitYear(yy, cy, 50), 1, 2)) << yy;
         EXPECT_EQ(StrToDate(QStringLiteral("1/2/%1").arg(yy)),
-                  EncodeDate(ExpandTwoDigitYear(yy, cy, 50), 1, 2)) << yy;
+                  EncodeDate(ExpandTwoDigitYear(yy, cy, 50), 1, 2))
+            << yy;
     }
     TFormatSettingsGuard guard;
     FormatSettings().TwoDigitYearCenturyWindow = 0;
     EXPECT_EQ(StrToDate(QStringLiteral("1/2/99")), EncodeDate(cy / 100 * 100 + 99, 1, 2));
 }
 
-TEST_F(DatesTest, InvalidDatesAreRejected) {
-    const char* bad[] = {"",          "   ",       "abc",      "2/30/2024", "13/1/2024",
-                         "0/1/2024",  "1/0/2024",  "1/2/3/4",  "1/2/2024x", "1-2-2024",
-                         "1/",        "/1/2",      "1",        "12345/1/1", "1/2/10000",
-                         "1/2/2024 10:00", "2/29/2023"};
+TEST_F(DatesTest, InvalidDatesAreRejected)
+{
+    const char* bad[] = {
+        "",         "   ",       "abc",       "2/30/2024",      "13/1/2024", "0/1/2024",
+        "1/0/2024", "1/2/3/4",   "1/2/2024x", "1-2-2024",       "1/",        "/1/2",
+        "1",        "12345/1/1", "1/2/10000", "1/2/2024 10:00", "2/29/2023"};
     for (const char* text : bad) {
         const QString s = QString::fromUtf8(text);
         TDateTime v = 42;
@@ -324,22 +351,26 @@ struct TimeCase {
     int h, n, s, ms;
 };
 
-TEST_F(DatesTest, ParseTimes) {
+TEST_F(DatesTest, ParseTimes)
+{
     const TimeCase good[] = {
-        {"12:30", 12, 30, 0, 0},        {"0:00", 0, 0, 0, 0},         {"23:59:59", 23, 59, 59, 0},
-        {"7", 7, 0, 0, 0},              {" 7 : 05 ", 7, 5, 0, 0},     {"1:02:03.5", 1, 2, 3, 500},
-        {"1:02:03.123", 1, 2, 3, 123},  {"1:02:03.05", 1, 2, 3, 50},  {"1:02:03.9999", 1, 2, 3, 999},
-        {"2:15 PM", 14, 15, 0, 0},      {"2:15 pm", 14, 15, 0, 0},    {"2:15PM", 14, 15, 0, 0},
-        {"12:00 AM", 0, 0, 0, 0},       {"12:00 PM", 12, 0, 0, 0},    {"AM 9:30", 9, 30, 0, 0},
-        {"pm 9:30", 21, 30, 0, 0},      {"11:59:59 PM", 23, 59, 59, 0},
+        {"12:30", 12, 30, 0, 0},        {"0:00", 0, 0, 0, 0},
+        {"23:59:59", 23, 59, 59, 0},    {"7", 7, 0, 0, 0},
+        {" 7 : 05 ", 7, 5, 0, 0},       {"1:02:03.5", 1, 2, 3, 500},
+        {"1:02:03.123", 1, 2, 3, 123},  {"1:02:03.05", 1, 2, 3, 50},
+        {"1:02:03.9999", 1, 2, 3, 999}, {"2:15 PM", 14, 15, 0, 0},
+        {"2:15 pm", 14, 15, 0, 0},      {"2:15PM", 14, 15, 0, 0},
+        {"12:00 AM", 0, 0, 0, 0},       {"12:00 PM", 12, 0, 0, 0},
+        {"AM 9:30", 9, 30, 0, 0},       {"pm 9:30", 21, 30, 0, 0},
+        {"11:59:59 PM", 23, 59, 59, 0},
     };
     for (const auto& c : good) {
         TDateTime v = -1;
         ASSERT_TRUE(TryStrToTime(QString::fromUtf8(c.text), v)) << c.text;
         EXPECT_EQ(v, EncodeTime(c.h, c.n, c.s, c.ms)) << c.text;
     }
-    const char* bad[] = {"", "24:00", "12:60", "1:2:60", "13:00 PM", "0:30 AM", "1:", "1:2:",
-                         "1:2:3.", "12:30 xyz", "PM", "1::2", "12.30"};
+    const char* bad[] = {"",     "24:00",  "12:60",     "1:2:60", "13:00 PM", "0:30 AM", "1:",
+                         "1:2:", "1:2:3.", "12:30 xyz", "PM",     "1::2",     "12.30"};
     for (const char* text : bad) {
         const QString s = QString::fromUtf8(text);
         TDateTime v = 0;
@@ -353,7 +384,8 @@ TEST_F(DatesTest, ParseTimes) {
     }
 }
 
-TEST_F(DatesTest, ParseTimesWithLocalMarkers) {
+TEST_F(DatesTest, ParseTimesWithLocalMarkers)
+{
     TFormatSettingsGuard guard;
     FormatSettings().TimeAMString = QStringLiteral("vorm.");
     FormatSettings().TimePMString = QStringLiteral("nachm.");
@@ -364,8 +396,12 @@ TEST_F(DatesTest, ParseTimesWithLocalMarkers) {
     EXPECT_EQ(StrToTime(QStringLiteral("3.15.20,25")), EncodeTime(3, 15, 20, 250));
 }
 
-TEST_F(DatesTest, ParseDateTimes) {
-    struct Case { const char* text; double expected; } cases[] = {
+TEST_F(DatesTest, ParseDateTimes)
+{
+    struct Case {
+        const char* text;
+        double expected;
+    } cases[] = {
         {"1/1/2000", 36526.0},
         {"1/1/2000 12:00", 36526.5},
         {"1/1/2000 6:00 PM", 36526.75},
@@ -393,7 +429,8 @@ TEST_F(DatesTest, ParseDateTimes) {
     }
 }
 
-TEST_F(DatesTest, FormattedTextParsesBack) {
+TEST_F(DatesTest, FormattedTextParsesBack)
+{
     for (double v : {36526.0, 45351.25, 1.0, -400.5, 2958465.5}) {
         EXPECT_DOUBLE_EQ(StrToDateTime(DateTimeToStr(v)), v) << v;
         EXPECT_EQ(StrToDate(DateToStr(v)), std::trunc(v)) << v;

@@ -23,7 +23,8 @@ protected:
     void TearDown() override { ResetFormatSettings(); }
 };
 
-std::string Show(double v) {
+std::string Show(double v)
+{
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.17g", v);
     std::uint64_t bits;
@@ -33,7 +34,8 @@ std::string Show(double v) {
 
 // A deterministic sample that leans on the hard cases: exact ties and their
 // neighbours, digit-count boundaries, the limits of the integer fast paths.
-std::vector<double> Sample() {
+std::vector<double> Sample()
+{
     std::vector<double> v = {0.0,
                              -0.0,
                              0.5,
@@ -78,7 +80,8 @@ std::vector<double> Sample() {
         withNeighbours(t * 9.5);
         withNeighbours(t - std::pow(10.0, p - 16) * 5);  // 9.99..95 style carries
     }
-    for (int e = 50; e <= 66; ++e) withNeighbours(std::ldexp(1.0, e));
+    for (int e = 50; e <= 66; ++e)
+        withNeighbours(std::ldexp(1.0, e));
     // x.xx5 at every decimal position: most are just off the tie in binary.
     std::mt19937_64 rng(31337);
     std::uniform_int_distribution<long long> mant(0, 99999999);
@@ -98,29 +101,35 @@ std::vector<double> Sample() {
         double x;
         std::uint64_t b = bits(rng);
         std::memcpy(&x, &b, sizeof x);
-        v.push_back(x);                                         // any magnitude, subnormals, NaN
-        v.push_back(std::ldexp(small(rng), -shift(rng)));       // dyadic: exact ties are common
-        v.push_back(unit(rng) * std::pow(10.0, ex(rng)));       // typical magnitudes
+        v.push_back(x);                                           // any magnitude, subnormals, NaN
+        v.push_back(std::ldexp(small(rng), -shift(rng)));         // dyadic: exact ties are common
+        v.push_back(unit(rng) * std::pow(10.0, ex(rng)));         // typical magnitudes
         v.push_back(static_cast<double>(wide(rng) >> (k % 50)));  // whole numbers
-        v.push_back(std::round(unit(rng) * 1e6) / 100);         // amounts in cents
-        v.push_back(static_cast<double>(small(rng)) + 0.5);     // halves
+        v.push_back(std::round(unit(rng) * 1e6) / 100);           // amounts in cents
+        v.push_back(static_cast<double>(small(rng)) + 0.5);       // halves
     }
     const size_t n = v.size();
-    for (size_t i = 0; i < n; ++i) v.push_back(-v[i]);
+    for (size_t i = 0; i < n; ++i)
+        v.push_back(-v[i]);
     return v;
 }
 
-std::vector<QString> Formats() {
-    std::vector<QString> f = {QStringLiteral("%g"), QStringLiteral("%G"), QStringLiteral("%f"),
-                              QStringLiteral("%F"), QStringLiteral("%.f"), QStringLiteral("%.g"),
-                              QStringLiteral("%.100f"), QStringLiteral("%.100g"), QStringLiteral("%.2F"),
-                              QStringLiteral("%.15G"), QStringLiteral("%.07f"), QStringLiteral("%.00g")};
-    for (int n = 0; n <= 22; ++n) f.push_back(QStringLiteral("%.%1f").arg(n));
-    for (int n = 0; n <= 19; ++n) f.push_back(QStringLiteral("%.%1g").arg(n));
+std::vector<QString> Formats()
+{
+    std::vector<QString> f = {
+        QStringLiteral("%g"),     QStringLiteral("%G"),     QStringLiteral("%f"),
+        QStringLiteral("%F"),     QStringLiteral("%.f"),    QStringLiteral("%.g"),
+        QStringLiteral("%.100f"), QStringLiteral("%.100g"), QStringLiteral("%.2F"),
+        QStringLiteral("%.15G"),  QStringLiteral("%.07f"),  QStringLiteral("%.00g")};
+    for (int n = 0; n <= 22; ++n)
+        f.push_back(QStringLiteral("%.%1f").arg(n));
+    for (int n = 0; n <= 19; ++n)
+        f.push_back(QStringLiteral("%.%1g").arg(n));
     return f;
 }
 
-TEST_F(ShortFormatTest, AgreesWithGeneralPath) {
+TEST_F(ShortFormatTest, AgreesWithGeneralPath)
+{
     const std::vector<double> values = Sample();
     const std::vector<QString> formats = Formats();
     for (QChar sep : {QChar(u'.'), QChar(u',')}) {
@@ -148,24 +157,25 @@ TEST_F(ShortFormatTest, AgreesWithGeneralPath) {
 }
 
 // Fixed expectations, so that the two paths cannot agree on a wrong text.
-TEST_F(ShortFormatTest, KnownTexts) {
+TEST_F(ShortFormatTest, KnownTexts)
+{
     struct TCase {
         const char* fmt;
         double v;
         const char* dot;
     };
     const TCase cases[] = {
-        {"%.2f", 0.125, "0.13"},          // an exact tie rounds away from zero
+        {"%.2f", 0.125, "0.13"},  // an exact tie rounds away from zero
         {"%.2f", -0.125, "-0.13"},
-        {"%.2f", 1.005, "1.00"},          // just below the tie in binary
+        {"%.2f", 1.005, "1.00"},  // just below the tie in binary
         {"%.2f", 2.675, "2.67"},
         {"%.0f", 0.5, "1"},
         {"%.0f", 2.5, "3"},
         {"%.0f", -2.5, "-3"},
         {"%.0f", 0.49999999999999994, "0"},
-        {"%.2f", -0.001, "0.00"},         // a value shown as zero has no sign
+        {"%.2f", -0.001, "0.00"},  // a value shown as zero has no sign
         {"%.2f", -0.0, "0.00"},
-        {"%f", 1234.5, "1234.50"},        // two decimals by default, no grouping
+        {"%f", 1234.5, "1234.50"},  // two decimals by default, no grouping
         {"%.3f", 1e18, "1000000000000000000.000"},
         {"%.15f", 0.1, "0.100000000000000"},
         {"%.19f", 0.1, "0.1000000000000000056"},
@@ -185,7 +195,7 @@ TEST_F(ShortFormatTest, KnownTexts) {
         {"%.3g", 1234.5, "1.23E3"},
         {"%.3g", 999.5, "1E3"},
         {"%.4g", 999.5, "999.5"},
-        {"%.1g", 0.95, "0.9"},            // 0.95 is below the tie in binary
+        {"%.1g", 0.95, "0.9"},  // 0.95 is below the tie in binary
         {"%.1g", 0.25, "0.3"},
         {"%.0g", 7.5, "8"},
         {"%.6g", 1234567.0, "1.23457E6"},
@@ -208,7 +218,8 @@ TEST_F(ShortFormatTest, KnownTexts) {
 
 // The ranges the short conversions promise to handle (the rest takes the
 // slower general path; this keeps the common cases on the short one).
-TEST(ShortFormat, HandlesTheCommonRanges) {
+TEST(ShortFormat, HandlesTheCommonRanges)
+{
     std::mt19937_64 rng(5);
     std::uniform_real_distribution<double> unit(1.0, 10.0);
     std::uniform_int_distribution<int> ex(-7, 18);
@@ -217,7 +228,8 @@ TEST(ShortFormat, HandlesTheCommonRanges) {
     for (int k = 0; k < 20000; ++k) {
         const double v = unit(rng) * std::pow(10.0, ex(rng)) * ((k & 1) ? -1 : 1);
         if (std::fabs(v) < 9.2e18) {
-            for (int d : {0, 2, 15, 19}) ASSERT_NE(zelk_float::ShortFixedText(v, d, u'.', end), nullptr) << Show(v);
+            for (int d : {0, 2, 15, 19})
+                ASSERT_NE(zelk_float::ShortFixedText(v, d, u'.', end), nullptr) << Show(v);
         }
         if (std::fabs(v) >= 1e-7 && std::fabs(v) < 1.8e19) {
             ASSERT_NE(zelk_float::ShortGeneralText(v, 15, u'.', end), nullptr) << Show(v);
@@ -227,12 +239,14 @@ TEST(ShortFormat, HandlesTheCommonRanges) {
             ASSERT_NE(zelk_float::ShortGeneralText(whole, 15, u'.', end), nullptr) << Show(whole);
         }
     }
-    for (double v : {0.0, -0.0, 5e-324, -1e-300}) ASSERT_NE(zelk_float::ShortFixedText(v, 2, u'.', end), nullptr);
+    for (double v : {0.0, -0.0, 5e-324, -1e-300})
+        ASSERT_NE(zelk_float::ShortFixedText(v, 2, u'.', end), nullptr);
 }
 
 // The output string is reused in place; a copy that shares its buffer keeps
 // its own text.
-TEST_F(ShortFormatTest, ReusedOutputStaysUnshared) {
+TEST_F(ShortFormatTest, ReusedOutputStaysUnshared)
+{
     QString out = QStringLiteral("9.99");
     const QString copy = out;
     ASSERT_TRUE(TryFormat(out, QStringLiteral("%.2f"), {1.25}));

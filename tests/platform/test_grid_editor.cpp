@@ -19,15 +19,20 @@ struct TRecordingHost : IGridHost {
     TRect lastInvalid;
     TGridScrollBarInfo vert;
 
-    void InvalidateRect(const TRect& r) override {
+    void InvalidateRect(const TRect& r) override
+    {
         ++invalidations;
         lastInvalid = r;
     }
     void SetFocus() override { log.push_back("SetFocus"); }
     bool Focused() const override { return focused; }
     void SetCursor(TGridCursor c) override { log.push_back("Cursor" + std::to_string(int(c))); }
-    void UpdateScrollBars(const TGridScrollBarInfo&, const TGridScrollBarInfo& v) override { vert = v; }
-    void ShowEditor(const TRect& b, const TInplaceEditorSpec& s, const QString& text) override {
+    void UpdateScrollBars(const TGridScrollBarInfo&, const TGridScrollBarInfo& v) override
+    {
+        vert = v;
+    }
+    void ShowEditor(const TRect& b, const TInplaceEditorSpec& s, const QString& text) override
+    {
         log.push_back("ShowEditor " + text.toStdString());
         editorShown = true;
         editorBounds = b;
@@ -35,7 +40,8 @@ struct TRecordingHost : IGridHost {
         editorText = text;
     }
     void MoveEditor(const TRect& b) override { editorBounds = b; }
-    void HideEditor() override {
+    void HideEditor() override
+    {
         log.push_back("HideEditor");
         editorShown = false;
     }
@@ -47,7 +53,8 @@ struct TRecordingHost : IGridHost {
     void Post(std::function<void()> fn) override { posted.push_back(std::move(fn)); }
 
     // The user types: the editor's text changes and the grid hears of it.
-    void userTypes(TCustomGrid& g, const QString& text) {
+    void userTypes(TCustomGrid& g, const QString& text)
+    {
         editorText = text;
         g.EditorTextChanged(text);
     }
@@ -57,18 +64,21 @@ struct GridEditor : ::testing::Test {
     TRecordingHost host;  // outlives the grid, which tells it when it goes
     TStringGrid g;
     std::vector<std::string> setEditTexts;
-    GridEditor() {
+    GridEditor()
+    {
         g.SetHost(&host);
         g.SetOptions(g.Options() + goEditing);
         g.SetCells(1, 1, "one");
         g.SetCells(2, 1, "two");
         g.OnSetEditText = [this](TObject*, int c, int r, const QString& v) {
-            setEditTexts.push_back(std::to_string(c) + "," + std::to_string(r) + "=" + v.toStdString());
+            setEditTexts.push_back(std::to_string(c) + "," + std::to_string(r) + "=" +
+                                   v.toStdString());
         };
     }
 };
 
-TEST_F(GridEditor, EnterTogglesAndTextFlowsIntoTheCell) {
+TEST_F(GridEditor, EnterTogglesAndTextFlowsIntoTheCell)
+{
     QChar enter('\r');
     g.KeyPress(enter);
     ASSERT_TRUE(host.editorShown);
@@ -76,7 +86,7 @@ TEST_F(GridEditor, EnterTogglesAndTextFlowsIntoTheCell) {
     EXPECT_EQ(host.editorBounds, g.CellRect(1, 1));
     EXPECT_TRUE(g.EditorMode());
     host.userTypes(g, "onex");
-    EXPECT_EQ(g.Cells(1, 1), "onex");   // every change reaches the cell
+    EXPECT_EQ(g.Cells(1, 1), "onex");  // every change reaches the cell
     QChar enter2('\r');
     g.KeyPress(enter2);
     EXPECT_FALSE(host.editorShown);
@@ -86,7 +96,8 @@ TEST_F(GridEditor, EnterTogglesAndTextFlowsIntoTheCell) {
     EXPECT_EQ(setEditTexts, (std::vector<std::string>{"1,1=onex", "1,1=onex"}));
 }
 
-TEST_F(GridEditor, F2OpensAndEscapeRestores) {
+TEST_F(GridEditor, F2OpensAndEscapeRestores)
+{
     TKey f2 = VK_F2;
     g.KeyDown(f2, TShiftState{});
     ASSERT_TRUE(host.editorShown);
@@ -98,7 +109,8 @@ TEST_F(GridEditor, F2OpensAndEscapeRestores) {
     EXPECT_EQ(g.Cells(1, 1), "one");
 }
 
-TEST_F(GridEditor, PrintableKeyOpensTheEditorAndIsRedelivered) {
+TEST_F(GridEditor, PrintableKeyOpensTheEditorAndIsRedelivered)
+{
     g.CharTyped(QChar('z'));
     EXPECT_TRUE(host.editorShown);
     EXPECT_TRUE(host.spec.SelectAll);
@@ -114,12 +126,13 @@ TEST_F(GridEditor, PrintableKeyOpensTheEditorAndIsRedelivered) {
     EXPECT_EQ(pressed.size(), 1u);
 }
 
-TEST_F(GridEditor, NoEditorWithoutFocusOrInRowSelectMode) {
+TEST_F(GridEditor, NoEditorWithoutFocusOrInRowSelectMode)
+{
     host.focused = false;
     g.ShowEditor();
     EXPECT_FALSE(host.editorShown);
     host.focused = true;
-    g.FocusChanged(true);   // focus arrives: the requested editor opens
+    g.FocusChanged(true);  // focus arrives: the requested editor opens
     EXPECT_TRUE(host.editorShown);
     g.HideEditor();
     g.SetOptions(g.Options() + goRowSelect);
@@ -127,18 +140,20 @@ TEST_F(GridEditor, NoEditorWithoutFocusOrInRowSelectMode) {
     EXPECT_FALSE(host.editorShown);
 }
 
-TEST_F(GridEditor, MovingClosesTheEditorAndStoresItsText) {
+TEST_F(GridEditor, MovingClosesTheEditorAndStoresItsText)
+{
     g.ShowEditor();
     host.userTypes(g, "first");
     TKey down = VK_DOWN;
-    EXPECT_TRUE(g.EditorKeyDown(down, TShiftState{}, 0, 0, 5));   // Down belongs to the grid
+    EXPECT_TRUE(g.EditorKeyDown(down, TShiftState{}, 0, 0, 5));  // Down belongs to the grid
     EXPECT_EQ(g.Row(), 2);
     EXPECT_FALSE(host.editorShown);
     EXPECT_FALSE(g.EditorMode());
     EXPECT_EQ(g.Cells(1, 1), "first");
 }
 
-TEST_F(GridEditor, AlwaysShowEditorFollowsTheCurrentCell) {
+TEST_F(GridEditor, AlwaysShowEditorFollowsTheCurrentCell)
+{
     g.SetOptions(g.Options() + goAlwaysShowEditor);
     ASSERT_TRUE(host.editorShown);
     EXPECT_EQ(host.editorText, "one");
@@ -153,7 +168,8 @@ TEST_F(GridEditor, AlwaysShowEditorFollowsTheCurrentCell) {
     EXPECT_EQ(host.editorText, "two");
     EXPECT_EQ(g.Cells(1, 1), "uno");
     TKey left = VK_LEFT;
-    EXPECT_TRUE(g.EditorKeyDown(left, TShiftState{}, 0, 3, 3));   // whole text selected counts as start
+    EXPECT_TRUE(
+        g.EditorKeyDown(left, TShiftState{}, 0, 3, 3));  // whole text selected counts as start
     EXPECT_EQ(g.Col(), 1);
 }
 
@@ -168,7 +184,8 @@ struct TEditorKeyCase {
 
 class GridEditorKeys : public ::testing::TestWithParam<TEditorKeyCase> {};
 
-TEST_P(GridEditorKeys, WhichKeysTheGridTakesFromTheEditor) {
+TEST_P(GridEditorKeys, WhichKeysTheGridTakesFromTheEditor)
+{
     const TEditorKeyCase& tc = GetParam();
     TRecordingHost host;  // outlives the grid, which tells it when it goes
     TStringGrid g;
@@ -176,7 +193,8 @@ TEST_P(GridEditorKeys, WhichKeysTheGridTakesFromTheEditor) {
     g.SetOptions(g.Options() + goEditing + goTabs + (tc.always ? goAlwaysShowEditor : goEditing));
     g.ShowEditor();
     TKey key = tc.key;
-    EXPECT_EQ(g.EditorKeyDown(key, tc.shift, tc.selStart, tc.selLength, tc.textLength), tc.taken) << tc.name;
+    EXPECT_EQ(g.EditorKeyDown(key, tc.shift, tc.selStart, tc.selLength, tc.textLength), tc.taken)
+        << tc.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,14 +214,18 @@ INSTANTIATE_TEST_SUITE_P(
                       TEditorKeyCase{"EndAtEndAlways", VK_END, {}, true, 3, 0, 3, true},
                       TEditorKeyCase{"RightInsideAlways", VK_RIGHT, {}, true, 1, 0, 3, false},
                       TEditorKeyCase{"Letter", 'A', {}, false, 1, 0, 3, false}),
-    [](const ::testing::TestParamInfo<TEditorKeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TEditorKeyCase>& info) {
+        return std::string(info.param.name);
+    });
 
-TEST_F(GridEditor, OtherEditorKeysReachOnKeyDownWhichMayConsumeThem) {
+TEST_F(GridEditor, OtherEditorKeysReachOnKeyDownWhichMayConsumeThem)
+{
     g.ShowEditor();
     std::vector<TKey> seen;
     g.OnKeyDown = [&](TObject*, TKey& k, TShiftState) {
         seen.push_back(k);
-        if (k == 'Q') k = 0;
+        if (k == 'Q')
+            k = 0;
     };
     TKey a = 'A';
     EXPECT_FALSE(g.EditorKeyDown(a, TShiftState{}, 0, 0, 0));
@@ -212,11 +234,14 @@ TEST_F(GridEditor, OtherEditorKeysReachOnKeyDownWhichMayConsumeThem) {
     EXPECT_EQ(seen, (std::vector<TKey>{'A', 'Q'}));
 }
 
-TEST_F(GridEditor, EditorCharactersGoThroughKeyPress) {
+TEST_F(GridEditor, EditorCharactersGoThroughKeyPress)
+{
     g.ShowEditor();
     g.OnKeyPress = [](TObject*, QChar& k) {
-        if (k == QChar('x')) k = QChar();
-        if (k == QChar('a')) k = QChar('b');
+        if (k == QChar('x'))
+            k = QChar();
+        if (k == QChar('a'))
+            k = QChar('b');
     };
     QChar x('x');
     EXPECT_TRUE(g.EditorKeyPress(x));
@@ -224,11 +249,12 @@ TEST_F(GridEditor, EditorCharactersGoThroughKeyPress) {
     EXPECT_FALSE(g.EditorKeyPress(a));
     EXPECT_EQ(a, QChar('b'));
     QChar enter('\r');
-    EXPECT_TRUE(g.EditorKeyPress(enter));   // Enter closes the editor
+    EXPECT_TRUE(g.EditorKeyPress(enter));  // Enter closes the editor
     EXPECT_FALSE(host.editorShown);
 }
 
-TEST_F(GridEditor, SettingTheCellUnderTheEditorRefreshesIt) {
+TEST_F(GridEditor, SettingTheCellUnderTheEditorRefreshesIt)
+{
     g.ShowEditor();
     g.SetCells(1, 1, "from code");
     EXPECT_EQ(host.editorText, "from code");
@@ -236,18 +262,20 @@ TEST_F(GridEditor, SettingTheCellUnderTheEditorRefreshesIt) {
     EXPECT_EQ(host.editorText, "from code");
 }
 
-TEST_F(GridEditor, StoresOnlyWhenTheTextDiffers) {
+TEST_F(GridEditor, StoresOnlyWhenTheTextDiffers)
+{
     int cellWrites = 0;
     host.invalidations = 0;
     g.ShowEditor();
     const int before = host.invalidations;
-    g.HideEditor();   // unchanged text: no write, no repaint of the cell
+    g.HideEditor();  // unchanged text: no write, no repaint of the cell
     (void)cellWrites;
     EXPECT_EQ(host.invalidations, before);
     EXPECT_EQ(setEditTexts, (std::vector<std::string>{"1,1=one"}));
 }
 
-TEST_F(GridEditor, ClickOnTheCurrentCellOpensTheEditor) {
+TEST_F(GridEditor, ClickOnTheCurrentCellOpensTheEditor)
+{
     const TRect r = g.CellRect(2, 1);
     g.MouseDown(mbLeft, TShiftState{}, r.Left + 3, r.Top + 3);
     g.MouseUp(mbLeft, TShiftState{}, r.Left + 3, r.Top + 3);
@@ -259,7 +287,8 @@ TEST_F(GridEditor, ClickOnTheCurrentCellOpensTheEditor) {
     EXPECT_EQ(host.editorText, "two");
 }
 
-TEST_F(GridEditor, ScrollingMovesTheEditor) {
+TEST_F(GridEditor, ScrollingMovesTheEditor)
+{
     g.SetRowCount(100);
     g.ShowEditor();
     g.SetTopRow(3);
@@ -267,7 +296,8 @@ TEST_F(GridEditor, ScrollingMovesTheEditor) {
     EXPECT_LT(host.editorBounds.Top, 0);
 }
 
-TEST_F(GridEditor, CanEditModifyFalseOpensReadOnly) {
+TEST_F(GridEditor, CanEditModifyFalseOpensReadOnly)
+{
     struct TReadOnlyGrid : TStringGrid {
         bool CanEditModify() override { return false; }
     } ro;
@@ -281,19 +311,20 @@ TEST_F(GridEditor, CanEditModifyFalseOpensReadOnly) {
     ro.ShowEditor();
     EXPECT_TRUE(h.spec.ReadOnly);
     TKey del = VK_DELETE;
-    EXPECT_TRUE(ro.EditorKeyDown(del, TShiftState{}, 0, 0, 0));   // dropped
+    EXPECT_TRUE(ro.EditorKeyDown(del, TShiftState{}, 0, 0, 0));  // dropped
     EXPECT_EQ(del, 0);
     QChar c('c');
     EXPECT_TRUE(ro.EditorKeyPress(c));
 }
 
-TEST(GridEditorHeadless, WorksWithoutAHost) {
+TEST(GridEditorHeadless, WorksWithoutAHost)
+{
     TStringGrid g;
     g.SetOptions(g.Options() + goEditing);
     g.SetCells(1, 1, "old");
     g.SetFocus();
     EXPECT_TRUE(g.Focused());
-    g.CharTyped(QChar('n'));   // replaces the selected text
+    g.CharTyped(QChar('n'));  // replaces the selected text
     g.CharTyped(QChar('e'));
     g.CharTyped(QChar('w'));
     g.CharTyped(QChar(0x08));
@@ -305,7 +336,8 @@ TEST(GridEditorHeadless, WorksWithoutAHost) {
     EXPECT_EQ(g.Cells(1, 1), "ne");
 }
 
-TEST(GridPosting, WithoutAHostQueuedUntilProcessed) {
+TEST(GridPosting, WithoutAHostQueuedUntilProcessed)
+{
     TStringGrid g;
     std::vector<int> order;
     g.Post([&] {
@@ -316,13 +348,14 @@ TEST(GridPosting, WithoutAHostQueuedUntilProcessed) {
     EXPECT_TRUE(order.empty());
     EXPECT_EQ(g.PostedCount(), 2);
     g.ProcessPosted();
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));   // what they post waits for the next round
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));  // what they post waits for the next round
     g.ProcessPosted();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(g.PostedCount(), 0);
 }
 
-TEST(GridPosting, WithAHostGoesToTheHost) {
+TEST(GridPosting, WithAHostGoesToTheHost)
+{
     TRecordingHost host;  // outlives the grid, which tells it when it goes
     TStringGrid g;
     g.SetHost(&host);
@@ -334,7 +367,8 @@ TEST(GridPosting, WithAHostGoesToTheHost) {
     EXPECT_EQ(ran, 1);
 }
 
-TEST(GridUpdates, BeginEndUpdateDefersRepaintsToOneRect) {
+TEST(GridUpdates, BeginEndUpdateDefersRepaintsToOneRect)
+{
     TRecordingHost host;  // outlives the grid, which tells it when it goes
     TStringGrid g;
     g.SetHost(&host);
@@ -349,7 +383,7 @@ TEST(GridUpdates, BeginEndUpdateDefersRepaintsToOneRect) {
     EXPECT_EQ(host.invalidations, 1);
     const TRect a = g.CellRect(1, 1), b = g.CellRect(3, 3);
     EXPECT_EQ(host.lastInvalid, (TRect{a.Left, a.Top, b.Right + 1, b.Bottom + 1}));
-    g.EndUpdate();   // unbalanced: harmless
+    g.EndUpdate();  // unbalanced: harmless
     host.invalidations = 0;
     g.SetCells(2, 2, "c");
     EXPECT_EQ(host.invalidations, 1);
@@ -357,7 +391,8 @@ TEST(GridUpdates, BeginEndUpdateDefersRepaintsToOneRect) {
     EXPECT_EQ(host.lastInvalid, (TRect{c.Left, c.Top, c.Right + 1, c.Bottom + 1}));
 }
 
-TEST(GridUpdates, OffScreenCellsAreNotRepainted) {
+TEST(GridUpdates, OffScreenCellsAreNotRepainted)
+{
     TRecordingHost host;  // outlives the grid, which tells it when it goes
     TStringGrid g;
     g.SetRowCount(1000);
@@ -383,7 +418,8 @@ TEST(GridUpdates, OffScreenCellsAreNotRepainted) {
     }
 }
 
-TEST(GridUpdates, ScrollBarsInCellUnits) {
+TEST(GridUpdates, ScrollBarsInCellUnits)
+{
     TRecordingHost host;  // outlives the grid, which tells it when it goes
     TStringGrid g;
     g.SetRowCount(100);
@@ -393,7 +429,7 @@ TEST(GridUpdates, ScrollBarsInCellUnits) {
     EXPECT_EQ(host.vert.Min, 1);
     EXPECT_EQ(host.vert.Max, 99);
     EXPECT_EQ(host.vert.Max - host.vert.Page + 1, g.MaxTopLeft().Y);
-    g.ScrollBarMoved(true, 40, true);   // tracking without goThumbTracking: ignored
+    g.ScrollBarMoved(true, 40, true);  // tracking without goThumbTracking: ignored
     EXPECT_EQ(g.TopRow(), 1);
     g.ScrollBarMoved(true, 40, false);
     EXPECT_EQ(g.TopRow(), 40);

@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(GridGeometry, DefaultLayout) {
+TEST(GridGeometry, DefaultLayout)
+{
     TStringGrid g;
     g.SetColCount(10);
     g.SetRowCount(50);
@@ -16,7 +17,7 @@ TEST(GridGeometry, DefaultLayout) {
     EXPECT_EQ(g.CellRect(3, 2), (TRect{195, 50, 259, 74}));
     g.SetTopRow(10);
     g.SetLeftCol(3);
-    EXPECT_EQ(g.CellRect(0, 0), (TRect{0, 0, 64, 24}));     // fixed cells never scroll
+    EXPECT_EQ(g.CellRect(0, 0), (TRect{0, 0, 64, 24}));  // fixed cells never scroll
     EXPECT_EQ(g.CellRect(0, 10), (TRect{0, 25, 64, 49}));
     EXPECT_EQ(g.CellRect(3, 10), (TRect{65, 25, 129, 49}));
     EXPECT_EQ(g.CellRect(1, 5), (TRect{-65, -100, -1, -76}));   // scrolled out: negative
@@ -37,7 +38,8 @@ struct TGeomCase {
 
 class GridGeometryRoundTrip : public ::testing::TestWithParam<TGeomCase> {};
 
-TEST_P(GridGeometryRoundTrip, EveryCellMapsBackFromItsCornersAndGridLine) {
+TEST_P(GridGeometryRoundTrip, EveryCellMapsBackFromItsCornersAndGridLine)
+{
     const TGeomCase& tc = GetParam();
     TStringGrid g;
     g.SetColCount(12);
@@ -47,8 +49,10 @@ TEST_P(GridGeometryRoundTrip, EveryCellMapsBackFromItsCornersAndGridLine) {
     g.SetGridLineWidth(tc.lineWidth);
     g.SetClientSize(300, 200);
     if (tc.varySizes) {
-        for (int c = 0; c < 12; ++c) g.SetColWidths(c, 20 + (c * 7) % 30);
-        for (int r = 0; r < 40; ++r) g.SetRowHeights(r, 10 + (r * 5) % 17);
+        for (int c = 0; c < 12; ++c)
+            g.SetColWidths(c, 20 + (c * 7) % 30);
+        for (int r = 0; r < 40; ++r)
+            g.SetRowHeights(r, 10 + (r * 5) % 17);
     }
     g.SetLeftCol(tc.left);
     g.SetTopRow(tc.top);
@@ -59,12 +63,16 @@ TEST_P(GridGeometryRoundTrip, EveryCellMapsBackFromItsCornersAndGridLine) {
             ASSERT_EQ(rc.Width(), g.ColWidths(c));
             ASSERT_EQ(rc.Height(), g.RowHeights(r));
             // Cells scrolled behind the fixed area have no point of their own.
-            const bool behindX = c >= g.FixedCols() && c < g.LeftCol() && rc.Right + tc.lineWidth > 0;
-            const bool behindY = r >= g.FixedRows() && r < g.TopRow() && rc.Bottom + tc.lineWidth > 0;
-            if (behindX || behindY) continue;
-            EXPECT_EQ(g.MouseCoord(rc.Left, rc.Top), (TGridCoord{c, r})) << tc.name << " " << c << "," << r;
+            const bool behindX =
+                c >= g.FixedCols() && c < g.LeftCol() && rc.Right + tc.lineWidth > 0;
+            const bool behindY =
+                r >= g.FixedRows() && r < g.TopRow() && rc.Bottom + tc.lineWidth > 0;
+            if (behindX || behindY)
+                continue;
+            EXPECT_EQ(g.MouseCoord(rc.Left, rc.Top), (TGridCoord{c, r}))
+                << tc.name << " " << c << "," << r;
             EXPECT_EQ(g.MouseCoord(rc.Right - 1, rc.Bottom - 1), (TGridCoord{c, r}));
-            if (tc.lineWidth > 0) {   // the grid line after a cell belongs to it
+            if (tc.lineWidth > 0) {  // the grid line after a cell belongs to it
                 EXPECT_EQ(g.MouseCoord(rc.Right + tc.lineWidth - 1, rc.Bottom + tc.lineWidth - 1),
                           (TGridCoord{c, r}));
             }
@@ -81,29 +89,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridGeometryRoundTrip,
                                            TGeomCase{"thickLines", 3, 2, 2, 5, 9, true},
                                            TGeomCase{"noLines", 0, 1, 2, 3, 12, true},
                                            TGeomCase{"varied", 1, 1, 1, 2, 7, true}),
-                         [](const ::testing::TestParamInfo<TGeomCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TGeomCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
-TEST(GridGeometry, PointsOutsideTheCells) {
-    TStringGrid g;   // 5 x 5: the cells end at 5 * 65 = 325 by 5 * 25 = 125
+TEST(GridGeometry, PointsOutsideTheCells)
+{
+    TStringGrid g;  // 5 x 5: the cells end at 5 * 65 = 325 by 5 * 25 = 125
     g.SetClientSize(400, 300);
     EXPECT_EQ(g.MouseCoord(330, 10).X, -1);
     EXPECT_EQ(g.MouseCoord(10, 200).Y, -1);
     EXPECT_EQ(g.MouseCoord(324, 124), (TGridCoord{4, 4}));
-    EXPECT_EQ(g.MouseCoord(-1, -1), (TGridCoord{-1, -1}));   // nothing scrolled out
+    EXPECT_EQ(g.MouseCoord(-1, -1), (TGridCoord{-1, -1}));  // nothing scrolled out
     int c = 0, r = 0;
     g.MouseToCell(70, 30, c, r);
     EXPECT_EQ(c, 1);
     EXPECT_EQ(r, 1);
 }
 
-TEST(GridGeometry, VisibleCountsAndLastCells) {
+TEST(GridGeometry, VisibleCountsAndLastCells)
+{
     TStringGrid g;
     g.SetColCount(20);
     g.SetRowCount(20);
     g.SetClientSize(400, 300);
     EXPECT_EQ(g.VisibleColCount(), 5);
     EXPECT_EQ(g.LastFullVisibleCol(), 5);
-    EXPECT_EQ(g.LastVisibleCol(), 6);   // partly visible
+    EXPECT_EQ(g.LastVisibleCol(), 6);  // partly visible
     EXPECT_EQ(g.VisibleRowCount(), 11);
     EXPECT_EQ(g.LastVisibleRow(), 11);  // 25 + 11 * 25 = 300 exactly: no partial row
     g.SetClientSize(30, 10);            // smaller than the fixed area
@@ -111,18 +123,19 @@ TEST(GridGeometry, VisibleCountsAndLastCells) {
     EXPECT_EQ(g.LastFullVisibleRow(), g.TopRow());
 }
 
-TEST(GridGeometry, SizingZonesOnlyInTheFixedAreaAndWithTheOption) {
+TEST(GridGeometry, SizingZonesOnlyInTheFixedAreaAndWithTheOption)
+{
     TStringGrid g;
     g.SetClientSize(400, 300);
     int index = -1;
-    EXPECT_EQ(g.SizingZone(64, 10, &index), gsNormal);   // no goColSizing yet
+    EXPECT_EQ(g.SizingZone(64, 10, &index), gsNormal);  // no goColSizing yet
     g.SetOptions(g.Options() + goColSizing + goRowSizing);
     EXPECT_EQ(g.SizingZone(64, 10, &index), gsColSizing);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(g.SizingZone(131, 5, &index), gsColSizing);
     EXPECT_EQ(index, 1);
     EXPECT_EQ(g.SizingZone(100, 5), gsNormal);
-    EXPECT_EQ(g.SizingZone(64, 40), gsNormal);            // below the fixed rows
+    EXPECT_EQ(g.SizingZone(64, 40), gsNormal);  // below the fixed rows
     EXPECT_EQ(g.SizingZone(10, 49, &index), gsRowSizing);
     EXPECT_EQ(index, 1);
 }

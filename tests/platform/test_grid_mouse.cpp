@@ -9,34 +9,42 @@ namespace {
 struct THookGrid : TStringGrid {
     std::vector<std::string> calls;
     bool allowSize = true;
-    int clampWidth = 0;   // > 0: ColumnSizing limits the proposed width
+    int clampWidth = 0;  // > 0: ColumnSizing limits the proposed width
     bool allowColDrag = true;
-    bool BeginColumnSize(int col) override {
+    bool BeginColumnSize(int col) override
+    {
         calls.push_back("begin " + std::to_string(col));
         return allowSize;
     }
-    void ColumnSizing(int col, int& width) override {
+    void ColumnSizing(int col, int& width) override
+    {
         calls.push_back("sizing " + std::to_string(col) + " " + std::to_string(width));
-        if (clampWidth > 0 && width > clampWidth) width = clampWidth;
+        if (clampWidth > 0 && width > clampWidth)
+            width = clampWidth;
     }
     void EndColumnSize(int col) override { calls.push_back("end " + std::to_string(col)); }
-    bool BeginRowSize(int row) override {
+    bool BeginRowSize(int row) override
+    {
         calls.push_back("beginrow " + std::to_string(row));
         return allowSize;
     }
-    void RowSizing(int row, int& height) override {
+    void RowSizing(int row, int& height) override
+    {
         calls.push_back("rowsizing " + std::to_string(row) + " " + std::to_string(height));
     }
     void EndRowSize(int row) override { calls.push_back("endrow " + std::to_string(row)); }
-    bool BeginColumnDrag(int& origin, int&, TPoint) override {
+    bool BeginColumnDrag(int& origin, int&, TPoint) override
+    {
         calls.push_back("drag " + std::to_string(origin));
         return allowColDrag;
     }
-    void ColumnMoved(int from, int to) override {
+    void ColumnMoved(int from, int to) override
+    {
         calls.push_back("moved " + std::to_string(from) + ">" + std::to_string(to));
         TStringGrid::ColumnMoved(from, to);
     }
-    void RowMoved(int from, int to) override {
+    void RowMoved(int from, int to) override
+    {
         calls.push_back("rowmoved " + std::to_string(from) + ">" + std::to_string(to));
         TStringGrid::RowMoved(from, to);
     }
@@ -44,12 +52,14 @@ struct THookGrid : TStringGrid {
 
 struct GridMouse : ::testing::Test {
     THookGrid g;
-    GridMouse() {
+    GridMouse()
+    {
         g.SetColCount(10);
         g.SetRowCount(100);
         g.SetClientSize(400, 300);
     }
-    TPoint inside(int col, int row) const {
+    TPoint inside(int col, int row) const
+    {
         const TRect r = g.CellRect(col, row);
         return TPoint{r.Left + 5, r.Top + 5};
     }
@@ -58,7 +68,8 @@ struct GridMouse : ::testing::Test {
     void release(TPoint p) { g.MouseUp(mbLeft, TShiftState{}, p.X, p.Y); }
 };
 
-TEST_F(GridMouse, DragSelectsARangeAndKeepsTheCurrentCell) {
+TEST_F(GridMouse, DragSelectsARangeAndKeepsTheCurrentCell)
+{
     press(inside(2, 2));
     EXPECT_EQ(g.GridState(), gsSelecting);
     move(inside(4, 5));
@@ -69,7 +80,8 @@ TEST_F(GridMouse, DragSelectsARangeAndKeepsTheCurrentCell) {
     EXPECT_EQ(g.GridState(), gsNormal);
 }
 
-TEST_F(GridMouse, ShiftClickExtendsFromTheCurrentCell) {
+TEST_F(GridMouse, ShiftClickExtendsFromTheCurrentCell)
+{
     press(inside(3, 3));
     release(inside(3, 3));
     press(inside(1, 6), TShiftState{ssShift});
@@ -77,9 +89,10 @@ TEST_F(GridMouse, ShiftClickExtendsFromTheCurrentCell) {
     EXPECT_EQ(g.Selection(), (TGridRect{1, 3, 3, 6}));
 }
 
-TEST_F(GridMouse, DragOutsideAutoscrollsOnTimerTicks) {
+TEST_F(GridMouse, DragOutsideAutoscrollsOnTimerTicks)
+{
     press(inside(2, 5));
-    g.MouseMove(TShiftState{ssLeft}, 100, 350);   // below the client area
+    g.MouseMove(TShiftState{ssLeft}, 100, 350);  // below the client area
     const int lastRow = g.Selection().Bottom;
     EXPECT_EQ(lastRow, g.LastVisibleRow());
     g.DragScrollTick();
@@ -87,13 +100,14 @@ TEST_F(GridMouse, DragOutsideAutoscrollsOnTimerTicks) {
     EXPECT_EQ(g.TopRow(), 3);
     EXPECT_EQ(g.Selection().Bottom, g.LastVisibleRow());
     release(TPoint{100, 350});
-    g.DragScrollTick();   // not dragging any more: nothing happens
+    g.DragScrollTick();  // not dragging any more: nothing happens
     EXPECT_EQ(g.TopRow(), 3);
 }
 
-TEST_F(GridMouse, ColumnSizingHooksAndVeto) {
+TEST_F(GridMouse, ColumnSizingHooksAndVeto)
+{
     g.SetOptions(g.Options() + goColSizing);
-    const int edge = g.CellRect(2, 0).Right;   // the line after column 2
+    const int edge = g.CellRect(2, 0).Right;  // the line after column 2
     press(TPoint{edge, 10});
     EXPECT_EQ(g.GridState(), gsColSizing);
     move(TPoint{edge + 20, 10});
@@ -102,7 +116,8 @@ TEST_F(GridMouse, ColumnSizingHooksAndVeto) {
     move(TPoint{edge + 50, 10});
     EXPECT_EQ(g.ColWidths(2), 90);
     release(TPoint{edge + 50, 10});
-    EXPECT_EQ(g.calls, (std::vector<std::string>{"begin 2", "sizing 2 84", "sizing 2 114", "end 2"}));
+    EXPECT_EQ(g.calls,
+              (std::vector<std::string>{"begin 2", "sizing 2 84", "sizing 2 114", "end 2"}));
     // A veto leaves the press to the cell under the pointer.
     g.calls.clear();
     g.allowSize = false;
@@ -115,7 +130,8 @@ TEST_F(GridMouse, ColumnSizingHooksAndVeto) {
     EXPECT_EQ(g.calls, (std::vector<std::string>{"begin 3"}));
 }
 
-TEST_F(GridMouse, RowSizingInTheFixedColumn) {
+TEST_F(GridMouse, RowSizingInTheFixedColumn)
+{
     g.SetOptions(g.Options() + goRowSizing);
     const int edge = g.CellRect(0, 1).Bottom;
     press(TPoint{10, edge});
@@ -125,7 +141,8 @@ TEST_F(GridMouse, RowSizingInTheFixedColumn) {
     EXPECT_EQ(g.calls, (std::vector<std::string>{"beginrow 1", "rowsizing 1 30", "endrow 1"}));
 }
 
-TEST_F(GridMouse, ColumnMovingEndsInColumnMoved) {
+TEST_F(GridMouse, ColumnMovingEndsInColumnMoved)
+{
     g.SetOptions(g.Options() + goColMoving);
     g.SetCells(2, 1, "moving");
     press(inside(2, 0));
@@ -145,7 +162,8 @@ TEST_F(GridMouse, ColumnMovingEndsInColumnMoved) {
     EXPECT_EQ(g.calls, (std::vector<std::string>{"drag 1"}));
 }
 
-TEST_F(GridMouse, RowMovingInTheFixedColumn) {
+TEST_F(GridMouse, RowMovingInTheFixedColumn)
+{
     g.SetOptions(g.Options() + goRowMoving);
     g.SetCells(1, 5, "row5");
     press(inside(0, 5));
@@ -155,11 +173,12 @@ TEST_F(GridMouse, RowMovingInTheFixedColumn) {
     EXPECT_EQ(g.Cells(1, 2), "row5");
 }
 
-TEST_F(GridMouse, HotTrackingOfFixedCells) {
+TEST_F(GridMouse, HotTrackingOfFixedCells)
+{
     g.MouseMove(TShiftState{}, inside(3, 0).X, inside(3, 0).Y);
     EXPECT_EQ(g.HotCol(), 3);
     EXPECT_EQ(g.HotRow(), 0);
-    g.MouseMove(TShiftState{}, inside(3, 3).X, inside(3, 3).Y);   // a normal cell is not hot
+    g.MouseMove(TShiftState{}, inside(3, 3).X, inside(3, 3).Y);  // a normal cell is not hot
     EXPECT_EQ(g.HotCol(), -1);
     g.MouseMove(TShiftState{}, inside(0, 4).X, inside(0, 4).Y);
     EXPECT_EQ(g.HotRow(), 4);
@@ -167,11 +186,12 @@ TEST_F(GridMouse, HotTrackingOfFixedCells) {
     EXPECT_EQ(g.HotRow(), -1);
 }
 
-TEST_F(GridMouse, WheelHookRunsFirstThenRowsMove) {
+TEST_F(GridMouse, WheelHookRunsFirstThenRowsMove)
+{
     g.FocusCell(2, 10, true);
     g.DoMouseWheel(TShiftState{}, -240, TPoint{});
     EXPECT_EQ(g.Row(), 12);
-    g.DoMouseWheel(TShiftState{}, 60, TPoint{});   // half a notch: nothing yet
+    g.DoMouseWheel(TShiftState{}, 60, TPoint{});  // half a notch: nothing yet
     EXPECT_EQ(g.Row(), 12);
     g.DoMouseWheel(TShiftState{}, 60, TPoint{});
     EXPECT_EQ(g.Row(), 11);
@@ -189,7 +209,8 @@ TEST_F(GridMouse, WheelHookRunsFirstThenRowsMove) {
     EXPECT_EQ(g.Row(), 99);
 }
 
-TEST_F(GridMouse, DoubleClickFiresOnDblClickAndMouseDownWithDouble) {
+TEST_F(GridMouse, DoubleClickFiresOnDblClickAndMouseDownWithDouble)
+{
     int dbl = 0;
     TShiftState seen;
     g.OnDblClick = [&](TObject*) { ++dbl; };

@@ -8,7 +8,8 @@ namespace {
 // 10 x 100 cells, one fixed row and column, 400 x 300 client: columns are 64 + 1 pixels,
 // rows 24 + 1, so columns 1-5 and rows 1-11 are fully visible at the top-left.
 struct TNavGrid : TStringGrid {
-    TNavGrid() {
+    TNavGrid()
+    {
         SetColCount(10);
         SetRowCount(100);
         SetClientSize(400, 300);
@@ -25,12 +26,13 @@ struct TNavCase {
     TGridCoord cur;
     int top;
     int left;
-    TGridRect sel;   // Left < 0: the collapsed current cell (row-select: whole row)
+    TGridRect sel;  // Left < 0: the collapsed current cell (row-select: whole row)
 };
 
 class GridNav : public ::testing::TestWithParam<TNavCase> {};
 
-TEST_P(GridNav, KeyMovesCurrentCellAndScrolls) {
+TEST_P(GridNav, KeyMovesCurrentCellAndScrolls)
+{
     const TNavCase& tc = GetParam();
     TNavGrid g;
     g.SetOptions(g.Options() + tc.extra);
@@ -45,7 +47,8 @@ TEST_P(GridNav, KeyMovesCurrentCellAndScrolls) {
     TGridRect sel = tc.sel;
     if (sel.Left < 0) {
         sel = TGridRect{g.Col(), g.Row(), g.Col(), g.Row()};
-        if (tc.extra.Contains(goRowSelect)) sel = TGridRect{1, g.Row(), 9, g.Row()};
+        if (tc.extra.Contains(goRowSelect))
+            sel = TGridRect{1, g.Row(), 9, g.Row()};
     }
     EXPECT_EQ(g.Selection(), sel);
 }
@@ -81,29 +84,86 @@ INSTANTIATE_TEST_SUITE_P(
         TNavCase{"CtrlDownScrollsOnly", {}, {3, 15}, 10, VK_DOWN, ctrl, {3, 15}, 11, 1, collapsed},
         TNavCase{"CtrlRightPage", {}, {3, 15}, 10, VK_RIGHT, ctrl, {8, 15}, 10, 5, collapsed},
         TNavCase{"CtrlLeftPage", {}, {8, 15}, 10, VK_LEFT, ctrl, {3, 15}, 10, 1, collapsed},
-        TNavCase{"ShiftDownStretches", {}, {3, 15}, 10, VK_DOWN, shift, {3, 16}, 10, 1, {3, 15, 3, 16}},
-        TNavCase{"ShiftLeftStretches", {}, {3, 15}, 10, VK_LEFT, shift, {2, 15}, 10, 1, {2, 15, 3, 15}},
+        TNavCase{
+            "ShiftDownStretches", {}, {3, 15}, 10, VK_DOWN, shift, {3, 16}, 10, 1, {3, 15, 3, 16}},
+        TNavCase{
+            "ShiftLeftStretches", {}, {3, 15}, 10, VK_LEFT, shift, {2, 15}, 10, 1, {2, 15, 3, 15}},
         TNavCase{"ShiftEnd", {}, {3, 15}, 10, VK_END, shift, {9, 15}, 10, 5, {3, 15, 9, 15}},
-        TNavCase{"ShiftCtrlHome", {}, {3, 15}, 10, VK_HOME, ctrl + ssShift, {1, 1}, 1, 1, {1, 1, 3, 15}},
-        TNavCase{"TabWithoutGoTabsDoesNothing", {}, {3, 15}, 10, VK_TAB, none, {3, 15}, 10, 1, collapsed},
+        TNavCase{
+            "ShiftCtrlHome", {}, {3, 15}, 10, VK_HOME, ctrl + ssShift, {1, 1}, 1, 1, {1, 1, 3, 15}},
+        TNavCase{"TabWithoutGoTabsDoesNothing",
+                 {},
+                 {3, 15},
+                 10,
+                 VK_TAB,
+                 none,
+                 {3, 15},
+                 10,
+                 1,
+                 collapsed},
         TNavCase{"Tab", tabs, {3, 15}, 10, VK_TAB, none, {4, 15}, 10, 1, collapsed},
-        TNavCase{"ShiftTabGoesBackWithoutStretching", tabs, {3, 15}, 10, VK_TAB, shift, {2, 15}, 10, 1,
+        TNavCase{"ShiftTabGoesBackWithoutStretching",
+                 tabs,
+                 {3, 15},
+                 10,
+                 VK_TAB,
+                 shift,
+                 {2, 15},
+                 10,
+                 1,
                  collapsed},
         TNavCase{"TabWrapsToNextRow", tabs, {9, 15}, 10, VK_TAB, none, {1, 16}, 10, 1, collapsed},
-        TNavCase{"ShiftTabWrapsToPreviousRow", tabs, {1, 15}, 10, VK_TAB, shift, {9, 14}, 10, 5, collapsed},
+        TNavCase{"ShiftTabWrapsToPreviousRow",
+                 tabs,
+                 {1, 15},
+                 10,
+                 VK_TAB,
+                 shift,
+                 {9, 14},
+                 10,
+                 5,
+                 collapsed},
         TNavCase{"TabWrapsAtGridEnd", tabs, {9, 99}, 89, VK_TAB, none, {1, 1}, 1, 1, collapsed},
         TNavCase{"RowSelectDown", rowSel, {3, 15}, 10, VK_DOWN, none, {1, 16}, 10, 1, collapsed},
-        TNavCase{"RowSelectRightScrolls", rowSel, {3, 15}, 10, VK_RIGHT, none, {1, 15}, 10, 2, collapsed},
-        TNavCase{"RowSelectLeftAtStart", rowSel, {3, 15}, 10, VK_LEFT, none, {1, 15}, 10, 1, collapsed},
+        TNavCase{"RowSelectRightScrolls",
+                 rowSel,
+                 {3, 15},
+                 10,
+                 VK_RIGHT,
+                 none,
+                 {1, 15},
+                 10,
+                 2,
+                 collapsed},
+        TNavCase{
+            "RowSelectLeftAtStart", rowSel, {3, 15}, 10, VK_LEFT, none, {1, 15}, 10, 1, collapsed},
         TNavCase{"RowSelectHome", rowSel, {3, 15}, 10, VK_HOME, none, {1, 1}, 1, 1, collapsed},
         TNavCase{"RowSelectEnd", rowSel, {3, 15}, 10, VK_END, none, {1, 99}, 89, 1, collapsed},
-        TNavCase{"RowSelectShiftDown", rowSel, {3, 15}, 10, VK_DOWN, shift, {1, 16}, 10, 1, {1, 15, 9, 16}},
-        TNavCase{"RowSelectCtrlRightDoesNothing", rowSel, {3, 15}, 10, VK_RIGHT, ctrl, {1, 15}, 10, 1,
+        TNavCase{"RowSelectShiftDown",
+                 rowSel,
+                 {3, 15},
+                 10,
+                 VK_DOWN,
+                 shift,
+                 {1, 16},
+                 10,
+                 1,
+                 {1, 15, 9, 16}},
+        TNavCase{"RowSelectCtrlRightDoesNothing",
+                 rowSel,
+                 {3, 15},
+                 10,
+                 VK_RIGHT,
+                 ctrl,
+                 {1, 15},
+                 10,
+                 1,
                  collapsed},
         TNavCase{"RowSelectCtrlEnd", rowSel, {3, 15}, 10, VK_END, ctrl, {1, 99}, 89, 1, collapsed}),
     [](const ::testing::TestParamInfo<TNavCase>& info) { return std::string(info.param.name); });
 
-TEST(GridNavRules, WithoutRangeSelectShiftDoesNotStretch) {
+TEST(GridNavRules, WithoutRangeSelectShiftDoesNotStretch)
+{
     TNavGrid g;
     g.SetOptions(g.Options() - goRangeSelect);
     g.FocusCell(3, 5, true);
@@ -112,7 +172,8 @@ TEST(GridNavRules, WithoutRangeSelectShiftDoesNotStretch) {
     EXPECT_EQ(g.Selection(), (TGridRect{3, 6, 3, 6}));
 }
 
-TEST(GridNavRules, AnchorStaysWhileShiftMovesAndPlainMoveCollapses) {
+TEST(GridNavRules, AnchorStaysWhileShiftMovesAndPlainMoveCollapses)
+{
     TNavGrid g;
     g.FocusCell(3, 5, true);
     for (TKey k : {VK_DOWN, VK_DOWN, VK_RIGHT}) {
@@ -127,14 +188,15 @@ TEST(GridNavRules, AnchorStaysWhileShiftMovesAndPlainMoveCollapses) {
     g.KeyDown(left, TShiftState{ssShift});
     TKey left2 = VK_LEFT;
     g.KeyDown(left2, TShiftState{ssShift});
-    EXPECT_EQ(g.Selection(), (TGridRect{2, 5, 3, 6}));   // crossing the anchor flips the rectangle
+    EXPECT_EQ(g.Selection(), (TGridRect{2, 5, 3, 6}));  // crossing the anchor flips the rectangle
     TKey down = VK_DOWN;
     g.KeyDown(down, TShiftState{});
     EXPECT_EQ(g.Selection(), (TGridRect{2, 7, 2, 7}));
     EXPECT_EQ(g.Anchor(), (TGridCoord{2, 7}));
 }
 
-TEST(GridNavRules, SelectCellVetoKeepsTheCurrentCellForEveryKindOfMove) {
+TEST(GridNavRules, SelectCellVetoKeepsTheCurrentCellForEveryKindOfMove)
+{
     TNavGrid g;
     std::vector<TGridCoord> asked;
     g.OnSelectCell = [&](TObject*, int c, int r, bool& can) {
@@ -162,12 +224,15 @@ TEST(GridNavRules, SelectCellVetoKeepsTheCurrentCellForEveryKindOfMove) {
     EXPECT_EQ(g.Row(), 7);
 }
 
-TEST(GridNavRules, SelectCellMaySwitchEditingForTheTarget) {
+TEST(GridNavRules, SelectCellMaySwitchEditingForTheTarget)
+{
     TNavGrid g;
     g.OnSelectCell = [&](TObject*, int c, int, bool&) {
         TGridOptions o = g.Options();
-        if (c == 2) o.Include(goEditing);
-        else o.Exclude(goEditing);
+        if (c == 2)
+            o.Include(goEditing);
+        else
+            o.Exclude(goEditing);
         g.SetOptions(o);
     };
     g.SetFocus();
@@ -182,7 +247,8 @@ TEST(GridNavRules, SelectCellMaySwitchEditingForTheTarget) {
     EXPECT_EQ(g.Cells(2, 3), "a");
 }
 
-TEST(GridNavRules, ScrollPositionsAreClamped) {
+TEST(GridNavRules, ScrollPositionsAreClamped)
+{
     TNavGrid g;
     g.SetTopRow(-5);
     EXPECT_EQ(g.TopRow(), 1);
@@ -209,24 +275,27 @@ TEST(GridNavRules, ScrollPositionsAreClamped) {
     EXPECT_EQ(notified, 1);
 }
 
-TEST(GridNavRules, MovesNeverLandOnFixedCells) {
+TEST(GridNavRules, MovesNeverLandOnFixedCells)
+{
     TNavGrid g;
     g.SetFixedCols(2);
     g.SetFixedRows(3);
     EXPECT_EQ(g.Col(), 2);
     EXPECT_EQ(g.Row(), 3);
     g.FocusCell(0, 0, true);
-    EXPECT_EQ(g.Col(), 0);   // code may go anywhere; keys move back into the scrollable cells
+    EXPECT_EQ(g.Col(), 0);  // code may go anywhere; keys move back into the scrollable cells
     TKey down = VK_DOWN;
     g.KeyDown(down, TShiftState{});
     EXPECT_EQ(g.Col(), 2);
     EXPECT_EQ(g.Row(), 3);
 }
 
-TEST(GridNavRules, KeyConsumedByOnKeyDownDoesNotMove) {
+TEST(GridNavRules, KeyConsumedByOnKeyDownDoesNotMove)
+{
     TNavGrid g;
     g.OnKeyDown = [](TObject*, TKey& k, TShiftState) {
-        if (k == VK_DOWN) k = 0;
+        if (k == VK_DOWN)
+            k = 0;
     };
     TKey down = VK_DOWN;
     g.KeyDown(down, TShiftState{});
@@ -236,7 +305,8 @@ TEST(GridNavRules, KeyConsumedByOnKeyDownDoesNotMove) {
     EXPECT_EQ(g.Col(), 2);
 }
 
-TEST(GridNavRules, TabSkipsColumnsWithoutTabStop) {
+TEST(GridNavRules, TabSkipsColumnsWithoutTabStop)
+{
     TNavGrid g;
     g.SetOptions(g.Options() + goTabs);
     g.SetTabStops(4, false);
@@ -247,7 +317,8 @@ TEST(GridNavRules, TabSkipsColumnsWithoutTabStop) {
     EXPECT_EQ(g.Col(), 6);
 }
 
-TEST(GridNavRules, GridWithOnlyFixedRowsIgnoresNavigation) {
+TEST(GridNavRules, GridWithOnlyFixedRowsIgnoresNavigation)
+{
     TNavGrid g;
     g.SetRowCount(1);
     EXPECT_EQ(g.FixedRows(), 1);

@@ -13,31 +13,38 @@ namespace {
 struct TRecordingGrid : TStringGrid {
     std::vector<std::pair<TGridCoord, TGridDrawState>> drawn;
     int epilogues = 0;
-    void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override {
+    void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override
+    {
         drawn.push_back({TGridCoord{col, row}, state});
         TStringGrid::DrawCell(col, row, rect, state);
     }
     void PaintEpilogue(TCanvas&) override { ++epilogues; }
-    TGridDrawState stateOf(int col, int row) const {
+    TGridDrawState stateOf(int col, int row) const
+    {
         for (const auto& d : drawn)
-            if (d.first == TGridCoord{col, row}) return d.second;
+            if (d.first == TGridCoord{col, row})
+                return d.second;
         return TGridDrawState{};
     }
-    bool wasDrawn(int col, int row) const {
+    bool wasDrawn(int col, int row) const
+    {
         for (const auto& d : drawn)
-            if (d.first == TGridCoord{col, row}) return true;
+            if (d.first == TGridCoord{col, row})
+                return true;
         return false;
     }
 };
 
 TColor ColorToRGB(TColor c) { return QColorToColor(ColorToQColor(c)); }
 
-TColor pixel(const QImage& img, int x, int y) {
+TColor pixel(const QImage& img, int x, int y)
+{
     const QColor c = img.pixelColor(x, y);
     return RGBColor(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
 }
 
-TEST(GridPaint, DrawsEveryVisibleCellWithItsState) {
+TEST(GridPaint, DrawsEveryVisibleCellWithItsState)
+{
     TRecordingGrid g;
     g.SetColCount(20);
     g.SetRowCount(50);
@@ -46,7 +53,7 @@ TEST(GridPaint, DrawsEveryVisibleCellWithItsState) {
     g.FocusCell(2, 3, true);
     TKey down = VK_DOWN;
     g.KeyDown(down, TShiftState{ssShift});
-    g.MouseMove(TShiftState{}, 10, 10);   // hot fixed cell (0, 0)
+    g.MouseMove(TShiftState{}, 10, 10);  // hot fixed cell (0, 0)
     QImage img(400, 300, QImage::Format_RGB32);
     img.fill(Qt::magenta);
     {
@@ -76,18 +83,21 @@ TEST(GridPaint, DrawsEveryVisibleCellWithItsState) {
     EXPECT_EQ(pixel(img, fixedCell.Right, fixedCell.Top + 5), clBlack);
     // Nothing is left unpainted.
     for (int y = 0; y < 300; y += 7)
-        for (int x = 0; x < 400; x += 7) ASSERT_NE(img.pixelColor(x, y), QColor(Qt::magenta)) << x << "," << y;
+        for (int x = 0; x < 400; x += 7)
+            ASSERT_NE(img.pixelColor(x, y), QColor(Qt::magenta)) << x << "," << y;
 }
 
-TEST(GridPaint, TextAndOnDrawCell) {
+TEST(GridPaint, TextAndOnDrawCell)
+{
     TStringGrid g;
     g.SetClientSize(200, 100);
-    g.SetCells(2, 2, "WWWW");   // (1, 1) is the selected current cell
+    g.SetCells(2, 2, "WWWW");  // (1, 1) is the selected current cell
     int calls = 0;
     TRect seenRect;
     g.OnDrawCell = [&](TObject*, int c, int r, const TRect& rect, TGridDrawState) {
         ++calls;
-        if (c == 2 && r == 2) seenRect = rect;
+        if (c == 2 && r == 2)
+            seenRect = rect;
     };
     QImage img(200, 100, QImage::Format_RGB32);
     {
@@ -100,11 +110,13 @@ TEST(GridPaint, TextAndOnDrawCell) {
     const TRect r = g.CellRect(2, 2);
     int dark = 0;
     for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x) dark += img.pixelColor(x, y).lightness() < 100;
+        for (int x = r.Left; x < r.Right; ++x)
+            dark += img.pixelColor(x, y).lightness() < 100;
     EXPECT_GT(dark, 5);
 }
 
-TEST(GridPaint, NoGridLinesWhenTheWidthIsZero) {
+TEST(GridPaint, NoGridLinesWhenTheWidthIsZero)
+{
     TStringGrid g;
     g.SetClientSize(200, 100);
     g.SetGridLineWidth(0);
@@ -118,7 +130,8 @@ TEST(GridPaint, NoGridLinesWhenTheWidthIsZero) {
     EXPECT_EQ(pixel(img, a.Right, a.Top + 3), ColorToRGB(clWindow));
 }
 
-TEST(GridPaint, CanvasOutsidePaintMeasuresWithTheGridFont) {
+TEST(GridPaint, CanvasOutsidePaintMeasuresWithTheGridFont)
+{
     TStringGrid g;
     g.Font().SetHeight(-20);
     EXPECT_FALSE(g.Painting());
@@ -127,8 +140,10 @@ TEST(GridPaint, CanvasOutsidePaintMeasuresWithTheGridFont) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -15,12 +15,15 @@ struct TTag : TObject {
 };
 
 // Fills every cell of the counts with "c,r".
-void fill(TStringGrid& g) {
+void fill(TStringGrid& g)
+{
     for (int r = 0; r < g.RowCount(); ++r)
-        for (int c = 0; c < g.ColCount(); ++c) g.SetCells(c, r, QString("%1,%2").arg(c).arg(r));
+        for (int c = 0; c < g.ColCount(); ++c)
+            g.SetCells(c, r, QString("%1,%2").arg(c).arg(r));
 }
 
-TEST(GridStore, CellsAndObjectsReadBackAndUnstoredCellsAreEmpty) {
+TEST(GridStore, CellsAndObjectsReadBackAndUnstoredCellsAreEmpty)
+{
     TStringGrid g;
     TTag a(1);
     g.SetCells(2, 3, "x");
@@ -40,7 +43,8 @@ TEST(GridStore, CellsAndObjectsReadBackAndUnstoredCellsAreEmpty) {
     EXPECT_LE(g.StoredColCount(), 3);
 }
 
-TEST(GridStore, ClearSlotEmptiesWithoutFreeing) {
+TEST(GridStore, ClearSlotEmptiesWithoutFreeing)
+{
     TStringGrid g;
     TTag a(7);
     g.SetCells(1, 1, "t");
@@ -48,26 +52,28 @@ TEST(GridStore, ClearSlotEmptiesWithoutFreeing) {
     g.ClearSlot(1, 1);
     EXPECT_EQ(g.Cells(1, 1), "");
     EXPECT_EQ(g.Objects(1, 1), nullptr);
-    EXPECT_EQ(a.Value, 7);   // still alive: the slot never owned it
+    EXPECT_EQ(a.Value, 7);  // still alive: the slot never owned it
 }
 
-TEST(GridStore, ColumnSlotsSurviveShrinkAndGrow) {
+TEST(GridStore, ColumnSlotsSurviveShrinkAndGrow)
+{
     TStringGrid g;
     g.SetColCount(10);
     TTag a(1);
     g.SetCells(8, 2, "eight");
     g.SetObjects(9, 2, &a);
     g.SetColCount(3);
-    EXPECT_EQ(g.Cells(8, 2), "eight");   // still in the store beyond ColCount
+    EXPECT_EQ(g.Cells(8, 2), "eight");  // still in the store beyond ColCount
     EXPECT_EQ(g.Rows(2).Count(), 10);
-    g.SetCells(5, 2, "hidden");          // real columns beyond the count can be written
+    g.SetCells(5, 2, "hidden");  // real columns beyond the count can be written
     g.SetColCount(10);
     EXPECT_EQ(g.Cells(8, 2), "eight");
     EXPECT_EQ(g.Cells(5, 2), "hidden");
     EXPECT_EQ(g.Objects(9, 2), &a);
 }
 
-TEST(GridStore, RowSlotsSurviveShrinkAndGrow) {
+TEST(GridStore, RowSlotsSurviveShrinkAndGrow)
+{
     TStringGrid g;
     g.SetRowCount(10);
     g.SetCells(1, 8, "r8");
@@ -76,7 +82,8 @@ TEST(GridStore, RowSlotsSurviveShrinkAndGrow) {
     EXPECT_EQ(g.Cells(1, 8), "r8");
 }
 
-TEST(GridStore, RowAndColumnCopies) {
+TEST(GridStore, RowAndColumnCopies)
+{
     TStringGrid g;
     g.SetColCount(4);
     g.SetRowCount(4);
@@ -84,12 +91,12 @@ TEST(GridStore, RowAndColumnCopies) {
     TTag a(1), b(2);
     g.SetObjects(1, 1, &a);
     g.SetObjects(2, 2, &b);
-    g.SetColCount(3);   // column 3 is beyond the count now; copies carry it too
+    g.SetColCount(3);  // column 3 is beyond the count now; copies carry it too
     g.CopyRow(1, 3);
     EXPECT_EQ(g.Cells(0, 3), "0,1");
     EXPECT_EQ(g.Cells(3, 3), "3,1");
     EXPECT_EQ(g.Objects(1, 3), &a);
-    EXPECT_EQ(g.Objects(1, 1), &a);   // the source keeps its slots
+    EXPECT_EQ(g.Objects(1, 1), &a);  // the source keeps its slots
 
     g.CopyCol(2, 0);
     EXPECT_EQ(g.Cells(0, 0), "2,0");
@@ -116,7 +123,8 @@ TEST(GridStore, RowAndColumnCopies) {
     EXPECT_EQ(g.Objects(2, 1), &a);
 }
 
-TEST(GridStore, CopyOfEmptyRowEmptiesTheTarget) {
+TEST(GridStore, CopyOfEmptyRowEmptiesTheTarget)
+{
     TStringGrid g;
     g.SetCells(1, 1, "x");
     g.CopyRow(3, 1);
@@ -126,12 +134,13 @@ TEST(GridStore, CopyOfEmptyRowEmptiesTheTarget) {
 struct TMoveCase {
     bool rows;
     int from, to;
-    std::vector<int> order;   // original index now at position 0..4
+    std::vector<int> order;  // original index now at position 0..4
 };
 
 class GridStoreMove : public ::testing::TestWithParam<TMoveCase> {};
 
-TEST_P(GridStoreMove, MovesDataSizesAndCurrentCell) {
+TEST_P(GridStoreMove, MovesDataSizesAndCurrentCell)
+{
     const TMoveCase& tc = GetParam();
     TStringGrid g;
     g.SetColCount(5);
@@ -142,11 +151,19 @@ TEST_P(GridStoreMove, MovesDataSizesAndCurrentCell) {
         g.SetColWidths(i, 10 + i);
         g.SetRowHeights(i, 10 + i);
     }
-    g.OnColumnMoved = [&](TObject*, int f, int t) { movedFrom = f; movedTo = t; };
-    g.OnRowMoved = [&](TObject*, int f, int t) { movedFrom = f; movedTo = t; };
+    g.OnColumnMoved = [&](TObject*, int f, int t) {
+        movedFrom = f;
+        movedTo = t;
+    };
+    g.OnRowMoved = [&](TObject*, int f, int t) {
+        movedFrom = f;
+        movedTo = t;
+    };
     g.FocusCell(tc.from, tc.from, true);
-    if (tc.rows) g.MoveRow(tc.from, tc.to);
-    else g.MoveColumn(tc.from, tc.to);
+    if (tc.rows)
+        g.MoveRow(tc.from, tc.to);
+    else
+        g.MoveColumn(tc.from, tc.to);
     EXPECT_EQ(movedFrom, tc.from);
     EXPECT_EQ(movedTo, tc.to);
     for (int pos = 0; pos < 5; ++pos) {
@@ -169,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridStoreMove,
                                            TMoveCase{false, 1, 4, {0, 2, 3, 4, 1}},
                                            TMoveCase{false, 3, 1, {0, 3, 1, 2, 4}}));
 
-TEST(GridStore, InsertAndDeleteRowsShiftDataAndSizes) {
+TEST(GridStore, InsertAndDeleteRowsShiftDataAndSizes)
+{
     TStringGrid g;
     g.SetRowCount(5);
     fill(g);
@@ -181,7 +199,7 @@ TEST(GridStore, InsertAndDeleteRowsShiftDataAndSizes) {
     EXPECT_EQ(g.Cells(0, 2), "");
     EXPECT_EQ(g.Cells(0, 3), "0,1");
     EXPECT_EQ(g.RowHeights(5), 40);
-    g.DeleteRow(3, 2);   // former rows 1 and 2
+    g.DeleteRow(3, 2);  // former rows 1 and 2
     EXPECT_EQ(g.RowCount(), 5);
     EXPECT_EQ(g.Cells(0, 3), "0,3");
     EXPECT_EQ(g.RowHeights(3), 40);
@@ -192,7 +210,8 @@ TEST(GridStore, InsertAndDeleteRowsShiftDataAndSizes) {
 
 // Rows deleted, inserted, copied and cleared many at a time, across the storage
 // blocks of the rows, against a plain model of the rows' texts.
-TEST(GridStore, RowsFreedAndStoredAgainKeepTheirTexts) {
+TEST(GridStore, RowsFreedAndStoredAgainKeepTheirTexts)
+{
     TStringGrid g;
     g.SetColCount(3);
     g.SetRowCount(700);
@@ -201,7 +220,8 @@ TEST(GridStore, RowsFreedAndStoredAgainKeepTheirTexts) {
         model[size_t(r)].clear();
         for (int c = 0; c < 3; ++c) {
             // Short texts kept in place and long ones on the heap.
-            const QString text = tag + QString::number(r * 3 + c) + (c == 2 ? QString(20, u'+') : QString());
+            const QString text =
+                tag + QString::number(r * 3 + c) + (c == 2 ? QString(20, u'+') : QString());
             g.SetCells(c, r, text);
             model[size_t(r)].append(text);
         }
@@ -212,44 +232,52 @@ TEST(GridStore, RowsFreedAndStoredAgainKeepTheirTexts) {
             for (int c = 0; c < 3; ++c)
                 ASSERT_EQ(g.Cells(c, r), model[size_t(r)].value(c)) << step << " " << c << "," << r;
     };
-    for (int r = 0; r < 700; ++r) write(r, "a");
+    for (int r = 0; r < 700; ++r)
+        write(r, "a");
     check("filled");
     g.DeleteRow(50, 400);
     model.erase(model.begin() + 50, model.begin() + 450);
     check("deleted");
     g.InsertRow(10, 300);
     model.insert(model.begin() + 10, 300, QStringList());
-    for (int r = 10; r < 310; r += 2) write(r, "b");
+    for (int r = 10; r < 310; r += 2)
+        write(r, "b");
     check("inserted");
     for (int r = 0; r < 100; ++r) {
         g.CopyRow(r + 400, r);
         model[size_t(r)] = model[size_t(r) + 400];
     }
-    g.CopyRow(11, 12);   // an empty row copied over a stored one
+    g.CopyRow(11, 12);  // an empty row copied over a stored one
     model[12] = model[11];
     check("copied");
     g.ClearStore();
-    for (QStringList& row : model) row.clear();
+    for (QStringList& row : model)
+        row.clear();
     check("cleared");
-    for (int r = 0; r < 600; ++r) write(r, "c");
+    for (int r = 0; r < 600; ++r)
+        write(r, "c");
     check("stored again");
 }
 
 // A store of more rows than the first sixty storage blocks hold (the blocks grow
 // to a fixed size; the count of blocks keeps growing).
-TEST(GridStore, MillionRowStoresKeepEveryRow) {
+TEST(GridStore, MillionRowStoresKeepEveryRow)
+{
     TStringGrid g;
     g.SetColCount(1);
     const int rows = 1000000;
     g.SetRowCount(rows);
-    for (int r = 0; r < rows; ++r) g.SetCells(0, r, QString::number(r));
-    for (int r = 0; r < rows; r += 997) ASSERT_EQ(g.Cells(0, r), QString::number(r)) << r;
+    for (int r = 0; r < rows; ++r)
+        g.SetCells(0, r, QString::number(r));
+    for (int r = 0; r < rows; r += 997)
+        ASSERT_EQ(g.Cells(0, r), QString::number(r)) << r;
     ASSERT_EQ(g.Cells(0, rows - 1), QString::number(rows - 1));
     g.DeleteRow(0, rows / 2);
     EXPECT_EQ(g.Cells(0, 0), QString::number(rows / 2));
 }
 
-TEST(GridStore, InsertAndDeleteColumns) {
+TEST(GridStore, InsertAndDeleteColumns)
+{
     TStringGrid g;
     fill(g);
     g.InsertColumn(0);
@@ -260,7 +288,8 @@ TEST(GridStore, InsertAndDeleteColumns) {
     EXPECT_EQ(g.Cells(0, 2), "1,2");
 }
 
-TEST(GridStore, DeletingEveryRowLeavesOneEmptyRow) {
+TEST(GridStore, DeletingEveryRowLeavesOneEmptyRow)
+{
     TStringGrid g;
     fill(g);
     g.DeleteRow(0, 100);
@@ -269,7 +298,8 @@ TEST(GridStore, DeletingEveryRowLeavesOneEmptyRow) {
     EXPECT_EQ(g.Cells(0, 0), "");
 }
 
-TEST(GridStore, ForEachObjectVisitsAndCanReplace) {
+TEST(GridStore, ForEachObjectVisitsAndCanReplace)
+{
     TStringGrid g;
     TTag a(1), b(2);
     g.SetObjects(1, 1, &a);
@@ -284,7 +314,8 @@ TEST(GridStore, ForEachObjectVisitsAndCanReplace) {
     EXPECT_EQ(g.Objects(3, 4), nullptr);
 }
 
-TEST(GridStore, SizesSurviveCountChangesAndDefaultResets) {
+TEST(GridStore, SizesSurviveCountChangesAndDefaultResets)
+{
     TStringGrid g;
     g.SetColWidths(4, 99);
     g.SetColCount(2);
@@ -299,22 +330,24 @@ TEST(GridStore, SizesSurviveCountChangesAndDefaultResets) {
 // Texts around the in-place limit of 11 UTF-16 code units, surrogate pairs and embedded
 // NULs: every form reads back the same through Cells, CellView, Rows and Cols, survives
 // overwriting with a text of the other form, and copies stay independent of their source.
-TEST(GridStore, TextsOfEveryLengthReadBackAndCopiesAreIndependent) {
+TEST(GridStore, TextsOfEveryLengthReadBackAndCopiesAreIndependent)
+{
     const QString pair = QString::fromUcs4(U"\U0001F600");
     const QStringList texts{"",
                             "7",
                             "123.45",
                             "-7.125",
-                            "12345678901",            // 11: the longest kept in place
-                            "123456789012",           // 12: the shortest kept apart
+                            "12345678901",   // 11: the longest kept in place
+                            "123456789012",  // 12: the shortest kept apart
                             QString(200, QChar('w')),
-                            pair.repeated(5) + "x",   // 11 code units
-                            pair.repeated(6),         // 12 code units
+                            pair.repeated(5) + "x",  // 11 code units
+                            pair.repeated(6),        // 12 code units
                             QString::fromUtf16(u"a\0b", 3)};
     TStringGrid g;
     g.SetColCount(int(texts.size()));
     g.SetRowCount(4);
-    for (int c = 0; c < int(texts.size()); ++c) g.SetCells(c, 1, texts[c]);
+    for (int c = 0; c < int(texts.size()); ++c)
+        g.SetCells(c, 1, texts[c]);
     for (int c = 0; c < int(texts.size()); ++c) {
         EXPECT_EQ(g.Cells(c, 1), texts[c]) << c;
         EXPECT_EQ(g.CellView(c, 1), texts[c]) << c;
@@ -322,16 +355,20 @@ TEST(GridStore, TextsOfEveryLengthReadBackAndCopiesAreIndependent) {
         EXPECT_EQ(g.Cols(c).Strings[1], texts[c]) << c;
     }
     // Overwrite each cell with the text of the other form, then back.
-    for (int c = 0; c < int(texts.size()); ++c) g.SetCells(c, 1, texts[int(texts.size()) - 1 - c]);
+    for (int c = 0; c < int(texts.size()); ++c)
+        g.SetCells(c, 1, texts[int(texts.size()) - 1 - c]);
     for (int c = 0; c < int(texts.size()); ++c)
         EXPECT_EQ(g.Cells(c, 1), texts[int(texts.size()) - 1 - c]) << c;
-    for (int c = 0; c < int(texts.size()); ++c) g.SetCells(c, 1, texts[c]);
+    for (int c = 0; c < int(texts.size()); ++c)
+        g.SetCells(c, 1, texts[c]);
 
     g.CopyRow(1, 2);
     g.CopyCol(6, 0);
-    for (int c = 0; c < int(texts.size()); ++c) g.SetCells(c, 1, "changed source");
-    for (int c = 1; c < int(texts.size()); ++c) EXPECT_EQ(g.Cells(c, 2), texts[c]) << c;
-    EXPECT_EQ(g.Cells(0, 2), texts[6]);   // CopyCol reached the copied row too
+    for (int c = 0; c < int(texts.size()); ++c)
+        g.SetCells(c, 1, "changed source");
+    for (int c = 1; c < int(texts.size()); ++c)
+        EXPECT_EQ(g.Cells(c, 2), texts[c]) << c;
+    EXPECT_EQ(g.Cells(0, 2), texts[6]);  // CopyCol reached the copied row too
     // An empty text and an unstored cell read the same.
     g.SetCells(3, 2, "");
     EXPECT_TRUE(g.Cells(3, 2).isEmpty());
@@ -342,7 +379,8 @@ TEST(GridStore, TextsOfEveryLengthReadBackAndCopiesAreIndependent) {
 
 // Objects sit in a per-row array beside the texts: column operations keep both in step,
 // and rows that never held an object read null everywhere.
-TEST(GridStore, ObjectsFollowTheirTextsThroughColumnOperations) {
+TEST(GridStore, ObjectsFollowTheirTextsThroughColumnOperations)
+{
     TStringGrid g;
     g.SetColCount(6);
     g.SetRowCount(3);
@@ -392,7 +430,8 @@ public:
     using TStringGrid::SetHiddenColAllowance;
 };
 
-TEST(GridStore, WritesReachEveryRealColumnAndNoFurther) {
+TEST(GridStore, WritesReachEveryRealColumnAndNoFurther)
+{
     THiddenColsGrid g;
     g.SetColCount(3);
     g.Hidden = 5000;
@@ -421,7 +460,8 @@ TEST(GridStore, WritesReachEveryRealColumnAndNoFurther) {
 
 // The store's change count: every change adds to it, reads and writes that change
 // nothing do not, and a one-cell write names its cell.
-TEST(GridStore, ChangeCountFollowsEveryChange) {
+TEST(GridStore, ChangeCountFollowsEveryChange)
+{
     TStringGrid g;
     g.SetColCount(4);
     g.SetRowCount(6);
@@ -430,7 +470,7 @@ TEST(GridStore, ChangeCountFollowsEveryChange) {
     const struct {
         const char* what;
         std::function<void()> change;
-        int col, row;   // the cell a one-cell write names, or -1
+        int col, row;  // the cell a one-cell write names, or -1
     } cases[] = {
         {"SetCells", [&] { g.SetCells(1, 2, "x"); }, 1, 2},
         {"SetCellsFromView", [&] { g.SetCellsFromView(2, 3, u"y"); }, 2, 3},
@@ -456,7 +496,8 @@ TEST(GridStore, ChangeCountFollowsEveryChange) {
         const TStringGrid::TCellWrite w = g.LastCellWrite();
         TStringGrid::TCellWrite since;
         EXPECT_EQ(g.ChangesSince(before, since),
-                  c.col >= 0 ? TStringGrid::TStoreChange::OneCell : TStringGrid::TStoreChange::More) << c.what;
+                  c.col >= 0 ? TStringGrid::TStoreChange::OneCell : TStringGrid::TStoreChange::More)
+            << c.what;
         if (c.col >= 0) {
             EXPECT_EQ(g.StoreEpoch(), before + 1) << c.what;
             EXPECT_EQ(w.Epoch, g.StoreEpoch()) << c.what;

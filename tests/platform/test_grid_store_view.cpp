@@ -15,7 +15,8 @@ struct TWrite {
 };
 
 // Every slot the store holds, with its extent.
-std::vector<QString> Snapshot(const TStringGrid& g) {
+std::vector<QString> Snapshot(const TStringGrid& g)
+{
     std::vector<QString> out;
     out.push_back(QString("%1x%2").arg(g.StoredColCount()).arg(g.StoredRowCount()));
     for (int r = 0; r < g.StoredRowCount() + 1; ++r)
@@ -27,16 +28,29 @@ std::vector<QString> Snapshot(const TStringGrid& g) {
     return out;
 }
 
-TEST(GridStoreView, WritesFromViewsMatchSetCells) {
+TEST(GridStoreView, WritesFromViewsMatchSetCells)
+{
     const QString longText = QString(40, u'w');
     // Short and long texts, overwrites between the two forms, empty texts onto stored
     // and unstored slots, and writes the store must ignore.
     const std::vector<TWrite> writes = {
-        {0, 0, "a"},        {1, 0, "bb"},      {3, 0, longText},   {3, 0, "short"},
-        {3, 0, longText},   {3, 0, longText + "x"}, {2, 1, ""},    {5, 2, "eleven char"},
-        {5, 2, "twelve chars"}, {5, 2, ""},    {0, 0, ""},         {-1, 0, "neg"},
-        {0, -1, "neg"},     {0, 9, "past rows"}, {2000, 1, "past columns"},
-        {7, 3, QString::fromUtf16(u"\u00e9\u4e2d")}, {1, 0, "bb"},
+        {0, 0, "a"},
+        {1, 0, "bb"},
+        {3, 0, longText},
+        {3, 0, "short"},
+        {3, 0, longText},
+        {3, 0, longText + "x"},
+        {2, 1, ""},
+        {5, 2, "eleven char"},
+        {5, 2, "twelve chars"},
+        {5, 2, ""},
+        {0, 0, ""},
+        {-1, 0, "neg"},
+        {0, -1, "neg"},
+        {0, 9, "past rows"},
+        {2000, 1, "past columns"},
+        {7, 3, QString::fromUtf16(u"\u00e9\u4e2d")},
+        {1, 0, "bb"},
     };
     for (int hint : {0, 3, 8, 64}) {
         TStringGrid byString;
@@ -56,7 +70,8 @@ TEST(GridStoreView, WritesFromViewsMatchSetCells) {
     }
 }
 
-TEST(GridStoreView, RowsFilledColumnByColumnMatchSetCells) {
+TEST(GridStoreView, RowsFilledColumnByColumnMatchSetCells)
+{
     // Rows written left to right as a loader does: narrower, as wide as and wider than
     // the widest row so far and than the reserved room, empty texts at the row's end and
     // in between, rows holding an object, long and non-ASCII texts, and columns past the
@@ -65,12 +80,12 @@ TEST(GridStoreView, RowsFilledColumnByColumnMatchSetCells) {
     TObject obj;
     struct TRow {
         int Width;
-        int EmptyAt;    // column written with an empty text (-1: none)
-        int ObjectAt;   // column given an object before the row is written (-1: none)
+        int EmptyAt;   // column written with an empty text (-1: none)
+        int ObjectAt;  // column given an object before the row is written (-1: none)
     };
     const std::vector<TRow> rows = {
-        {3, -1, -1}, {3, 2, -1}, {5, -1, -1}, {5, 0, -1}, {2, -1, -1}, {6, 5, -1},
-        {4, -1, 1},  {7, 3, 0},  {1, -1, -1}, {8, -1, -1}, {8, 7, -1}, {12, -1, -1},
+        {3, -1, -1}, {3, 2, -1}, {5, -1, -1}, {5, 0, -1},  {2, -1, -1}, {6, 5, -1},
+        {4, -1, 1},  {7, 3, 0},  {1, -1, -1}, {8, -1, -1}, {8, 7, -1},  {12, -1, -1},
     };
     struct TLimitedGrid : TStringGrid {
         using TStringGrid::SetHiddenColAllowance;
@@ -91,19 +106,23 @@ TEST(GridStoreView, RowsFilledColumnByColumnMatchSetCells) {
                 byView.SetObjects(row.ObjectAt, r, &obj);
             }
             for (int c = 0; c < row.Width; ++c) {
-                QString text = c == row.EmptyAt ? QString()
-                                                : (c % 3 == 2 ? longText : QString::fromUtf16(u"c\u00e9%1")).arg(c);
+                QString text =
+                    c == row.EmptyAt
+                        ? QString()
+                        : (c % 3 == 2 ? longText : QString::fromUtf16(u"c\u00e9%1")).arg(c);
                 byString.SetCells(c, r, text);
                 byView.SetCellsFromView(c, r, QStringView(text));
                 text.fill(u'?');  // the store holds its own copy
-                ASSERT_EQ(Snapshot(byString), Snapshot(byView)) << "hint " << hint << " at " << c << "," << r;
+                ASSERT_EQ(Snapshot(byString), Snapshot(byView))
+                    << "hint " << hint << " at " << c << "," << r;
                 ASSERT_EQ(byString.Objects(row.ObjectAt, r), byView.Objects(row.ObjectAt, r));
             }
         }
     }
 }
 
-TEST(GridStoreView, HintedRowsGrowLikeOthers) {
+TEST(GridStoreView, HintedRowsGrowLikeOthers)
+{
     // Rows filled column by column, wider and narrower than the hint, then shrunk and
     // grown counts: the hint changes no width.
     TStringGrid plain;
@@ -113,7 +132,8 @@ TEST(GridStoreView, HintedRowsGrowLikeOthers) {
         g->SetColCount(10);
         g->SetRowCount(5);
         for (int r = 0; r < 5; ++r)
-            for (int c = 0; c < 2 + 2 * r; ++c) g->SetCellsFromView(c, r, u"v");
+            for (int c = 0; c < 2 + 2 * r; ++c)
+                g->SetCellsFromView(c, r, u"v");
         g->SetColCount(3);
         g->SetColCount(10);
         g->SetCells(9, 4, "end");
@@ -122,7 +142,8 @@ TEST(GridStoreView, HintedRowsGrowLikeOthers) {
     EXPECT_EQ(hinted.StoredColCount(), 10);
 }
 
-TEST(GridStoreView, ViewWithObjectMatchesTheSeparateReads) {
+TEST(GridStoreView, ViewWithObjectMatchesTheSeparateReads)
+{
     TStringGrid g;
     g.SetColCount(4);
     g.SetRowCount(4);

@@ -44,7 +44,8 @@ struct TArg {
     TArg(const QString& v) : kind(S), s(v) {}
     TArg(const char* v) : kind(C), c(v) {}
     TArg(QChar v) : kind(Ch), ch(v) {}
-    TVarRec Rec() const {
+    TVarRec Rec() const
+    {
         switch (kind) {
         case I: return TVarRec(static_cast<int>(i));
         case L: return TVarRec(i);
@@ -57,9 +58,11 @@ struct TArg {
     }
 };
 
-QString RunFormat(const QString& fmt, const std::vector<TArg>& args) {
+QString RunFormat(const QString& fmt, const std::vector<TArg>& args)
+{
     std::vector<TVarRec> recs;
-    for (const TArg& a : args) recs.push_back(a.Rec());
+    for (const TArg& a : args)
+        recs.push_back(a.Rec());
     return Format(fmt, recs.data(), static_cast<int>(recs.size()), FormatSettings());
 }
 
@@ -69,7 +72,8 @@ struct TFormatCase {
     const char* expected;
 };
 
-TEST_F(SysUtilsTest, FormatConversions) {
+TEST_F(SysUtilsTest, FormatConversions)
+{
     const std::vector<TFormatCase> cases = {
         // integers
         {"%d", {42}, "42"},
@@ -180,9 +184,11 @@ TEST_F(SysUtilsTest, FormatConversions) {
     }
 }
 
-TEST_F(SysUtilsTest, FormatInitializerListAndPointer) {
+TEST_F(SysUtilsTest, FormatInitializerListAndPointer)
+{
     const QString s = QStringLiteral("x");
-    EXPECT_EQ(Format(QStringLiteral("%s=%d (%.1f) %s"), {s, 3, 2.25, "ok"}), QStringLiteral("x=3 (2.3) ok"));
+    EXPECT_EQ(Format(QStringLiteral("%s=%d (%.1f) %s"), {s, 3, 2.25, "ok"}),
+              QStringLiteral("x=3 (2.3) ok"));
     EXPECT_EQ(Format(QStringLiteral("%p"), {reinterpret_cast<const void*>(0x1234)}),
               QStringLiteral("0000000000001234"));
     const std::int64_t big = 5000000000LL;
@@ -191,41 +197,44 @@ TEST_F(SysUtilsTest, FormatInitializerListAndPointer) {
               QStringLiteral("5000000000 18446744073709551615 FFFFFFFFFFFFFFFF"));
 }
 
-TEST_F(SysUtilsTest, FormatFollowsSeparators) {
+TEST_F(SysUtilsTest, FormatFollowsSeparators)
+{
     FormatSettings().DecimalSeparator = u',';
     FormatSettings().ThousandSeparator = u'.';
     FormatSettings().CurrencyString = QStringLiteral("EUR");
     FormatSettings().CurrencyFormat = 3;
     FormatSettings().NegCurrFormat = 8;
     EXPECT_EQ(Format(QStringLiteral("%n"), {1234.5}), QStringLiteral("1.234,50"));
-    EXPECT_EQ(Format(QStringLiteral("%g|%.1f|%.2e"), {0.5, 2.25, 1.5}), QStringLiteral("0,5|2,3|1,5E+000"));
-    EXPECT_EQ(Format(QStringLiteral("%m|%m"), {1234.5, -2.0}), QStringLiteral("1.234,50 EUR|-2,00 EUR"));
+    EXPECT_EQ(Format(QStringLiteral("%g|%.1f|%.2e"), {0.5, 2.25, 1.5}),
+              QStringLiteral("0,5|2,3|1,5E+000"));
+    EXPECT_EQ(Format(QStringLiteral("%m|%m"), {1234.5, -2.0}),
+              QStringLiteral("1.234,50 EUR|-2,00 EUR"));
     EXPECT_EQ(FloatToStr(1.5), QStringLiteral("1,5"));
 }
 
-TEST_F(SysUtilsTest, FormatRejectsBadFormatsAndArguments) {
+TEST_F(SysUtilsTest, FormatRejectsBadFormatsAndArguments)
+{
     struct TBad {
         const char* fmt;
         std::vector<TArg> args;
     };
     const std::vector<TBad> bad = {
-        {"%d", {1.5}},          {"%f", {"x"}},           {"%f", {1}},
-        {"%s", {1}},            {"%d", {}},              {"%d %d", {1}},
-        {"%x", {1.0}},          {"%", {1}},              {"abc %", {}},
-        {"%5", {1}},            {"%.2", {1.0}},          {"%q", {1}},
-        {"%*d", {1.5, 2}},      {"%1:d", {1}},           {"%999999999d", {1}},
-        {"%.*f", {}},           {"%.*f", {2}},           {"%p", {1}},
-        {"%d", {QChar(u'a')}},  {"%e", {QStringLiteral("1")}}, {"%m", {5}},
-        {"%u", {2.0}},          {"%-d", {}},             {"%0:", {1}},
+        {"%d", {1.5}},     {"%f", {"x"}},  {"%f", {1}},           {"%s", {1}},
+        {"%d", {}},        {"%d %d", {1}}, {"%x", {1.0}},         {"%", {1}},
+        {"abc %", {}},     {"%5", {1}},    {"%.2", {1.0}},        {"%q", {1}},
+        {"%*d", {1.5, 2}}, {"%1:d", {1}},  {"%999999999d", {1}},  {"%.*f", {}},
+        {"%.*f", {2}},     {"%p", {1}},    {"%d", {QChar(u'a')}}, {"%e", {QStringLiteral("1")}},
+        {"%m", {5}},       {"%u", {2.0}},  {"%-d", {}},           {"%0:", {1}},
     };
     for (const TBad& b : bad) {
         SCOPED_TRACE(b.fmt);
         EXPECT_THROW(RunFormat(QString::fromUtf8(b.fmt), b.args), EConvertError);
         std::vector<TVarRec> recs;
-        for (const TArg& a : b.args) recs.push_back(a.Rec());
+        for (const TArg& a : b.args)
+            recs.push_back(a.Rec());
         QString out;
-        EXPECT_FALSE(TryFormat(out, QString::fromUtf8(b.fmt), recs.data(), static_cast<int>(recs.size()),
-                               FormatSettings()));
+        EXPECT_FALSE(TryFormat(out, QString::fromUtf8(b.fmt), recs.data(),
+                               static_cast<int>(recs.size()), FormatSettings()));
     }
     try {
         Format(QStringLiteral("%d"), {});
@@ -241,7 +250,8 @@ TEST_F(SysUtilsTest, FormatRejectsBadFormatsAndArguments) {
     }
 }
 
-TEST_F(SysUtilsTest, TryFormatReusesOutput) {
+TEST_F(SysUtilsTest, TryFormatReusesOutput)
+{
     QString out = QStringLiteral("old text that is longer");
     ASSERT_TRUE(TryFormat(out, QStringLiteral("%.2f"), {2.5}));
     EXPECT_EQ(out, QStringLiteral("2.50"));
@@ -249,7 +259,8 @@ TEST_F(SysUtilsTest, TryFormatReusesOutput) {
 
 // Away from exact ties the fixed and scientific conversions must agree with
 // the C library, which prints exact decimal expansions.
-TEST_F(SysUtilsTest, FormatMatchesExactExpansion) {
+TEST_F(SysUtilsTest, FormatMatchesExactExpansion)
+{
     std::mt19937_64 rng(12345);
     std::uniform_real_distribution<double> mant(1.0, 10.0);
     std::uniform_int_distribution<int> ex(-30, 30);
@@ -262,15 +273,19 @@ TEST_F(SysUtilsTest, FormatMatchesExactExpansion) {
         std::snprintf(exact, sizeof exact, "%.800e", std::fabs(v));
         std::string digits;
         for (const char* p = exact; *p && *p != 'e'; ++p)
-            if (*p != '.') digits.push_back(*p);
-        if (sig < 0 || sig >= static_cast<int>(digits.size()) || digits[sig] != '5') return false;
+            if (*p != '.')
+                digits.push_back(*p);
+        if (sig < 0 || sig >= static_cast<int>(digits.size()) || digits[sig] != '5')
+            return false;
         return digits.find_first_not_of('0', sig + 1) == std::string::npos;
     };
     int ties = 0;
     for (int k = 0; k < 4000; ++k) {
         double v = mant(rng) * std::pow(10.0, ex(rng)) * ((k & 1) ? -1 : 1);
-        if (k % 5 == 0) v = std::round(v * 8) / 8;  // many exact ties
-        if (v == 0) continue;
+        if (k % 5 == 0)
+            v = std::round(v * 8) / 8;  // many exact ties
+        if (v == 0)
+            continue;
         const int dec = k % 7;
         const int e10 = v == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(v))));
         if (isTie(v, e10 + 1 + dec) || isTie(v, e10 + dec) || isTie(v, e10 + 2 + dec) ||
@@ -280,7 +295,8 @@ TEST_F(SysUtilsTest, FormatMatchesExactExpansion) {
         }
         std::snprintf(buf, sizeof buf, "%.*f", dec, v);
         QString expected = QString::fromLatin1(buf);
-        if (expected.startsWith(u'-') && expected.mid(1).count(u'0') + (dec ? 1 : 0) == expected.size() - 1)
+        if (expected.startsWith(u'-') &&
+            expected.mid(1).count(u'0') + (dec ? 1 : 0) == expected.size() - 1)
             expected = expected.mid(1);  // we never show a sign on zero
         ASSERT_EQ(Format(QStringLiteral("%.*f"), {dec, v}), expected) << v;
         const int sig = 1 + k % 17;
@@ -288,18 +304,20 @@ TEST_F(SysUtilsTest, FormatMatchesExactExpansion) {
         const QString c = QString::fromLatin1(buf);
         const QString ours = Format(QStringLiteral("%.*e"), {sig, v});
         ASSERT_EQ(ours.left(ours.indexOf(u'E')), c.left(c.indexOf(u'E'))) << v;
-        ASSERT_EQ(ours.mid(ours.indexOf(u'E') + 1).toInt(), c.mid(c.indexOf(u'E') + 1).toInt()) << v;
+        ASSERT_EQ(ours.mid(ours.indexOf(u'E') + 1).toInt(), c.mid(c.indexOf(u'E') + 1).toInt())
+            << v;
     }
     EXPECT_GT(ties, 0);
 }
 
-TEST_F(SysUtilsTest, FormatTakesOneFloatChecksUserFormats) {
+TEST_F(SysUtilsTest, FormatTakesOneFloatChecksUserFormats)
+{
     const std::vector<std::pair<const char*, bool>> cases = {
-        {"%.2f", true},     {"%g", true},       {"Sum: %8.3n EUR", true}, {"%m", true},
-        {"%e%%", true},     {"%0:f", true},     {"%-10.4F", true},       {"%d", false},
-        {"%s", false},      {"", false},        {"abc", false},          {"%f %f", false},
-        {"%*f", false},     {"%.*f", false},    {"%1:f", false},         {"%", false},
-        {"%q", false},      {"%.2f%", false},   {"%%f", false},          {"%x", false},
+        {"%.2f", true},  {"%g", true},     {"Sum: %8.3n EUR", true}, {"%m", true},
+        {"%e%%", true},  {"%0:f", true},   {"%-10.4F", true},        {"%d", false},
+        {"%s", false},   {"", false},      {"abc", false},           {"%f %f", false},
+        {"%*f", false},  {"%.*f", false},  {"%1:f", false},          {"%", false},
+        {"%q", false},   {"%.2f%", false}, {"%%f", false},           {"%x", false},
         {"%f%d", false},
     };
     for (const auto& [fmt, ok] : cases) {
@@ -312,7 +330,8 @@ TEST_F(SysUtilsTest, FormatTakesOneFloatChecksUserFormats) {
     }
 }
 
-TEST_F(SysUtilsTest, FloatToStrGeneralForm) {
+TEST_F(SysUtilsTest, FloatToStrGeneralForm)
+{
     const std::vector<std::pair<double, const char*>> cases = {
         {0.1, "0.1"},
         {100.0, "100"},
@@ -345,7 +364,8 @@ TEST_F(SysUtilsTest, FloatToStrGeneralForm) {
     }
 }
 
-TEST_F(SysUtilsTest, FloatToStrF) {
+TEST_F(SysUtilsTest, FloatToStrF)
+{
     EXPECT_EQ(FloatToStrF(1234.5678, ffFixed, 15, 2), QStringLiteral("1234.57"));
     EXPECT_EQ(FloatToStrF(1234.5678, ffNumber, 15, 2), QStringLiteral("1,234.57"));
     EXPECT_EQ(FloatToStrF(1234.5, ffExponent, 5, 2), QStringLiteral("1.2345E+03"));
@@ -356,7 +376,8 @@ TEST_F(SysUtilsTest, FloatToStrF) {
     EXPECT_EQ(FloatToStrF(-0.001, ffFixed, 15, 2), QStringLiteral("0.00"));
 }
 
-TEST_F(SysUtilsTest, FormatFloatPatterns) {
+TEST_F(SysUtilsTest, FormatFloatPatterns)
+{
     const std::vector<std::tuple<const char*, double, const char*>> cases = {
         {"0.00", 3.14159, "3.14"},
         {"0.00", 0.125, "0.13"},
@@ -403,7 +424,8 @@ TEST_F(SysUtilsTest, FormatFloatPatterns) {
     EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), 1234.5), QStringLiteral("1.234,50"));
 }
 
-TEST_F(SysUtilsTest, IntegerText) {
+TEST_F(SysUtilsTest, IntegerText)
+{
     EXPECT_EQ(IntToStr(-5), QStringLiteral("-5"));
     EXPECT_EQ(IntToStr(std::int64_t(1) << 40), QStringLiteral("1099511627776"));
     EXPECT_EQ(IntToHex(255, 4), QStringLiteral("00FF"));
@@ -411,12 +433,23 @@ TEST_F(SysUtilsTest, IntegerText) {
     EXPECT_EQ(IntToHex(-1, 4), QStringLiteral("FFFFFFFFFFFFFFFF"));
 }
 
-TEST_F(SysUtilsTest, TryStrToFloat) {
+TEST_F(SysUtilsTest, TryStrToFloat)
+{
     const std::vector<std::pair<const char*, double>> valid = {
-        {"1.5", 1.5},      {" 1.5 ", 1.5},   {"-2", -2},        {"+3.", 3},
-        {".5", 0.5},       {"1e3", 1000},    {"1E-3", 0.001},   {"1.5e+2", 150},
-        {"\t7\r\n", 7},    {"0", 0},         {"-0", 0},         {"1e-400", 0},
-        {"1.7976931348623157e308", 1.7976931348623157e308},      {"4.9e-324", 5e-324},
+        {"1.5", 1.5},
+        {" 1.5 ", 1.5},
+        {"-2", -2},
+        {"+3.", 3},
+        {".5", 0.5},
+        {"1e3", 1000},
+        {"1E-3", 0.001},
+        {"1.5e+2", 150},
+        {"\t7\r\n", 7},
+        {"0", 0},
+        {"-0", 0},
+        {"1e-400", 0},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"4.9e-324", 5e-324},
         {"0.1", 0.1},
     };
     for (const auto& [s, v] : valid) {
@@ -425,9 +458,9 @@ TEST_F(SysUtilsTest, TryStrToFloat) {
         ASSERT_TRUE(TryStrToFloat(QString::fromLatin1(s), out));
         EXPECT_EQ(out, v);
     }
-    const char* invalid[] = {"",     " ",   "abc", "1,5", "1.2.3", "1e",  "1e+",  "--1", "+-1",
-                             "1 2",  "inf", "nan", "0x10", "1,000.5", ".", "-", "e5", "1e400",
-                             "1.8e308", "1.5x", "$1"};
+    const char* invalid[] = {"",    " ",   "abc", "1,5",   "1.2.3",   "1e",   "1e+",
+                             "--1", "+-1", "1 2", "inf",   "nan",     "0x10", "1,000.5",
+                             ".",   "-",   "e5",  "1e400", "1.8e308", "1.5x", "$1"};
     for (const char* s : invalid) {
         SCOPED_TRACE(s);
         double out = -99;
@@ -454,13 +487,25 @@ TEST_F(SysUtilsTest, TryStrToFloat) {
     EXPECT_EQ(StrToFloatDef(QStringLiteral("x"), 7.5), 7.5);
 }
 
-TEST_F(SysUtilsTest, TryStrToInt) {
+TEST_F(SysUtilsTest, TryStrToInt)
+{
     const std::vector<std::pair<const char*, int>> valid = {
-        {"42", 42},          {"  42", 42},       {"-42", -42},       {"+42", 42},
-        {"$FF", 255},        {"0x1A", 26},       {"x10", 16},        {"X10", 16},
-        {"0X10", 16},        {"-$10", -16},      {"$ff", 255},       {"007", 7},
-        {"2147483647", 2147483647},              {"-2147483648", std::numeric_limits<int>::min()},
-        {"$FFFFFFFF", -1},   {"$7FFFFFFF", 2147483647},
+        {"42", 42},
+        {"  42", 42},
+        {"-42", -42},
+        {"+42", 42},
+        {"$FF", 255},
+        {"0x1A", 26},
+        {"x10", 16},
+        {"X10", 16},
+        {"0X10", 16},
+        {"-$10", -16},
+        {"$ff", 255},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<int>::min()},
+        {"$FFFFFFFF", -1},
+        {"$7FFFFFFF", 2147483647},
     };
     for (const auto& [s, v] : valid) {
         SCOPED_TRACE(s);
@@ -468,8 +513,10 @@ TEST_F(SysUtilsTest, TryStrToInt) {
         ASSERT_TRUE(TryStrToInt(QString::fromLatin1(s), out));
         EXPECT_EQ(out, v);
     }
-    const char* invalid[] = {"2147483648", "-2147483649", "$100000000", "", " ", "42 ", "4 2",
-                             "1.5", "$", "0x", "abc", "--1", "$G", "99999999999999999999", "-"};
+    const char* invalid[] = {
+        "2147483648", "-2147483649", "$100000000", "",    " ",   "42 ", "4 2",
+        "1.5",        "$",           "0x",         "abc", "--1", "$G",  "99999999999999999999",
+        "-"};
     for (const char* s : invalid) {
         SCOPED_TRACE(s);
         int out = -99;
@@ -497,13 +544,13 @@ TEST_F(SysUtilsTest, TryStrToInt) {
     EXPECT_EQ(StrToInt64Def(QStringLiteral("12"), 3), 12);
 }
 
-TEST_F(SysUtilsTest, ValFloatReportsErrorPosition) {
+TEST_F(SysUtilsTest, ValFloatReportsErrorPosition)
+{
     const std::vector<std::tuple<const char*, int, double>> cases = {
-        {"1.5", 0, 1.5},   {"  -3.5e2", 0, -350}, {".5", 0, 0.5},  {"5.", 0, 5},
-        {"", 1, 0},        {"abc", 1, 0},         {"-", 2, 0},     {"1e", 3, 0},
-        {"1e+", 4, 0},     {"1.2.3", 4, 0},       {"  x", 3, 0},   {"1 ", 2, 0},
-        {".", 2, 0},       {"12a", 3, 0},         {"1,5", 2, 0},   {"1e999", 1, 0},
-        {"  1e999", 3, 0}, {"1e-999", 0, 0},
+        {"1.5", 0, 1.5}, {"  -3.5e2", 0, -350}, {".5", 0, 0.5},   {"5.", 0, 5},  {"", 1, 0},
+        {"abc", 1, 0},   {"-", 2, 0},           {"1e", 3, 0},     {"1e+", 4, 0}, {"1.2.3", 4, 0},
+        {"  x", 3, 0},   {"1 ", 2, 0},          {".", 2, 0},      {"12a", 3, 0}, {"1,5", 2, 0},
+        {"1e999", 1, 0}, {"  1e999", 3, 0},     {"1e-999", 0, 0},
     };
     for (const auto& [s, pos, v] : cases) {
         SCOPED_TRACE(s);
@@ -513,11 +560,20 @@ TEST_F(SysUtilsTest, ValFloatReportsErrorPosition) {
     }
 }
 
-TEST_F(SysUtilsTest, RoundingHelpers) {
+TEST_F(SysUtilsTest, RoundingHelpers)
+{
     const std::vector<std::pair<double, std::int64_t>> cases = {
-        {0.5, 0},  {1.5, 2},   {2.5, 2},       {-0.5, 0},          {-1.5, -2},
-        {-2.5, -2}, {2.4999, 2}, {2.5000001, 3}, {1e15 + 0.5, 1000000000000000},
-        {4503599627370495.5, 4503599627370496},  {-9223372036854775808.0, std::numeric_limits<std::int64_t>::min()},
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {-0.5, 0},
+        {-1.5, -2},
+        {-2.5, -2},
+        {2.4999, 2},
+        {2.5000001, 3},
+        {1e15 + 0.5, 1000000000000000},
+        {4503599627370495.5, 4503599627370496},
+        {-9223372036854775808.0, std::numeric_limits<std::int64_t>::min()},
         {0.49999999999999994, 0},
     };
     for (const auto& [v, r] : cases) {
@@ -536,15 +592,19 @@ TEST_F(SysUtilsTest, RoundingHelpers) {
     EXPECT_EQ(Int(-1.25), -1.0);
 }
 
-TEST_F(SysUtilsTest, TrimRemovesBlanksAndControls) {
+TEST_F(SysUtilsTest, TrimRemovesBlanksAndControls)
+{
     const std::vector<std::tuple<QString, QString, QString, QString>> cases = {
         // text, Trim, TrimLeft, TrimRight
-        {QStringLiteral("  a b  "), QStringLiteral("a b"), QStringLiteral("a b  "), QStringLiteral("  a b")},
-        {QStringLiteral("\t\r\na\x01"), QStringLiteral("a"), QStringLiteral("a\x01"), QStringLiteral("\t\r\na")},
+        {QStringLiteral("  a b  "), QStringLiteral("a b"), QStringLiteral("a b  "),
+         QStringLiteral("  a b")},
+        {QStringLiteral("\t\r\na\x01"), QStringLiteral("a"), QStringLiteral("a\x01"),
+         QStringLiteral("\t\r\na")},
         {QString(), QString(), QString(), QString()},
         {QStringLiteral("   "), QString(), QString(), QString()},
         {QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a")},
-        {QStringView(u"\u00A0a\u00A0").toString(), QStringView(u"\u00A0a\u00A0").toString(), QStringView(u"\u00A0a\u00A0").toString(), QStringView(u"\u00A0a\u00A0").toString()},
+        {QStringView(u"\u00A0a\u00A0").toString(), QStringView(u"\u00A0a\u00A0").toString(),
+         QStringView(u"\u00A0a\u00A0").toString(), QStringView(u"\u00A0a\u00A0").toString()},
     };
     for (const auto& [s, t, l, r] : cases) {
         EXPECT_EQ(Trim(s), t);
@@ -553,14 +613,20 @@ TEST_F(SysUtilsTest, TrimRemovesBlanksAndControls) {
     }
 }
 
-TEST_F(SysUtilsTest, TextHelpers) {
+TEST_F(SysUtilsTest, TextHelpers)
+{
     EXPECT_EQ(ReplaceAllCI(QStringLiteral("aBcabcX"), QStringLiteral("ABC"), QStringLiteral("x")),
               QStringLiteral("xxX"));
-    EXPECT_EQ(ReplaceAllCI(QStringLiteral("abc"), QString(), QStringLiteral("x")), QStringLiteral("abc"));
-    EXPECT_EQ(UpperCase(QStringView(u"abc\u00E4z").toString()), QStringView(u"ABC\u00E4Z").toString());
-    EXPECT_EQ(LowerCase(QStringView(u"ABC\u00C4Z").toString()), QStringView(u"abc\u00C4z").toString());
-    EXPECT_EQ(AnsiUpperCase(QStringView(u"\u00E4b").toString()), QStringView(u"\u00C4B").toString());
-    EXPECT_EQ(AnsiLowerCase(QStringView(u"\u00C4B").toString()), QStringView(u"\u00E4b").toString());
+    EXPECT_EQ(ReplaceAllCI(QStringLiteral("abc"), QString(), QStringLiteral("x")),
+              QStringLiteral("abc"));
+    EXPECT_EQ(UpperCase(QStringView(u"abc\u00E4z").toString()),
+              QStringView(u"ABC\u00E4Z").toString());
+    EXPECT_EQ(LowerCase(QStringView(u"ABC\u00C4Z").toString()),
+              QStringView(u"abc\u00C4z").toString());
+    EXPECT_EQ(AnsiUpperCase(QStringView(u"\u00E4b").toString()),
+              QStringView(u"\u00C4B").toString());
+    EXPECT_EQ(AnsiLowerCase(QStringView(u"\u00C4B").toString()),
+              QStringView(u"\u00E4b").toString());
     EXPECT_LT(CompareText(u"abc", u"ABD"), 0);
     EXPECT_GT(CompareText(u"abd", u"ABC"), 0);
     EXPECT_LT(CompareText(u"ab", u"ABC"), 0);
@@ -580,16 +646,19 @@ TEST_F(SysUtilsTest, TextHelpers) {
     EXPECT_EQ(Copy(QStringLiteral("hello"), 4, 99), QStringLiteral("lo"));
 }
 
-TEST_F(SysUtilsTest, Exceptions) {
+TEST_F(SysUtilsTest, Exceptions)
+{
     try {
         throw EQelGridError(QStringLiteral("Cell does not contain integer value"));
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Cell does not contain integer value"));
         EXPECT_STREQ(e.what(), "Cell does not contain integer value");
     }
-    EXPECT_EQ(EFOpenError::ForFile(QStringLiteral("a.txt")).Message(), QStringLiteral("Cannot open file \"a.txt\""));
-    EXPECT_EQ(EFCreateError::ForFile(QStringLiteral("b"), QStringLiteral("Access denied")).Message(),
-              QStringLiteral("Cannot create file \"b\". Access denied"));
+    EXPECT_EQ(EFOpenError::ForFile(QStringLiteral("a.txt")).Message(),
+              QStringLiteral("Cannot open file \"a.txt\""));
+    EXPECT_EQ(
+        EFCreateError::ForFile(QStringLiteral("b"), QStringLiteral("Access denied")).Message(),
+        QStringLiteral("Cannot create file \"b\". Access denied"));
     EInOutError io(QStringLiteral("I/O error 5"), 5);
     EXPECT_EQ(io.ErrorCode, 5);
     EXPECT_THROW(throw EReadError(), EStreamError);
@@ -604,14 +673,31 @@ TEST_F(SysUtilsTest, Exceptions) {
 // The integer and shortest-digits shortcuts of the rounding must give the
 // same digits as the general path for every value, ties and digit-count
 // boundaries above all.
-TEST(FloatDigitsTest, ShortcutsAgreeWithGeneralRounding) {
+TEST(FloatDigitsTest, ShortcutsAgreeWithGeneralRounding)
+{
     using zelk_float::TDecDigits;
     std::mt19937_64 rng(2024);
-    std::vector<double> values = {0.5, 1.5, 2.5, 0.125, 0.375, 1e15, 1e16, 1e19, 1.8446744073709552e19,
-                                  999999999999999.5, 99999999999999.5, 0.0049999999999999999,
-                                  0.005, 0.015, 1.005, 2.675, std::numeric_limits<double>::min(),
+    std::vector<double> values = {0.5,
+                                  1.5,
+                                  2.5,
+                                  0.125,
+                                  0.375,
+                                  1e15,
+                                  1e16,
+                                  1e19,
+                                  1.8446744073709552e19,
+                                  999999999999999.5,
+                                  99999999999999.5,
+                                  0.0049999999999999999,
+                                  0.005,
+                                  0.015,
+                                  1.005,
+                                  2.675,
+                                  std::numeric_limits<double>::min(),
                                   std::numeric_limits<double>::denorm_min(),
-                                  std::numeric_limits<double>::max(), 9007199254740993.0, 4503599627370495.5};
+                                  std::numeric_limits<double>::max(),
+                                  9007199254740993.0,
+                                  4503599627370495.5};
     for (int p = -25; p <= 25; ++p) {
         const double t = std::pow(10.0, p);
         values.push_back(t);
@@ -628,13 +714,15 @@ TEST(FloatDigitsTest, ShortcutsAgreeWithGeneralRounding) {
         double v;
         std::uint64_t b = bits(rng);
         std::memcpy(&v, &b, sizeof v);
-        if (std::isfinite(v)) values.push_back(v);
+        if (std::isfinite(v))
+            values.push_back(v);
         values.push_back(std::ldexp(small(rng), -shift(rng)));  // dyadic: exact ties are common
         values.push_back(unit(rng) / 7);
         values.push_back(std::round(unit(rng)) / 100);
     }
     auto same = [](const TDecDigits& a, const TDecDigits& b) {
-        return a.n == b.n && a.pointPos == b.pointPos && std::memcmp(a.d, b.d, static_cast<size_t>(a.n)) == 0;
+        return a.n == b.n && a.pointPos == b.pointPos &&
+               std::memcmp(a.d, b.d, static_cast<size_t>(a.n)) == 0;
     };
     auto text = [](const TDecDigits& r) {
         return std::string(r.d, static_cast<size_t>(r.n)) + " e" + std::to_string(r.pointPos);
@@ -644,40 +732,65 @@ TEST(FloatDigitsTest, ShortcutsAgreeWithGeneralRounding) {
         for (int n : {0, 1, 2, 3, 5, 8, 12, 15, 17, 19, 20, 25}) {
             zelk_float::RoundDecimals(v, n, fast);
             zelk_float::RoundDecimalsGeneral(v, n, general);
-            ASSERT_TRUE(same(fast, general)) << v << " decimals " << n << ": " << text(fast) << " vs " << text(general);
+            ASSERT_TRUE(same(fast, general))
+                << v << " decimals " << n << ": " << text(fast) << " vs " << text(general);
         }
         for (int sig : {1, 2, 3, 6, 10, 14, 15, 16, 17, 18, 19, 20}) {
             zelk_float::RoundSignificant(v, sig, fast);
             zelk_float::RoundSignificantGeneral(v, sig, general);
-            ASSERT_TRUE(same(fast, general)) << v << " sig " << sig << ": " << text(fast) << " vs " << text(general);
+            ASSERT_TRUE(same(fast, general))
+                << v << " sig " << sig << ": " << text(fast) << " vs " << text(general);
         }
     }
 }
 
 // The one-pass reader of short numbers must agree with the general reader
 // (ValFloat keeps it) and with the C library on valid and invalid texts.
-TEST_F(SysUtilsTest, TryStrToFloatShortcutAgreesWithGeneralReader) {
+TEST_F(SysUtilsTest, TryStrToFloatShortcutAgreesWithGeneralReader)
+{
     std::mt19937_64 rng(99);
     std::uniform_int_distribution<int> len(0, 22), digit(0, 9), pick(0, 15), expo(-40, 40);
-    const char* fixed[] = {"0", "-0", "+0.0", "9007199254740993", "9007199254740992", "1e22", "1e23",
-                           "123456789012345678", "1234567890123456789", "12345678901234567890",
-                           "0.000000000000000000000001", "5.", ".5", ".", "-", "1e", "1e+", "4.35",
-                           "0.1e-22", "1e-23", "00000000000000000000000012", "2.2250738585072014e-308"};
+    const char* fixed[] = {"0",
+                           "-0",
+                           "+0.0",
+                           "9007199254740993",
+                           "9007199254740992",
+                           "1e22",
+                           "1e23",
+                           "123456789012345678",
+                           "1234567890123456789",
+                           "12345678901234567890",
+                           "0.000000000000000000000001",
+                           "5.",
+                           ".5",
+                           ".",
+                           "-",
+                           "1e",
+                           "1e+",
+                           "4.35",
+                           "0.1e-22",
+                           "1e-23",
+                           "00000000000000000000000012",
+                           "2.2250738585072014e-308"};
     std::vector<std::string> texts(std::begin(fixed), std::end(fixed));
     for (int k = 0; k < 20000; ++k) {
         std::string t;
-        if (pick(rng) < 4) t += pick(rng) < 8 ? '-' : '+';
+        if (pick(rng) < 4)
+            t += pick(rng) < 8 ? '-' : '+';
         const int a = len(rng), b = pick(rng) < 10 ? len(rng) : -1;
-        for (int j = 0; j < a; ++j) t += static_cast<char>('0' + digit(rng));
+        for (int j = 0; j < a; ++j)
+            t += static_cast<char>('0' + digit(rng));
         if (b >= 0) {
             t += '.';
-            for (int j = 0; j < b; ++j) t += static_cast<char>('0' + digit(rng));
+            for (int j = 0; j < b; ++j)
+                t += static_cast<char>('0' + digit(rng));
         }
         if (pick(rng) < 5) {
             t.push_back(pick(rng) < 8 ? 'e' : 'E');
             t.append(std::to_string(expo(rng)));
         }
-        if (pick(rng) == 0) t += 'x';
+        if (pick(rng) == 0)
+            t += 'x';
         texts.push_back(t);
     }
     for (const std::string& t : texts) {
@@ -686,8 +799,10 @@ TEST_F(SysUtilsTest, TryStrToFloatShortcutAgreesWithGeneralReader) {
         const bool ok = TryStrToFloat(s, fast, u'.');
         const bool generalOk = ValFloat(s, general) == 0;
         ASSERT_EQ(ok, generalOk) << t;
-        if (!ok) continue;
-        ASSERT_EQ(std::memcmp(&fast, &general, sizeof fast), 0) << t << ": " << fast << " vs " << general;
+        if (!ok)
+            continue;
+        ASSERT_EQ(std::memcmp(&fast, &general, sizeof fast), 0)
+            << t << ": " << fast << " vs " << general;
         EXPECT_EQ(fast, std::strtod(t.c_str(), nullptr)) << t;
         double padded = -1;
         ASSERT_TRUE(TryStrToFloat(QStringLiteral(" %1\t").arg(s), padded, u'.')) << t;
@@ -698,21 +813,25 @@ TEST_F(SysUtilsTest, TryStrToFloatShortcutAgreesWithGeneralReader) {
 // A format that is one bare conversion is read by a shortcut; with a literal
 // in front it goes through the general parser.  Both must give the same text
 // and the same verdict for every argument kind.
-TEST_F(SysUtilsTest, BareFormatShortcutAgreesWithGeneralParser) {
-    const char* formats[] = {"%f", "%.0f", "%.2f", "%.15f", "%.100f", "%F", "%g", "%.3g", "%G", "%e",
-                             "%.4e", "%n", "%.1n", "%m", "%.0m", "%d", "%.5d", "%u", "%x", "%.4X",
-                             "%s", "%.f", "%.g", "%%", "%q", "%.", "%.2", "%5d", "%-5d", "%0:d"};
+TEST_F(SysUtilsTest, BareFormatShortcutAgreesWithGeneralParser)
+{
+    const char* formats[] = {"%f",   "%.0f", "%.2f", "%.15f", "%.100f", "%F",  "%g",   "%.3g",
+                             "%G",   "%e",   "%.4e", "%n",    "%.1n",   "%m",  "%.0m", "%d",
+                             "%.5d", "%u",   "%x",   "%.4X",  "%s",     "%.f", "%.g",  "%%",
+                             "%q",   "%.",   "%.2",  "%5d",   "%-5d",   "%0:d"};
     const QString text = QStringLiteral("abc");
-    const std::vector<TVarRec> args = {TVarRec(0.0),  TVarRec(-0.004), TVarRec(2.5),  TVarRec(-1234567.891),
-                                       TVarRec(1e300), TVarRec(kNaN),  TVarRec(-kInf), TVarRec(42),
-                                       TVarRec(-7),    TVarRec(1LL << 40), TVarRec(text), TVarRec('c')};
+    const std::vector<TVarRec> args = {TVarRec(0.0),          TVarRec(-0.004), TVarRec(2.5),
+                                       TVarRec(-1234567.891), TVarRec(1e300),  TVarRec(kNaN),
+                                       TVarRec(-kInf),        TVarRec(42),     TVarRec(-7),
+                                       TVarRec(1LL << 40),    TVarRec(text),   TVarRec('c')};
     FormatSettings().ThousandSeparator = u'\'';
     for (const char* f : formats) {
         const QString fmt = QString::fromLatin1(f);
         for (const TVarRec& a : args) {
             QString bare = QStringLiteral("stale"), general;
             const bool bareOk = TryFormat(bare, fmt, &a, 1, FormatSettings());
-            const bool generalOk = TryFormat(general, QStringLiteral("x") + fmt, &a, 1, FormatSettings());
+            const bool generalOk =
+                TryFormat(general, QStringLiteral("x") + fmt, &a, 1, FormatSettings());
             ASSERT_EQ(bareOk, generalOk) << f << " kind " << a.Kind;
             if (bareOk) {
                 EXPECT_EQ(bare, general.mid(1)) << f << " kind " << a.Kind;

@@ -64,7 +64,8 @@ public:
     }
     void FrameRect(const TRect& r, const TPen& pen) override
     {
-        Ops.push_back({'R', r.Left, r.Top, r.Right, r.Bottom, QString(), pen.Color(), pen.Width(), 0, Page});
+        Ops.push_back(
+            {'R', r.Left, r.Top, r.Right, r.Bottom, QString(), pen.Color(), pen.Width(), 0, Page});
     }
 
     std::vector<TOp> Of(char kind, int page = 0) const
@@ -108,9 +109,18 @@ public:
     void SetJobTitle(const QString& t) override { JobTitle = t; }
     TRect PageUnits() const override { return TRect{0, 0, Sheet.Clip.Right, -Sheet.Clip.Bottom}; }
     TPrintCanvas& MeasureCanvas() override { return Measure; }
-    void BeginDoc() override { Begun = true; Sheets = 1; Sheet.Page = 1; }
+    void BeginDoc() override
+    {
+        Begun = true;
+        Sheets = 1;
+        Sheet.Page = 1;
+    }
     TPrintCanvas& Canvas() override { return Sheet; }
-    void NewPage() override { ++Sheets; ++Sheet.Page; }
+    void NewPage() override
+    {
+        ++Sheets;
+        ++Sheet.Page;
+    }
     void EndDoc() override {}
 };
 

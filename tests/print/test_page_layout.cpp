@@ -50,13 +50,21 @@ TEST(PageLayout, PageCounts)
     // 8 rows of pitch 108 fit above a footer band of 39 (or 78 with a footer item) on a
     // page of 1000; the ninth would reach into it.
     const TCase cases[] = {
-        {1, 1000, ppNone, 1},        {8, 1000, ppNone, 1},         {9, 1000, ppNone, 2},
-        {16, 1000, ppNone, 2},       {17, 1000, ppNone, 3},        {20, 1000, ppBottomRight, 3},
-        {100, 1000, ppTopLeft, 13},  {1000, 2800, ppNone, 40},
+        {1, 1000, ppNone, 1},
+        {8, 1000, ppNone, 1},
+        {9, 1000, ppNone, 2},
+        {16, 1000, ppNone, 2},
+        {17, 1000, ppNone, 3},
+        {20, 1000, ppBottomRight, 3},
+        {100, 1000, ppTopLeft, 13},
+        {1000, 2800, ppNone, 40},
         // A row whose pitch ends exactly where the footer band begins still fits:
         // 9 x 108 = 1011 - 39; one unit less and the ninth row starts page 2.
-        {9, 1011, ppNone, 1},        {9, 1010, ppNone, 2},         {18, 1011, ppNone, 2},
-        {19, 1011, ppNone, 3},       {18, 1010, ppNone, 3},
+        {9, 1011, ppNone, 1},
+        {9, 1010, ppNone, 2},
+        {18, 1011, ppNone, 2},
+        {19, 1011, ppNone, 3},
+        {18, 1010, ppNone, 3},
     };
     for (const TCase& c : cases) {
         TLayoutFixture f(3, c.rows);
@@ -97,11 +105,17 @@ TEST(PageLayout, ColumnStrips)
     };
     // Page width 1000, margins 100 and 100.
     const TCase cases[] = {
-        {"left-aligned strips stay within both margins", {300, 300, 300, 300, 300}, false,
+        {"left-aligned strips stay within both margins",
+         {300, 300, 300, 300, 300},
+         false,
          {{0, 1, 100, 700}, {2, 3, 100, 700}, {4, 4, 100, 400}}},
-        {"centred strips use the page width less the right margin", {300, 300, 300, 300, 300}, true,
+        {"centred strips use the page width less the right margin",
+         {300, 300, 300, 300, 300},
+         true,
          {{0, 2, 50, 950}, {3, 4, 200, 800}}},
-        {"a column that fits keeps its page to itself", {700, 900, 100}, false,
+        {"a column that fits keeps its page to itself",
+         {700, 900, 100},
+         false,
          {{0, 0, 100, 800}, {1, 1, 100, 1000}, {2, 2, 100, 200}}},
     };
     for (const TCase& c : cases) {
@@ -161,11 +175,19 @@ TEST(PageLayout, PageNumberTexts)
         QStringList texts;
     };
     const TCase cases[] = {
-        {"default separator", 10, QStringLiteral("/"), 0, 0,
+        {"default separator",
+         10,
+         QStringLiteral("/"),
+         0,
+         0,
          {QStringLiteral("  1/2 "), QStringLiteral("  2/2 ")}},
         {"no separator", 10, QString(), 0, 0, {QStringLiteral("  1 "), QStringLiteral("  2 ")}},
         {"one page", 5, QStringLiteral("/"), 0, 0, {QStringLiteral("  1 ")}},
-        {"offsets", 10, QStringLiteral("/"), 10, 10,
+        {"offsets",
+         10,
+         QStringLiteral("/"),
+         10,
+         10,
          {QStringLiteral("  11/12 "), QStringLiteral("  12/12 ")}},
     };
     for (const TCase& c : cases) {
@@ -220,13 +242,16 @@ TEST(PageLayout, OnPrintStartChoosesThePages)
         to = 3;
     };
     std::vector<int64_t> begun;
-    f.gp.OnPrintPage = [&](TObject*, TPrintCanvas&, int64_t page, int, int) { begun.push_back(page); };
+    f.gp.OnPrintPage = [&](TObject*, TPrintCanvas&, int64_t page, int, int) {
+        begun.push_back(page);
+    };
     TRecordingPrinter printer(2000, 1000);
     f.gp.Print(printer);
     EXPECT_EQ(counted, 5);
     EXPECT_EQ(printer.Sheets, 2);
     EXPECT_EQ(begun, (std::vector<int64_t>{2, 3}));
-    EXPECT_EQ(footerTexts(printer.Sheet, -1000), (QStringList{QStringLiteral("  2/5 "), QStringLiteral("  3/5 ")}));
+    EXPECT_EQ(footerTexts(printer.Sheet, -1000),
+              (QStringList{QStringLiteral("  2/5 "), QStringLiteral("  3/5 ")}));
     EXPECT_TRUE(printer.Sheet.Texts(1).contains(QStringLiteral("c1r8")));
 
     // From 0: nothing reaches the printer.
@@ -244,8 +269,8 @@ TEST(PageLayout, RepeatedFixedRows)
     };
     // 20 rows of the range on 8-row pages (7 after the repeated row).
     const TCase cases[] = {
-        {TGridRect{0, 1, 1, 20}, 3},   // below the fixed rows: on every page
-        {TGridRect{0, 0, 1, 20}, 3},   // including them: once on page 1, then repeated
+        {TGridRect{0, 1, 1, 20}, 3},  // below the fixed rows: on every page
+        {TGridRect{0, 0, 1, 20}, 3},  // including them: once on page 1, then repeated
     };
     for (const TCase& c : cases) {
         TLayoutFixture f(2, 21);
@@ -280,9 +305,9 @@ TEST(PageLayout, FitToPage)
     };
     // Columns of 200 on a page of 1000.
     const TCase cases[] = {
-        {fpNever, 3, true, 200, 35},   {fpShrink, 3, true, 200, 35}, {fpGrow, 3, true, 333, 58},
-        {fpAlways, 3, true, 333, 58},  {fpGrow, 6, true, 200, 35},   {fpShrink, 6, true, 166, 29},
-        {fpAlways, 6, true, 166, 29},  {fpCustom, 6, false, 200, 35}, {fpCustom, 6, true, 166, 29},
+        {fpNever, 3, true, 200, 35},  {fpShrink, 3, true, 200, 35},  {fpGrow, 3, true, 333, 58},
+        {fpAlways, 3, true, 333, 58}, {fpGrow, 6, true, 200, 35},    {fpShrink, 6, true, 166, 29},
+        {fpAlways, 6, true, 166, 29}, {fpCustom, 6, false, 200, 35}, {fpCustom, 6, true, 166, 29},
     };
     for (const TCase& c : cases) {
         TLayoutFixture f(c.cols, 2);
@@ -306,7 +331,7 @@ TEST(PageLayout, Borders)
         size_t frames;
     };
     const TCase cases[] = {
-        {pbNoborder, 0, 0}, {pbSingle, 7, 0}, {pbAround, 0, 1},
+        {pbNoborder, 0, 0},   {pbSingle, 7, 0},   {pbAround, 0, 1},
         {pbHorizontal, 5, 0}, {pbVertical, 3, 0}, {pbDouble, 8, 0},
     };
     for (const TCase& c : cases) {
@@ -333,7 +358,8 @@ TEST(PageLayout, FastPrintCountsNothingAndShowsNoTotal)
     f.gp.Print(printer);
     EXPECT_EQ(announced, INT_MAX);
     EXPECT_EQ(printer.Sheets, 2);
-    EXPECT_EQ(footerTexts(printer.Sheet, -1000), (QStringList{QStringLiteral("  11 "), QStringLiteral("  12 ")}));
+    EXPECT_EQ(footerTexts(printer.Sheet, -1000),
+              (QStringList{QStringLiteral("  11 "), QStringLiteral("  12 ")}));
 }
 
 TEST(PageLayout, PreviewDrawsThePreviewPageOnly)
@@ -415,7 +441,10 @@ namespace {
 class TNotifyGrid : public TQelStringGrid {
 public:
     std::vector<std::pair<int, int>> Notes;
-    void ExportNotification(TGridExportState s, int row) override { Notes.emplace_back(int(s), row); }
+    void ExportNotification(TGridExportState s, int row) override
+    {
+        Notes.emplace_back(int(s), row);
+    }
 };
 
 }  // namespace
@@ -428,7 +457,8 @@ TEST(PageLayout, CellCallbacks)
     PlainSettings(gp.PrintSettings());
     gp.PrintSettings().PageNr = ppTopLeft;
     // Print colours: through the grid's visual properties, row before column.
-    g.OnGetCellPrintColor = [](TObject*, int row, int col, TGridDrawState, TBrush& brush, TFont& font) {
+    g.OnGetCellPrintColor = [](TObject*, int row, int col, TGridDrawState, TBrush& brush,
+                               TFont& font) {
         if (row == 2 && col == 1) {
             brush.SetColor(RGBColor(255, 0, 0));
             font.SetColor(RGBColor(0, 0, 255));
@@ -452,9 +482,8 @@ TEST(PageLayout, CellCallbacks)
             h = 300;
     };
     int customDraws = 0;
-    g.OnCustomCellDraw = [&](TObject*, TCanvas&, int, int, TGridDrawState, const TRect&, bool printing) {
-        customDraws += printing;
-    };
+    g.OnCustomCellDraw = [&](TObject*, TCanvas&, int, int, TGridDrawState, const TRect&,
+                             bool printing) { customDraws += printing; };
     TRecordingPrinter printer(2000, 2800);
     gp.Print(printer);
     const TRecordingCanvas& c = printer.Sheet;
@@ -464,7 +493,8 @@ TEST(PageLayout, CellCallbacks)
         red = red || o.Color == RGBColor(255, 0, 0);
     EXPECT_TRUE(red);
     for (const auto& o : c.Of('D'))
-        EXPECT_EQ(o.Color == RGBColor(0, 0, 255), o.Text == QStringLiteral("c1r2")) << o.Text.toStdString();
+        EXPECT_EQ(o.Color == RGBColor(0, 0, 255), o.Text == QStringLiteral("c1r2"))
+            << o.Text.toStdString();
     // One joined line: the bottom of row 1, in the callback's pen.
     const auto lines = c.Of('L');
     ASSERT_EQ(lines.size(), 1u);
@@ -487,7 +517,9 @@ TEST(PageLayout, CellCallbacks)
     ASSERT_FALSE(g.Notes.empty());
     EXPECT_EQ(g.Notes.front(), std::make_pair(int(TQelStringGrid::esExportStart), -1));
     EXPECT_EQ(g.Notes.back(), std::make_pair(int(TQelStringGrid::esExportDone), -1));
-    EXPECT_EQ(std::count(g.Notes.begin(), g.Notes.end(), std::make_pair(int(TQelStringGrid::esExportNewRow), 3)), 2);
+    EXPECT_EQ(std::count(g.Notes.begin(), g.Notes.end(),
+                         std::make_pair(int(TQelStringGrid::esExportNewRow), 3)),
+              2);
 }
 
 TEST(PageLayout, MergedCellsSpanTheirColumnsAndRows)
@@ -514,7 +546,8 @@ TEST(PageLayout, MergedCellsSpanTheirColumnsAndRows)
     for (const auto& o : printer.Sheet.Of('L')) {
         const int hi = std::max(o.Y1, o.Y2), lo = std::min(o.Y1, o.Y2);
         if (o.X1 == xMid && o.X2 == xMid && lo < -108 && hi > -324) {
-            ADD_FAILURE() << "vertical line through the merged area from " << o.Y1 << " to " << o.Y2;
+            ADD_FAILURE() << "vertical line through the merged area from " << o.Y1 << " to "
+                          << o.Y2;
         }
     }
 }
@@ -553,7 +586,8 @@ TEST(PageLayout, HeaderAndFooterItems)
     s.Date = ppBottomLeft;
     s.DateFormat = QStringLiteral("yyyy");
     s.Title = ppTopCenter;
-    s.TitleLines = QStringList{QStringLiteral("First line"), QStringLiteral("Second"), QStringLiteral("Third")};
+    s.TitleLines = QStringList{QStringLiteral("First line"), QStringLiteral("Second"),
+                               QStringLiteral("Third")};
     s.HeaderSize = 50;
     s.LeftSize = 30;
     TRecordingPrinter printer(2000, 2800);
@@ -561,7 +595,8 @@ TEST(PageLayout, HeaderAndFooterItems)
     const auto texts = printer.Sheet.Of('T');
     ASSERT_EQ(texts.size(), 5u);
     // Top right: the time; top centre: the first title line, the others beneath it.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ \\d\\d:\\d\\d$")).match(texts[0].Text).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^ \\d\\d:\\d\\d$")).match(texts[0].Text).hasMatch())
         << texts[0].Text.toStdString();
     EXPECT_EQ(texts[0].Y1, -50);
     EXPECT_EQ(texts[1].Text, QStringLiteral("First line"));
@@ -588,8 +623,9 @@ TEST(PageLayout, SelectedRowsAndColumnsOnly)
     f.gp.PrintSelectedRows(printer);
     QStringList texts = printer.Sheet.Texts();
     texts.sort();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("c2r3"), QStringLiteral("c2r4"), QStringLiteral("c2r5"),
-                                  QStringLiteral("c3r3"), QStringLiteral("c3r4"), QStringLiteral("c3r5")}));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("c2r3"), QStringLiteral("c2r4"),
+                                  QStringLiteral("c2r5"), QStringLiteral("c3r3"),
+                                  QStringLiteral("c3r4"), QStringLiteral("c3r5")}));
     // With the fixed cells always.
     f.gp.PrintSettings().FixedCellsAlways = true;
     TRecordingPrinter fixed(2000, 2800);

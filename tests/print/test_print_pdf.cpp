@@ -57,10 +57,13 @@ TPdf ReadPdf(const QString& file)
             pdf.Info[line.left(colon)] = line.mid(colon + 1).trimmed();
     }
     pdf.Pages = pdf.Info[QStringLiteral("Pages")].toInt();
-    const QString bbox = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
-    static const QRegularExpression pageRe(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
-    static const QRegularExpression wordRe(QStringLiteral(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    const QString bbox =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    static const QRegularExpression pageRe(
+        QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
+    static const QRegularExpression wordRe(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
     int page = 0;
     for (const QString& line : bbox.split(u'\n')) {
         if (auto m = pageRe.match(line); m.hasMatch()) {
@@ -141,8 +144,9 @@ TEST_F(PrintPdf, PageCountSizeTitleAndPageNumbers)
         EXPECT_NEAR(title[0].YMin, 28.3, 3.0);  // HeaderSize below the top
     }
     // The rows of each page below the header, in order.
-    EXPECT_EQ(pdf.PageWords(2).mid(1, 4), (QStringList{QStringLiteral("c0r10"), QStringLiteral("c1r10"),
-                                                        QStringLiteral("c2r10"), QStringLiteral("c3r10")}));
+    EXPECT_EQ(pdf.PageWords(2).mid(1, 4),
+              (QStringList{QStringLiteral("c0r10"), QStringLiteral("c1r10"),
+                           QStringLiteral("c2r10"), QStringLiteral("c3r10")}));
 }
 
 TEST_F(PrintPdf, PagesChosenByOnPrintStart)
@@ -187,7 +191,8 @@ TEST_F(PrintPdf, LandscapeA4)
     g.SetRowCount(3);
     gp.PrintSettings().Orientation = poLandscape;
     const TPdf pdf = Print();
-    EXPECT_TRUE(pdf.Info.at(QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595 pts")))
+    EXPECT_TRUE(
+        pdf.Info.at(QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595 pts")))
         << pdf.Info.at(QStringLiteral("Page size")).toStdString();
     EXPECT_NEAR(pdf.Width, 842, 0.5);
     EXPECT_NEAR(pdf.Height, 595, 0.5);
@@ -269,9 +274,10 @@ TEST_F(PrintPdf, BordersOnARenderedPage)
         gp.PrintSettings().Borders = c.borders;
         const QString name = QStringLiteral("b%1").arg(int(c.borders));
         Print(name + QStringLiteral(".pdf"));
-        RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-                                             QStringLiteral("-singlefile"), dir.filePath(name + QStringLiteral(".pdf")),
-                                             dir.filePath(name)});
+        RunTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                 QStringLiteral("-singlefile"), dir.filePath(name + QStringLiteral(".pdf")),
+                 dir.filePath(name)});
         const QImage img(dir.filePath(name + QStringLiteral(".png")));
         ASSERT_FALSE(img.isNull());
         EXPECT_EQ(img.width(), 595);
@@ -342,7 +348,8 @@ TEST(PrintPreviewCanvas, DrawsThePreviewPageOnAPicture)
             brush.SetColor(RGBColor(255, 0, 0));
     };
     int customDraws = 0;
-    g.OnCustomCellDraw = [&](TObject*, TCanvas& c, int col, int row, TGridDrawState, const TRect& r, bool printing) {
+    g.OnCustomCellDraw = [&](TObject*, TCanvas& c, int col, int row, TGridDrawState, const TRect& r,
+                             bool printing) {
         if (printing && col == 1 && row == 1) {
             ++customDraws;
             c.Brush().SetColor(RGBColor(0, 0, 255));
@@ -361,7 +368,8 @@ TEST(PrintPreviewCanvas, DrawsThePreviewPageOnAPicture)
         gp.PrintPreview(canvas, TRect{0, 0, 794, 1123});
     }
     if (!qEnvironmentVariableIsEmpty("ZELK_KEEP_PICTURES"))
-        image.save(qEnvironmentVariable("ZELK_KEEP_PICTURES") + QStringLiteral("/print_preview.png"));
+        image.save(qEnvironmentVariable("ZELK_KEEP_PICTURES") +
+                   QStringLiteral("/print_preview.png"));
     EXPECT_GE(gp.FPrintPageNum, 2);
     EXPECT_EQ(customDraws, 1);
     // The red cell and the blue mark of the custom drawing are on the picture.

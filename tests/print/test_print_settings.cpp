@@ -75,17 +75,23 @@ TEST(PrintSettingsFile, KeysInTheirOrder)
     TQelGridPrint gp(g);
     gp.SavePrintSettings(path, QStringLiteral("Print"));
     TIniFile ini(path);
-    const QStringList expected = QStringLiteral(
-        "ColumnSpacing RowSpacing TitleSpacing FixedHeight FixedWidth Centered NoAutoSize "
-        "NoAutoSizeRow UseFixedHeight UseFixedWidth RepeatFixedRows RepeatFixedCols UseDisplFont "
-        "UseDefOrientation Borders BorderColor BorderStyle Date PageNr Title Time DateFormat "
-        "TitleText FooterSize HeaderSize LeftSize RightSize FitToPage FontName FontSize FontStyle "
-        "FontColor HeaderFontName HeaderFontSize HeaderFontStyle HeaderFontColor FooterFontName "
-        "FooterFontSize FooterFontStyle FooterFontColor PageNumSep PageSuffix PagePrefix "
-        "Orientation TitleLines PrintGraphics").split(u' ');
+    const QStringList expected =
+        QStringLiteral(
+            "ColumnSpacing RowSpacing TitleSpacing FixedHeight FixedWidth Centered NoAutoSize "
+            "NoAutoSizeRow UseFixedHeight UseFixedWidth RepeatFixedRows RepeatFixedCols "
+            "UseDisplFont "
+            "UseDefOrientation Borders BorderColor BorderStyle Date PageNr Title Time DateFormat "
+            "TitleText FooterSize HeaderSize LeftSize RightSize FitToPage FontName FontSize "
+            "FontStyle "
+            "FontColor HeaderFontName HeaderFontSize HeaderFontStyle HeaderFontColor "
+            "FooterFontName "
+            "FooterFontSize FooterFontStyle FooterFontColor PageNumSep PageSuffix PagePrefix "
+            "Orientation TitleLines PrintGraphics")
+            .split(u' ');
     EXPECT_EQ(ini.ReadSection(QStringLiteral("Print")), expected);
     const QString text = readAll(path);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("[Print]\r\nColumnSpacing=0\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[Print]\r\nColumnSpacing=0\r\n")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nCentered=Y\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nBorders=1\r\n")));
 }
@@ -95,24 +101,47 @@ TEST(PrintSettingsFile, RoundTripOfEveryStoredSetting)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("p.ini"));
     TPrintSettings a;
-    a.ColumnSpacing = 11; a.RowSpacing = 12; a.TitleSpacing = 13;
-    a.FixedHeight = 14; a.FixedWidth = 15;
-    a.Centered = false; a.NoAutoSize = true; a.NoAutoSizeRow = true;
-    a.UseFixedHeight = true; a.UseFixedWidth = true;
-    a.RepeatFixedRows = true; a.RepeatFixedCols = true;
-    a.UseDisplayFont = false; a.UseDefaultOrientation = true;
-    a.Borders = pbAroundVertical; a.BorderColor = RGBColor(1, 2, 3); a.BorderStyle = psDashDot;
-    a.Date = ppTopLeft; a.PageNr = ppBottomCenter; a.Title = ppTopCenter; a.Time = ppBottomRight;
-    a.DateFormat = QStringLiteral("yyyy-mm-dd, hh"); a.TitleText = QStringLiteral("A, B; C = D");
-    a.FooterSize = 21; a.HeaderSize = 22; a.LeftSize = 23; a.RightSize = 24;
+    a.ColumnSpacing = 11;
+    a.RowSpacing = 12;
+    a.TitleSpacing = 13;
+    a.FixedHeight = 14;
+    a.FixedWidth = 15;
+    a.Centered = false;
+    a.NoAutoSize = true;
+    a.NoAutoSizeRow = true;
+    a.UseFixedHeight = true;
+    a.UseFixedWidth = true;
+    a.RepeatFixedRows = true;
+    a.RepeatFixedCols = true;
+    a.UseDisplayFont = false;
+    a.UseDefaultOrientation = true;
+    a.Borders = pbAroundVertical;
+    a.BorderColor = RGBColor(1, 2, 3);
+    a.BorderStyle = psDashDot;
+    a.Date = ppTopLeft;
+    a.PageNr = ppBottomCenter;
+    a.Title = ppTopCenter;
+    a.Time = ppBottomRight;
+    a.DateFormat = QStringLiteral("yyyy-mm-dd, hh");
+    a.TitleText = QStringLiteral("A, B; C = D");
+    a.FooterSize = 21;
+    a.HeaderSize = 22;
+    a.LeftSize = 23;
+    a.RightSize = 24;
     a.FitToPage = fpCustom;
-    a.Font.SetName(QStringLiteral("DejaVu Serif")); a.Font.SetSize(12);
-    a.Font.SetStyle(TFontStyles{fsBold, fsStrikeOut}); a.Font.SetColor(RGBColor(9, 8, 7));
-    a.HeaderFont.SetName(QStringLiteral("DejaVu Sans Mono")); a.HeaderFont.SetSize(7);
+    a.Font.SetName(QStringLiteral("DejaVu Serif"));
+    a.Font.SetSize(12);
+    a.Font.SetStyle(TFontStyles{fsBold, fsStrikeOut});
+    a.Font.SetColor(RGBColor(9, 8, 7));
+    a.HeaderFont.SetName(QStringLiteral("DejaVu Sans Mono"));
+    a.HeaderFont.SetSize(7);
     a.HeaderFont.SetStyle(TFontStyles{fsItalic});
-    a.FooterFont.SetName(QStringLiteral("DejaVu Sans")); a.FooterFont.SetSize(9);
+    a.FooterFont.SetName(QStringLiteral("DejaVu Sans"));
+    a.FooterFont.SetSize(9);
     a.FooterFont.SetStyle(TFontStyles{fsUnderline});
-    a.PageNumSep = QStringLiteral(" of "); a.PageSuffix = QStringLiteral(")"); a.PagePrefix = QStringLiteral("(");
+    a.PageNumSep = QStringLiteral(" of ");
+    a.PageSuffix = QStringLiteral(")");
+    a.PagePrefix = QStringLiteral("(");
     a.Orientation = poLandscape;
     a.TitleLines = QStringList{QStringLiteral("first, line"), QStringLiteral("second")};
     a.PrintGraphics = true;
@@ -123,23 +152,40 @@ TEST(PrintSettingsFile, RoundTripOfEveryStoredSetting)
     }
     TPrintSettings b;
     b.LoadFromIni(TIniFile(path), QStringLiteral("S"));
-    EXPECT_EQ(b.ColumnSpacing, 11); EXPECT_EQ(b.RowSpacing, 12); EXPECT_EQ(b.TitleSpacing, 13);
-    EXPECT_EQ(b.FixedHeight, 14); EXPECT_EQ(b.FixedWidth, 15);
-    EXPECT_FALSE(b.Centered); EXPECT_TRUE(b.NoAutoSize); EXPECT_TRUE(b.NoAutoSizeRow);
-    EXPECT_TRUE(b.UseFixedHeight); EXPECT_TRUE(b.UseFixedWidth);
-    EXPECT_TRUE(b.RepeatFixedRows); EXPECT_TRUE(b.RepeatFixedCols);
-    EXPECT_FALSE(b.UseDisplayFont); EXPECT_TRUE(b.UseDefaultOrientation);
-    EXPECT_EQ(b.Borders, pbAroundVertical); EXPECT_EQ(b.BorderColor, RGBColor(1, 2, 3));
+    EXPECT_EQ(b.ColumnSpacing, 11);
+    EXPECT_EQ(b.RowSpacing, 12);
+    EXPECT_EQ(b.TitleSpacing, 13);
+    EXPECT_EQ(b.FixedHeight, 14);
+    EXPECT_EQ(b.FixedWidth, 15);
+    EXPECT_FALSE(b.Centered);
+    EXPECT_TRUE(b.NoAutoSize);
+    EXPECT_TRUE(b.NoAutoSizeRow);
+    EXPECT_TRUE(b.UseFixedHeight);
+    EXPECT_TRUE(b.UseFixedWidth);
+    EXPECT_TRUE(b.RepeatFixedRows);
+    EXPECT_TRUE(b.RepeatFixedCols);
+    EXPECT_FALSE(b.UseDisplayFont);
+    EXPECT_TRUE(b.UseDefaultOrientation);
+    EXPECT_EQ(b.Borders, pbAroundVertical);
+    EXPECT_EQ(b.BorderColor, RGBColor(1, 2, 3));
     EXPECT_EQ(b.BorderStyle, psDashDot);
-    EXPECT_EQ(b.Date, ppTopLeft); EXPECT_EQ(b.PageNr, ppBottomCenter);
-    EXPECT_EQ(b.Title, ppTopCenter); EXPECT_EQ(b.Time, ppBottomRight);
-    EXPECT_EQ(b.DateFormat, a.DateFormat); EXPECT_EQ(b.TitleText, a.TitleText);
-    EXPECT_EQ(b.FooterSize, 21); EXPECT_EQ(b.HeaderSize, 22); EXPECT_EQ(b.LeftSize, 23); EXPECT_EQ(b.RightSize, 24);
+    EXPECT_EQ(b.Date, ppTopLeft);
+    EXPECT_EQ(b.PageNr, ppBottomCenter);
+    EXPECT_EQ(b.Title, ppTopCenter);
+    EXPECT_EQ(b.Time, ppBottomRight);
+    EXPECT_EQ(b.DateFormat, a.DateFormat);
+    EXPECT_EQ(b.TitleText, a.TitleText);
+    EXPECT_EQ(b.FooterSize, 21);
+    EXPECT_EQ(b.HeaderSize, 22);
+    EXPECT_EQ(b.LeftSize, 23);
+    EXPECT_EQ(b.RightSize, 24);
     EXPECT_EQ(b.FitToPage, fpCustom);
     EXPECT_TRUE(b.Font.SameAs(a.Font));
     EXPECT_TRUE(b.HeaderFont.SameAs(a.HeaderFont));
     EXPECT_TRUE(b.FooterFont.SameAs(a.FooterFont));
-    EXPECT_EQ(b.PageNumSep, a.PageNumSep); EXPECT_EQ(b.PageSuffix, a.PageSuffix); EXPECT_EQ(b.PagePrefix, a.PagePrefix);
+    EXPECT_EQ(b.PageNumSep, a.PageNumSep);
+    EXPECT_EQ(b.PageSuffix, a.PageSuffix);
+    EXPECT_EQ(b.PagePrefix, a.PagePrefix);
     EXPECT_EQ(b.Orientation, poLandscape);
     EXPECT_EQ(b.TitleLines, a.TitleLines);
     EXPECT_TRUE(b.PrintGraphics);
@@ -156,11 +202,17 @@ TEST(PrintSettingsFile, EmptySectionGivesTheFileDefaults)
     s.UseDisplayFont = true;
     s.PageNumSep = QStringLiteral("/");
     s.LoadFromIni(TIniFile(path), QStringLiteral("Print"));
-    EXPECT_EQ(s.LeftSize, 100); EXPECT_EQ(s.RightSize, 100);
-    EXPECT_EQ(s.HeaderSize, 100); EXPECT_EQ(s.FooterSize, 100);
-    EXPECT_EQ(s.ColumnSpacing, 20); EXPECT_EQ(s.RowSpacing, 20); EXPECT_EQ(s.TitleSpacing, 20);
-    EXPECT_EQ(s.Font.Name(), QStringLiteral("Arial")); EXPECT_EQ(s.Font.Size(), 10);
-    EXPECT_EQ(s.HeaderFont.Name(), QStringLiteral("Arial")); EXPECT_EQ(s.FooterFont.Size(), 10);
+    EXPECT_EQ(s.LeftSize, 100);
+    EXPECT_EQ(s.RightSize, 100);
+    EXPECT_EQ(s.HeaderSize, 100);
+    EXPECT_EQ(s.FooterSize, 100);
+    EXPECT_EQ(s.ColumnSpacing, 20);
+    EXPECT_EQ(s.RowSpacing, 20);
+    EXPECT_EQ(s.TitleSpacing, 20);
+    EXPECT_EQ(s.Font.Name(), QStringLiteral("Arial"));
+    EXPECT_EQ(s.Font.Size(), 10);
+    EXPECT_EQ(s.HeaderFont.Name(), QStringLiteral("Arial"));
+    EXPECT_EQ(s.FooterFont.Size(), 10);
     EXPECT_TRUE(s.Centered);
     EXPECT_FALSE(s.UseDisplayFont);
     EXPECT_EQ(s.Borders, pbNoborder);
@@ -180,12 +232,12 @@ TEST(PrintSettingsFile, OutOfRangeValues)
         TPrintPosition pageNr;
     };
     const TCase cases[] = {
-        {"Borders=9\r\nBorderStyle=7\r\nFitToPage=5\r\nOrientation=2\r\nPageNr=7\r\n",
-         pbAround, psDot, fpGrow, poLandscape, ppNone},
-        {"Borders=-1\r\nBorderStyle=-1\r\nFitToPage=-1\r\nOrientation=-1\r\nPageNr=0\r\n",
-         pbAround, psDot, fpGrow, poLandscape, ppNone},
-        {"Borders=x\r\nBorderStyle=\r\nFitToPage=4\r\nOrientation=0\r\nPageNr=6\r\n",
-         pbNoborder, psSolid, fpCustom, poPortrait, ppBottomCenter},
+        {"Borders=9\r\nBorderStyle=7\r\nFitToPage=5\r\nOrientation=2\r\nPageNr=7\r\n", pbAround,
+         psDot, fpGrow, poLandscape, ppNone},
+        {"Borders=-1\r\nBorderStyle=-1\r\nFitToPage=-1\r\nOrientation=-1\r\nPageNr=0\r\n", pbAround,
+         psDot, fpGrow, poLandscape, ppNone},
+        {"Borders=x\r\nBorderStyle=\r\nFitToPage=4\r\nOrientation=0\r\nPageNr=6\r\n", pbNoborder,
+         psSolid, fpCustom, poPortrait, ppBottomCenter},
     };
     QTemporaryDir dir;
     for (const TCase& c : cases) {
@@ -249,15 +301,19 @@ TEST(IniFile, KeepsOtherSectionsAndValuesLiterally)
         EXPECT_EQ(ini.ReadSection(QStringLiteral("Print")),
                   (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha")}));
         ini.WriteString(QStringLiteral("Print"), QStringLiteral("alpha"), QStringLiteral("x=y"));
-        ini.WriteString(QStringLiteral("Print"), QStringLiteral("new"), QStringLiteral("line\r\nbreak"));
+        ini.WriteString(QStringLiteral("Print"), QStringLiteral("new"),
+                        QStringLiteral("line\r\nbreak"));
         ini.UpdateFile();
     }
     TIniFile again(path);
     EXPECT_EQ(again.ReadInteger(QStringLiteral("A"), QStringLiteral("LeftSize"), 0), 7);
-    EXPECT_EQ(again.ReadString(QStringLiteral("Print"), QStringLiteral("alpha"), QString()), QStringLiteral("x=y"));
-    EXPECT_EQ(again.ReadString(QStringLiteral("Print"), QStringLiteral("new"), QString()), QStringLiteral("line  break"));
-    EXPECT_EQ(again.ReadSection(QStringLiteral("Print")),
-              (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"), QStringLiteral("new")}));
+    EXPECT_EQ(again.ReadString(QStringLiteral("Print"), QStringLiteral("alpha"), QString()),
+              QStringLiteral("x=y"));
+    EXPECT_EQ(again.ReadString(QStringLiteral("Print"), QStringLiteral("new"), QString()),
+              QStringLiteral("line  break"));
+    EXPECT_EQ(
+        again.ReadSection(QStringLiteral("Print")),
+        (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"), QStringLiteral("new")}));
     EXPECT_TRUE(readAll(path).startsWith(QStringLiteral("; comment\r\n[A]\r\n")));
 }
 

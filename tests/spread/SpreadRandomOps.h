@@ -53,7 +53,21 @@ private:
     uint64_t FState;
 };
 
-enum class TOp { Edit, Copy, Fill, PasteText, Cut, Hide, ShowAll, Sort, InsertRows, RemoveRows, InsertCols, RemoveCols, Undo };
+enum class TOp {
+    Edit,
+    Copy,
+    Fill,
+    PasteText,
+    Cut,
+    Hide,
+    ShowAll,
+    Sort,
+    InsertRows,
+    RemoveRows,
+    InsertCols,
+    RemoveCols,
+    Undo
+};
 
 inline const char* OpName(TOp op)
 {
@@ -111,16 +125,23 @@ struct TStep {
     QString Describe() const
     {
         auto rect = [](int c1, int r1, int c2, int r2) {
-            return c1 == c2 && r1 == r2 ? CellName(c1, r1) : CellName(c1, r1) + ":" + CellName(c2, r2);
+            return c1 == c2 && r1 == r2 ? CellName(c1, r1)
+                                        : CellName(c1, r1) + ":" + CellName(c2, r2);
         };
         switch (Op) {
         case TOp::Edit: return QStringLiteral("edit %1 := \"%2\"").arg(CellName(C1, R1), Text);
-        case TOp::Copy: return QStringLiteral("copy %1 -> paste at %2").arg(rect(C1, R1, C2, R2), CellName(DC1, DR1));
+        case TOp::Copy:
+            return QStringLiteral("copy %1 -> paste at %2")
+                .arg(rect(C1, R1, C2, R2), CellName(DC1, DR1));
         case TOp::Fill:
-            return QStringLiteral("copy %1 -> paste into %2").arg(rect(C1, R1, C2, R2), rect(DC1, DR1, DC2, DR2));
+            return QStringLiteral("copy %1 -> paste into %2")
+                .arg(rect(C1, R1, C2, R2), rect(DC1, DR1, DC2, DR2));
         case TOp::PasteText:
-            return QStringLiteral("paste outside text at %1: %2").arg(CellName(C1, R1), Lines.join(u" | "));
-        case TOp::Cut: return QStringLiteral("cut %1 -> paste at %2").arg(rect(C1, R1, C2, R2), CellName(DC1, DR1));
+            return QStringLiteral("paste outside text at %1: %2")
+                .arg(CellName(C1, R1), Lines.join(u" | "));
+        case TOp::Cut:
+            return QStringLiteral("cut %1 -> paste at %2")
+                .arg(rect(C1, R1, C2, R2), CellName(DC1, DR1));
         case TOp::Hide: return QStringLiteral("hide rows %1-%2").arg(R1).arg(R2);
         case TOp::ShowAll: return QStringLiteral("show all rows");
         case TOp::Sort:
@@ -128,10 +149,14 @@ struct TStep {
                 .arg(R1)
                 .arg(R2)
                 .arg(ColName(C1), Descending ? "descending" : "ascending");
-        case TOp::InsertRows: return QStringLiteral("insert %1 row(s) before row %2").arg(Count).arg(R1);
-        case TOp::RemoveRows: return QStringLiteral("remove %1 row(s) from row %2").arg(Count).arg(R1);
-        case TOp::InsertCols: return QStringLiteral("insert %1 column(s) before %2").arg(Count).arg(ColName(C1));
-        case TOp::RemoveCols: return QStringLiteral("remove %1 column(s) from %2").arg(Count).arg(ColName(C1));
+        case TOp::InsertRows:
+            return QStringLiteral("insert %1 row(s) before row %2").arg(Count).arg(R1);
+        case TOp::RemoveRows:
+            return QStringLiteral("remove %1 row(s) from row %2").arg(Count).arg(R1);
+        case TOp::InsertCols:
+            return QStringLiteral("insert %1 column(s) before %2").arg(Count).arg(ColName(C1));
+        case TOp::RemoveCols:
+            return QStringLiteral("remove %1 column(s) from %2").arg(Count).arg(ColName(C1));
         case TOp::Undo: return QStringLiteral("undo");
         }
         return {};
@@ -193,7 +218,8 @@ inline TGridRect DisplRect(TQelSpreadGrid& g, int c1, int r1, int c2, int r2)
 // An undo takes back the whole step before it, as a user presses Undo until that step is
 // gone: a cut and its paste are two entries, an edit that changed nothing none.  undoTo:
 // the list's level before that step (negative: one Undo).
-inline void ApplyStep(TQelSpreadGrid& g, const TStep& s, TQelGridUndoRedo* undo = nullptr, int undoTo = -1)
+inline void ApplyStep(TQelSpreadGrid& g, const TStep& s, TQelGridUndoRedo* undo = nullptr,
+                      int undoTo = -1)
 {
     switch (s.Op) {
     case TOp::Undo:
@@ -224,7 +250,8 @@ inline void ApplyStep(TQelSpreadGrid& g, const TStep& s, TQelGridUndoRedo* undo 
         g.PasteSelectionFromClipboard();
         break;
     case TOp::PasteText:
-        QGuiApplication::clipboard()->setText(s.Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QGuiApplication::clipboard()->setText(s.Lines.join(QStringLiteral("\r\n")) +
+                                              QStringLiteral("\r\n"));
         g.SetSelection(DisplRect(g, s.C1, s.R1, s.C1, s.R1));
         g.PasteSelectionFromClipboard();
         break;
@@ -293,10 +320,10 @@ inline TStep ParseStep(const TQelSpreadGrid& g, const QString& command)
         s.R2 = num(3);
         s.Descending = p.value(4) == u"desc";
     } else {
-        s.Op = op == u"insrows" ? TOp::InsertRows
-             : op == u"delrows" ? TOp::RemoveRows
-             : op == u"inscols" ? TOp::InsertCols
-                                : TOp::RemoveCols;
+        s.Op = op == u"insrows"   ? TOp::InsertRows
+               : op == u"delrows" ? TOp::RemoveRows
+               : op == u"inscols" ? TOp::InsertCols
+                                  : TOp::RemoveCols;
         (s.Op == TOp::InsertRows || s.Op == TOp::RemoveRows ? s.R1 : s.C1) = num(1);
         s.Count = num(2);
     }
@@ -307,7 +334,13 @@ inline TStep ParseStep(const TQelSpreadGrid& g, const QString& command)
 
 // One cell as a user sees it: its text (a formula with its "=") and its value.
 struct TCellShot {
-    enum TKind : char { kEmpty = 'e', kNumber = 'n', kText = 's', kError = 'x', kUncalculated = 'u' };
+    enum TKind : char {
+        kEmpty = 'e',
+        kNumber = 'n',
+        kText = 's',
+        kError = 'x',
+        kUncalculated = 'u'
+    };
     QString Formula;
     TKind Kind = kEmpty;
     double Number = 0;
@@ -450,7 +483,8 @@ inline bool PortableFormulaKey(TQelSpreadGrid& g, int col, int row, const QStrin
     for (const TPrecedent& p : g.DependencyIndex().Precedents(col, row)) {
         if (p.Index != &g.DependencyIndex())
             return false;
-        if (p.Rect.Left < 1 || p.Rect.Top < 1 || p.Rect.Right >= g.ColCount() || p.Rect.Bottom >= g.RowCount())
+        if (p.Rect.Left < 1 || p.Rect.Top < 1 || p.Rect.Right >= g.ColCount() ||
+            p.Rect.Bottom >= g.RowCount())
             return false;
         for (int c = p.Rect.Left; c <= p.Rect.Right; ++c)
             for (int r = p.Rect.Top; r <= p.Rect.Bottom; ++r) {
@@ -470,7 +504,8 @@ public:
     // The step just applied: an undo may follow a change of cells.
     void Applied(TOp op)
     {
-        FLastUndoable = op == TOp::Edit || op == TOp::Copy || op == TOp::Fill || op == TOp::PasteText || op == TOp::Cut;
+        FLastUndoable = op == TOp::Edit || op == TOp::Copy || op == TOp::Fill ||
+                        op == TOp::PasteText || op == TOp::Cut;
     }
 
     // The starting texts, rows x cols.
@@ -552,14 +587,16 @@ public:
         }
         for (int tries = 0;; ++tries) {
             const int c1 = FRng.Between(1, cols), r1 = FRng.Between(1, rows);
-            const int c2 = std::min(cols, c1 + FRng.Below(2)), r2 = std::min(rows, r1 + FRng.Below(5));
+            const int c2 = std::min(cols, c1 + FRng.Below(2)),
+                      r2 = std::min(rows, r1 + FRng.Below(5));
             if (tries < 20 && selfC >= c1 && selfC <= c2 && selfR >= r1 && selfR <= r2)
                 continue;
             if (FMix.RC)
                 return QStringLiteral("R%1C%2:R%3C%4").arg(r1).arg(c1).arg(r2).arg(c2);
             const bool abs = FRng.Chance(15);
             const QString d = abs ? "$" : "";
-            return d + ColName(c1) + d + QString::number(r1) + ":" + d + ColName(c2) + d + QString::number(r2);
+            return d + ColName(c1) + d + QString::number(r1) + ":" + d + ColName(c2) + d +
+                   QString::number(r2);
         }
     }
     QString Formula(int c, int r, int cols, int rows)
@@ -575,12 +612,17 @@ public:
         case 1: return "=" + ref() + ops[FRng.Below(3)] + QString::number(FRng.Between(1, 5));
         case 2: return "=" + ref();
         case 3:
-        case 4: return QStringLiteral("=%1(%2)").arg(QString::fromLatin1(funcs[FRng.Below(FMix.Portable ? 3 : 4)]), range());
+        case 4:
+            return QStringLiteral("=%1(%2)").arg(
+                QString::fromLatin1(funcs[FRng.Below(FMix.Portable ? 3 : 4)]), range());
         case 5: return QStringLiteral("=SUM(%1)%2%3").arg(range(), ops[FRng.Below(3)], ref());
         case 6:
             // The grid language's condition: CHOOSE(test; value if 0; value if not 0),
             // LT(a; b) is 1 when a > b.
-            return QStringLiteral("=CHOOSE(LT(%1;%2);%3;%4)").arg(ref()).arg(FRng.Between(0, 10)).arg(ref(), ref());
+            return QStringLiteral("=CHOOSE(LT(%1;%2);%3;%4)")
+                .arg(ref())
+                .arg(FRng.Between(0, 10))
+                .arg(ref(), ref());
         default: return QStringLiteral("=(%1+%2)*2").arg(ref(), ref());
         }
     }
@@ -636,13 +678,13 @@ public:
             if (FMix.Refusals && FRng.Chance(25))
                 s.Text = QStringLiteral("999");
             return true;
-        case TOp::Undo:
-            return !FMix.Portable && FLastUndoable;
+        case TOp::Undo: return !FMix.Portable && FLastUndoable;
         case TOp::Copy:
         case TOp::Cut: {
             if (hidden)
                 return false;
-            const int w = FRng.Between(1, std::min(3, cols)), h = FRng.Between(1, std::min(4, rows));
+            const int w = FRng.Between(1, std::min(3, cols)),
+                      h = FRng.Between(1, std::min(4, rows));
             s.C1 = FRng.Between(1, cols - w + 1);
             s.R1 = FRng.Between(1, rows - h + 1);
             s.C2 = s.C1 + w - 1;
@@ -658,11 +700,30 @@ public:
             // into more rows (columns).
             int w = 1, h = 1, W = 1, H = 1;
             switch (FRng.Below(5)) {
-            case 0: W = FRng.Between(1, 3); H = FRng.Between(1, 4); if (W * H == 1) H = 2; break;
-            case 1: h = FRng.Between(2, 3); H = h * FRng.Between(2, 3); break;
-            case 2: w = FRng.Between(2, 3); W = w * 2; break;
-            case 3: w = FRng.Between(2, 3); W = w; H = FRng.Between(2, 4); break;
-            default: h = FRng.Between(2, 3); H = h; W = FRng.Between(2, 3); break;
+            case 0:
+                W = FRng.Between(1, 3);
+                H = FRng.Between(1, 4);
+                if (W * H == 1)
+                    H = 2;
+                break;
+            case 1:
+                h = FRng.Between(2, 3);
+                H = h * FRng.Between(2, 3);
+                break;
+            case 2:
+                w = FRng.Between(2, 3);
+                W = w * 2;
+                break;
+            case 3:
+                w = FRng.Between(2, 3);
+                W = w;
+                H = FRng.Between(2, 4);
+                break;
+            default:
+                h = FRng.Between(2, 3);
+                H = h;
+                W = FRng.Between(2, 3);
+                break;
             }
             if (W > cols || H > rows)
                 return false;
@@ -794,11 +855,25 @@ inline const std::vector<TOpMix>& Mixes()
         {"RowsInsertRemove", {{TOp::Edit, 1}, {TOp::InsertRows, 1}, {TOp::RemoveRows, 1}}},
         {"RefusedEdits", {{TOp::Edit, 3}, {TOp::Undo, 1}}, false, false, false, true},
         {"Undo",
-         {{TOp::Edit, 2}, {TOp::Copy, 1}, {TOp::Fill, 1}, {TOp::PasteText, 1}, {TOp::Cut, 1}, {TOp::Undo, 3}}},
+         {{TOp::Edit, 2},
+          {TOp::Copy, 1},
+          {TOp::Fill, 1},
+          {TOp::PasteText, 1},
+          {TOp::Cut, 1},
+          {TOp::Undo, 3}}},
         {"ColumnsInsertRemove", {{TOp::Edit, 1}, {TOp::InsertCols, 1}, {TOp::RemoveCols, 1}}},
         {"Mixed",
-         {{TOp::Edit, 4}, {TOp::Copy, 2}, {TOp::Fill, 1}, {TOp::PasteText, 1}, {TOp::Cut, 1}, {TOp::Hide, 1},
-          {TOp::ShowAll, 1}, {TOp::Sort, 1}, {TOp::InsertRows, 1}, {TOp::RemoveRows, 1}, {TOp::InsertCols, 1},
+         {{TOp::Edit, 4},
+          {TOp::Copy, 2},
+          {TOp::Fill, 1},
+          {TOp::PasteText, 1},
+          {TOp::Cut, 1},
+          {TOp::Hide, 1},
+          {TOp::ShowAll, 1},
+          {TOp::Sort, 1},
+          {TOp::InsertRows, 1},
+          {TOp::RemoveRows, 1},
+          {TOp::InsertCols, 1},
           {TOp::RemoveCols, 1}}},
     };
     return mixes;
@@ -824,7 +899,11 @@ struct TSequence {
     // The seed and the steps up to and including step `upTo` (0: the start sheet).
     QString Replay(size_t upTo) const
     {
-        QString s = QStringLiteral("family %1, seed %2; start sheet (%3 x %4):\n").arg(Family).arg(Seed).arg(Cols).arg(Rows);
+        QString s = QStringLiteral("family %1, seed %2; start sheet (%3 x %4):\n")
+                        .arg(Family)
+                        .arg(Seed)
+                        .arg(Cols)
+                        .arg(Rows);
         for (size_t r = 0; r < Start.size(); ++r)
             s += QStringLiteral("  %1: %2\n").arg(r + 1).arg(Start[r].join(u" | "));
         for (size_t i = 0; i < Steps.size() && i < upTo; ++i)

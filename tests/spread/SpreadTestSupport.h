@@ -30,7 +30,8 @@ struct TErrorLog {
 
     void Attach(TQelSpreadGrid& g)
     {
-        g.OnFormulaErrorInfo = [this](TObject*, int c, int r, int type, int, int, const QString& s) {
+        g.OnFormulaErrorInfo = [this](TObject*, int c, int r, int type, int, int,
+                                      const QString& s) {
             Items.push_back({c, r, type, s});
         };
     }
@@ -70,10 +71,7 @@ inline void LoadText(TQelSpreadGrid& g, const QString& csv)
     g.LoadFromCSVStream(buf);
 }
 
-inline TGridCoord At(const TQelSpreadGrid& g, const QString& name)
-{
-    return g.NameToCell(name);
-}
+inline TGridCoord At(const TQelSpreadGrid& g, const QString& name) { return g.NameToCell(name); }
 
 // Commits a text into a cell as the in-place editor does.
 inline void Edit(TQelSpreadGrid& g, const QString& name, const QString& text)
@@ -126,7 +124,8 @@ inline void ExpectSameAsFresh(TQelSpreadGrid& g)
             const TFormulaValue a = g.GetCalcValue(c, r), b = fresh.GetCalcValue(c, r);
             if (g.GetCalcState(c, r) == 1) {
                 EXPECT_EQ(a.Kind, b.Kind) << where.toStdString();
-                if (a.IsNumber() && b.IsNumber() && !(std::isnan(a.Number) && std::isnan(b.Number))) {
+                if (a.IsNumber() && b.IsNumber() &&
+                    !(std::isnan(a.Number) && std::isnan(b.Number))) {
                     EXPECT_DOUBLE_EQ(a.Number, b.Number) << where.toStdString();
                 }
             }
@@ -137,7 +136,8 @@ inline void ExpectSameAsFresh(TQelSpreadGrid& g)
                 std::sort(out.begin(), out.end());
                 return out;
             };
-            EXPECT_EQ(rects(g.DependencyIndex().Precedents(c, r)), rects(fresh.DependencyIndex().Precedents(c, r)))
+            EXPECT_EQ(rects(g.DependencyIndex().Precedents(c, r)),
+                      rects(fresh.DependencyIndex().Precedents(c, r)))
                 << where.toStdString();
         }
 }

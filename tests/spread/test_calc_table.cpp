@@ -26,7 +26,8 @@ TEST(CalcTable, FindsExactlyTheCellsThatHaveEntries)
             // Mostly a dense block; sometimes far away (rows and columns past
             // what per-cell bits track), which must not hide any entry.
             if (far && next(50) == 0)
-                return {int32_t(next(3)) * 30000 + 2000000000 * int32_t(next(2)), int32_t(100000000 + next(5))};
+                return {int32_t(next(3)) * 30000 + 2000000000 * int32_t(next(2)),
+                        int32_t(100000000 + next(5))};
             return {int32_t(next(6)), int32_t(next(300))};
         };
         for (int step = 0; step < 20000; ++step) {

@@ -12,29 +12,40 @@
 
 namespace {
 
-TPrecedent cell(TDependencyIndex& idx, int c, int r) { return TPrecedent{&idx, GridRect(c, r, c, r)}; }
-TPrecedent range(TDependencyIndex& idx, int l, int t, int r, int b) { return TPrecedent{&idx, GridRect(l, t, r, b)}; }
+TPrecedent cell(TDependencyIndex& idx, int c, int r)
+{
+    return TPrecedent{&idx, GridRect(c, r, c, r)};
+}
+TPrecedent range(TDependencyIndex& idx, int l, int t, int r, int b)
+{
+    return TPrecedent{&idx, GridRect(l, t, r, b)};
+}
 
 // Position of each cell in a plan, to check "after every cell it reads".
-std::map<std::pair<int, int>, size_t> positions(const TEvalPlan& plan) {
+std::map<std::pair<int, int>, size_t> positions(const TEvalPlan& plan)
+{
     std::map<std::pair<int, int>, size_t> pos;
-    for (size_t i = 0; i < plan.Order.size(); ++i) pos[{plan.Order[i].Col, plan.Order[i].Row}] = i;
+    for (size_t i = 0; i < plan.Order.size(); ++i)
+        pos[{plan.Order[i].Col, plan.Order[i].Row}] = i;
     return pos;
 }
 
 std::pair<int, int> key(int c, int r) { return {c, r}; }
 
-std::vector<std::pair<int, int>> cyclicCells(const TEvalPlan& plan) {
+std::vector<std::pair<int, int>> cyclicCells(const TEvalPlan& plan)
+{
     std::vector<std::pair<int, int>> out;
     for (size_t i = 0; i < plan.Order.size(); ++i)
-        if (plan.Cyclic[i]) out.emplace_back(plan.Order[i].Col, plan.Order[i].Row);
+        if (plan.Cyclic[i])
+            out.emplace_back(plan.Order[i].Col, plan.Order[i].Row);
     std::sort(out.begin(), out.end());
     return out;
 }
 
-} // namespace
+}  // namespace
 
-TEST(DependencyIndex, PlanAllOrdersChainsInBothDirections) {
+TEST(DependencyIndex, PlanAllOrdersChainsInBothDirections)
+{
     TDependencyIndex idx;
     // Column 1: rows 1..4 read the row above (downward chain);
     // column 2: rows 1..4 read the row below (upward chain).
@@ -57,7 +68,8 @@ TEST(DependencyIndex, PlanAllOrdersChainsInBothDirections) {
     EXPECT_TRUE(idx.CheckConsistency());
 }
 
-TEST(DependencyIndex, DiamondAndRangesComeAfterEverythingTheyRead) {
+TEST(DependencyIndex, DiamondAndRangesComeAfterEverythingTheyRead)
+{
     TDependencyIndex idx;
     // B1 = A1 + C1, C1 = A1, D1 = B1 (a diamond through A1), E1 = SUM(B1:D1)
     TPrecedent b1[] = {cell(idx, 1, 1), cell(idx, 3, 1)};
@@ -96,7 +108,8 @@ TEST(DependencyIndex, DiamondAndRangesComeAfterEverythingTheyRead) {
     EXPECT_EQ(tall.Order[0], (TFormulaNode{&idx, 6, 1}));
 }
 
-TEST(DependencyIndex, CyclesReportExactlyTheCellsOnThem) {
+TEST(DependencyIndex, CyclesReportExactlyTheCellsOnThem)
+{
     struct Case {
         const char* name;
         std::vector<std::pair<std::pair<int, int>, std::vector<std::pair<int, int>>>> formulas;
@@ -106,7 +119,11 @@ TEST(DependencyIndex, CyclesReportExactlyTheCellsOnThem) {
         {"self", {{{1, 1}, {{1, 1}}}, {{2, 1}, {{1, 1}}}}, {{1, 1}}},
         {"two", {{{1, 1}, {{1, 2}}}, {{1, 2}, {{1, 1}}}, {{1, 3}, {{1, 2}}}}, {{1, 1}, {1, 2}}},
         {"many",
-         {{{1, 1}, {{1, 2}}}, {{1, 2}, {{1, 3}}}, {{1, 3}, {{1, 4}}}, {{1, 4}, {{1, 1}}}, {{2, 1}, {{9, 9}}}},
+         {{{1, 1}, {{1, 2}}},
+          {{1, 2}, {{1, 3}}},
+          {{1, 3}, {{1, 4}}},
+          {{1, 4}, {{1, 1}}},
+          {{2, 1}, {{9, 9}}}},
          {{1, 1}, {1, 2}, {1, 3}, {1, 4}}},
     };
     for (const Case& c : cases) {
@@ -114,14 +131,16 @@ TEST(DependencyIndex, CyclesReportExactlyTheCellsOnThem) {
         TDependencyIndex idx;
         for (const auto& [at, reads] : c.formulas) {
             std::vector<TPrecedent> p;
-            for (auto [col, row] : reads) p.push_back(cell(idx, col, row));
+            for (auto [col, row] : reads)
+                p.push_back(cell(idx, col, row));
             idx.SetFormula(at.first, at.second, p);
         }
         EXPECT_EQ(cyclicCells(idx.PlanAll()), c.cyclic);
     }
 }
 
-TEST(DependencyIndex, CyclesThroughTwoIndexes) {
+TEST(DependencyIndex, CyclesThroughTwoIndexes)
+{
     TDependencyIndex g1, g2;
     // g1!A1 = g2!A1 ; g2!A1 = g1!A1 ; g2!B1 = g2!A1
     TPrecedent p1[] = {cell(g2, 1, 1)};
@@ -135,7 +154,8 @@ TEST(DependencyIndex, CyclesThroughTwoIndexes) {
     ASSERT_EQ(plan.Order.size(), 3u);
     int cyclic = 0;
     for (size_t i = 0; i < plan.Order.size(); ++i) {
-        if (plan.Cyclic[i]) ++cyclic;
+        if (plan.Cyclic[i])
+            ++cyclic;
         if (plan.Order[i] == (TFormulaNode{&g2, 2, 1})) {
             EXPECT_FALSE(plan.Cyclic[i]);
         }
@@ -144,7 +164,8 @@ TEST(DependencyIndex, CyclesThroughTwoIndexes) {
     EXPECT_EQ(plan.Order.back(), (TFormulaNode{&g2, 2, 1}));
 }
 
-TEST(DependencyIndex, ReplacingAndRemovingFormulasKeepsTheIndexConsistent) {
+TEST(DependencyIndex, ReplacingAndRemovingFormulasKeepsTheIndexConsistent)
+{
     TDependencyIndex idx;
     TPrecedent p[] = {cell(idx, 1, 1), range(idx, 1, 1, 1, 100), range(idx, 1, 1, 2, 2)};
     idx.SetFormula(3, 1, p);
@@ -164,12 +185,13 @@ TEST(DependencyIndex, ReplacingAndRemovingFormulasKeepsTheIndexConsistent) {
     EXPECT_TRUE(idx.CheckConsistency());
 }
 
-TEST(DependencyIndex, DestroyingEitherSideDetaches) {
+TEST(DependencyIndex, DestroyingEitherSideDetaches)
+{
     for (int order = 0; order < 2; ++order) {
         SCOPED_TRACE(order);
         auto* a = new TDependencyIndex;
         auto* b = new TDependencyIndex;
-        TPrecedent pa[] = {cell(*b, 1, 1)};   // a!A1 reads b!A1
+        TPrecedent pa[] = {cell(*b, 1, 1)};  // a!A1 reads b!A1
         a->SetFormula(1, 1, pa);
         TPrecedent pb[] = {range(*a, 1, 1, 1, 500)};  // b!B1 reads a!A1:A500
         b->SetFormula(2, 1, pb);
@@ -180,13 +202,15 @@ TEST(DependencyIndex, DestroyingEitherSideDetaches) {
         std::vector<TFormulaNode> deps;
         kept->DirectDependents(1, 1, deps);
         EXPECT_TRUE(deps.empty());
-        for (const auto& p : kept->Precedents(order == 0 ? 2 : 1, 1)) EXPECT_NE(p.Index, gone);
+        for (const auto& p : kept->Precedents(order == 0 ? 2 : 1, 1))
+            EXPECT_NE(p.Index, gone);
         kept->RemoveAllFormulas();
         delete kept;
     }
 }
 
-TEST(DependencyIndex, MillionCellChainNeedsNoDeepRecursion) {
+TEST(DependencyIndex, MillionCellChainNeedsNoDeepRecursion)
+{
     TDependencyIndex idx;
     const int n = 1000000;
     for (int r = 2; r <= n; ++r) {
@@ -200,15 +224,18 @@ TEST(DependencyIndex, MillionCellChainNeedsNoDeepRecursion) {
     TFormulaNode first[] = {{&idx, 1, 1}};
     TEvalPlan change = TDependencyIndex::PlanForChange(first);
     ASSERT_EQ(change.Order.size(), size_t(n - 1));
-    for (size_t i = 1; i < change.Order.size(); ++i) ASSERT_LT(change.Order[i - 1].Row, change.Order[i].Row);
+    for (size_t i = 1; i < change.Order.size(); ++i)
+        ASSERT_LT(change.Order[i - 1].Row, change.Order[i].Row);
 }
 
-TEST(DependencyIndex, ReversePartIsBuiltOnDemandAndKeptCurrent) {
+TEST(DependencyIndex, ReversePartIsBuiltOnDemandAndKeptCurrent)
+{
     for (bool buildFirst : {false, true}) {
         SCOPED_TRACE(buildFirst);
         auto* a = new TDependencyIndex;
         auto* b = new TDependencyIndex;
-        TPrecedent pa[] = {cell(*b, 1, 1), range(*a, 2, 1, 2, 100)};  // a!A1 reads b!A1 and a!B1:B100
+        TPrecedent pa[] = {cell(*b, 1, 1),
+                           range(*a, 2, 1, 2, 100)};  // a!A1 reads b!A1 and a!B1:B100
         a->SetFormula(1, 1, pa);
         TPrecedent pb[] = {cell(*b, 1, 1)};  // b!B1 reads b!A1
         b->SetFormula(2, 1, pb);
@@ -249,14 +276,17 @@ struct TRandomFormula {
 // Formula cells on a few columns (one of them far to the right, beyond the
 // columns that get per-column arrays), reading single cells, small ranges,
 // tall ranges, and ranges wider than a column list takes.
-std::vector<TRandomFormula> randomSheet(std::mt19937& rng, int sheets, int formulas, bool allowBackward) {
+std::vector<TRandomFormula> randomSheet(std::mt19937& rng, int sheets, int formulas,
+                                        bool allowBackward)
+{
     const int cols[] = {1, 2, 3, 5, 40000};
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     std::vector<TRandomFormula> out;
     std::set<std::tuple<int, int, int>> used;
     while (int(out.size()) < formulas) {
         TRandomFormula f{pick(sheets), cols[pick(5)], 1 + pick(40), {}};
-        if (!used.insert({f.Sheet, f.Col, f.Row}).second) continue;
+        if (!used.insert({f.Sheet, f.Col, f.Row}).second)
+            continue;
         const int reads = pick(allowBackward ? 4 : 6);
         for (int k = 0; k < reads; ++k) {
             const int sheet = pick(4) == 0 ? pick(sheets) : f.Sheet;
@@ -267,13 +297,21 @@ std::vector<TRandomFormula> randomSheet(std::mt19937& rng, int sheets, int formu
             const int row = 1 + pick(maxRow);
             TGridRect r{col, row, col, row};
             switch (pick(6)) {
-            case 0: r.Bottom = row + pick(3); r.Right = col + pick(2); break;  // small range
-            case 1: r.Bottom = row + 10 + pick(20); break;                    // tall range
-            case 2: r.Left = 0; r.Right = 100; r.Bottom = row + pick(3); break;  // wide range
+            case 0:
+                r.Bottom = row + pick(3);
+                r.Right = col + pick(2);
+                break;                                      // small range
+            case 1: r.Bottom = row + 10 + pick(20); break;  // tall range
+            case 2:
+                r.Left = 0;
+                r.Right = 100;
+                r.Bottom = row + pick(3);
+                break;  // wide range
             default: break;
             }
             if (!allowBackward && r.Bottom >= f.Row) {
-                if (f.Row == 1) continue;
+                if (f.Row == 1)
+                    continue;
                 r.Bottom = f.Row - 1;
                 r.Top = std::min(r.Top, r.Bottom);
             }
@@ -287,9 +325,11 @@ std::vector<TRandomFormula> randomSheet(std::mt19937& rng, int sheets, int formu
 // Brute force: node k reads node j when a rect of k holds j's cell.
 struct TReference {
     std::vector<std::vector<int>> Reads;  // k -> nodes k reads
-    std::vector<std::vector<char>> Reach; // Reach[a][b]: b is reached from a over "is read by" (1+ steps)
+    std::vector<std::vector<char>>
+        Reach;  // Reach[a][b]: b is reached from a over "is read by" (1+ steps)
 
-    explicit TReference(const std::vector<TRandomFormula>& fs) : Reads(fs.size()) {
+    explicit TReference(const std::vector<TRandomFormula>& fs) : Reads(fs.size())
+    {
         const size_t n = fs.size();
         for (size_t k = 0; k < n; ++k)
             for (size_t j = 0; j < n; ++j)
@@ -300,12 +340,14 @@ struct TReference {
                     }
         Reach.assign(n, std::vector<char>(n, 0));
         for (size_t k = 0; k < n; ++k)
-            for (int j : Reads[k]) Reach[size_t(j)][k] = 1;
+            for (int j : Reads[k])
+                Reach[size_t(j)][k] = 1;
         for (size_t m = 0; m < n; ++m)
             for (size_t a = 0; a < n; ++a)
                 if (Reach[a][m])
                     for (size_t b = 0; b < n; ++b)
-                        if (Reach[m][b]) Reach[a][b] = 1;
+                        if (Reach[m][b])
+                            Reach[a][b] = 1;
     }
     bool OnCycle(size_t k) const { return Reach[k][k] != 0; }
     bool SameComponent(size_t a, size_t b) const { return a == b || (Reach[a][b] && Reach[b][a]); }
@@ -313,15 +355,22 @@ struct TReference {
 
 class TRandomSheets {
 public:
-    explicit TRandomSheets(int sheets) {
-        for (int s = 0; s < sheets; ++s) Indexes.push_back(std::make_unique<TDependencyIndex>());
+    explicit TRandomSheets(int sheets)
+    {
+        for (int s = 0; s < sheets; ++s)
+            Indexes.push_back(std::make_unique<TDependencyIndex>());
     }
-    void Set(const TRandomFormula& f) {
+    void Set(const TRandomFormula& f)
+    {
         std::vector<TPrecedent> p;
-        for (const auto& [sheet, r] : f.Reads) p.push_back(TPrecedent{Indexes[size_t(sheet)].get(), r});
+        for (const auto& [sheet, r] : f.Reads)
+            p.push_back(TPrecedent{Indexes[size_t(sheet)].get(), r});
         Indexes[size_t(f.Sheet)]->SetFormula(f.Col, f.Row, p);
     }
-    TFormulaNode Node(const TRandomFormula& f) const { return TFormulaNode{Indexes[size_t(f.Sheet)].get(), f.Col, f.Row}; }
+    TFormulaNode Node(const TRandomFormula& f) const
+    {
+        return TFormulaNode{Indexes[size_t(f.Sheet)].get(), f.Col, f.Row};
+    }
     std::vector<std::unique_ptr<TDependencyIndex>> Indexes;
 };
 
@@ -334,13 +383,16 @@ struct TFastPath {
 // Checks a plan against the reference: exactly the expected cells, once each;
 // cyclic flags exactly on cycles; each cell after every cell it reads unless
 // both lie on one cycle.
-void expectPlanMatches(const TEvalPlan& plan, const std::vector<TRandomFormula>& fs, const TRandomSheets& sh,
-                       const TReference& ref, const std::vector<char>& expected) {
+void expectPlanMatches(const TEvalPlan& plan, const std::vector<TRandomFormula>& fs,
+                       const TRandomSheets& sh, const TReference& ref,
+                       const std::vector<char>& expected)
+{
     ASSERT_EQ(plan.Order.size(), plan.Cyclic.size());
     std::vector<long> pos(fs.size(), -1);
     for (size_t i = 0; i < plan.Order.size(); ++i) {
         size_t k = 0;
-        while (k < fs.size() && !(sh.Node(fs[k]) == plan.Order[i])) ++k;
+        while (k < fs.size() && !(sh.Node(fs[k]) == plan.Order[i]))
+            ++k;
         ASSERT_LT(k, fs.size()) << "a cell that holds no formula";
         ASSERT_EQ(pos[k], -1) << "planned twice: " << fs[k].Col << "," << fs[k].Row;
         pos[k] = long(i);
@@ -348,7 +400,8 @@ void expectPlanMatches(const TEvalPlan& plan, const std::vector<TRandomFormula>&
     }
     for (size_t k = 0; k < fs.size(); ++k) {
         EXPECT_EQ(pos[k] >= 0, expected[k] != 0) << fs[k].Col << "," << fs[k].Row;
-        if (pos[k] < 0) continue;
+        if (pos[k] < 0)
+            continue;
         for (int j : ref.Reads[k])
             if (pos[size_t(j)] >= 0 && !ref.SameComponent(k, size_t(j))) {
                 EXPECT_LT(pos[size_t(j)], pos[k]);
@@ -356,19 +409,25 @@ void expectPlanMatches(const TEvalPlan& plan, const std::vector<TRandomFormula>&
     }
 }
 
-bool samePlan(const TEvalPlan& a, const TEvalPlan& b) { return a.Order == b.Order && a.Cyclic == b.Cyclic; }
+bool samePlan(const TEvalPlan& a, const TEvalPlan& b)
+{
+    return a.Order == b.Order && a.Cyclic == b.Cyclic;
+}
 
-} // namespace
+}  // namespace
 
-TEST(DependencyIndexRandom, PlansMatchTheReferenceWithAndWithoutTheFastPath) {
+TEST(DependencyIndexRandom, PlansMatchTheReferenceWithAndWithoutTheFastPath)
+{
     std::mt19937 rng(20261211);
     for (int round = 0; round < 120; ++round) {
         const int sheets = 1 + round % 2;
         const bool cycles = round % 3 != 0;
-        SCOPED_TRACE(testing::Message() << "round " << round << " sheets " << sheets << " cycles " << cycles);
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << " sheets " << sheets << " cycles " << cycles);
         const auto fs = randomSheet(rng, sheets, 30 + int(rng() % 30), cycles);
         TRandomSheets sh(sheets);
-        for (const auto& f : fs) sh.Set(f);
+        for (const auto& f : fs)
+            sh.Set(f);
         const TReference ref(fs);
 
         // Whole-sheet plans of the first index: only its own cells, each after
@@ -387,7 +446,8 @@ TEST(DependencyIndexRandom, PlansMatchTheReferenceWithAndWithoutTheFastPath) {
             expectPlanMatches(all[fast], own, sh, ownRef, std::vector<char>(own.size(), 1));
         }
         bool ownCycle = false;
-        for (size_t k = 0; k < own.size(); ++k) ownCycle |= ownRef.OnCycle(k);
+        for (size_t k = 0; k < own.size(); ++k)
+            ownCycle |= ownRef.OnCycle(k);
         if (!ownCycle) {
             EXPECT_TRUE(samePlan(all[0], all[1])) << "the fast path changed the order";
         }
@@ -395,19 +455,24 @@ TEST(DependencyIndexRandom, PlansMatchTheReferenceWithAndWithoutTheFastPath) {
         // Plans of a change of a random cell (with or without a formula).
         for (int change = 0; change < 4; ++change) {
             const TRandomFormula& at = fs[rng() % fs.size()];
-            const TFormulaNode changed[] = {change % 2 ? sh.Node(at) : TFormulaNode{sh.Indexes[0].get(), 1, 1 + int(rng() % 40)}};
+            const TFormulaNode changed[] = {
+                change % 2 ? sh.Node(at)
+                           : TFormulaNode{sh.Indexes[0].get(), 1, 1 + int(rng() % 40)}};
             std::vector<char> expected(fs.size(), 0);
             bool cycleReached = false;
             for (size_t k = 0; k < fs.size(); ++k) {
                 for (const auto& [sheet, r] : fs[k].Reads)
-                    if (sh.Indexes[size_t(sheet)].get() == changed[0].Index && r.Contains(changed[0].Col, changed[0].Row))
+                    if (sh.Indexes[size_t(sheet)].get() == changed[0].Index &&
+                        r.Contains(changed[0].Col, changed[0].Row))
                         expected[k] = 1;
             }
             for (size_t k = 0; k < fs.size(); ++k)
                 if (expected[k])
                     for (size_t j = 0; j < fs.size(); ++j)
-                        if (ref.Reach[k][j]) expected[j] = 2;
-            for (size_t k = 0; k < fs.size(); ++k) cycleReached |= expected[k] && ref.OnCycle(k);
+                        if (ref.Reach[k][j])
+                            expected[j] = 2;
+            for (size_t k = 0; k < fs.size(); ++k)
+                cycleReached |= expected[k] && ref.OnCycle(k);
             TEvalPlan plans[2];
             for (int fast = 0; fast < 2; ++fast) {
                 TFastPath mode(fast != 0);
@@ -418,11 +483,13 @@ TEST(DependencyIndexRandom, PlansMatchTheReferenceWithAndWithoutTheFastPath) {
                 EXPECT_TRUE(samePlan(plans[0], plans[1])) << "the fast path changed the order";
             }
         }
-        for (const auto& idx : sh.Indexes) EXPECT_TRUE(idx->CheckConsistency());
+        for (const auto& idx : sh.Indexes)
+            EXPECT_TRUE(idx->CheckConsistency());
     }
 }
 
-TEST(DependencyIndexRandom, EditsAfterTheReversePartIsBuiltGiveTheSamePlansAsAFreshIndex) {
+TEST(DependencyIndexRandom, EditsAfterTheReversePartIsBuiltGiveTheSamePlansAsAFreshIndex)
+{
     // The reverse part of a sheet is built once, then kept current through
     // replaced, removed and new formulas (new cells outside the rows a column
     // array covers, big ranges added and dropped).  Plans must equal those of
@@ -433,7 +500,8 @@ TEST(DependencyIndexRandom, EditsAfterTheReversePartIsBuiltGiveTheSamePlansAsAFr
         const int sheets = 2;
         auto fs = randomSheet(rng, sheets, 40, round % 2 == 0);
         TRandomSheets live(sheets);
-        for (const auto& f : fs) live.Set(f);
+        for (const auto& f : fs)
+            live.Set(f);
         for (const auto& f : fs) {  // builds the reverse parts
             std::vector<TFormulaNode> deps;
             live.Indexes[size_t(f.Sheet)]->DirectDependents(f.Col, f.Row, deps);
@@ -455,15 +523,19 @@ TEST(DependencyIndexRandom, EditsAfterTheReversePartIsBuiltGiveTheSamePlansAsAFr
                 fs[k] = f;
             } else {
                 bool clash = false;
-                for (const auto& g : fs) clash |= g.Sheet == f.Sheet && g.Col == f.Col && g.Row == f.Row;
-                if (clash) continue;
+                for (const auto& g : fs)
+                    clash |= g.Sheet == f.Sheet && g.Col == f.Col && g.Row == f.Row;
+                if (clash)
+                    continue;
                 fs.push_back(f);
             }
             live.Set(f);
         }
         TRandomSheets fresh(sheets);
-        for (const auto& f : fs) fresh.Set(f);
-        for (const auto& idx : live.Indexes) EXPECT_TRUE(idx->CheckConsistency());
+        for (const auto& f : fs)
+            fresh.Set(f);
+        for (const auto& idx : live.Indexes)
+            EXPECT_TRUE(idx->CheckConsistency());
         // Same cells reached from every formula and from cells without one;
         // the orders may differ (entries come in another order), so compare
         // as sets with their flags.
@@ -471,7 +543,8 @@ TEST(DependencyIndexRandom, EditsAfterTheReversePartIsBuiltGiveTheSamePlansAsAFr
             std::set<std::tuple<int, int, int, bool>> out;
             for (size_t i = 0; i < p.Order.size(); ++i) {
                 int sheet = 0;
-                while (sh.Indexes[size_t(sheet)].get() != p.Order[i].Index) ++sheet;
+                while (sh.Indexes[size_t(sheet)].get() != p.Order[i].Index)
+                    ++sheet;
                 out.insert({sheet, p.Order[i].Col, p.Order[i].Row, p.Cyclic[i]});
             }
             return out;
@@ -493,7 +566,8 @@ TEST(DependencyIndexRandom, EditsAfterTheReversePartIsBuiltGiveTheSamePlansAsAFr
         // The second sheet drops all its formulas; what the first reads of it stays.
         live.Indexes[1]->RemoveAllFormulas();
         fresh.Indexes[1]->RemoveAllFormulas();
-        for (const auto& idx : live.Indexes) EXPECT_TRUE(idx->CheckConsistency());
+        for (const auto& idx : live.Indexes)
+            EXPECT_TRUE(idx->CheckConsistency());
         compare();
     }
 }

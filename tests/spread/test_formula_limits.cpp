@@ -25,7 +25,8 @@ TEST(FormulaLimits, GrowingTextChainsStopWithAnOverflowError)
     };
     const std::vector<Case> cases = {
         {"substitute", QString(40, u'x'), QStringLiteral("=SUBSTITUTE(%1;\"x\";%1)"), 3},
-        {"concatenate", QStringLiteral("abcdefghijklmnop"), QStringLiteral("=CONCATENATE(%1;%1;%1;%1)"), 15},
+        {"concatenate", QStringLiteral("abcdefghijklmnop"),
+         QStringLiteral("=CONCATENATE(%1;%1;%1;%1)"), 15},
     };
     for (const Case& k : cases) {
         TSheet g;
@@ -50,7 +51,8 @@ TEST(FormulaLimits, GrowingTextChainsStopWithAnOverflowError)
             QString cell = r == 1 ? k.first : k.chained.arg(QStringLiteral("A%1").arg(r - 1));
             if (cell.contains(u'"'))
                 cell = u'"' + cell.replace(u"\""_s, u"\"\""_s) + u'"';
-            EXPECT_EQ(QString::fromUtf8(lines[r - 1]), cell + u",\"\",\"\"\r"_s) << k.name << " row " << r;
+            EXPECT_EQ(QString::fromUtf8(lines[r - 1]), cell + u",\"\",\"\"\r"_s)
+                << k.name << " row " << r;
         }
     }
 }

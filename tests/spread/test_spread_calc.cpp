@@ -109,8 +109,8 @@ TEST_F(SpreadCalc, VersionAndFormulaRecognition)
     EXPECT_EQ(TQelSpreadGrid::GetVersionNr(), 0x02030001);
     EXPECT_EQ(TQelSpreadGrid::GetVersionString(), QStringLiteral("2.3.0.1 Sep, 2013"));
     const std::pair<QString, bool> cases[] = {
-        {"=A1", true},          {"=", true},  {"A1", false},
-        {QString("|\\") + QChar(0) + "=", true}, {"|\\ab", false}, {"|\\=", false}, {"", false},
+        {"=A1", true},    {"=", true},     {"A1", false}, {QString("|\\") + QChar(0) + "=", true},
+        {"|\\ab", false}, {"|\\=", false}, {"", false},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(TQelSpreadGrid::IsFormula(text), expected) << text.toStdString();
@@ -292,7 +292,9 @@ TEST_F(SpreadCalc, MathErrorsInsideAnEvaluationBecomeTheCellsError)
 TEST_F(SpreadCalc, HostFunctionThatThrowsIsCaught)
 {
     g.OnIsCustomFunction() = [](TGridFormula*, QString& f, bool& match) { match = f == "HOST"; };
-    g.OnCalcCustomFunction() = [](TGridFormula*, QString&, double&) { throw std::overflow_error("x"); };
+    g.OnCalcCustomFunction() = [](TGridFormula*, QString&, double&) {
+        throw std::overflow_error("x");
+    };
     LoadText(g, "=HOST(2)\r\n");
     EXPECT_TRUE(log.Has(1, 1, 15));
     EXPECT_EQ(State(g, "A1"), 2);
@@ -305,8 +307,8 @@ TEST_F(SpreadCalc, BadCellFormatsShowThePlainValue)
         const char* Format;
         const char* Shown;
     } cases[] = {
-        {"%.2f", "0.25"}, {"%g", "0.25"},  {"%.2e", "2.5E-001"}, {"%d", "0.25"},
-        {"%s", "0.25"},   {"%f %f", "0.25"}, {"%", "0.25"},      {"value %.3f", "value 0.250"},
+        {"%.2f", "0.25"}, {"%g", "0.25"},    {"%.2e", "2.5E-001"}, {"%d", "0.25"},
+        {"%s", "0.25"},   {"%f %f", "0.25"}, {"%", "0.25"},        {"value %.3f", "value 0.250"},
     };
     for (const auto& c : cases) {
         g.SetCellFormat(c.Format);
@@ -459,11 +461,41 @@ TEST_F(SpreadCalc, QuickPrecedentScanAgreesWithTheReferenceLexer)
     // Each formula is written through the Cells write (which records what it
     // reads) with the quick road on and off; the recorded precedents agree.
     static const char* const formulas[] = {
-        "=A1*B1+C1", "=SUM(A1:E1)", "=H1+F2", "=SUM(E5:A1)", "=A0+1", "=a1+b2", "=LOG10(A1)", "=LOG10 (A1)",
-        "=AAAA1+1", "=AAAAA1+1", "=A1234567890", "=A123456789", "=A1B2", "=A1:B2:C3", "=1:2", "=A1.5",
-        "=2A1", "=1E5+A1", "=PI*A1", "=SUM(A1:A3)/COUNT(A1:A3)", "=$A$1+B1", "=\"B1\"&A1", "=Sheet2!A1",
-        "=A_1", "=A1 :B2", "=A1: B2", "=:A1", "=A1:", "=A1:LOG10(2)", "=x\u00e91+A1", "=A1\u00e9", "=",
-        "=IF(A1>1,B1,C1)", "=MAX(A1:B2;C3)", "=ZZZ9+1",
+        "=A1*B1+C1",
+        "=SUM(A1:E1)",
+        "=H1+F2",
+        "=SUM(E5:A1)",
+        "=A0+1",
+        "=a1+b2",
+        "=LOG10(A1)",
+        "=LOG10 (A1)",
+        "=AAAA1+1",
+        "=AAAAA1+1",
+        "=A1234567890",
+        "=A123456789",
+        "=A1B2",
+        "=A1:B2:C3",
+        "=1:2",
+        "=A1.5",
+        "=2A1",
+        "=1E5+A1",
+        "=PI*A1",
+        "=SUM(A1:A3)/COUNT(A1:A3)",
+        "=$A$1+B1",
+        "=\"B1\"&A1",
+        "=Sheet2!A1",
+        "=A_1",
+        "=A1 :B2",
+        "=A1: B2",
+        "=:A1",
+        "=A1:",
+        "=A1:LOG10(2)",
+        "=x\u00e91+A1",
+        "=A1\u00e9",
+        "=",
+        "=IF(A1>1,B1,C1)",
+        "=MAX(A1:B2;C3)",
+        "=ZZZ9+1",
     };
     const TGridCoord at{11, 39};
     for (const char* text : formulas) {
@@ -488,11 +520,12 @@ TEST_F(SpreadCalc, SavedViewsAreTheSavedTexts)
 {
     // Whatever a cell's kind, a view the save may take instead of
     // SaveCellText is exactly SaveCellText's text.
-    LoadText(g, "5,=A1*2,=A1/0,=UPPER(\"x\"),=B1+C1,abc,=,1/2/2020,=A1*0.1,=Z99\r\n"
-                "=A2+1,=A1*1E300*1E300,-3.25,\"a,b\",=SUM(A1:C1),,=B2,=LEN(\"B1\")\r\n");
+    LoadText(g,
+             "5,=A1*2,=A1/0,=UPPER(\"x\"),=B1+C1,abc,=,1/2/2020,=A1*0.1,=Z99\r\n"
+             "=A2+1,=A1*1E300*1E300,-3.25,\"a,b\",=SUM(A1:C1),,=B2,=LEN(\"B1\")\r\n");
     g.SetCells(3, 3, QStringLiteral("=A1+1"));
-    for (const QString& format : {QStringLiteral("%.2f"), QStringLiteral("%g"), QStringLiteral("%d"),
-                                  QStringLiteral("%.3e")}) {
+    for (const QString& format : {QStringLiteral("%.2f"), QStringLiteral("%g"),
+                                  QStringLiteral("%d"), QStringLiteral("%.3e")}) {
         g.SetCellFormat(format);
         for (bool formulas : {false, true}) {
             g.SetSaveFormula(formulas);
@@ -529,8 +562,9 @@ TEST_F(SpreadCalc, RangesReadEveryKindOfCell)
         const char* formula;
         double value;
     } cases[] = {
-        {"=SUM(A1:A8)", 19}, {"=AVERAGE(A1:A8)", 2.375}, {"=MAX(A1:A8)", 10}, {"=MIN(A1:A8)", -3},
-        {"=COUNT(A1:A8)", 4}, {"=SUM(B1:B600)", 599}, {"=SUM(A1:B8)", 27}, {"=MIN(B290:B310)", 0},
+        {"=SUM(A1:A8)", 19}, {"=AVERAGE(A1:A8)", 2.375}, {"=MAX(A1:A8)", 10},
+        {"=MIN(A1:A8)", -3}, {"=COUNT(A1:A8)", 4},       {"=SUM(B1:B600)", 599},
+        {"=SUM(A1:B8)", 27}, {"=MIN(B290:B310)", 0},
     };
     for (bool quick : {true, false}) {
         big.GridFormula().SetQuickRoad(quick);
@@ -558,12 +592,14 @@ void ExpectSameAsFresh(TQelSpreadGrid& g, const std::string& where)
     for (int r = 1; r < g.RowCount(); ++r)
         for (int c = 1; c < g.ColCount(); ++c) {
             const int state = fresh.GetCalcState(c, r);
-            ASSERT_EQ(g.GetCalcState(c, r), state) << where << " at " << c << "," << r << ": " << g.Cells(c, r).toStdString();
+            ASSERT_EQ(g.GetCalcState(c, r), state)
+                << where << " at " << c << "," << r << ": " << g.Cells(c, r).toStdString();
             if (state != 1)
                 continue;
             const double a = g.GetCalcValue(c, r).Number, b = fresh.GetCalcValue(c, r).Number;
             ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0)
-                << where << " at " << c << "," << r << ": " << g.Cells(c, r).toStdString() << " " << a << " vs " << b;
+                << where << " at " << c << "," << r << ": " << g.Cells(c, r).toStdString() << " "
+                << a << " vs " << b;
         }
 }
 
@@ -579,7 +615,9 @@ TEST(CompiledFormulas, FollowEveryChangeOfTheSheet)
     SetupSheet(g, 9, 25);
     std::mt19937 rng(2024);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
-    auto name = [](int col, int row) { return QString(QChar(u'A' + col - 1)) + QString::number(row); };
+    auto name = [](int col, int row) {
+        return QString(QChar(u'A' + col - 1)) + QString::number(row);
+    };
     auto value = [&]() -> QString {
         switch (pick(8)) {
         case 0: return QStringLiteral("0");
@@ -598,7 +636,8 @@ TEST(CompiledFormulas, FollowEveryChangeOfTheSheet)
         };
         QString f = QStringLiteral("=") + operand();
         for (int k = pick(3); k >= 0; --k)
-            f += QString::fromLatin1(ops[pick(pick(4) == 0 ? 5 : 4)]) + (pick(5) == 0 ? QStringLiteral("-") : QString()) + operand();
+            f += QString::fromLatin1(ops[pick(pick(4) == 0 ? 5 : 4)]) +
+                 (pick(5) == 0 ? QStringLiteral("-") : QString()) + operand();
         if (pick(8) == 0)
             f = QStringLiteral("=SUM(A%1:C%1)+").arg(row) + f.mid(1);
         if (pick(10) == 0)
@@ -617,7 +656,8 @@ TEST(CompiledFormulas, FollowEveryChangeOfTheSheet)
     for (int step = 0; step < 400; ++step) {
         std::string what;
         switch (pick(10)) {
-        case 0: case 1: {  // a value, as the editor commits it
+        case 0:
+        case 1: {  // a value, as the editor commits it
             const int c = 1 + pick(3), r = anyRow();
             Edit(g, name(c, r), value());
             what = "edit value";
@@ -704,8 +744,9 @@ TEST_F(SpreadCalc, ColumnReadsAgreeWithCellReads)
 {
     // A column of every kind of cell: plain and other numbers, texts, formulas
     // with number, text and error results, empty cells.
-    const char* const column[] = {"5", "12", "=A1*2", "-3", "abc", "=1/0", "", "007", "=UPPER(\"x\")",
-                                  "1.5", "=A1+A2", "42", "=B3"};
+    const char* const column[] = {"5",  "12",  "=A1*2",         "-3",  "abc",    "=1/0",
+                                  "",   "007", "=UPPER(\"x\")", "1.5", "=A1+A2", "42",
+                                  "=B3"};
     g.SetRowCount(200);
     int row = 1;
     for (int rep = 0; rep < 14; ++rep)

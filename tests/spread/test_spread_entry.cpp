@@ -25,7 +25,8 @@ public:
     {
         return FuncName == u"NEG" || FuncName == u"ODD" || (ClaimChoose && FuncName == u"CHOOSE");
     }
-    double CalcFunction(const QString& FuncName, const TParamList& Params, int& ErrType, int& ErrParam) override
+    double CalcFunction(const QString& FuncName, const TParamList& Params, int& ErrType,
+                        int& ErrParam) override
     {
         ErrType = 0;
         ErrParam = 0;
@@ -41,7 +42,8 @@ public:
     }
     QString GetErrorMessage(int ErrType) override
     {
-        return ErrType == 101 ? QStringLiteral("Argument must not be negative") : TMathLib::GetErrorMessage(ErrType);
+        return ErrType == 101 ? QStringLiteral("Argument must not be negative")
+                              : TMathLib::GetErrorMessage(ErrType);
     }
 };
 
@@ -126,7 +128,7 @@ protected:
     TRecordingEditorHost host;
 };
 
-} // namespace
+}  // namespace
 
 // ---- Errors ---------------------------------------------------------------------------------
 
@@ -174,10 +176,11 @@ TEST(SpreadErrors, ALibrarysOwnMessageReachesTheCallbacks)
     };
     LoadText(g, "=NEG(-2),=1+ODD(3),=NEG(2),=1/0\r\n");
     EXPECT_EQ(calls, (std::vector<QString>{
-                         "error 1,1 Argument must not be negative", "info 101 at 1 Argument must not be negative",
+                         "error 1,1 Argument must not be negative",
+                         "info 101 at 1 Argument must not be negative",
                          // A code the library does not name reports no text, not "No error".
-                         "error 2,1 ", "info 102 at 3 ",
-                         "error 4,1 Division by zero", "info 2 at 4 Division by zero"}));
+                         "error 2,1 ", "info 102 at 3 ", "error 4,1 Division by zero",
+                         "info 2 at 4 Division by zero"}));
     // The text belongs to that one report: the table is unchanged.
     EXPECT_EQ(g.ErrorToString(101), QString());
     EXPECT_TRUE(g.HasError(1, 1));
@@ -200,15 +203,16 @@ TEST(SpreadErrors, ACellInErrorShowsItsFormulaOrTheErrorText)
     EXPECT_EQ(Shown(g, "B1"), "Error");
     g.SetErrorText("#ERR");
     EXPECT_EQ(Shown(g, "A1"), "#ERR");
-    EXPECT_EQ(Shown(g, "C1"), "4.00");   // cells without an error are not affected
+    EXPECT_EQ(Shown(g, "C1"), "4.00");  // cells without an error are not affected
 }
 
 TEST(SpreadErrors, PowerAndTheOperatorAgree)
 {
     TQelSpreadGrid g;
     SetupSheet(g);
-    LoadText(g, "=INT(POWER(8;5)),=EQ(8^5;POWER(8;5)),=POWER(10;-2),=EQ(POWER(2;0.5);2^0.5),"
-                "=POWER(0;0),=0^0\r\n");
+    LoadText(g,
+             "=INT(POWER(8;5)),=EQ(8^5;POWER(8;5)),=POWER(10;-2),=EQ(POWER(2;0.5);2^0.5),"
+             "=POWER(0;0),=0^0\r\n");
     EXPECT_EQ(g.GetCalcValue(1, 1).Number, 32768.0);
     EXPECT_EQ(g.GetCalcValue(2, 1).Number, 1.0);
     EXPECT_EQ(g.GetCalcValue(3, 1).Number, 0.01);
@@ -223,19 +227,27 @@ TEST(SpreadErrors, PowerAndTheOperatorAgree)
 TEST(SpreadHints, BuiltinHintsAndLibrariesFirst)
 {
     TQelSpreadGrid g;
-    const QString choose = QStringLiteral("<HR><i>If Selector &lt;&gt; 0, returns Value 2 otherwise Value 1</i>");
-    EXPECT_EQ(g.FunctionHint("CHOOSE", 0), "Choose(<b>Selector</b>;Value 1; Value 2: Double):Double" + choose);
-    EXPECT_EQ(g.FunctionHint("CHOOSE", 1), "Choose(Selector;<b>Value 1</b>; Value 2: Double):Double" + choose);
-    EXPECT_EQ(g.FunctionHint("CHOOSE", 2), "Choose(Selector;Value 1; <b>Value 2: Double</b>):Double" + choose);
+    const QString choose =
+        QStringLiteral("<HR><i>If Selector &lt;&gt; 0, returns Value 2 otherwise Value 1</i>");
+    EXPECT_EQ(g.FunctionHint("CHOOSE", 0),
+              "Choose(<b>Selector</b>;Value 1; Value 2: Double):Double" + choose);
+    EXPECT_EQ(g.FunctionHint("CHOOSE", 1),
+              "Choose(Selector;<b>Value 1</b>; Value 2: Double):Double" + choose);
+    EXPECT_EQ(g.FunctionHint("CHOOSE", 2),
+              "Choose(Selector;Value 1; <b>Value 2: Double</b>):Double" + choose);
     EXPECT_EQ(g.FunctionHint("CHOOSE", 3), QString());
     EXPECT_EQ(g.FunctionHint("LT", 0),
-              "Lt(<b>Value 1</b>; Value 2: Double):Double<HR><i>Returns 1 if Value 1 &gt; Value 2 or 0 otherwise</i>");
+              "Lt(<b>Value 1</b>; Value 2: Double):Double<HR><i>Returns 1 if Value 1 &gt; Value 2 "
+              "or 0 otherwise</i>");
     EXPECT_EQ(g.FunctionHint("LT", 1),
-              "Lt(Value 1; <b>Value 2: Double</b>):Double<HR><i>Returns 1 if Value 1 &gt; Value 2 or 0 otherwise</i>");
+              "Lt(Value 1; <b>Value 2: Double</b>):Double<HR><i>Returns 1 if Value 1 &gt; Value 2 "
+              "or 0 otherwise</i>");
     EXPECT_EQ(g.FunctionHint("EQ", 0),
-              "Eq(<b>Value 1</b>; Value 2: Double):Double<HR><i>Returns 1 if Value 1 = Value 2 or 0 otherwise</i>");
+              "Eq(<b>Value 1</b>; Value 2: Double):Double<HR><i>Returns 1 if Value 1 = Value 2 or "
+              "0 otherwise</i>");
     EXPECT_EQ(g.FunctionHint("EQ", 1),
-              "Eq(Value 1; <b>Value 2: Double</b>):Double<HR><i>Returns 1 if Value 1 = Value 2 or 0 otherwise</i>");
+              "Eq(Value 1; <b>Value 2: Double</b>):Double<HR><i>Returns 1 if Value 1 = Value 2 or "
+              "0 otherwise</i>");
     for (const char* none : {"ST", "GT", "SUM", "choose"})
         EXPECT_EQ(g.FunctionHint(none, 0), QString()) << none;
 
@@ -245,10 +257,11 @@ TEST(SpreadHints, BuiltinHintsAndLibrariesFirst)
     binder.AddLib(&first);
     g.SetLibs(&binder);
     EXPECT_EQ(g.FunctionHint("NEG", 1), "lib NEG 1");
-    EXPECT_EQ(g.FunctionHint("CHOOSE", 1), "Choose(Selector;<b>Value 1</b>; Value 2: Double):Double" + choose);
+    EXPECT_EQ(g.FunctionHint("CHOOSE", 1),
+              "Choose(Selector;<b>Value 1</b>; Value 2: Double):Double" + choose);
     first.ClaimChoose = true;
     EXPECT_EQ(g.FunctionHint("CHOOSE", 1), "lib CHOOSE 1");
-    binder.AddLib(&second);   // a later library that handles the name wins
+    binder.AddLib(&second);  // a later library that handles the name wins
     EXPECT_EQ(g.FunctionHint("NEG", 0), "second NEG 0");
     g.SetLibs(nullptr);
 }
@@ -265,14 +278,14 @@ TEST(SpreadHints, TheCallAroundTheCaret)
         {"=CHOOSE(", u'.', "CHOOSE", 0},
         {"=CHOOSE(1;", u'.', "CHOOSE", 1},
         {"=CHOOSE(1;2;", u'.', "CHOOSE", 2},
-        {"=CHOOSE(1;2)", u'.', "", 0},               // after a closed call: none
-        {"=CHOOSE(1,5;", u',', "CHOOSE", 1},         // the decimal comma is no separator
+        {"=CHOOSE(1;2)", u'.', "", 0},        // after a closed call: none
+        {"=CHOOSE(1,5;", u',', "CHOOSE", 1},  // the decimal comma is no separator
         {"=CHOOSE(1,5;", u'.', "CHOOSE", 2},
-        {"=CHOOSE(\"a;b\";", u'.', "CHOOSE", 1},     // not inside quoted text
+        {"=CHOOSE(\"a;b\";", u'.', "CHOOSE", 1},  // not inside quoted text
         {"=CHOOSE(\"say \"\"x;y\"\"\";", u'.', "CHOOSE", 1},
         {"=CHOOSE(SUM(1;2;3);", u'.', "CHOOSE", 1},  // not inside a nested call
         {"=CHOOSE(1;SUM(1;2;", u'.', "SUM", 2},
-        {"=SUM(A1;B2)+EQ(", u'.', "EQ", 0},          // separators of earlier calls do not count
+        {"=SUM(A1;B2)+EQ(", u'.', "EQ", 0},  // separators of earlier calls do not count
         {"=CHOOSE((1;2);", u'.', "CHOOSE", 1},
         {"=(1;", u'.', "", 1},
         {"=A1+1", u'.', "", 0},
@@ -291,7 +304,7 @@ TEST_F(SpreadEntry, HintsShownAndHiddenAsTheFormulaIsTyped)
 {
     g.FocusCell(2, 2, true);
     Type("=CHOOSE(");
-    EXPECT_FALSE(host.Showing);   // EditHint is off by default
+    EXPECT_FALSE(host.Showing);  // EditHint is off by default
     TKey esc = VK_ESCAPE;
     g.KeyDown(esc, {});
 
@@ -310,10 +323,10 @@ TEST_F(SpreadEntry, HintsShownAndHiddenAsTheFormulaIsTyped)
     Type("3)");
     EXPECT_FALSE(host.Showing);
     EXPECT_FALSE(g.EditHintShowing());
-    Type("+lt(");   // names are matched in upper case
+    Type("+lt(");  // names are matched in upper case
     EXPECT_TRUE(host.Showing);
     EXPECT_EQ(host.Hint, g.FunctionHint("LT", 0));
-    Type("st(");    // no hint for ST: the one showing goes
+    Type("st(");  // no hint for ST: the one showing goes
     EXPECT_FALSE(host.Showing);
     // The editor losing the focus hides the hint.
     Type("1;eq(");
@@ -359,7 +372,7 @@ TEST_F(SpreadEntry, AClickedCellsNameGoesIntoTheFormula)
     EXPECT_EQ(g.InplaceEditorText(), "=A1+B2");
     EXPECT_EQ(host.EditorSelStart(), 6);
     EXPECT_EQ(host.EditorSelLength(), 0);
-    EXPECT_EQ(g.Col(), d4.X);   // the selection did not move
+    EXPECT_EQ(g.Col(), d4.X);  // the selection did not move
     EXPECT_EQ(g.Row(), d4.Y);
     EXPECT_TRUE(g.EditMode());
     // The cell follows the editor and counts as not calculated while it is typed.
@@ -398,11 +411,11 @@ TEST_F(SpreadEntry, AClickedCellsNameGoesIntoTheFormula)
 
 TEST_F(SpreadEntry, ControlClickPutsTheNameAtTheCaret)
 {
-    g.SetFormulaCellClick(false);   // Control-click works either way
+    g.SetFormulaCellClick(false);  // Control-click works either way
     const TGridCoord c6 = At(g, "C6");
     g.FocusCell(c6.X, c6.Y, true);
     Type("=SUM()");
-    host.SetEditorSelection(5, 0);   // between the parentheses
+    host.SetEditorSelection(5, 0);  // between the parentheses
     Click("A1", TShiftState{ssCtrl});
     EXPECT_EQ(g.InplaceEditorText(), "=SUM(A1)");
     EXPECT_EQ(host.EditorSelStart(), 5);
@@ -505,7 +518,9 @@ TEST_F(SpreadEntry, EditsInEitherNotationKeepDependentsCurrent)
         TQelSpreadGrid s;
         SetupSheet(s, 8, 10);
         // The workbench's sheet switched to R1C1 keeps its A1 texts.
-        LoadText(s, "2,0.45,=A1*B1,=C1*$B$5\n5,2.80,=A2*B2,=C2*$B$5\n,,=SUM(C1:C2),=SUM(D1:D2)\n\n,0.21\n");
+        LoadText(
+            s,
+            "2,0.45,=A1*B1,=C1*$B$5\n5,2.80,=A2*B2,=C2*$B$5\n,,=SUM(C1:C2),=SUM(D1:D2)\n\n,0.21\n");
         s.SetCellNameMode(mode);
         // Switching the notation leaves no value its text no longer gives.
         ExpectSameAsFresh(s);

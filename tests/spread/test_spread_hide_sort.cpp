@@ -89,7 +89,8 @@ TEST(SpreadHidden, FormulasInHiddenRowsFollowTheirPrecedents)
     EXPECT_EQ(RealValue(g, "B4"), 3000);
     EXPECT_EQ(RealValue(g, "C6"), 3001);
     for (const auto& item : log.Items)
-        ADD_FAILURE() << "error at " << item.Col << "," << item.Row << ": " << item.Message.toStdString();
+        ADD_FAILURE() << "error at " << item.Col << "," << item.Row << ": "
+                      << item.Message.toStdString();
     // Rows inserted above hidden formulas: they follow their precedents still.
     g.InsertRows(1, 1);
     g.WriteCellText(1, 2, QStringLiteral("7"));
@@ -112,7 +113,8 @@ TEST(SpreadHidden, StructuralEditsWhileRowsAreHiddenFollowRealRows)
             const QString n = QString::number(r);
             g.WriteCellText(1, r, n);
             g.WriteCellText(2, r, "=A" + n + "*2");
-            g.WriteCellText(3, r, r == 1 ? QStringLiteral("=B1") : "=C" + QString::number(r - 1) + "+B" + n);
+            g.WriteCellText(
+                3, r, r == 1 ? QStringLiteral("=B1") : "=C" + QString::number(r - 1) + "+B" + n);
         }
         g.WriteCellText(4, 1, "=SUM(A2:A7)");
         g.WriteCellText(4, 2, "=A5+A4");
@@ -126,7 +128,8 @@ TEST(SpreadHidden, StructuralEditsWhileRowsAreHiddenFollowRealRows)
         for (int r = 1; r < a.RowCount(); ++r)
             for (int c = 1; c < a.ColCount(); ++c) {
                 EXPECT_EQ(a.Cells(c, r), b.Cells(c, r)) << what << " at " << c << "," << r;
-                ASSERT_EQ(a.GetCalcState(c, r), b.GetCalcState(c, r)) << what << " at " << c << "," << r;
+                ASSERT_EQ(a.GetCalcState(c, r), b.GetCalcState(c, r))
+                    << what << " at " << c << "," << r;
                 if (a.GetCalcState(c, r) == 1) {
                     EXPECT_EQ(a.GetCalcValue(c, r).Number, b.GetCalcValue(c, r).Number)
                         << what << " at " << c << "," << r;
@@ -218,7 +221,7 @@ TEST(SpreadSort, SortingWhileARowIsHiddenKeepsRealRows)
                                "4,=A4*2\n"
                                "2,=A5*2\n"));
     ASSERT_TRUE(g.SetCellName(1, 4, "FOUR"));  // the cell holding 4
-    g.HideRows(2, 2);                           // 9 leaves the sort
+    g.HideRows(2, 2);                          // 9 leaves the sort
     g.SortSettings().Direction = sdAscending;
     g.QuickSort(1, 1, 4);
     g.UnHideRowsAll();

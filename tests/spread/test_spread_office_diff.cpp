@@ -67,14 +67,16 @@ constexpr int kShotRows = 28;
 // cells are in error) must be equal.
 QString ToOfficeFormula(const QString& formula)
 {
-    static const QRegularExpression choose(QStringLiteral(R"(CHOOSE\(LT\(([^;()]*);([^;()]*)\);([^;()]*);([^;()]*)\))"));
+    static const QRegularExpression choose(
+        QStringLiteral(R"(CHOOSE\(LT\(([^;()]*);([^;()]*)\);([^;()]*);([^;()]*)\))"));
     QString out = formula;
     return out.replace(choose, QStringLiteral("IF(\\1>\\2;\\4;\\3)"));
 }
 
 QString FromOfficeFormula(const QString& formula)
 {
-    static const QRegularExpression iff(QStringLiteral(R"(IF\(([^;()>]*)>([^;()]*);([^;()]*);([^;()]*)\))"));
+    static const QRegularExpression iff(
+        QStringLiteral(R"(IF\(([^;()>]*)>([^;()]*);([^;()]*);([^;()]*)\))"));
     QString out = formula;
     return out.replace(iff, QStringLiteral("CHOOSE(LT(\\1;\\2);\\4;\\3)"));
 }
@@ -83,7 +85,8 @@ QString FromOfficeFormula(const QString& formula)
 // error or a reference that lost its cell.
 std::vector<bool> ErrorReaders(const TSheetShot& grid)
 {
-    static const QRegularExpression ref(QStringLiteral(R"(\$?([A-Z]{1,3})\$?(\d+)(?::\$?([A-Z]{1,3})\$?(\d+))?)"));
+    static const QRegularExpression ref(
+        QStringLiteral(R"(\$?([A-Z]{1,3})\$?(\d+)(?::\$?([A-Z]{1,3})\$?(\d+))?)"));
     auto col = [](const QString& letters) {
         int c = 0;
         for (QChar ch : letters)
@@ -92,7 +95,8 @@ std::vector<bool> ErrorReaders(const TSheetShot& grid)
     };
     std::vector<bool> bad(grid.Cells.size(), false);
     for (size_t i = 0; i < grid.Cells.size(); ++i)
-        bad[i] = grid.Cells[i].Kind == TCellShot::kError || grid.Cells[i].Formula.contains(QStringLiteral("#REF!"));
+        bad[i] = grid.Cells[i].Kind == TCellShot::kError ||
+                 grid.Cells[i].Formula.contains(QStringLiteral("#REF!"));
     for (bool changed = true; changed;) {
         changed = false;
         for (size_t i = 0; i < grid.Cells.size(); ++i) {
@@ -121,14 +125,15 @@ QString NormaliseFormula(const QString& formula)
 {
     if (!formula.startsWith(u'=') || !formula.contains(QStringLiteral("#REF!")))
         return formula;
-    static const QRegularExpression ref(
-        QStringLiteral(R"((?:\$?(?:[A-Z]{1,3}|#REF!)\$?(?:\d+|#REF!)?)(?::\$?(?:[A-Z]{1,3}|#REF!)\$?(?:\d+|#REF!)?)?)"));
+    static const QRegularExpression ref(QStringLiteral(
+        R"((?:\$?(?:[A-Z]{1,3}|#REF!)\$?(?:\d+|#REF!)?)(?::\$?(?:[A-Z]{1,3}|#REF!)\$?(?:\d+|#REF!)?)?)"));
     QString out;
     qsizetype last = 0;
     for (auto it = ref.globalMatch(formula); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         out += formula.mid(last, m.capturedStart() - last);
-        out += m.captured().contains(QStringLiteral("#REF!")) ? QStringLiteral("#REF!") : m.captured();
+        out +=
+            m.captured().contains(QStringLiteral("#REF!")) ? QStringLiteral("#REF!") : m.captured();
         last = m.capturedEnd();
     }
     out += formula.mid(last);
@@ -143,8 +148,8 @@ bool LostRefsMatch(const QString& grid, const QString& office)
     QStringList escaped;
     for (const QString& p : parts)
         escaped << QRegularExpression::escape(p);
-    const QRegularExpression re(
-        QRegularExpression::anchoredPattern(escaped.join(QStringLiteral(R"((?:#REF!|\$?[A-Z]{1,3}\$?\d+(?::\$?[A-Z]{1,3}\$?\d+)?))"))));
+    const QRegularExpression re(QRegularExpression::anchoredPattern(
+        escaped.join(QStringLiteral(R"((?:#REF!|\$?[A-Z]{1,3}\$?\d+(?::\$?[A-Z]{1,3}\$?\d+)?))"))));
     return re.match(office).hasMatch();
 }
 
@@ -158,7 +163,6 @@ bool SameValue(const TCellShot& a, const TCellShot& b)
         return a.String == b.String;
     return true;
 }
-// ---- end of the normalisation ------------------------------------------------------------
 
 // A sequence for the replay, its formulas in the other program's language.
 QJsonObject OfficeJob(const TSequence& seq)
@@ -242,7 +246,8 @@ const TRun& Run()
             mix.Portable = true;
             std::vector<TRunSequence>& list = r.Families[QString::fromLatin1(mix.Name)];
             for (int i = 0; i < count; ++i) {
-                const uint64_t seed = onlySeed.isEmpty() ? uint64_t(5000 + i) : onlySeed.toULongLong();
+                const uint64_t seed =
+                    onlySeed.isEmpty() ? uint64_t(5000 + i) : onlySeed.toULongLong();
                 TRunSequence rs;
                 TQelSpreadGrid g;
                 rs.Seq = RunSequence(g, mix, seed, kSteps, [&](const TSequence&, size_t) {
@@ -262,7 +267,8 @@ const TRun& Run()
             job["rows"] = kShotRows;
             job["sequences"] = all;
             QFile f(in);
-            if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(job).toJson(QJsonDocument::Compact)) < 0) {
+            if (!f.open(QIODevice::WriteOnly) ||
+                f.write(QJsonDocument(job).toJson(QJsonDocument::Compact)) < 0) {
                 r.Error = QStringLiteral("cannot write ") + in;
                 return r;
             }
@@ -297,7 +303,8 @@ const TRun& Run()
             r.Error = QStringLiteral("the replay wrote no answer");
             return r;
         }
-        const QJsonArray results = QJsonDocument::fromJson(f.readAll()).object().value("results").toArray();
+        const QJsonArray results =
+            QJsonDocument::fromJson(f.readAll()).object().value("results").toArray();
         std::map<QString, QJsonObject> byId;
         for (const QJsonValue& v : results)
             byId[v.toObject().value("id").toString()] = v.toObject();
@@ -322,20 +329,27 @@ QString Compare(const TSheetShot& grid, const QJsonObject& office)
     const QJsonArray f = office.value("f").toArray();
     const QJsonArray v = office.value("v").toArray();
     if (grid.Cols > kShotCols || grid.Rows > kShotRows)
-        return QStringLiteral("the grid (%1 x %2) outgrew the compared area").arg(grid.Cols).arg(grid.Rows);
-    static const bool strictErrors = qEnvironmentVariableIntValue("ZELK_OFFICE_DIFF_STRICT_ERRORS") != 0;
+        return QStringLiteral("the grid (%1 x %2) outgrew the compared area")
+            .arg(grid.Cols)
+            .arg(grid.Rows);
+    static const bool strictErrors =
+        qEnvironmentVariableIntValue("ZELK_OFFICE_DIFF_STRICT_ERRORS") != 0;
     const std::vector<bool> errorReaders = ErrorReaders(grid);
     for (int r = 1; r <= kShotRows; ++r)
         for (int c = 1; c <= kShotCols; ++c) {
-            const TCellShot b = OfficeShot(f.at(r - 1).toArray().at(c - 1), v.at(r - 1).toArray().at(c - 1));
+            const TCellShot b =
+                OfficeShot(f.at(r - 1).toArray().at(c - 1), v.at(r - 1).toArray().at(c - 1));
             const TCellShot a = c <= grid.Cols && r <= grid.Rows ? grid.At(c, r) : TCellShot{};
 
             const bool inArea = c <= grid.Cols && r <= grid.Rows;
-            const QString fa = NormaliseFormula(a.Formula), fb = NormaliseFormula(FromOfficeFormula(b.Formula));
+            const QString fa = NormaliseFormula(a.Formula),
+                          fb = NormaliseFormula(FromOfficeFormula(b.Formula));
             const bool readsError = inArea && errorReaders[size_t((r - 1) * grid.Cols + (c - 1))];
             const bool errorRead = readsError;
-            const bool noNumbers = a.Kind == TCellShot::kError && b.Kind == TCellShot::kNumber && b.Number == 0 &&
-                                   (a.Formula.startsWith(QStringLiteral("=MIN(")) || a.Formula.startsWith(QStringLiteral("=MAX(")));
+            const bool noNumbers = a.Kind == TCellShot::kError && b.Kind == TCellShot::kNumber &&
+                                   b.Number == 0 &&
+                                   (a.Formula.startsWith(QStringLiteral("=MIN(")) ||
+                                    a.Formula.startsWith(QStringLiteral("=MAX(")));
             const bool accepted = !strictErrors && (errorRead || noNumbers);
             const bool lostRef = !strictErrors && fa.contains(QStringLiteral("#REF!"));
             const bool sameFormula = fa == fb || (lostRef && LostRefsMatch(fa, fb));
@@ -386,12 +400,9 @@ void CompareFamily(const char* family)
 TEST(SpreadOfficeDiff, NormalisationOfKnownDifferences)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"=A#REF!+B1", "=#REF!+B1"},
-        {"=$A$#REF!*A#REF!", "=#REF!*#REF!"},
-        {"=SUM(A#REF!:A1)", "=SUM(#REF!)"},
-        {"=#REF!#REF!", "=#REF!"},
-        {"=SUM(#REF!)+1", "=SUM(#REF!)+1"},
-        {"=SUM(A1:B2)+C3", "=SUM(A1:B2)+C3"},
+        {"=A#REF!+B1", "=#REF!+B1"},        {"=$A$#REF!*A#REF!", "=#REF!*#REF!"},
+        {"=SUM(A#REF!:A1)", "=SUM(#REF!)"}, {"=#REF!#REF!", "=#REF!"},
+        {"=SUM(#REF!)+1", "=SUM(#REF!)+1"}, {"=SUM(A1:B2)+C3", "=SUM(A1:B2)+C3"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(NormaliseFormula(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;

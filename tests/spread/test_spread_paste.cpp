@@ -79,8 +79,14 @@ TEST(SpreadPaste, EachPastedFormulaIsRelocatedOnce)
         // two cells repeated along a row
         {"B1:C1", "D3:G3", {{"D3", "=C3*2"}, {"E3", "=D3+C3"}, {"F3", "=E3*2"}, {"G3", "=F3+E3"}}},
         // one row repeated over a block
-        {"B1:C1", "D4:E6",
-         {{"D4", "=C4*2"}, {"E4", "=D4+C4"}, {"D5", "=C5*2"}, {"E5", "=D5+C5"}, {"D6", "=C6*2"}, {"E6", "=D6+C6"}}},
+        {"B1:C1",
+         "D4:E6",
+         {{"D4", "=C4*2"},
+          {"E4", "=D4+C4"},
+          {"D5", "=C5*2"},
+          {"E5", "=D5+C5"},
+          {"D6", "=C6*2"},
+          {"E6", "=D6+C6"}}},
     };
     for (const Case& k : cases) {
         TQelSpreadGrid g;
@@ -88,7 +94,8 @@ TEST(SpreadPaste, EachPastedFormulaIsRelocatedOnce)
         CopyPaste(g, QString::fromLatin1(k.from), QString::fromLatin1(k.to));
         const std::string what = std::string(k.from) + " -> " + k.to;
         for (const auto& [cell, text] : k.expected)
-            EXPECT_EQ(Text(g, QString::fromLatin1(cell)), QString::fromLatin1(text)) << what << " at " << cell;
+            EXPECT_EQ(Text(g, QString::fromLatin1(cell)), QString::fromLatin1(text))
+                << what << " at " << cell;
         ExpectSameAsFresh(g);
     }
     // Without the smart clipboard the copied block lands once, at the top left.
@@ -157,46 +164,44 @@ TEST(SpreadPaste, EveryPasteIsOneUndoStep)
         const char* to;
     };
     const std::vector<Case> cases = {
-        {"value filled", nullptr, "D2:D6"},
-        {"formula filled", "B1", "D2:D6"},
-        {"repeat", "B1:B2", "D2:D6"},
-        {"row over a block", "B1:C1", "D2:E6"},
+        {"value filled", nullptr, "D2:D6"}, {"formula filled", "B1", "D2:D6"},
+        {"repeat", "B1:B2", "D2:D6"},       {"row over a block", "B1:C1", "D2:E6"},
         {"series", "A1:A2", "D2:D6"},
     };
     // Through the text form and through the private cell format.
     for (const bool cellFormat : {false, true})
-    for (const Case& k : cases) {
-        SCOPED_TRACE(cellFormat ? "cell format" : "text");
-        TQelSpreadGrid g;
-        Sheet(g);
-        g.Navigation().SetAllowFmtClipboard(cellFormat);
-        TQelGridUndoRedo undo;
-        g.SetUndoRedo(&undo);
-        for (int r = 2; r <= 6; ++r) {
-            g.SetCells(4, r, u"old"_s);
-            g.SetCells(5, r, u"old"_s);
+        for (const Case& k : cases) {
+            SCOPED_TRACE(cellFormat ? "cell format" : "text");
+            TQelSpreadGrid g;
+            Sheet(g);
+            g.Navigation().SetAllowFmtClipboard(cellFormat);
+            TQelGridUndoRedo undo;
+            g.SetUndoRedo(&undo);
+            for (int r = 2; r <= 6; ++r) {
+                g.SetCells(4, r, u"old"_s);
+                g.SetCells(5, r, u"old"_s);
+            }
+            if (k.from) {
+                Select(g, QString::fromLatin1(k.from));
+                g.CopySelectionToClipboard();
+            } else {
+                QGuiApplication::clipboard()->setText(u"5"_s);
+            }
+            Select(g, QString::fromLatin1(k.to));
+            g.PasteSelectionFromClipboard();
+            EXPECT_NE(g.Cells(4, 6), u"old"_s) << k.name;
+            undo.Undo();
+            for (int r = 2; r <= 6; ++r) {
+                EXPECT_EQ(g.Cells(4, r), u"old"_s) << k.name << " row " << r;
+                EXPECT_EQ(g.Cells(5, r), u"old"_s) << k.name << " row " << r;
+            }
+            // Redo ends where the paste ended: formulas relocated as they were.
+            undo.Redo();
+            if (k.from && QByteArray(k.from) == "B1") {
+                EXPECT_EQ(g.Cells(4, 6), u"=C6*2"_s) << k.name;
+            }
+            g.SetUndoRedo(nullptr);
         }
-        if (k.from) {
-            Select(g, QString::fromLatin1(k.from));
-            g.CopySelectionToClipboard();
-        } else {
-            QGuiApplication::clipboard()->setText(u"5"_s);
-        }
-        Select(g, QString::fromLatin1(k.to));
-        g.PasteSelectionFromClipboard();
-        EXPECT_NE(g.Cells(4, 6), u"old"_s) << k.name;
-        undo.Undo();
-        for (int r = 2; r <= 6; ++r) {
-            EXPECT_EQ(g.Cells(4, r), u"old"_s) << k.name << " row " << r;
-            EXPECT_EQ(g.Cells(5, r), u"old"_s) << k.name << " row " << r;
-        }
-        // Redo ends where the paste ended: formulas relocated as they were.
-        undo.Redo();
-        if (k.from && QByteArray(k.from) == "B1") {
-            EXPECT_EQ(g.Cells(4, 6), u"=C6*2"_s) << k.name;
-        }
-        g.SetUndoRedo(nullptr);
-    }
 }
 
 TEST(SpreadPaste, APrivateFormatPasteEndsCalculatedWithoutAutoRecalc)
@@ -221,10 +226,10 @@ TEST(SpreadPaste, ACutMovesItsCellsAndTheReferencesToThem)
 {
     TQelSpreadGrid g;
     Sheet(g);
-    g.SetCells(4, 1, u"=A1+1"_s);         // D1 reads the moved cell
-    g.SetCells(4, 2, u"=SUM(A1:A2)"_s);   // a range wholly inside the block
-    g.SetCells(4, 3, u"=SUM(A1:A3)"_s);   // a range partly inside: stays
-    g.SetCells(4, 4, u"=$A$1*10"_s);      // absolute or not, it follows
+    g.SetCells(4, 1, u"=A1+1"_s);        // D1 reads the moved cell
+    g.SetCells(4, 2, u"=SUM(A1:A2)"_s);  // a range wholly inside the block
+    g.SetCells(4, 3, u"=SUM(A1:A3)"_s);  // a range partly inside: stays
+    g.SetCells(4, 4, u"=$A$1*10"_s);     // absolute or not, it follows
     g.Recalc();
     Select(g, u"A1:B2"_s);
     g.CutSelectionToClipboard();

@@ -79,15 +79,17 @@ QString CompareWithFresh(TQelSpreadGrid& g)
                 same = a.String == b.String;
             // The shown text too (of a shown cell; an error shows however the grid is set).
             QString shownA, shownB;
-            if (!g.IsHiddenRow(r) && a.Kind != TCellShot::kError && a.Kind != TCellShot::kUncalculated) {
+            if (!g.IsHiddenRow(r) && a.Kind != TCellShot::kError &&
+                a.Kind != TCellShot::kUncalculated) {
                 shownA = g.GetDisplText(c, g.DisplRowIndex(r));
                 shownB = fresh.GetDisplText(c, r);
                 same = same && shownA == shownB;
             }
             if (!same)
                 return QStringLiteral("%1%2 \"%3\": value %4%5, recalculated from scratch %6%7")
-                    .arg(CellName(c, r), g.IsHiddenRow(r) ? " (hidden row)" : "", a.Formula, a.ValueText(),
-                         shownA.isNull() ? QString() : " (shown \"" + shownA + "\")", b.ValueText(),
+                    .arg(CellName(c, r), g.IsHiddenRow(r) ? " (hidden row)" : "", a.Formula,
+                         a.ValueText(), shownA.isNull() ? QString() : " (shown \"" + shownA + "\")",
+                         b.ValueText(),
                          shownB.isNull() ? QString() : " (shown \"" + shownB + "\")");
         }
     return {};
@@ -110,8 +112,10 @@ void RunFamily(const char* family)
             at = step;
             texts.push_back(SheetTexts(g));
             // An undo brings back the texts from before the step it undid.
-            if (step >= 1 && s.Steps[step - 1].Op == TOp::Undo && step >= 2 && texts[step] != texts[step - 2]) {
-                problem = QStringLiteral("the undo did not bring back the texts: ") + FirstTextDifference(texts[step - 2], texts[step]);
+            if (step >= 1 && s.Steps[step - 1].Op == TOp::Undo && step >= 2 &&
+                texts[step] != texts[step - 2]) {
+                problem = QStringLiteral("the undo did not bring back the texts: ") +
+                          FirstTextDifference(texts[step - 2], texts[step]);
                 return false;
             }
             problem = CompareWithFresh(g);
@@ -124,8 +128,9 @@ void RunFamily(const char* family)
             ADD_FAILURE() << "after step " << at << ": " << problem.toStdString() << "\n"
                           << seq.Replay(at).toStdString();
     }
-    EXPECT_EQ(failed, 0) << failed << " of " << run << " sequences of " << family
-                         << " differ from a recalculation from scratch (the first three are shown above)";
+    EXPECT_EQ(failed, 0)
+        << failed << " of " << run << " sequences of " << family
+        << " differ from a recalculation from scratch (the first three are shown above)";
 }
 
 }  // namespace
@@ -152,49 +157,59 @@ namespace {
 
 struct TShortCase {
     const char* Name;
-    const char* Steps;     // ParseStep commands separated by "|"
-    const char* Cell;      // then this cell
-    const char* Formula;   // holds this text
-    const char* Value;     // and shows this value (TCellShot::ValueText)
+    const char* Steps;    // ParseStep commands separated by "|"
+    const char* Cell;     // then this cell
+    const char* Formula;  // holds this text
+    const char* Value;    // and shows this value (TCellShot::ValueText)
 };
 
 const TShortCase kShortCases[] = {
     // A copied empty cell empties the cells it is pasted on.
     {"PastedEmptyCellEmptiesTheTarget", "edit A1 1|copy D1 D1 A1", "A1", "", "<empty>"},
-    {"EmptyCellFilledIntoASelectionEmptiesIt", "edit A1 1|edit A2 1|fill D1 D1 A1 A2", "A2", "", "<empty>"},
+    {"EmptyCellFilledIntoASelectionEmptiesIt", "edit A1 1|edit A2 1|fill D1 D1 A1 A2", "A2", "",
+     "<empty>"},
     // A cut formula keeps reading the cells it read.
     {"CutFormulaKeepsItsReferences", "edit A1 1|edit B1 =A1*10|cut B1 B1 D3", "D3", "=A1*10", "10"},
     // A formula reading a cut cell follows it to its new place.
     {"ReferenceToACutCellFollowsIt", "edit A1 1|edit B1 =A1*10|cut A1 A1 A3", "B1", "=A3*10", "10"},
     // MIN and MAX read the whole range when a row above it is hidden.
-    {"MaxBelowAHiddenRowReadsTheWholeRange", "edit A1 1|edit A2 2|edit A3 3|edit A4 4|edit A5 5|edit B1 =MAX(A4:A5)|hide 2 2",
-     "B1", "=MAX(A4:A5)", "5"},
-    {"MinBelowAHiddenRowReadsTheWholeRange", "edit A1 1|edit A2 2|edit A3 3|edit A4 4|edit A5 0|edit B1 =MIN(A4:A5)|hide 2 2",
-     "B1", "=MIN(A4:A5)", "0"},
+    {"MaxBelowAHiddenRowReadsTheWholeRange",
+     "edit A1 1|edit A2 2|edit A3 3|edit A4 4|edit A5 5|edit B1 =MAX(A4:A5)|hide 2 2", "B1",
+     "=MAX(A4:A5)", "5"},
+    {"MinBelowAHiddenRowReadsTheWholeRange",
+     "edit A1 1|edit A2 2|edit A3 3|edit A4 4|edit A5 0|edit B1 =MIN(A4:A5)|hide 2 2", "B1",
+     "=MIN(A4:A5)", "0"},
     // A column of formulas with ranges filled into a longer selection repeats.
-    {"FillRepeatsFormulasWithRanges", "edit B1 1|edit B2 2|edit B3 3|edit A1 =SUM(B1:B2)|edit A2 =SUM(B2:B3)|fill A1 A2 C1 C4",
-     "C3", "=SUM(D3:D4)", "0"},
+    {"FillRepeatsFormulasWithRanges",
+     "edit B1 1|edit B2 2|edit B3 3|edit A1 =SUM(B1:B2)|edit A2 =SUM(B2:B3)|fill A1 A2 C1 C4", "C3",
+     "=SUM(D3:D4)", "0"},
     // A fill relocates each copy once, from the copied cell to its place.
-    {"FillRelocatesOnce", "edit B1 1|edit B2 2|edit A1 =B1*2|edit A2 =B2*2|fill A1 A2 C1 C4", "C3", "=D3*2", "0"},
+    {"FillRelocatesOnce", "edit B1 1|edit B2 2|edit A1 =B1*2|edit A2 =B2*2|fill A1 A2 C1 C4", "C3",
+     "=D3*2", "0"},
     // Text from another program is taken as it is.
-    {"OutsideTextIsNotRelocated", "edit B1 5|edit C1 1|copy C1 C1 E3|text A1 =B1", "A1", "=B1", "5"},
+    {"OutsideTextIsNotRelocated", "edit B1 5|edit C1 1|copy C1 C1 E3|text A1 =B1", "A1", "=B1",
+     "5"},
     // A formula in a hidden row follows edits of what it reads.
-    {"HiddenFormulaFollowsEdits", "edit A1 1|edit A2 =A1*2|hide 2 2|edit A1 5", "A2", "=A1*2", "10"},
+    {"HiddenFormulaFollowsEdits", "edit A1 1|edit A2 =A1*2|hide 2 2|edit A1 5", "A2", "=A1*2",
+     "10"},
     // An undo brings back the formula's value and its dependents'.
     {"UndoneFormulaIsCalculated", "edit B1 2|edit A1 =B1+1|text A1 5|undo", "A1", "=B1+1", "3"},
     {"UndoneEditUpdatesDependents", "edit A1 1|edit B1 =A1*2|edit A1 5|undo", "B1", "=A1*2", "2"},
-    {"UndonePasteUpdatesDependents", "edit A1 1|edit B1 =A1*2|edit C1 7|copy C1 C1 A1|undo", "B1", "=A1*2", "2"},
+    {"UndonePasteUpdatesDependents", "edit A1 1|edit B1 =A1*2|edit C1 7|copy C1 C1 A1|undo", "B1",
+     "=A1*2", "2"},
     // A fill is one undo step.
     {"FillIsOneUndoStep", "edit A1 1|edit C1 =A1*2|fill C1 C1 C2 C3|undo", "C2", "", "<empty>"},
-    // An edit the sheet refuses, putting "42" in its place ("999" here), updates what reads the cell.
+    // An edit the sheet refuses, putting "42" in its place ("999" here), updates what reads the
+    // cell.
     {"RefusedEditUpdatesDependents", "edit A1 1|edit B1 =A1*2|edit A1 999", "B1", "=A1*2", "84"},
     // ... and its undo brings back the text before it.
     {"RefusedEditIsUndone", "edit A1 1|edit A1 999|undo", "A1", "1", "1"},
     // Typing a formula's text again leaves it calculated.
     {"RetypedFormulaIsCalculated", "edit A1 1|edit B1 =A1*2|edit B1 =A1*2", "B1", "=A1*2", "2"},
     // A sort on a column of formulas orders by their values.
-    {"SortOnFormulasOrdersByValue", "edit B1 3|edit B2 1|edit B3 2|edit A1 =B1*1|edit A2 =B2*1|edit A3 =B3*1|sort 1 1 3",
-     "B1", "1", "1"},
+    {"SortOnFormulasOrdersByValue",
+     "edit B1 3|edit B2 1|edit B3 2|edit A1 =B1*1|edit A2 =B2*1|edit A3 =B3*1|sort 1 1 3", "B1",
+     "1", "1"},
 };
 
 void PrintTo(const TShortCase& k, std::ostream* os) { *os << k.Name; }
@@ -219,6 +234,8 @@ TEST_P(SpreadShortSequence, GivesTheSpreadsheetResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Found, SpreadShortSequence, ::testing::ValuesIn(kShortCases),
-                         [](const ::testing::TestParamInfo<TShortCase>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<TShortCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 }  // namespace

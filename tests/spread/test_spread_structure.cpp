@@ -25,9 +25,9 @@ QString Text(TQelSpreadGrid& g, const QString& name)
 }
 
 struct FormulaCase {
-    const char* cell;    // where the formula is before the edit
+    const char* cell;  // where the formula is before the edit
     const char* before;
-    const char* moved;   // where it is after the edit
+    const char* moved;  // where it is after the edit
     const char* after;
 };
 
@@ -57,12 +57,13 @@ TEST(SpreadStructure, InsertRowsA1)
 {
     TQelSpreadGrid g;
     SetupSheet(g);
-    const auto cases = {FormulaCase{"D1", "=A1+A2", "D1", "=A1+A3"},
-                        FormulaCase{"D2", "=SUM(A1:A5)", "D3", "=SUM(A1:A6)"},
-                        FormulaCase{"D3", "=$A$2", "D4", "=$A$3"},
-                        FormulaCase{"D4", "=A$2*$A2", "D5", "=A$3*$A3"},
-                        FormulaCase{"E1", "=SUM(A2:B3)", "E1", "=SUM(A3:B4)"},
-                        FormulaCase{"E2", "=LEN(\"A1\")+LOG10(A8)", "E3", "=LEN(\"A1\")+LOG10(A9)"}};
+    const auto cases = {
+        FormulaCase{"D1", "=A1+A2", "D1", "=A1+A3"},
+        FormulaCase{"D2", "=SUM(A1:A5)", "D3", "=SUM(A1:A6)"},
+        FormulaCase{"D3", "=$A$2", "D4", "=$A$3"},
+        FormulaCase{"D4", "=A$2*$A2", "D5", "=A$3*$A3"},
+        FormulaCase{"E1", "=SUM(A2:B3)", "E1", "=SUM(A3:B4)"},
+        FormulaCase{"E2", "=LEN(\"A1\")+LOG10(A8)", "E3", "=LEN(\"A1\")+LOG10(A9)"}};
     Fill(g, cases);
     const double sum = Value(g, "D2");
     g.InsertRows(2, 1);
@@ -118,10 +119,9 @@ TEST(SpreadStructure, ColumnsA1)
     EXPECT_EQ(Value(g, "G4"), 1 + 2 + 10 + 20.0);
     ExpectSameAsFresh(g);
     g.RemoveCols(3, 1);  // the column that was B
-    const auto removed = {FormulaCase{"", "", "F1", "=#REF!"},
-                          FormulaCase{"", "", "F2", "=SUM(C1:D1)"},
-                          FormulaCase{"", "", "F4", "=SUM(A1:B2)"},
-                          FormulaCase{"", "", "A9", "=#REF!+A1"}};
+    const auto removed = {
+        FormulaCase{"", "", "F1", "=#REF!"}, FormulaCase{"", "", "F2", "=SUM(C1:D1)"},
+        FormulaCase{"", "", "F4", "=SUM(A1:B2)"}, FormulaCase{"", "", "A9", "=#REF!+A1"}};
     Check(g, removed);
     EXPECT_EQ(Value(g, "F4"), 3.0);
     ExpectSameAsFresh(g);
@@ -254,14 +254,16 @@ TEST(SpreadStructure, MoveFormulaAndRelocateFormula)
     EXPECT_EQ(Text(g, "D5"), QStringLiteral("=C4*2"));
     EXPECT_EQ(Text(g, "B2"), QStringLiteral("=A1*2"));
     EXPECT_EQ(g.OffsetFormula(QStringLiteral("=SUM(A1:A3)"), 2, 3), QStringLiteral("=SUM(C4:C6)"));
-    EXPECT_EQ(g.OffsetFormula(QStringLiteral("=$A$1+A$1+$A1"), 1, 1), QStringLiteral("=$A$1+B$1+$A2"));
+    EXPECT_EQ(g.OffsetFormula(QStringLiteral("=$A$1+A$1+$A1"), 1, 1),
+              QStringLiteral("=$A$1+B$1+$A2"));
     EXPECT_EQ(g.OffsetFormula(QStringLiteral("=A1+A2"), 0, -1), QStringLiteral("=#REF!+A1"));
     EXPECT_EQ(g.OffsetFormula(QStringLiteral("plain A1"), 1, 1), QStringLiteral("plain A1"));
     // The general form: parts at or after the limits move.
     EXPECT_EQ(g.RelocateFormula(QStringLiteral("=SUM(B1:D1)+A1"), 2, 0, 1, 0, 1, 0),
               QStringLiteral("=SUM(C1:E1)+A1"));
     // A sort moving a row down by 2 rows.
-    EXPECT_EQ(g.OffsetFormula(QStringLiteral("=A1*$B$1+C$1"), 0, 2), QStringLiteral("=A3*$B$1+C$1"));
+    EXPECT_EQ(g.OffsetFormula(QStringLiteral("=A1*$B$1+C$1"), 0, 2),
+              QStringLiteral("=A3*$B$1+C$1"));
 }
 
 TEST(SpreadStructure, PastedFormulasAreRelocated)
@@ -365,7 +367,8 @@ TEST(SpreadStructure, LargeSheetEditsMatchAFreshSheet)
         const QString n = QString::number(r);
         g.WriteCellText(1, r, QString::number(r % 97));
         g.WriteCellText(2, r, "=A" + n + "*2");
-        g.WriteCellText(3, r, r == 1 ? QStringLiteral("=B1") : "=C" + QString::number(r - 1) + "+B" + n);
+        g.WriteCellText(3, r,
+                        r == 1 ? QStringLiteral("=B1") : "=C" + QString::number(r - 1) + "+B" + n);
         g.WriteCellText(4, r, "=SUM(A" + n + ":C" + n + ")+$A$1");
     }
     g.Recalc();
@@ -408,7 +411,8 @@ TEST(SpreadStructure, RandomEditsMatchAFreshSheet)
                 else if (kind < 8)
                     g.WriteCellText(c, r, "=SUM(" + ref(false) + ":" + ref(false) + ")");
                 else if (kind == 8)
-                    g.WriteCellText(c, r, "=COUNT(" + ref(false) + ":" + ref(false) + ")+" + ref(true));
+                    g.WriteCellText(c, r,
+                                    "=COUNT(" + ref(false) + ":" + ref(false) + ")+" + ref(true));
             }
         if (round % 2 == 0)
             g.SetCellName(pick(1, 7), pick(1, 15), QStringLiteral("NAMED"));
@@ -428,7 +432,10 @@ TEST(SpreadStructure, RandomEditsMatchAFreshSheet)
                     g.DeleteRows(pick(1, g.RowCount() - 2), count);
                 break;
             case 2: g.InsertCols(pick(1, g.ColCount()), count); break;
-            default: if (g.ColCount() > 5) g.RemoveCols(pick(1, g.ColCount() - 2), count); break;
+            default:
+                if (g.ColCount() > 5)
+                    g.RemoveCols(pick(1, g.ColCount() - 2), count);
+                break;
             }
             ExpectSameAsFresh(g);
             // An edit afterwards reaches the dependents through the moved index.
@@ -455,7 +462,8 @@ TEST(SpreadStructure, RunningTotalAfterRemovingItsFirstRow)
     g.SetAutoRecalc(false);
     for (int r = 1; r <= 20; ++r) {
         g.WriteCellText(1, r, QString::number(r));
-        g.WriteCellText(2, r, r == 1 ? QStringLiteral("=A1") : QStringLiteral("=B%1+A%2").arg(r - 1).arg(r));
+        g.WriteCellText(
+            2, r, r == 1 ? QStringLiteral("=A1") : QStringLiteral("=B%1+A%2").arg(r - 1).arg(r));
     }
     g.WriteCellText(3, 21, QStringLiteral("=SUM(B1:B20)"));
     g.SetAutoRecalc(true);

@@ -27,11 +27,13 @@ inline QString run(const QString& program, const QStringList& args, const QProce
 
 // The first visible window whose name matches, waiting up to ten seconds; a null
 // string when none appears.
-inline QString findWindow(const QString& xdotool, const QString& pattern, const QProcessEnvironment& env)
+inline QString findWindow(const QString& xdotool, const QString& pattern,
+                          const QProcessEnvironment& env)
 {
     for (int i = 0; i < 100; ++i) {
-        const QString id =
-            run(xdotool, {"search", "--onlyvisible", "--name", pattern}, env).section(u'\n', 0, 0).trimmed();
+        const QString id = run(xdotool, {"search", "--onlyvisible", "--name", pattern}, env)
+                               .section(u'\n', 0, 0)
+                               .trimmed();
         if (!id.isEmpty())
             return id;
         QThread::msleep(100);
@@ -94,14 +96,15 @@ inline bool hasDrawing(const QImage& img)
 }
 
 // Whether a visible window whose name matches is there now.
-inline bool windowShown(const QString& xdotool, const QString& pattern, const QProcessEnvironment& env)
+inline bool windowShown(const QString& xdotool, const QString& pattern,
+                        const QProcessEnvironment& env)
 {
     return !run(xdotool, {"search", "--onlyvisible", "--name", pattern}, env).trimmed().isEmpty();
 }
 
 // A dialog is ready to be typed into: it is drawn and holds the keyboard focus.
-inline bool waitForDialog(const QString& xdotool, const QString& import, const QString& dialog, const QString& path,
-                          const QProcessEnvironment& env)
+inline bool waitForDialog(const QString& xdotool, const QString& import, const QString& dialog,
+                          const QString& path, const QProcessEnvironment& env)
 {
     if (waitUntilPainted(import, dialog, path, env, hasDrawing).isNull())
         return false;
@@ -124,14 +127,16 @@ public:
     ~XvfbDisplay() { Stop(); }
     // Starts Xvfb on the first free display number from `firstDisplay` on (tests that
     // may run at once start from different numbers); false when none started.
-    bool Start(const QString& xvfb, int firstDisplay = 91, const QString& screen = QStringLiteral("1280x1024x24"))
+    bool Start(const QString& xvfb, int firstDisplay = 91,
+               const QString& screen = QStringLiteral("1280x1024x24"))
     {
         for (int n = firstDisplay; n < firstDisplay + 69; ++n) {
             if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
                 QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
                 continue;
-            FProcess.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"), screen,
-                                  QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+            FProcess.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"),
+                                  QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
+                                  QStringLiteral("tcp"), QStringLiteral("-noreset")});
             if (!FProcess.waitForStarted(5000))
                 return false;
             // -noreset: without it the server resets whenever its last client leaves

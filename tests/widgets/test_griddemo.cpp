@@ -36,7 +36,10 @@ TEST(GridDemo, EveryPageDrawsItsPicture)
     for (const char* page : {"grid", "navigation"}) {
         const QString png = dir.filePath(QString::fromLatin1(page) + QStringLiteral(".png"));
         QByteArray out;
-        ASSERT_EQ(RunDemo({QStringLiteral("--page"), QString::fromLatin1(page), QStringLiteral("--grab"), png}, &out), 0)
+        ASSERT_EQ(RunDemo({QStringLiteral("--page"), QString::fromLatin1(page),
+                           QStringLiteral("--grab"), png},
+                          &out),
+                  0)
             << page << ": " << out.constData();
         const QImage image(png);
         ASSERT_FALSE(image.isNull()) << page;

@@ -23,7 +23,8 @@ namespace {
 // A string grid with a hint for every cell and a switch for the multi-line editor.
 class TTestGrid : public TStringGrid {
 public:
-    bool HintRequest(int x, int y, QString& text, TPoint& pos) override {
+    bool HintRequest(int x, int y, QString& text, TPoint& pos) override
+    {
         int col = -1, row = -1;
         MouseToCell(x, y, col, row);
         text = QStringLiteral("cell %1,%2").arg(col).arg(row);
@@ -33,7 +34,8 @@ public:
     bool WrapEditor = false;
 
 protected:
-    TInplaceEditorSpec CreateEditor() override {
+    TInplaceEditorSpec CreateEditor() override
+    {
         TInplaceEditorSpec spec = TStringGrid::CreateEditor();
         spec.WordWrap = WrapEditor;
         return spec;
@@ -42,7 +44,8 @@ protected:
 
 class GridWidgetTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         grid.SetColCount(10);
         grid.SetRowCount(100);
         grid.SetOptions(grid.Options() + goEditing);
@@ -62,14 +65,16 @@ protected:
     }
     void TearDown() override { widget.reset(); }
 
-    QPoint cellCenter(int col, int row) const {
+    QPoint cellCenter(int col, int row) const
+    {
         const TRect r = grid.CellRect(col, row);
         return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
     QLineEdit* lineEditor() const { return qobject_cast<QLineEdit*>(widget->Editor()); }
-    void typeChar(QWidget* target, char ch) {
+    void typeChar(QWidget* target, char ch)
+    {
         QTest::keyClick(target, ch);
-        QApplication::processEvents();   // the editor gets the character queued
+        QApplication::processEvents();  // the editor gets the character queued
     }
 
     TTestGrid grid;
@@ -78,14 +83,16 @@ protected:
     QString lastSetText;
 };
 
-TEST_F(GridWidgetTest, ClickSelectsTheCellUnderThePointer) {
+TEST_F(GridWidgetTest, ClickSelectsTheCellUnderThePointer)
+{
     QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, cellCenter(3, 4));
     EXPECT_EQ(grid.Col(), 3);
     EXPECT_EQ(grid.Row(), 4);
     EXPECT_TRUE(widget->hasFocus());
 }
 
-TEST_F(GridWidgetTest, TypingOpensTheEditorAndEnterCommits) {
+TEST_F(GridWidgetTest, TypingOpensTheEditorAndEnterCommits)
+{
     grid.FocusCell(2, 3, true);
     typeChar(widget.get(), 'k');
     QLineEdit* editor = lineEditor();
@@ -109,7 +116,8 @@ TEST_F(GridWidgetTest, TypingOpensTheEditorAndEnterCommits) {
     EXPECT_TRUE(widget->hasFocus());
 }
 
-TEST_F(GridWidgetTest, EscapeCancelsTheEdit) {
+TEST_F(GridWidgetTest, EscapeCancelsTheEdit)
+{
     grid.SetCells(4, 2, QStringLiteral("old"));
     grid.FocusCell(4, 2, true);
     typeChar(widget.get(), 'n');
@@ -121,7 +129,8 @@ TEST_F(GridWidgetTest, EscapeCancelsTheEdit) {
     EXPECT_EQ(widget->Editor(), nullptr);
 }
 
-TEST_F(GridWidgetTest, PageDownScrollsAndTheScrollBarFollows) {
+TEST_F(GridWidgetTest, PageDownScrollsAndTheScrollBarFollows)
+{
     QScrollBar* bar = widget->verticalScrollBar();
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->minimum(), grid.FixedRows());
@@ -133,39 +142,44 @@ TEST_F(GridWidgetTest, PageDownScrollsAndTheScrollBarFollows) {
     EXPECT_EQ(bar->value(), grid.TopRow());
 }
 
-TEST_F(GridWidgetTest, AWheelNotchScrolls) {
+TEST_F(GridWidgetTest, AWheelNotchScrolls)
+{
     grid.FocusCell(1, grid.LastFullVisibleRow(), true);
     const int top = grid.TopRow();
     const QPoint pos = cellCenter(2, 2);
-    QWheelEvent wheel(pos, widget->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(pos, widget->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget->viewport(), &wheel);
     EXPECT_EQ(grid.TopRow(), top + 1);
     EXPECT_EQ(widget->verticalScrollBar()->value(), grid.TopRow());
 }
 
-TEST_F(GridWidgetTest, MovingTheScrollBarScrollsTheGrid) {
+TEST_F(GridWidgetTest, MovingTheScrollBarScrollsTheGrid)
+{
     widget->verticalScrollBar()->setValue(40);
     EXPECT_EQ(grid.TopRow(), 40);
     widget->horizontalScrollBar()->setValue(widget->horizontalScrollBar()->maximum());
     EXPECT_EQ(grid.LeftCol(), grid.MaxTopLeft().X);
 }
 
-TEST_F(GridWidgetTest, ThumbDragsFollowGoThumbTracking) {
+TEST_F(GridWidgetTest, ThumbDragsFollowGoThumbTracking)
+{
     for (bool tracking : {false, true}) {
         grid.SetTopRow(1);
-        grid.SetOptions(tracking ? grid.Options() + goThumbTracking : grid.Options() - goThumbTracking);
+        grid.SetOptions(tracking ? grid.Options() + goThumbTracking
+                                 : grid.Options() - goThumbTracking);
         QScrollBar* bar = widget->verticalScrollBar();
         bar->setSliderDown(true);
         bar->setValue(30);
         EXPECT_EQ(grid.TopRow(), tracking ? 30 : 1) << tracking;
-        bar->setSliderDown(false);   // the thumb is let go
+        bar->setSliderDown(false);  // the thumb is let go
         EXPECT_EQ(grid.TopRow(), 30) << tracking;
         EXPECT_EQ(bar->value(), 30);
     }
 }
 
-TEST_F(GridWidgetTest, TheEditorFollowsScrollingAndNeverCoversFixedCells) {
+TEST_F(GridWidgetTest, TheEditorFollowsScrollingAndNeverCoversFixedCells)
+{
     grid.FocusCell(2, 5, true);
     typeChar(widget.get(), 'q');
     QLineEdit* editor = lineEditor();
@@ -188,7 +202,8 @@ TEST_F(GridWidgetTest, TheEditorFollowsScrollingAndNeverCoversFixedCells) {
     EXPECT_EQ(editor->text(), QStringLiteral("q"));
 }
 
-TEST_F(GridWidgetTest, HintsShowAsToolTips) {
+TEST_F(GridWidgetTest, HintsShowAsToolTips)
+{
     const QPoint pos = cellCenter(3, 4);
     QHelpEvent help(QEvent::ToolTip, pos, widget->viewport()->mapToGlobal(pos));
     QApplication::sendEvent(widget->viewport(), &help);
@@ -196,7 +211,8 @@ TEST_F(GridWidgetTest, HintsShowAsToolTips) {
     QToolTip::hideText();
 }
 
-TEST_F(GridWidgetTest, WordWrappedCellsEditInAPlainTextEdit) {
+TEST_F(GridWidgetTest, WordWrappedCellsEditInAPlainTextEdit)
+{
     grid.WrapEditor = true;
     grid.SetCells(2, 3, QStringLiteral("ab\r\ncd"));
     grid.FocusCell(2, 3, true);
@@ -210,7 +226,8 @@ TEST_F(GridWidgetTest, WordWrappedCellsEditInAPlainTextEdit) {
     EXPECT_EQ(lastSetText, QStringLiteral("ab\r\ncde"));
 }
 
-TEST_F(GridWidgetTest, PostedNotificationsRunFromTheEventLoop) {
+TEST_F(GridWidgetTest, PostedNotificationsRunFromTheEventLoop)
+{
     int ran = 0;
     grid.Post([&] { ++ran; });
     EXPECT_EQ(ran, 0);
@@ -224,8 +241,9 @@ TEST_F(GridWidgetTest, PostedNotificationsRunFromTheEventLoop) {
     EXPECT_EQ(grid.Host(), nullptr);
 }
 
-TEST_F(GridWidgetTest, DraggingBelowTheCellsScrollsUntilTheButtonIsReleased) {
-    grid.SetOptions(grid.Options() - goEditing);   // editing grids do not drag-select
+TEST_F(GridWidgetTest, DraggingBelowTheCellsScrollsUntilTheButtonIsReleased)
+{
+    grid.SetOptions(grid.Options() - goEditing);  // editing grids do not drag-select
     QWidget* vp = widget->viewport();
     const QPoint start = cellCenter(2, 2);
     QTest::mousePress(vp, Qt::LeftButton, {}, start);
@@ -246,14 +264,16 @@ TEST_F(GridWidgetTest, DraggingBelowTheCellsScrollsUntilTheButtonIsReleased) {
     EXPECT_EQ(grid.TopRow(), after);
 }
 
-TEST_F(GridWidgetTest, ResizingSetsTheClientSize) {
+TEST_F(GridWidgetTest, ResizingSetsTheClientSize)
+{
     widget->resize(300, 200);
     QApplication::processEvents();
     EXPECT_EQ(grid.ClientWidth(), widget->viewport()->width());
     EXPECT_EQ(grid.ClientHeight(), widget->viewport()->height());
 }
 
-TEST_F(GridWidgetTest, TheGrabShowsTextsInTheirCells) {
+TEST_F(GridWidgetTest, TheGrabShowsTextsInTheirCells)
+{
     grid.SetCells(2, 3, QStringLiteral("WMW"));
     grid.SetCells(3, 4, QStringLiteral("0"));
     QApplication::processEvents();
@@ -264,7 +284,8 @@ TEST_F(GridWidgetTest, TheGrabShowsTextsInTheirCells) {
         for (int y = r.Top; y < r.Bottom; ++y)
             for (int x = r.Left; x < r.Right; ++x) {
                 const QColor c = image.pixelColor(x, y);
-                if (c.red() < 110 && c.green() < 110 && c.blue() < 110) ++n;
+                if (c.red() < 110 && c.green() < 110 && c.blue() < 110)
+                    ++n;
             }
         return n;
     };
@@ -274,22 +295,37 @@ TEST_F(GridWidgetTest, TheGrabShowsTextsInTheirCells) {
     EXPECT_EQ(darkIn(2, 4), 0);
 }
 
-TEST(GridWidgetKeys, QtKeysMapToVirtualKeys) {
-    struct Case { int qt; Qt::KeyboardModifiers mods; TKey vk; } cases[] = {
-        {Qt::Key_A, {}, 'A'}, {Qt::Key_Z, {}, 'Z'}, {Qt::Key_5, {}, '5'},
-        {Qt::Key_F2, {}, VK_F2}, {Qt::Key_Return, {}, VK_RETURN}, {Qt::Key_Enter, Qt::KeypadModifier, VK_RETURN},
-        {Qt::Key_Escape, {}, VK_ESCAPE}, {Qt::Key_PageDown, {}, VK_NEXT}, {Qt::Key_PageUp, {}, VK_PRIOR},
-        {Qt::Key_Backtab, Qt::ShiftModifier, VK_TAB}, {Qt::Key_Delete, {}, VK_DELETE},
-        {Qt::Key_Plus, Qt::KeypadModifier, VK_ADD}, {Qt::Key_Left, {}, VK_LEFT},
+TEST(GridWidgetKeys, QtKeysMapToVirtualKeys)
+{
+    struct Case {
+        int qt;
+        Qt::KeyboardModifiers mods;
+        TKey vk;
+    } cases[] = {
+        {Qt::Key_A, {}, 'A'},
+        {Qt::Key_Z, {}, 'Z'},
+        {Qt::Key_5, {}, '5'},
+        {Qt::Key_F2, {}, VK_F2},
+        {Qt::Key_Return, {}, VK_RETURN},
+        {Qt::Key_Enter, Qt::KeypadModifier, VK_RETURN},
+        {Qt::Key_Escape, {}, VK_ESCAPE},
+        {Qt::Key_PageDown, {}, VK_NEXT},
+        {Qt::Key_PageUp, {}, VK_PRIOR},
+        {Qt::Key_Backtab, Qt::ShiftModifier, VK_TAB},
+        {Qt::Key_Delete, {}, VK_DELETE},
+        {Qt::Key_Plus, Qt::KeypadModifier, VK_ADD},
+        {Qt::Key_Left, {}, VK_LEFT},
     };
-    for (const Case& c : cases) EXPECT_EQ(TGridWidget::KeyToVirtualKey(c.qt, c.mods), c.vk) << c.qt;
+    for (const Case& c : cases)
+        EXPECT_EQ(TGridWidget::KeyToVirtualKey(c.qt, c.mods), c.vk) << c.qt;
     EXPECT_EQ(TGridWidget::ShiftStateOf(Qt::ShiftModifier | Qt::ControlModifier, Qt::LeftButton),
               (TShiftState{ssShift, ssCtrl, ssLeft}));
 }
 
-} // namespace
+}  // namespace
 
-TEST(GridWidgetLifetime, GridDestroyedBeforeWidgetDetachesItself) {
+TEST(GridWidgetLifetime, GridDestroyedBeforeWidgetDetachesItself)
+{
     auto grid = std::make_unique<TStringGrid>();
     grid->SetOptions(grid->Options() + goEditing);
     TGridWidget widget(grid.get());

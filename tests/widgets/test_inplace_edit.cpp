@@ -79,7 +79,7 @@ TEST_F(InplaceEditTest, TypeOverEnterAndEscape)
     EXPECT_NE(dynamic_cast<TQelInplaceEdit*>(edit()), nullptr);
     EXPECT_TRUE(edit()->hasFocus());
     EXPECT_EQ(edit()->text(), "hi there");
-    EXPECT_EQ(grid.Cells(2, 3), "hi there");   // the store follows the editor
+    EXPECT_EQ(grid.Cells(2, 3), "hi there");  // the store follows the editor
     key(edit(), Qt::Key_Return);
     EXPECT_EQ(widget->Editor(), nullptr);
     EXPECT_EQ(grid.Cells(2, 3), "hi there");
@@ -337,7 +337,9 @@ TEST_F(InplaceEditTest, SpecialEditorsCommitThroughValidation)
 TEST_F(InplaceEditTest, HintWindowShowsTheCellsHintAndFollowsThePointer)
 {
     grid.SetShowHint(true);
-    grid.OnGridHint = [](TObject*, int row, int col, QString& hint) { hint = QStringLiteral("cell %1,%2").arg(col).arg(row); };
+    grid.OnGridHint = [](TObject*, int row, int col, QString& hint) {
+        hint = QStringLiteral("cell %1,%2").arg(col).arg(row);
+    };
     auto hintAt = [&](QPoint p) {
         QTest::mouseMove(widget->viewport(), p);
         QHelpEvent e(QEvent::ToolTip, p, widget->viewport()->mapToGlobal(p));
@@ -349,7 +351,8 @@ TEST_F(InplaceEditTest, HintWindowShowsTheCellsHintAndFollowsThePointer)
     EXPECT_TRUE(widget->HintWindow()->isVisible());
     EXPECT_EQ(widget->HintWindow()->Text(), "cell 2,3");
     const TRect r = grid.CellRect(2, 3);
-    EXPECT_EQ(widget->HintWindow()->geometry().top(), widget->viewport()->mapToGlobal(QPoint(0, r.Bottom + 6)).y());
+    EXPECT_EQ(widget->HintWindow()->geometry().top(),
+              widget->viewport()->mapToGlobal(QPoint(0, r.Bottom + 6)).y());
     // Into another cell: the hint goes, and the next one is that cell's.
     QTest::mouseMove(widget->viewport(), cellPoint(4, 6));
     QApplication::processEvents();
@@ -381,7 +384,7 @@ TEST_F(InplaceEditTest, InputMethodsTypeIntoTheCell)
     QApplication::sendEvent(widget.get(), &preedit);
     QApplication::processEvents();
     ASSERT_TRUE(edit()->isVisible());
-    EXPECT_EQ(grid.CellCache(), "C2");   // Escape would bring it back
+    EXPECT_EQ(grid.CellCache(), "C2");  // Escape would bring it back
     QInputMethodEvent done;
     done.setCommitString(QStringLiteral("\u00e1"));
     QApplication::sendEvent(edit(), &done);
@@ -421,8 +424,8 @@ TEST_F(InplaceEditTest, RowsAndColumnsSizeWhileTyping)
     grid.SizeWhileTyping().SetWidth(false);
     grid.SizeWhileTyping().SetHeight(true);
     grid.SetWordWrap(true);
-    grid.SetMultilinecells(true);   // the multi-line editor
-    grid.SetRowCount(6);            // all rows show
+    grid.SetMultilinecells(true);  // the multi-line editor
+    grid.SetRowCount(6);           // all rows show
     grid.FocusCell(1, 5, true);
     QTest::keyClicks(widget.get(), QStringLiteral("w"));
     QApplication::processEvents();
@@ -439,18 +442,21 @@ TEST_F(InplaceEditTest, RowsAndColumnsSizeWhileTyping)
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("w") + words);
     EXPECT_EQ(memo->textCursor().position(), memo->toPlainText().size());
 }
-// ---- end of sizing while typing ----
 
 TEST(HintWindowRect, KeptInsideTheMonitor)
 {
     const QRect monitor(0, 0, 800, 600);
-    EXPECT_EQ(HintWindowRect(QPoint(100, 100), QSize(50, 14), false, monitor), QRect(100, 100, 66, 18));
-    EXPECT_EQ(HintWindowRect(QPoint(100, 100), QSize(50, 14), true, monitor), QRect(100, 100, 58, 18));
+    EXPECT_EQ(HintWindowRect(QPoint(100, 100), QSize(50, 14), false, monitor),
+              QRect(100, 100, 66, 18));
+    EXPECT_EQ(HintWindowRect(QPoint(100, 100), QSize(50, 14), true, monitor),
+              QRect(100, 100, 58, 18));
     // Past the right edge: moved left to end 2 pixels inside; past the bottom: moved up.
-    EXPECT_EQ(HintWindowRect(QPoint(780, 590), QSize(50, 14), false, monitor), QRect(732, 580, 66, 18));
+    EXPECT_EQ(HintWindowRect(QPoint(780, 590), QSize(50, 14), false, monitor),
+              QRect(732, 580, 66, 18));
     // A second monitor to the right.
     const QRect second(800, 0, 1024, 768);
-    EXPECT_EQ(HintWindowRect(QPoint(1800, 10), QSize(100, 14), false, second), QRect(1706, 10, 116, 18));
+    EXPECT_EQ(HintWindowRect(QPoint(1800, 10), QSize(100, 14), false, second),
+              QRect(1706, 10, 116, 18));
     // Wider than the monitor: its left edge stays on the monitor.
     EXPECT_EQ(HintWindowRect(QPoint(10, 10), QSize(900, 14), false, monitor).left(), 0);
     // The formula hint: above the caret's character, kept on the monitor at the top too.
@@ -459,7 +465,7 @@ TEST(HintWindowRect, KeptInsideTheMonitor)
     EXPECT_EQ(EditHintRect(QPoint(100, 20), QSize(200, 30), monitor).top(), 0);
 }
 
-} // namespace
+}  // namespace
 
 // ---- the wheel, the keypad's decimal key and hints of mark-up ----
 
@@ -467,13 +473,13 @@ namespace {
 
 void wheelOn(QWidget* viewport, QPoint p, int delta)
 {
-    QWheelEvent e(p, viewport->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
+    QWheelEvent e(p, viewport->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &e);
     QApplication::processEvents();
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(InplaceEditTest, WheelCommitsTheEditAndGivesTheKeysBackToTheGrid)
 {
@@ -506,7 +512,7 @@ TEST_F(InplaceEditTest, KeypadDecimalKeyTypesTheLocaleSeparator)
     ASSERT_NE(edit(), nullptr);
     QTest::keyClick(edit(), Qt::Key_Period, Qt::KeypadModifier);
     QTest::keyClick(edit(), Qt::Key_5);
-    QTest::keyClick(edit(), Qt::Key_Period);   // the main keyboard's full stop stays one
+    QTest::keyClick(edit(), Qt::Key_Period);  // the main keyboard's full stop stays one
     QApplication::processEvents();
     EXPECT_EQ(edit()->text(), "1,5.");
 }
@@ -530,6 +536,7 @@ TEST_F(InplaceEditTest, MarkupHintsUseTheGridsHintWindowOnlyWhenAsked)
     QTest::mouseMove(widget->viewport(), cellPoint(4, 6));
     hintAt(cellPoint(4, 6));
     EXPECT_FALSE(widget->HintWindow()->isVisible());
-    EXPECT_TRUE(QToolTip::text().contains("&lt;b&gt;bold&lt;/b&gt; hint")) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains("&lt;b&gt;bold&lt;/b&gt; hint"))
+        << QToolTip::text().toStdString();
     QToolTip::hideText();
 }

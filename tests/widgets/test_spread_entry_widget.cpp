@@ -185,4 +185,4 @@ TEST_F(SpreadWidgetTest, ControlClickInsertsAtTheCaret)
     EXPECT_EQ(shown("E5"), "11.00");
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using x11test::run;
@@ -26,7 +25,8 @@ bool xclipIn(const QString& xclip, const QByteArray& text, const QProcessEnviron
 {
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(xclip, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
+    p.start(xclip,
+            {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
     if (!p.waitForStarted(5000))
         return false;
     p.write(text);
@@ -43,7 +43,8 @@ TEST(X11Clipboard, TextGoesBothWaysWithOtherPrograms)
     if (xvfb.isEmpty() || xdotool.isEmpty() || xclip.isEmpty() || import.isEmpty())
         GTEST_SKIP() << "Xvfb, xdotool, xclip or import is not installed";
     XvfbDisplay display;
-    ASSERT_TRUE(display.Start(xvfb, 131, QStringLiteral("1280x1024x24"))) << "no Xvfb display could be started";
+    ASSERT_TRUE(display.Start(xvfb, 131, QStringLiteral("1280x1024x24")))
+        << "no Xvfb display could be started";
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -58,14 +59,18 @@ TEST(X11Clipboard, TextGoesBothWaysWithOtherPrograms)
     const QString window = x11test::findWindow(xdotool, QStringLiteral("^griddemo$"), env);
     ASSERT_FALSE(window.isEmpty()) << demo.readAll().toStdString();
     // Ready for input once the grid is drawn.
-    ASSERT_FALSE(x11test::waitUntilPainted(import, window, dir.filePath(QStringLiteral("shown.png")), env,
+    ASSERT_FALSE(x11test::waitUntilPainted(import, window,
+                                           dir.filePath(QStringLiteral("shown.png")), env,
                                            x11test::hasDrawing)
                      .isNull())
         << "griddemo never drew its grid";
     // Columns and rows of 64 x 24 pixels with one-pixel lines, one fixed of each.
     const auto click = [&](int col, int row) {
-        return !run(xdotool, {"mousemove", "--window", window, QString::number(col * 65 + 20),
-                              QString::number(row * 25 + 12), "click", "1"}, env).isNull();
+        return !run(xdotool,
+                    {"mousemove", "--window", window, QString::number(col * 65 + 20),
+                     QString::number(row * 25 + 12), "click", "1"},
+                    env)
+                    .isNull();
     };
 
     // Another program's text: LF line ends, a quoted cell with a line break and quotes.
@@ -79,7 +84,9 @@ TEST(X11Clipboard, TextGoesBothWaysWithOtherPrograms)
     // until the copy has reached it.
     const auto key = [&](const char* k) { return !run(xdotool, {"key", k}, env).isNull(); };
     const auto clip = [&] {
-        return run(xclip, {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, env);
+        return run(
+            xclip,
+            {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, env);
     };
     const auto clipBecomes = [&](const QString& want) {
         QString last;
@@ -88,7 +95,8 @@ TEST(X11Clipboard, TextGoesBothWaysWithOtherPrograms)
     };
     ASSERT_TRUE(key("Down"));
     ASSERT_TRUE(key("ctrl+c"));
-    EXPECT_EQ(clipBecomes(QStringLiteral("\"multi\nline \"\"q\"\"\"")), QStringLiteral("\"multi\nline \"\"q\"\"\""));
+    EXPECT_EQ(clipBecomes(QStringLiteral("\"multi\nline \"\"q\"\"\"")),
+              QStringLiteral("\"multi\nline \"\"q\"\"\""));
     // A plain cell is copied as it is.
     ASSERT_TRUE(key("Right"));
     ASSERT_TRUE(key("ctrl+c"));
@@ -108,10 +116,11 @@ TEST(X11Clipboard, TextGoesBothWaysWithOtherPrograms)
     ASSERT_GT(lines.size(), 5);
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("3,R3C1,x1,y1,R3C4"))) << lines[3].toStdString();
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("4,R4C1,\"multi"))) << lines[4].toStdString();
-    EXPECT_TRUE(csv.contains(QStringLiteral("\"multi\r\nline \"\"q\"\"\",z,R4C4"))) << csv.left(400).toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"multi\r\nline \"\"q\"\"\",z,R4C4")))
+        << csv.left(400).toStdString();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -45,7 +45,8 @@ protected:
         window = x11test::findWindow(xdotool, QStringLiteral("^griddemo$"), env);
         ASSERT_FALSE(window.isEmpty()) << demo.readAll().toStdString();
         // Mapped is not yet painted and ready for input on a busy machine: the grid drawn.
-        ASSERT_FALSE(x11test::waitUntilPainted(import, window, dir.filePath(QStringLiteral("shown.png")), env,
+        ASSERT_FALSE(x11test::waitUntilPainted(import, window,
+                                               dir.filePath(QStringLiteral("shown.png")), env,
                                                x11test::hasDrawing)
                          .isNull())
             << "griddemo never drew its grid";
@@ -57,11 +58,16 @@ protected:
     {
         const int x = 2 * 65 + 20;
         const int y = 2 * 25 + 12;
-        ASSERT_FALSE(
-            run(xdotool, {"mousemove", "--sync", "--window", window, QString::number(x), QString::number(y), "click", "1"}, env)
-                .isNull());
+        ASSERT_FALSE(run(xdotool,
+                         {"mousemove", "--sync", "--window", window, QString::number(x),
+                          QString::number(y), "click", "1"},
+                         env)
+                         .isNull());
     }
-    void Send(const QStringList& args) { ASSERT_FALSE(run(xdotool, args, env).isNull()) << args.join(u' ').toStdString(); }
+    void Send(const QStringList& args)
+    {
+        ASSERT_FALSE(run(xdotool, args, env).isNull()) << args.join(u' ').toStdString();
+    }
     // Quits with Ctrl+Q: the lines of the saved cells.
     QStringList QuitAndReadSaved()
     {
