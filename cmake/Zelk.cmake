@@ -12,10 +12,10 @@ function(zelk_library name)
   zelk_target_defaults(${name})
 endfunction()
 
-# zelk_test(NAME SOURCES... DEPS ...): one GoogleTest executable, registered with CTest.
+# zelk_test(NAME SOURCES... DEPS ... [LABELS ...]): one GoogleTest executable, registered with CTest.
 # Tests run on Qt's offscreen platform so that no display is needed.
 function(zelk_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   # PinEnvironment.cpp: the locale, platform and style the tests expect, also when a
   # test program is run by hand.
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/PinEnvironment.cpp)
@@ -28,7 +28,8 @@ function(zelk_test name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QT_STYLE_OVERRIDE=Fusion")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QT_STYLE_OVERRIDE=Fusion"
+               LABELS "${ARG_LABELS}")
 endfunction()
 
 # zelk_bench(NAME SOURCES... DEPS ...): one Google Benchmark program.

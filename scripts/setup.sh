@@ -20,6 +20,7 @@ packages=(
   # in it through its Python bridge (run with /usr/bin/python3, which has the uno module)
   libreoffice-calc-nogui python3-uno
   clang-14 libclang-rt-14-dev  # fuzzing: clang and its libFuzzer/sanitizer runtimes (scripts/fuzz.sh)
+  clang-format-14  # the formatting check of the test command (scripts/format.sh)
 )
 
 missing=()
