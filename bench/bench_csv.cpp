@@ -1,7 +1,7 @@
 // Comma-separated files of the string grid: loading and saving sheets of
 // numbers and short texts (100,000 x 8 and 1,000,000 x 10).  Reports bytes
 // per second of the file.
-#include "CsvTokenizer.h"
+#include "files/CsvTokenizer.h"
 #include "QelGrid.h"
 
 #include <benchmark/benchmark.h>

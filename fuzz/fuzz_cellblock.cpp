@@ -5,7 +5,7 @@
 // The checksum of the end record would stop almost every mutation at the door,
 // so the target puts the right checksum into an input that ends with an end
 // record before it is read: the record checks behind it are what is fuzzed.
-#include "CellBlock.h"
+#include "files/CellBlock.h"
 #include "FuzzTarget.h"
 #include "QelGrid.h"
 #include "SysUtils.h"

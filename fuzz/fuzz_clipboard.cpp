@@ -2,9 +2,9 @@
 // text (odd) and where the block goes; the rest is the clipboard's content.
 // What was pasted is shown (rich text is rendered) and saved.
 #include "FuzzTarget.h"
-#include "GridClipboard.h"
+#include "edit/GridClipboard.h"
 #include "QelGrid.h"
-#include "QelRichText.h"
+#include "cells/QelRichText.h"
 #include "SysUtils.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 // Comma-separated text: the tokenizer alone (every delimiter, both modes) and the
 // grid's load from a stream (decoding, delimiter detection, growth).
-#include "CsvTokenizer.h"
+#include "files/CsvTokenizer.h"
 #include "FuzzTarget.h"
 #include "QelGrid.h"
 #include "SysUtils.h"

@@ -1,14 +1,14 @@
 // TQelStringGrid: the grid component of text cells.
 //
-// One class; its implementation is split by concern:
-//   QelGrid.cpp         construction, counts, hidden columns and rows, index mapping,
-//                       change notification
-//   QelGridCells.cpp    typed cell access
-//   QelGridDisplay.cpp  display text, formats, alignment, password and line handling
-//   QelGridRows.cpp     clearing, row and column operations
-//   QelGridCsv.cpp      comma-separated files
-//   QelGridEdit.cpp     the in-place editor: opening, cell moves, validation, editor keys
-//   QelGridNav.cpp      grid keys (rows, Tab, Enter steps), mouse, hints
+// One class; its implementation is split by concern, a folder each:
+//   core/   the class spine: construction, counts, index mapping between real and
+//           displayed rows and columns, change notification, typed cell access
+//   cells/  display text, number formats, rich text, merged ranges, text helpers
+//   look/   painting, measuring and auto-sizing, colours and looks
+//   edit/   the in-place editor, keys and mouse, clipboard and smart paste, undo
+//   rows/   hidden rows and columns, clearing, inserting and removing rows, sorting
+//   files/  CSV, cell files and binary cell blocks, XML and JSON, text, HTML
+// The headers of the grid's public classes sit at the top of the folder.
 //
 // Indices: the store is addressed by real column indices; hidden columns keep
 // their place beyond ColCount.  Hidden rows leave the store, so store rows are
@@ -19,14 +19,14 @@
 #include "BaseGrid.h"
 #include "DateUtils.h"
 #include "QelGridLook.h"
-#include "EditorFilter.h"
-#include "GridSort.h"
-#include "HiddenRowStore.h"
+#include "edit/EditorFilter.h"
+#include "rows/GridSort.h"
+#include "rows/HiddenRowStore.h"
 #include "HtmlExport.h"
 #include "QelEditorHost.h"
 #include "QelNavigation.h"
 #include "QelObj.h"
-#include "TextHelpers.h"
+#include "cells/TextHelpers.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "DateUtils.h"
 #include "IniFile.h"
 #include "PrintTarget.h"
-#include "TextHelpers.h"
+#include "cells/TextHelpers.h"
 
 #include <algorithm>
 #include <map>

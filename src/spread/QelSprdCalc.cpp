@@ -8,7 +8,7 @@
 #include "FormatSettings.h"
 #include "PlainRefs.h"
 #include "SysUtils.h"
-#include "TextHelpers.h"
+#include "cells/TextHelpers.h"
 
 #include <cmath>
 #include <exception>

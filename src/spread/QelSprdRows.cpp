@@ -3,7 +3,7 @@
 // mapped onto displayed rows, and sorted rows carry their formulas relocated.
 #include "QelSprd.h"
 
-#include "TextHelpers.h"
+#include "cells/TextHelpers.h"
 
 #include <algorithm>
 

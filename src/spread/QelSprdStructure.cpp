@@ -13,7 +13,7 @@
 #include "CellNames.h"
 #include "FormulaRelocate.h"
 #include "QelGridUndo.h"
-#include "TextHelpers.h"
+#include "cells/TextHelpers.h"
 
 #include <algorithm>
 #include <exception>

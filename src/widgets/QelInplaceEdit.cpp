@@ -1,7 +1,7 @@
 #include "QelInplaceEdit.h"
 
 #include "Colors.h"
-#include "EditorFilter.h"
+#include "edit/EditorFilter.h"
 #include "GridWidget.h"
 #include "QelGrid.h"
 

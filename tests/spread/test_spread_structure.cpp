@@ -5,7 +5,7 @@
 // values after each edit equal those of the same sheet built afresh.
 #include "SpreadTestSupport.h"
 
-#include "TextHelpers.h"
+#include "cells/TextHelpers.h"
 
 #include <QTemporaryDir>
 

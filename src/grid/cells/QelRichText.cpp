@@ -1,5 +1,5 @@
 // The rich cell text renderer on QTextDocument.
-#include "QelRichText.h"
+#include "cells/QelRichText.h"
 
 #include "Colors.h"
 

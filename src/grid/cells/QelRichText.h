@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Canvas.h"
-#include "TextHelpers.h"
+#include "cells/TextHelpers.h"
 #include "Types.h"
 
 #include <QString>

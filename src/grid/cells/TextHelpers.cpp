@@ -1,4 +1,4 @@
-#include "TextHelpers.h"
+#include "cells/TextHelpers.h"
 
 #include "FormatSettings.h"
 #include "SysUtils.h"

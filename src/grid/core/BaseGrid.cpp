@@ -1,7 +1,7 @@
 #include "BaseGrid.h"
 
 #include "SysUtils.h"
-#include "TextHelpers.h"
+#include "cells/TextHelpers.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "EditorFilter.h"
+#include "edit/EditorFilter.h"
 
 bool IsTextEditorType(TEditorType type)
 {

@@ -2,14 +2,14 @@
 // clipboard text form and the smart paste (fills, series, repeats).
 #include "QelGrid.h"
 
-#include "CellBlock.h"
+#include "files/CellBlock.h"
 #include "DateUtils.h"
 #include "FormatSettings.h"
-#include "GridClipboard.h"
+#include "edit/GridClipboard.h"
 #include "QelGridUndo.h"
-#include "QelRichText.h"
+#include "cells/QelRichText.h"
 #include "SysUtils.h"
-#include "TextHelpers.h"
+#include "cells/TextHelpers.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

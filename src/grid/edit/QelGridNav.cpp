@@ -4,8 +4,8 @@
 #include "QelGrid.h"
 
 #include "FormatSettings.h"
-#include "QelRichText.h"
-#include "TextHelpers.h"
+#include "cells/QelRichText.h"
+#include "cells/TextHelpers.h"
 
 #include <algorithm>
 

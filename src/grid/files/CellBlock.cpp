@@ -1,4 +1,4 @@
-#include "CellBlock.h"
+#include "files/CellBlock.h"
 
 #include <QBuffer>
 #include <QImageReader>

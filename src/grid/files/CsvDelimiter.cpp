@@ -1,7 +1,7 @@
 // Delimiter detection of the delimiter-separated text reader: each candidate
 // is counted over the records of a bounded start of the text, cells read as
 // the reader reads them (the rule is in CsvTokenizer.h).
-#include "CsvTokenizer.h"
+#include "files/CsvTokenizer.h"
 
 #include <array>
 #include <limits>

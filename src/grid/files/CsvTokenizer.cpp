@@ -1,4 +1,4 @@
-#include "CsvTokenizer.h"
+#include "files/CsvTokenizer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "CsvWriter.h"
+#include "files/CsvWriter.h"
 
 #include <QStringList>
 

@@ -3,9 +3,9 @@
 // back, decides the save area and keeps the loads inside the grid.
 #include "QelGrid.h"
 
-#include "CellBlock.h"
-#include "CellFileText.h"
-#include "CellObjects.h"
+#include "files/CellBlock.h"
+#include "files/CellFileText.h"
+#include "cells/CellObjects.h"
 #include "QelGridUndo.h"
 #include "SysUtils.h"
 #include "TextFile.h"

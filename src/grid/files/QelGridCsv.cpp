@@ -5,8 +5,8 @@
 #include "QelGrid.h"
 
 #include "CodePages.h"
-#include "CsvTokenizer.h"
-#include "CsvWriter.h"
+#include "files/CsvTokenizer.h"
+#include "files/CsvWriter.h"
 #include "SysUtils.h"
 #include "TextFile.h"
 

@@ -4,7 +4,7 @@
 // the clipboard envelope) live in the formats library (HtmlExport.h).
 #include "QelGrid.h"
 
-#include "CellObjects.h"
+#include "cells/CellObjects.h"
 #include "Colors.h"
 #include "SysUtils.h"
 #include "TextFile.h"

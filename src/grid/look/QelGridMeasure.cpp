@@ -2,7 +2,7 @@
 // mouse wheel. Measuring lays text out with the same canvas text layout as painting.
 #include "QelGrid.h"
 
-#include "QelRichText.h"
+#include "cells/QelRichText.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

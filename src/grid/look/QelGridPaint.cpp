@@ -9,7 +9,7 @@
 #include "QelGrid.h"
 
 #include "Colors.h"
-#include "QelRichText.h"
+#include "cells/QelRichText.h"
 
 #include <QPainter>
 

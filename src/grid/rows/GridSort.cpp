@@ -1,4 +1,4 @@
-#include "GridSort.h"
+#include "rows/GridSort.h"
 
 #include <QList>
 

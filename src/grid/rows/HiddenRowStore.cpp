@@ -1,4 +1,4 @@
-#include "HiddenRowStore.h"
+#include "rows/HiddenRowStore.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // wrap, line and address handling, group counts.
 #include "GridTestSupport.h"
 
-#include "TextHelpers.h"
+#include "cells/TextHelpers.h"
 
 namespace {
 

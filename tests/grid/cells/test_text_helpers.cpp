@@ -1,6 +1,6 @@
 // Free text helpers of the grid: number clean-up, mark-up removal, the
 // wide-encoded form, and the text and number classifiers.
-#include "TextHelpers.h"
+#include "cells/TextHelpers.h"
 
 #include "FormatSettings.h"
 #include "SysUtils.h"

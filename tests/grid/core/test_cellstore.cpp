@@ -4,7 +4,7 @@
 
 #include "DateUtils.h"
 #include "SysUtils.h"
-#include "TextHelpers.h"
+#include "cells/TextHelpers.h"
 
 #include <optional>
 #include <variant>

@@ -2,8 +2,8 @@
 // the text form both ways, growth and its limits, paInsert, editability, the smart
 // paste, the private cell format between two grids, hostile clipboard content,
 // the keys and the CellsPasted hook.
-#include "CellBlock.h"
-#include "GridClipboard.h"
+#include "files/CellBlock.h"
+#include "edit/GridClipboard.h"
 #include "GridTestSupport.h"
 #include "QelGridUndo.h"
 #include "SysUtils.h"

@@ -1,6 +1,6 @@
 // Editing and navigation of the string grid without a window: the editor is the grid's
 // own emulated one, keys arrive as a host would send them.
-#include "EditorFilter.h"
+#include "edit/EditorFilter.h"
 #include "GridTestSupport.h"
 #include "QelGridUndo.h"
 

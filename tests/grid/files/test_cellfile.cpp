@@ -1,9 +1,9 @@
 // The grid's own formats: the cell file (bytes written, loads, escapes, limits),
 // its stream form, and the binary cell block (round trips with properties and
 // graphics, growth, damaged and hostile blocks).
-#include "CellBlock.h"
-#include "CellFileText.h"
-#include "CellObjects.h"
+#include "files/CellBlock.h"
+#include "files/CellFileText.h"
+#include "cells/CellObjects.h"
 #include "GridTestSupport.h"
 #include "SysUtils.h"
 

@@ -2,9 +2,9 @@
 // or settings that change texts) against the general per-cell steps, which a subclass
 // that does not claim PlainCellTransfer takes: both write the same bytes and load the
 // same cells.
-#include "CsvWriter.h"
+#include "files/CsvWriter.h"
 #include "QelGrid.h"
-#include "TextHelpers.h"
+#include "cells/TextHelpers.h"
 
 #include <gtest/gtest.h>
 

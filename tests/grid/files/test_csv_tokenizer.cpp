@@ -1,8 +1,8 @@
 // The delimiter-separated text reader and writer on their own: cell rules,
 // quotes carried across lines, delimiter detection, and round trips of every
 // kind of awkward cell through the writer and back.
-#include "CsvTokenizer.h"
-#include "CsvWriter.h"
+#include "files/CsvTokenizer.h"
+#include "files/CsvWriter.h"
 
 #include <gtest/gtest.h>
 

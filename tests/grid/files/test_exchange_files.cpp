@@ -1,6 +1,6 @@
 // The grid's XML, JSON, aligned and fixed-width files: which cells take part,
 // the bytes written, round trips, and failures that leave the grid as it was.
-#include "../formats/ExternalCheck.h"
+#include "../../formats/ExternalCheck.h"
 #include "QelGrid.h"
 #include "SysUtils.h"
 #include "TextFile.h"

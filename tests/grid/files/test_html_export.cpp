@@ -1,7 +1,7 @@
 // The grid's HTML export: the document's lines from the grid's looks, spans,
 // widths, text conversions, XHTML, files, pictures and the clipboard.
-#include "../formats/ExternalCheck.h"
-#include "CellObjects.h"
+#include "../../formats/ExternalCheck.h"
+#include "cells/CellObjects.h"
 #include "QelGrid.h"
 #include "SysUtils.h"
 

@@ -1,7 +1,7 @@
 // Measuring cell texts, auto-sizing, zoom and the wheel.
 #include "PaintTestSupport.h"
 
-#include "QelRichText.h"
+#include "cells/QelRichText.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
