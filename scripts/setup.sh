@@ -21,6 +21,7 @@ packages=(
   libreoffice-calc-nogui python3-uno
   clang-14 libclang-rt-14-dev  # fuzzing: clang and its libFuzzer/sanitizer runtimes (scripts/fuzz.sh)
   clang-format-14  # the formatting check of the test command (scripts/format.sh)
+  doxygen  # the API reference of the public headers (the docs target and its test)
 )
 
 missing=()
