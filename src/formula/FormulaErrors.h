@@ -1,8 +1,10 @@
-// Formula error codes and their messages.
+/// @file
+/// Formula error codes and their messages.
 #pragma once
 
 #include <QString>
 
+/// The error codes of formula evaluation; 0 is no error.
 enum TFormulaError : int {
     feNone = 0,
     feNoFormula = 1,
@@ -26,6 +28,6 @@ enum TFormulaError : int {
     feLibraryBase = 100
 };
 
-// The fixed message of codes 1..17 ("Division by zero", ...); the empty text
-// for any other code, library codes above 100 included.
+/// The fixed message of codes 1..17 ("Division by zero", ...); the empty text
+/// for any other code, library codes above 100 included.
 QString FormulaErrorMessage(int code);
