@@ -1,11 +1,12 @@
-// Three small function libraries, one for each way a library extends
-// formulas: TMiscMathLib (functions of numbers with edit hints),
-// TFinanceMathLib (finance functions of numbers, no hints) and TStringMathLib
-// (functions of texts).
-//
-// Failures come back through ErrType / ErrParam: 2 (zero divisor), 3 (invalid
-// value), 7 (wrong number of parameters), 15 (a result beyond the double
-// range).  No input makes them loop or throw.
+/// @file
+/// Three small function libraries, one for each way a library extends
+/// formulas: TMiscMathLib (functions of numbers with edit hints),
+/// TFinanceMathLib (finance functions of numbers, no hints) and TStringMathLib
+/// (functions of texts).
+///
+/// Failures come back through ErrType / ErrParam: 2 (zero divisor), 3 (invalid
+/// value), 7 (wrong number of parameters), 15 (a result beyond the double
+/// range).  No input makes them loop or throw.
 #pragma once
 
 #include "MathLib.h"
@@ -13,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-// HARMEAN, GEOMEAN and ROUNDUP.
+/// HARMEAN, GEOMEAN and ROUNDUP.
 class TMiscMathLib : public TMathLib {
 public:
     TMiscMathLib() = default;
@@ -22,11 +23,11 @@ public:
     bool HandlesFunction(const QString& FuncName) override;
     double CalcFunction(const QString& FuncName, const TParamList& Params, int& ErrType,
                         int& ErrParam) override;
-    // The whole hint of the function; ParamIndex is not used.
+    /// The whole hint of the function; ParamIndex is not used.
     QString GetEditHint(const QString& FuncName, int ParamIndex) override;
 };
 
-// CUMINT, CTERM, TERM, RATE, PV and PMT; each takes exactly three values.
+/// CUMINT, CTERM, TERM, RATE, PV and PMT; each takes exactly three values.
 class TFinanceMathLib : public TMathLib {
 public:
     TFinanceMathLib() = default;
@@ -37,7 +38,7 @@ public:
                         int& ErrParam) override;
 };
 
-// REVERSE, CAPITALIZE, IF and GETVAR on texts.
+/// REVERSE, CAPITALIZE, IF and GETVAR on texts.
 class TStringMathLib : public TMathLib {
 public:
     TStringMathLib() = default;
@@ -51,13 +52,13 @@ public:
 // The rules behind the libraries, on plain values, for callers and tests that
 // have no parameter list at hand.
 namespace MiscMath {
-// Rounds away from zero to `digits` decimals: RoundUp(1.21, 1) = 1.3,
-// RoundUp(-1.21, 1) = -1.3, RoundUp(1, 0) = 1.  A product value * 10^digits
-// within a few units of the last place of a whole number counts as that whole
-// number, so 1.15 * 100 = 114.99999999999999 rounds up to 115, not 116.
+/// Rounds away from zero to `digits` decimals: RoundUp(1.21, 1) = 1.3,
+/// RoundUp(-1.21, 1) = -1.3, RoundUp(1, 0) = 1.  A product value * 10^digits
+/// within a few units of the last place of a whole number counts as that whole
+/// number, so 1.15 * 100 = 114.99999999999999 rounds up to 115, not 116.
 double RoundUp(double value, double digits);
-// Characters of `text` in reverse order; a surrogate pair stays one character.
+/// Characters of `text` in reverse order; a surrogate pair stays one character.
 QString Reverse(const QString& text);
-// Upper-cases each ASCII letter that starts the text or follows a space.
+/// Upper-cases each ASCII letter that starts the text or follows a space.
 QString Capitalize(const QString& text);
 }  // namespace MiscMath
