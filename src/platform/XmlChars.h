@@ -1,19 +1,20 @@
-// Characters that XML cannot hold, for every writer of an XML-based format.
+/// @file
+/// Characters that XML cannot hold, for every writer of an XML-based format.
 #pragma once
 
 #include <QString>
 
-// True for a UTF-16 unit that XML cannot hold wherever it stands: the control
-// characters other than tab, line feed and carriage return, U+FFFE and
-// U+FFFF.  Surrogates are judged by ReplaceNonXmlChars, which sees their pairs.
+/// True for a UTF-16 unit that XML cannot hold wherever it stands: the control
+/// characters other than tab, line feed and carriage return, U+FFFE and
+/// U+FFFF.  Surrogates are judged by ReplaceNonXmlChars, which sees their pairs.
 inline bool IsNonXmlUnit(char16_t u)
 {
     return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
 }
 
-// The text with every character that XML cannot hold (IsNonXmlUnit, and
-// unpaired surrogates) replaced by U+FFFD, which shows where one was: for
-// formats that have no way to write them (HTML, XHTML, OpenDocument).
+/// The text with every character that XML cannot hold (IsNonXmlUnit, and
+/// unpaired surrogates) replaced by U+FFFD, which shows where one was: for
+/// formats that have no way to write them (HTML, XHTML, OpenDocument).
 inline QString ReplaceNonXmlChars(QString text)
 {
     const qsizetype n = text.size();
