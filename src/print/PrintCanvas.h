@@ -1,14 +1,15 @@
-// TPrintCanvas: the surface the page pass lays out and draws on, in print units.
-//
-// Units and coordinates: 0.1 mm. x grows to the right from the left edge of the page's
-// printable area; y is 0 at its top edge and decreases downwards, so every y on a page is
-// 0 or negative. Rectangles passed here are TRect values with Top >= Bottom.
-// Fonts are TFont values whose Height is in units (negative: character height).
-//
-// TQtPrintCanvas draws through a QPainter on any device (printer, PDF writer, picture,
-// image); a canvas without a painter measures only. Tests use a recording double.
-//
-// QtCore and QtGui only.
+/// @file
+/// TPrintCanvas: the surface the page pass lays out and draws on, in print units.
+///
+/// Units and coordinates: 0.1 mm. x grows to the right from the left edge of the page's
+/// printable area; y is 0 at its top edge and decreases downwards, so every y on a page is
+/// 0 or negative. Rectangles passed here are TRect values with Top >= Bottom.
+/// Fonts are TFont values whose Height is in units (negative: character height).
+///
+/// TQtPrintCanvas draws through a QPainter on any device (printer, PDF writer, picture,
+/// image); a canvas without a painter measures only. Tests use a recording double.
+///
+/// QtCore and QtGui only.
 #pragma once
 
 #include "Canvas.h"
@@ -28,46 +29,53 @@
 
 class QPainter;
 
+/// The surface the page pass lays out and draws on, in print units (see the file comment).
 class TPrintCanvas {
 public:
     virtual ~TPrintCanvas() = default;
 
-    // Device resolution (dots per inch) for converting device pixels to units.
+    /// Device resolution (dots per inch) for converting device pixels to units.
     virtual double DpiX() const = 0;
+    /// Vertical device resolution (dots per inch).
     virtual double DpiY() const = 0;
-    // The drawable area as (0, 0, width, -height) in units: a printer page's printable area.
+    /// The drawable area as (0, 0, width, -height) in units: a printer page's printable area.
     virtual TRect ClipRect() const = 0;
-    // False for a canvas that only measures.
+    /// False for a canvas that only measures.
     virtual bool CanDraw() const = 0;
 
+    /// Makes `font` (Height in units) the font of the text calls that follow.
     virtual void SetFont(const TFont& font) = 0;
+    /// Width of the text in units in the current font.
     virtual int TextWidth(const QString& text) = 0;
-    // Height of one line (ascent plus descent) in the current font.
+    /// Height of one line (ascent plus descent) in the current font.
     virtual int TextHeight(const QString& text) = 0;
-    // Height of the text wrapped at word boundaries into width.
+    /// Height of the text wrapped at word boundaries into width.
     virtual int WrappedTextHeight(const QString& text, int width) = 0;
-    // The text with its top-left corner at (x, y), transparent, in the font's colour.
+    /// The text with its top-left corner at (x, y), transparent, in the font's colour.
     virtual void TextOut(int x, int y, const QString& text) = 0;
-    // The text laid out in r by the DT_ flags (alignment, word breaks, single line).
+    /// The text laid out in r by the DT_ flags (alignment, word breaks, single line).
     virtual void DrawText(const QString& text, const TRect& r, uint32_t flags) = 0;
+    /// Fills r with the colour.
     virtual void FillRect(const TRect& r, TColor color) = 0;
+    /// A line from (x1, y1) to (x2, y2) with the pen (width in units).
     virtual void Line(int x1, int y1, int x2, int y2, const TPen& pen) = 0;
-    // The outline of r (no fill).
+    /// The outline of r (no fill).
     virtual void FrameRect(const TRect& r, const TPen& pen) = 0;
 
-    // Runs f with the same surface as a device-pixel TCanvas, for callbacks written against
-    // the grid's canvas (OnCustomCellDraw); does nothing when there is no device.
+    /// Runs f with the same surface as a device-pixel TCanvas, for callbacks written against
+    /// the grid's canvas (OnCustomCellDraw); does nothing when there is no device.
     virtual void WithDeviceCanvas(const std::function<void(TCanvas&)>& f) { (void)f; }
-    // Units to device pixels of DeviceCanvas().
+    /// Units to device pixels of DeviceCanvas().
     virtual TRect UnitsToDevice(const TRect& r) const;
 };
 
+/// A TPrintCanvas on a QPainter of any device, or a measuring canvas without one.
 class TQtPrintCanvas : public TPrintCanvas {
 public:
-    // Measures only, at the given resolution.
+    /// Measures only, at the given resolution.
     explicit TQtPrintCanvas(double dpi = 1200.0);
-    // Draws through painter (kept by the caller); origin is the device point of unit (0, 0);
-    // clip is the drawable area in device pixels.
+    /// Draws through painter (kept by the caller); origin is the device point of unit (0, 0);
+    /// clip is the drawable area in device pixels.
     TQtPrintCanvas(QPainter* painter, double dpiX, double dpiY, QPointF origin, QRectF clip);
     ~TQtPrintCanvas() override;
 
