@@ -1,6 +1,7 @@
-// TPrintTarget: the printer a print job runs on (orientation, page size, job title, begin,
-// new sheet, end, and the canvas of the sheets); TQtPrinterTarget puts it on a QPrinter,
-// which prints to the system's printers, to PDF files and to the print preview.
+/// @file
+/// TPrintTarget: the printer a print job runs on (orientation, page size, job title, begin,
+/// new sheet, end, and the canvas of the sheets); TQtPrinterTarget puts it on a QPrinter,
+/// which prints to the system's printers, to PDF files and to the print preview.
 #pragma once
 
 #include "PrintCanvas.h"
@@ -15,26 +16,31 @@ class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 
+/// The printer a print job runs on (see the file comment).
 class TPrintTarget {
 public:
     virtual ~TPrintTarget() = default;
+    /// Turns the pages upright or on their side for the next document.
     virtual void SetOrientation(TPrinterOrientation orientation) = 0;
+    /// Names the document for the printing system.
     virtual void SetJobTitle(const QString& title) = 0;
-    // The printable area in units: (0, 0, width, height), both positive.
+    /// The printable area in units: (0, 0, width, height), both positive.
     virtual TRect PageUnits() const = 0;
-    // A canvas that measures like the printer's, usable before the document begins.
+    /// A canvas that measures like the printer's, usable before the document begins.
     virtual TPrintCanvas& MeasureCanvas() = 0;
-    // Begins the document; raises Exception when the printer cannot be opened.
+    /// Begins the document; raises Exception when the printer cannot be opened.
     virtual void BeginDoc() = 0;
-    // The canvas of the current sheet (between BeginDoc and EndDoc).
+    /// The canvas of the current sheet (between BeginDoc and EndDoc).
     virtual TPrintCanvas& Canvas() = 0;
+    /// Ends the current sheet and begins the next.
     virtual void NewPage() = 0;
+    /// Ends the document.
     virtual void EndDoc() = 0;
 };
 
-// The steps every target on a Qt paged device shares (a printer, a PDF writer): the
-// painter and canvas of the document, pages, orientation.  A derived target names the
-// device's printable area in pixels, its title and why it could not begin.
+/// The steps every target on a Qt paged device shares (a printer, a PDF writer): the
+/// painter and canvas of the document, pages, orientation.  A derived target names the
+/// device's printable area in pixels, its title and why it could not begin.
 class TPagedDeviceTarget : public TPrintTarget {
 public:
     ~TPagedDeviceTarget() override;
@@ -47,7 +53,7 @@ public:
     void NewPage() override;
     void EndDoc() override;
 
-    // Pages begun in the current or last document.
+    /// Pages begun in the current or last document.
     int PagesPrinted() const { return FPages; }
 
 protected:
@@ -67,8 +73,10 @@ private:
     int FPages = 0;
 };
 
+/// A print target on a QPrinter.
 class TQtPrinterTarget : public TPagedDeviceTarget {
 public:
+    /// A target on `printer` (kept by the caller, which must outlive the target).
     explicit TQtPrinterTarget(QPrinter& printer);
 
     void SetJobTitle(const QString& title) override;
@@ -80,6 +88,6 @@ private:
     QPrinter& FPrinter;
 };
 
-// A QPrinter set up for a PDF file: high resolution, A4, no printer margins (the print
-// settings' sizes are the margins).
+/// A QPrinter set up for a PDF file: high resolution, A4, no printer margins (the print
+/// settings' sizes are the margins).
 void SetupPdfPrinter(QPrinter& printer, const QString& fileName);
