@@ -1,8 +1,9 @@
-// Undo and redo of cell edits for a TQelStringGrid.
-//
-// The component is separate from the grid: a grid refers to it through its
-// UndoRedo property, which also tells the component its grid.  Neither owns the
-// other; whichever goes first clears the other side's reference.
+/// @file
+/// Undo and redo of cell edits for a TQelStringGrid.
+///
+/// The component is separate from the grid: a grid refers to it through its
+/// UndoRedo property, which also tells the component its grid.  Neither owns the
+/// other; whichever goes first clears the other side's reference.
 #pragma once
 
 #include <QString>
@@ -16,18 +17,24 @@
 
 class TQelStringGrid;
 
-// One registered change, or a marker bracketing a group of changes.
+/// One registered change, or a marker bracketing a group of changes.
 struct TUndoRedoItem {
+    /// The column of the changed cell.
     int32_t Col = -1;
+    /// The row of the changed cell.
     int32_t Row = -1;
-    QString Value;      // the text after the change
-    QString OrigValue;  // the text before the change
+    QString Value;      ///< the text after the change
+    QString OrigValue;  ///< the text before the change
+    /// Whether this entry opens a group of changes.
     bool SequenceStart = false;
+    /// Whether this entry closes a group of changes.
     bool SequenceStop = false;
 
+    /// Whether this entry is a group marker rather than a change.
     bool IsMarker() const { return SequenceStart || SequenceStop; }
 };
 
+/// The undo and redo list of one TQelStringGrid's cell edits (see the file comment).
 class TQelGridUndoRedo {
 public:
     TQelGridUndoRedo() = default;
@@ -35,51 +42,62 @@ public:
     TQelGridUndoRedo(const TQelGridUndoRedo&) = delete;
     TQelGridUndoRedo& operator=(const TQelGridUndoRedo&) = delete;
 
-    // Called by TQelStringGrid::SetUndoRedo; not normally called directly.
+    /// Called by TQelStringGrid::SetUndoRedo; not normally called directly.
     void SetGrid(TQelStringGrid* grid) { FGrid = grid; }
+    /// The grid whose changes are recorded, or nullptr.
     TQelStringGrid* Grid() const { return FGrid; }
 
-    // 0 keeps every entry; a positive value drops the oldest entry before a
-    // new change is registered once that many entries are held.
+    /// 0 keeps every entry; a positive value drops the oldest entry before a
+    /// new change is registered once that many entries are held.
     int32_t MaxLevel() const { return FMaxLevel; }
+    /// Sets MaxLevel().
     void SetMaxLevel(int32_t value) { FMaxLevel = value < 0 ? 0 : value; }
 
-    // Number of entries that count as done (entries 1 .. Level).
+    /// Number of entries that count as done (entries 1 .. Level).
     int32_t Level() const { return FLevel; }
+    /// The number of entries, markers included.
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-    // Entry i, 0-based.
+    /// Entry i, 0-based.
     const TUndoRedoItem& Items(int32_t i) const { return FItems.at(static_cast<size_t>(i)); }
 
-    // A new change drops the entries that were undone and not redone: they
-    // can no longer be redone, and undoing across them would write back texts
-    // older than what the cells held since.
+    /// A new change drops the entries that were undone and not redone: they
+    /// can no longer be redone, and undoing across them would write back texts
+    /// older than what the cells held since.
     void RegisterChange(int32_t ACol, int32_t ARow, const QString& OldValue,
                         const QString& NewValue);
-    // Sequences nest: the outermost pair makes one step of everything between,
-    // so an operation made of other operations is still undone at once.
+    /// Sequences nest: the outermost pair makes one step of everything between,
+    /// so an operation made of other operations is still undone at once.
     void StartSequence();
+    /// Closes the group StartSequence() opened.
     void StopSequence();
+    /// Whether a group is open.
     bool InSequence() const { return FDepth > 0; }
 
+    /// Whether there is a step to undo.
     bool CanUndo() const { return FLevel > 0; }
+    /// Whether there is a step to redo.
     bool CanRedo() const { return FLevel < Count(); }
+    /// Forgets every entry.
     void Reset();
 
+    /// Undoes one step: a change, or a group of changes at once.
     void Undo();
+    /// Redoes one undone step.
     void Redo();
 
-    // OnUndo(Sender, Grid, Col, Row, OrigValue, NewValue): OrigValue is the
-    // cell's current text, NewValue the text about to be restored.  OnRedo
-    // likewise with the entry's new text.
+    /// OnUndo(Sender, Grid, Col, Row, OrigValue, NewValue): called for every cell an undo
+    /// restores; OrigValue is the cell's current text, NewValue the text about to be
+    /// restored.  OnRedo likewise with the entry's new text.
     std::function<void(TQelGridUndoRedo* Sender, TQelStringGrid* Grid, int32_t Col, int32_t Row,
                        const QString& OrigValue, const QString& NewValue)>
         OnUndo;
+    /// Called for every cell a redo restores, with the entry's new text as NewValue.
     std::function<void(TQelGridUndoRedo* Sender, TQelStringGrid* Grid, int32_t Col, int32_t Row,
                        const QString& OrigValue, const QString& NewValue)>
         OnRedo;
 
-    // Called when a new change drops the entries above Level (undone and not
-    // redone): whoever keeps data by level forgets what lay above it.
+    /// Called when a new change drops the entries above Level (undone and not
+    /// redone): whoever keeps data by level forgets what lay above it.
     std::function<void(TQelGridUndoRedo* Sender, int32_t Level)> OnDropRedo;
 
 private:
