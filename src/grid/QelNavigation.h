@@ -1,20 +1,22 @@
-// Settings of keyboard and mouse navigation and of the in-place editor's keys, grouped
-// as the grid's Navigation object.
+/// @file
+/// Settings of keyboard and mouse navigation and of the in-place editor's keys, grouped
+/// as the grid's Navigation object.
 #pragma once
 
 #include <cstdint>
 
-// Direction of Enter and Tab steps.
+/// Direction of Enter and Tab steps.
 enum TAdvanceDirection : uint8_t { adLeftRight, adTopBottom, adLeftRightInRow, adTopBottomInCol };
-// Arrow keys at the grid edges: stop, wrap to the next line (snake) or within the line (loop).
+/// Arrow keys at the grid edges: stop, wrap to the next line (snake) or within the line (loop).
 enum TCursorStep : uint8_t { caDefault, caSnake, caLoop };
-// What Home and End go to.
+/// What Home and End go to.
 enum THomeEndAction : uint8_t { heFirstLastColumn, heFirstLastRow, heFirstLastCell };
-// Where the Insert key puts the new row.
+/// Where the Insert key puts the new row.
 enum TInsertPosition : uint8_t { pInsertBefore, pInsertAfter };
+/// What a paste does: overwrite the cells, or first insert a row for every pasted line.
 enum TClipboardPasteAction : uint8_t { paReplace, paInsert };
 
-// Each setting is a getter X() and a setter SetX(v) with the default given.
+/// Each setting is a getter X() and a setter SetX(v) with the default given.
 #define ZELK_NAV_SETTING(Type, Name, Default)       \
 public:                                             \
     Type Name() const { return F##Name; }           \
