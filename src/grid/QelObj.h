@@ -1,5 +1,6 @@
-// Helper objects of the grid component: hidden-row records, the change
-// notifier interface and the setting objects the grid groups its options in.
+/// @file
+/// Helper objects of the grid component: hidden-row records, the change
+/// notifier interface and the setting objects the grid groups its options in.
 #pragma once
 
 #include "Types.h"
@@ -14,8 +15,8 @@
 class TQelStringGrid;
 class TCellProperties;
 
-// A row taken out of the store while it is hidden: its real index and its
-// slots.  The record owns the property objects it carries.
+/// A row taken out of the store while it is hidden: its real index and its
+/// slots.  The record owns the property objects it carries.
 class TGridItem {
 public:
     TGridItem() = default;
@@ -23,33 +24,39 @@ public:
     TGridItem(const TGridItem&) = delete;
     TGridItem& operator=(const TGridItem&) = delete;
 
-    int32_t FIdx = 0;      // real row index
-    int32_t FHeight = -1;  // row height when hidden; -1: not recorded
-    int32_t FLevel = 0;    // filter level that hid the row; 0 for every other hide
+    int32_t FIdx = 0;      ///< real row index
+    int32_t FHeight = -1;  ///< row height when hidden; -1: not recorded
+    int32_t FLevel = 0;    ///< filter level that hid the row; 0 for every other hide
+    /// The saved texts of the row's cells, by column.
     QStringList FTexts;
-    // Same length as FTexts or shorter; entries may be null.
+    /// Same length as FTexts or shorter; entries may be null.
     std::vector<TObject*> FObjects;
-    // What a derived grid keeps with the row while it is hidden (owned).
+    /// What a derived grid keeps with the row while it is hidden (owned).
     std::unique_ptr<TObject> FExtra;
 
-    // The saved text of a column; grows the list with empty texts when the column
-    // lies beyond it.
+    /// The saved text of a column; grows the list with empty texts when the column
+    /// lies beyond it.
     QString& Text(int col);
 };
 
-// Told about every NotifyCellsChanged of the grids it is registered with.
+/// Told about every NotifyCellsChanged of the grids it is registered with.
 class TGridChangeNotifier {
 public:
     virtual ~TGridChangeNotifier() = default;
+    /// The cells of R in Grid have changed.
     virtual void CellsChanged(TQelStringGrid* Grid, const TGridRect& R) = 0;
 };
 
-// Group header display settings.
+/// Group header display settings.
 class TGrouping {
 public:
+    /// Group header rows show the number of rows in their group after the text of column 1.
     bool ShowGroupCount() const { return FShowGroupCount; }
+    /// Sets ShowGroupCount().
     void SetShowGroupCount(bool value) { FShowGroupCount = value; }
+    /// The printf-like format of that count (one integer); empty or unusable: " (n)".
     const QString& GroupCountFormat() const { return FGroupCountFormat; }
+    /// Sets GroupCountFormat().
     void SetGroupCountFormat(const QString& value) { FGroupCountFormat = value; }
 
 private:
@@ -57,44 +64,64 @@ private:
     QString FGroupCountFormat;
 };
 
-// Mouse behaviour settings (only those the cell store and display read so far).
-// What a wheel notch does, and when wheel messages count.
+/// What a wheel notch does: move the current cell, or scroll.
 enum TWheelAction : uint8_t { waMoveSelection, waScroll };
+/// When the grid takes wheel messages: while it has the focus, or while the mouse is over it.
 enum TWheelActive : uint8_t { waFocus, waMouseOver };
 
+/// Mouse behaviour settings.
 class TMouseActions {
 public:
+    /// The first column's texts are centred (a row-selector column).
     bool HotmailRowSelect() const { return FHotmailRowSelect; }
+    /// Sets HotmailRowSelect().
     void SetHotmailRowSelect(bool value) { FHotmailRowSelect = value; }
     // ---- wheel ----
+    /// What a wheel notch does.
     TWheelAction WheelAction() const { return FWheelAction; }
+    /// Sets WheelAction().
     void SetWheelAction(TWheelAction value) { FWheelAction = value; }
-    // Rows per notch; below 1 the system step is used.
+    /// Rows per notch; below 1 the system step is used.
     int WheelIncrement() const { return FWheelIncrement; }
+    /// Sets WheelIncrement().
     void SetWheelIncrement(int value) { FWheelIncrement = value; }
+    /// When the grid takes wheel messages.
     TWheelActive WheelActive() const { return FWheelActive; }
+    /// Sets WheelActive().
     void SetWheelActive(TWheelActive value) { FWheelActive = value; }
 
     // ---- read by editing and navigation ----
-    // A single click opens the editor; only a double click opens it; a mouse range
-    // selection in an editing grid; a double click on a header edge sizes the column.
+    /// A single click opens the editor.
     bool DirectEdit() const { return FDirectEdit; }
+    /// Sets DirectEdit().
     void SetDirectEdit(bool value) { FDirectEdit = value; }
+    /// Only a double click opens the editor.
     bool EditOnDblClickOnly() const { return FEditOnDblClickOnly; }
+    /// Sets EditOnDblClickOnly().
     void SetEditOnDblClickOnly(bool value) { FEditOnDblClickOnly = value; }
+    /// A mouse range selection is allowed in a grid that edits.
     bool RangeSelectAndEdit() const { return FRangeSelectAndEdit; }
+    /// Sets RangeSelectAndEdit().
     void SetRangeSelectAndEdit(bool value) { FRangeSelectAndEdit = value; }
+    /// A double click on a column header's edge sizes the column to its texts.
     bool AutoSizeColOnDblClick() const { return FAutoSizeColOnDblClick; }
+    /// Sets AutoSizeColOnDblClick().
     void SetAutoSizeColOnDblClick(bool value) { FAutoSizeColOnDblClick = value; }
+    /// The cells of fixed rows can be edited.
     bool FixedRowsEdit() const { return FFixedRowsEdit; }
+    /// Sets FixedRowsEdit().
     void SetFixedRowsEdit(bool value) { FFixedRowsEdit = value; }
+    /// The cells of fixed columns can be edited.
     bool FixedColsEdit() const { return FFixedColsEdit; }
+    /// Sets FixedColsEdit().
     void SetFixedColsEdit(bool value) { FFixedColsEdit = value; }
-    // A right click moves the current cell to the clicked cell first.
+    /// A right click moves the current cell to the clicked cell first.
     bool SelectOnRightClick() const { return FSelectOnRightClick; }
+    /// Sets SelectOnRightClick().
     void SetSelectOnRightClick(bool value) { FSelectOnRightClick = value; }
-    // A click on a partly visible row does not scroll the grid to show it whole.
+    /// A click on a partly visible row does not scroll the grid to show it whole.
     bool NoScrollOnPartialRow() const { return FNoScrollOnPartialRow; }
+    /// Sets NoScrollOnPartialRow().
     void SetNoScrollOnPartialRow(bool value) { FNoScrollOnPartialRow = value; }
 
 private:
