@@ -1,30 +1,31 @@
-// The dependency index of the spreadsheet grids: for every formula cell, the
-// cells and ranges its formula reads, and for every cell, the formula cells that
-// read it.  It answers the two questions recalculation asks:
-//   - in which order must all formula cells of one grid be evaluated, so that each
-//     is evaluated once and after every formula cell it reads;
-//   - which formula cells depend (transitively, across bound grids) on a changed
-//     cell, and in which order must they be re-evaluated.
-// Cycles are found as strongly connected components: every cell on a true cycle
-// is reported, and no other cell is.
-//
-// One index belongs to each grid.  A formula in one grid that reads cells of
-// another grid records its precedents in the other grid's index, so the indexes
-// refer to each other; an index that is destroyed detaches itself from all of
-// them.
-//
-// Memory: a formula cell costs one node record plus one entry per precedent;
-// small ranges (up to kSmallRangeCells cells) are expanded into single-cell
-// entries of the reverse map, larger ranges are kept whole, so =SUM(A1:A100000)
-// costs one entry.  A column whose read cells lie close together keeps the
-// first reverse entry of each of its rows in a plain array, other cells in a
-// hash map; big ranges are listed under the columns they cover.
-//
-// Speed: planning visits each reached cell once with no allocation per cell
-// (the search buffers are kept between plans) and no hashing where the column
-// arrays apply.  A plain depth-first search plans everything that reaches no
-// cycle; the strongly-connected-components search runs only once a cycle is
-// met.  Indexes and plans are used from one thread.
+/// @file
+/// The dependency index of the spreadsheet grids: for every formula cell, the
+/// cells and ranges its formula reads, and for every cell, the formula cells that
+/// read it.  It answers the two questions recalculation asks:
+///   - in which order must all formula cells of one grid be evaluated, so that each
+///     is evaluated once and after every formula cell it reads;
+///   - which formula cells depend (transitively, across bound grids) on a changed
+///     cell, and in which order must they be re-evaluated.
+/// Cycles are found as strongly connected components: every cell on a true cycle
+/// is reported, and no other cell is.
+///
+/// One index belongs to each grid.  A formula in one grid that reads cells of
+/// another grid records its precedents in the other grid's index, so the indexes
+/// refer to each other; an index that is destroyed detaches itself from all of
+/// them.
+///
+/// Memory: a formula cell costs one node record plus one entry per precedent;
+/// small ranges (up to kSmallRangeCells cells) are expanded into single-cell
+/// entries of the reverse map, larger ranges are kept whole, so =SUM(A1:A100000)
+/// costs one entry.  A column whose read cells lie close together keeps the
+/// first reverse entry of each of its rows in a plain array, other cells in a
+/// hash map; big ranges are listed under the columns they cover.
+///
+/// Speed: planning visits each reached cell once with no allocation per cell
+/// (the search buffers are kept between plans) and no hashing where the column
+/// arrays apply.  A plain depth-first search plans everything that reaches no
+/// cycle; the strongly-connected-components search runs only once a cycle is
+/// met.  Indexes and plans are used from one thread.
 #pragma once
 
 #include "Types.h"
@@ -37,102 +38,115 @@
 
 class TDependencyIndex;
 
-// One cell or range a formula reads.  Index is the index of the grid that holds
-// the cells (the formula's own grid or another one).
+/// One cell or range a formula reads.  Index is the index of the grid that holds
+/// the cells (the formula's own grid or another one).
 struct TPrecedent {
+    /// The index of the grid that holds the cells.
     TDependencyIndex* Index = nullptr;
+    /// The cell or range, in grid coordinates.
     TGridRect Rect;
 };
 
-// A formula cell: the index of its grid and its position there.
+/// A formula cell: the index of its grid and its position there.
 struct TFormulaNode {
+    /// The index of the formula's grid.
     TDependencyIndex* Index = nullptr;
+    /// The formula cell's column.
     int32_t Col = 0;
+    /// The formula cell's row.
     int32_t Row = 0;
     friend bool operator==(const TFormulaNode&, const TFormulaNode&) = default;
 };
 
-// The result of planning: the cells to evaluate in order, and which of them lie
-// on a cycle (parallel to Order).
+/// The result of planning: the cells to evaluate in order, and which of them lie
+/// on a cycle (parallel to Order).
 struct TEvalPlan {
+    /// The formula cells in evaluation order.
     std::vector<TFormulaNode> Order;
+    /// For each cell of Order, whether it lies on a cycle.
     std::vector<bool> Cyclic;
 };
 
+/// The dependency index of one grid (see the file comment).
 class TDependencyIndex {
 public:
+    /// Ranges of at most this many cells are expanded into single cells in the reverse map.
     static constexpr int64_t kSmallRangeCells = 16;
 
+    /// An index for the grid `owner` (see Owner()).
     explicit TDependencyIndex(void* owner = nullptr);
     ~TDependencyIndex();
     TDependencyIndex(const TDependencyIndex&) = delete;
     TDependencyIndex& operator=(const TDependencyIndex&) = delete;
 
-    // The grid this index belongs to, for callers that map nodes back to grids.
+    /// The grid this index belongs to, for callers that map nodes back to grids.
     void* Owner() const { return owner_; }
 
-    // Records that (col, row) holds a formula reading precs, replacing what was
-    // recorded for that cell before.  Precedents whose Index is null are dropped.
+    /// Records that (col, row) holds a formula reading precs, replacing what was
+    /// recorded for that cell before.  Precedents whose Index is null are dropped.
     void SetFormula(int32_t col, int32_t row, std::span<const TPrecedent> precs);
-    // Capacity hints before many SetFormula calls (a load): avoids the peaks of
-    // repeated growth.
+    /// Capacity hints before many SetFormula calls (a load): avoids the peaks of
+    /// repeated growth.
     void Reserve(size_t formulas, size_t precedents, size_t reverseEntries);
-    // Forgets the formula of (col, row), if any.
+    /// Forgets the formula of (col, row), if any.
     void RemoveFormula(int32_t col, int32_t row);
-    // Forgets every formula of this grid (records other grids' formulas keep in
-    // this index stay).
+    /// Forgets every formula of this grid (records other grids' formulas keep in
+    /// this index stay).
     void RemoveAllFormulas();
 
+    /// Whether a formula is recorded for (col, row).
     bool HasFormula(int32_t col, int32_t row) const;
+    /// The number of formula cells recorded.
     int32_t FormulaCount() const { return liveNodes_; }
-    // The recorded precedents of a formula cell (empty when it has none).
+    /// The recorded precedents of a formula cell (empty when it has none).
     std::vector<TPrecedent> Precedents(int32_t col, int32_t row) const;
 
-    // Formula cells (in any index) that read (col, row) of this index directly.
+    /// Formula cells (in any index) that read (col, row) of this index directly.
     void DirectDependents(int32_t col, int32_t row, std::vector<TFormulaNode>& out) const;
 
-    // Every formula cell of this index, ordered so that each comes after every
-    // formula cell of this index it reads.  Cells of other grids are not included.
+    /// Every formula cell of this index, ordered so that each comes after every
+    /// formula cell of this index it reads.  Cells of other grids are not included.
     TEvalPlan PlanAll();
 
-    // The formula cells that depend on the changed cells, transitively and across
-    // indexes, in evaluation order.  The changed cells themselves are included
-    // only when they depend on one another (e.g. on a cycle) — re-evaluating a
-    // changed formula cell itself is the caller's business.
+    /// The formula cells that depend on the changed cells, transitively and across
+    /// indexes, in evaluation order.  The changed cells themselves are included
+    /// only when they depend on one another (e.g. on a cycle) — re-evaluating a
+    /// changed formula cell itself is the caller's business.
     static TEvalPlan PlanForChange(std::span<const TFormulaNode> changed);
 
-    // The formula cells of other indexes that read this index, and everything
-    // that depends on them (in any index, this one included), in evaluation
-    // order.  Used after a whole grid was recalculated, so that bound grids
-    // catch up and cycles through several grids are found.
+    /// The formula cells of other indexes that read this index, and everything
+    /// that depends on them (in any index, this one included), in evaluation
+    /// order.  Used after a whole grid was recalculated, so that bound grids
+    /// catch up and cycles through several grids are found.
     TEvalPlan PlanForExternalDependents();
 
-    // True when some formula (in any index) reads (col, row) of this index.
+    /// True when some formula (in any index) reads (col, row) of this index.
     bool HasDependents(int32_t col, int32_t row) const;
 
-    // Calls f for every formula cell of this index (in no particular order).
+    /// Calls f for every formula cell of this index (in no particular order).
     void ForEachFormula(const std::function<void(int32_t col, int32_t row)>& f) const;
 
     // ---- structural edits ----
-    // Lines of one axis of this index's grid were inserted (count > 0, before
-    // line `at`) or removed (count < 0: lines at .. at - count - 1), in grid
-    // coordinates.  Formulas of this index move with their cells; those on
-    // removed lines are forgotten.  Every precedent into this index, recorded
-    // in any index, follows TLineEdit's rule: its edges follow their lines, a
-    // range keeps the lines of it that remain, and a precedent of which no
-    // cell remains is dropped.  Formulas whose precedents changed other than by
-    // moving whole are appended to `reshaped` (at their new places): their
-    // values may change.  The reverse part, when built, is kept current.
+    /// Lines of one axis of this index's grid were inserted (count > 0, before
+    /// line `at`) or removed (count < 0: lines at .. at - count - 1), in grid
+    /// coordinates.  Formulas of this index move with their cells; those on
+    /// removed lines are forgotten.  Every precedent into this index, recorded
+    /// in any index, follows TLineEdit's rule: its edges follow their lines, a
+    /// range keeps the lines of it that remain, and a precedent of which no
+    /// cell remains is dropped.  Formulas whose precedents changed other than by
+    /// moving whole are appended to `reshaped` (at their new places): their
+    /// values may change.  The reverse part, when built, is kept current.
     void ShiftLines(bool columns, int32_t at, int32_t count, std::vector<TFormulaNode>& reshaped);
     // ---- end structural edits ----
 
-    // Consistency check for tests: reverse entries and forward lists agree.
+    /// Consistency check for tests: reverse entries and forward lists agree.
     bool CheckConsistency() const;
 
-    // Planning first tries a plain depth-first search, which is enough when the
-    // cells it reaches hold no cycle, and runs the cycle search only when it
-    // meets one.  Off: every plan runs the cycle search (tests compare the two).
+    /// Planning first tries a plain depth-first search, which is enough when the
+    /// cells it reaches hold no cycle, and runs the cycle search only when it
+    /// meets one.  Off: every plan runs the cycle search (tests compare the two).
     static void SetAcyclicFastPath(bool on);
+    /// Whether planning tries the plain search first (see SetAcyclicFastPath()).
     static bool AcyclicFastPath();
 
 private:
