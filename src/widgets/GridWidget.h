@@ -1,13 +1,14 @@
-// TGridWidget: the Qt Widgets window that shows a TCustomGrid.
-//
-// The widget is the grid's host (IGridHost): it paints the grid on its viewport through
-// a TCanvas, keeps its scroll bars in step with the grid (in cell units), forwards mouse,
-// wheel, key and focus events to the grid's entry points, supplies the in-place editor (a
-// QLineEdit, or a QPlainTextEdit for word-wrapped text), shows hints as tool tips and runs
-// the grid's posted notifications from the event loop.
-//
-// The grid is not owned. A grid that is destroyed first detaches itself; or detach it with
-// SetGrid(nullptr) before it goes away.
+/// @file
+/// TGridWidget: the Qt Widgets window that shows a TCustomGrid.
+///
+/// The widget is the grid's host (IGridHost): it paints the grid on its viewport through
+/// a TCanvas, keeps its scroll bars in step with the grid (in cell units), forwards mouse,
+/// wheel, key and focus events to the grid's entry points, supplies the in-place editor (a
+/// QLineEdit, or a QPlainTextEdit for word-wrapped text), shows hints as tool tips and runs
+/// the grid's posted notifications from the event loop.
+///
+/// The grid is not owned. A grid that is destroyed first detaches itself; or detach it with
+/// SetGrid(nullptr) before it goes away.
 #pragma once
 
 #include "GridHost.h"
@@ -24,19 +25,24 @@ class QLineEdit;
 class QPlainTextEdit;
 class QKeyEvent;
 
+/// The Qt Widgets window of a TCustomGrid (see the file comment).
 class TGridWidget : public QAbstractScrollArea, public IGridHost {
 public:
+    /// A window showing `grid` (not owned; may be null).
     explicit TGridWidget(TCustomGrid* grid = nullptr, QWidget* parent = nullptr);
     ~TGridWidget() override;
 
+    /// The grid shown, or nullptr.
     TCustomGrid* Grid() const { return FGrid; }
+    /// Sets Grid().
     void SetGrid(TCustomGrid* grid);
 
-    // The in-place editor while it is shown (a QLineEdit or a QPlainTextEdit), else null.
+    /// The in-place editor while it is shown (a QLineEdit or a QPlainTextEdit), else null.
     QWidget* Editor() const;
 
-    // Qt key and modifier state as the grid's key handlers see them.
+    /// Qt key and modifier state as the grid's key handlers see them.
     static TKey KeyToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers);
+    /// Qt modifier and mouse button state as a TShiftState.
     static TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});
 
     // ---- IGridHost ----
@@ -50,6 +56,7 @@ public:
     void MoveEditor(const TRect& bounds) override;
     void HideEditor() override;
     QString EditorText() const override;
+    /// Sets EditorText().
     void SetEditorText(const QString& text) override;
     void EditorTypeChar(QChar ch) override;
     void ShowHint(const QString& text, TPoint pos) override;
@@ -57,6 +64,7 @@ public:
     void Post(std::function<void()> fn) override;
     void GridDestroyed() override;
 
+    /// 400 x 300 pixels for layouts: the window has no preferred size of its own.
     QSize sizeHint() const override;
 
 protected:
