@@ -1,11 +1,12 @@
-// TQelGridWidget: TGridWidget for TQelStringGrid and its descendants.
-//
-// It adds what the grid component asks of its window beyond the plain control: the
-// TQelInplaceEdit text editor with the cell's edit mask, the caret placed at the clicked
-// character when a click opens the editor, the special editors of the editor types that are
-// not plain text (spin boxes, combo boxes, date and time editors) committed through the
-// grid's validation like typed text, the editor's focus reported to the grid, and the
-// grid's own hint window in its hint colour.
+/// @file
+/// TQelGridWidget: TGridWidget for TQelStringGrid and its descendants.
+///
+/// It adds what the grid component asks of its window beyond the plain control: the
+/// TQelInplaceEdit text editor with the cell's edit mask, the caret placed at the clicked
+/// character when a click opens the editor, the special editors of the editor types that are
+/// not plain text (spin boxes, combo boxes, date and time editors) committed through the
+/// grid's validation like typed text, the editor's focus reported to the grid, and the
+/// grid's own hint window in its hint colour.
 #pragma once
 
 #include "BaseGrid.h"
@@ -19,44 +20,51 @@ class QAbstractSpinBox;
 class THintWindow;
 class TQelStringGrid;
 
+/// The window of a TQelStringGrid (see the file comment).
 class TQelGridWidget : public TGridWidget, public IQelEditorHost {
 public:
+    /// A window showing `grid` (not owned; may be null).
     explicit TQelGridWidget(TQelStringGrid* grid = nullptr, QWidget* parent = nullptr);
     ~TQelGridWidget() override;
 
+    /// The grid shown, or nullptr.
     TQelStringGrid* QelGrid() const;
-    // The editor on screen: the special one while it is open, else TGridWidget::Editor().
+    /// The editor on screen: the special one while it is open, else TGridWidget::Editor().
     QWidget* ActiveEditor() const;
-    // The special editor while one is open (QSpinBox, QDoubleSpinBox, QComboBox, QDateEdit,
-    // QTimeEdit, QDateTimeEdit), else null.
+    /// The special editor while one is open (QSpinBox, QDoubleSpinBox, QComboBox, QDateEdit,
+    /// QTimeEdit, QDateTimeEdit), else null.
     QWidget* SpecialEditor() const { return FSpecial; }
+    /// The grid's hint window (null until one was shown).
     THintWindow* HintWindow() const { return FHintWindow; }
 
-    // The editor types that get a special control here; the others use the text editor.
+    /// The editor types that get a special control here; the others use the text editor.
     static bool HasSpecialEditor(TEditorType type);
 
     // ---- IGridHost ----
-    // While an editor is open the focus goes to it.
+    /// While an editor is open the focus goes to it.
     void SetFocus() override;
     void ShowEditor(const TRect& bounds, const TInplaceEditorSpec& spec,
                     const QString& text) override;
     void MoveEditor(const TRect& bounds) override;
     void HideEditor() override;
     QString EditorText() const override;
+    /// Sets EditorText().
     void SetEditorText(const QString& text) override;
     void EditorTypeChar(QChar ch) override;
     void ShowHint(const QString& text, TPoint pos) override;
     void HideHint() override;
-    // While clicks add cell names to a formula (the cell selector) the pointer says so.
+    /// While clicks add cell names to a formula (the cell selector) the pointer says so.
     void SetCursor(TGridCursor cursor) override;
 
     // ---- IQelEditorHost: the editor's caret and the formula hint beside it ----
     int EditorSelStart() const override;
+    /// See EditorSelStart().
     int EditorSelLength() const override;
     void SetEditorSelection(int start, int length) override;
     void ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth, TColor color) override;
+    /// Hides the formula hint.
     void HideEditHint() override;
-    // The window of the formula hint (null until one was shown).
+    /// The window of the formula hint (null until one was shown).
     THintWindow* EditHintWindow() const { return FEditHintWindow; }
 
 protected:
