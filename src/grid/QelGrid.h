@@ -1,3 +1,7 @@
+/// @file
+/// TQelStringGrid, the grid component of text cells: typed cell access, display formats,
+/// painting and sizing, in-place editing and navigation, hidden rows and columns, sorting,
+/// row and column operations, undo, the clipboard and files.
 // TQelStringGrid: the grid component of text cells.
 //
 // One class; its implementation is split by concern, a folder each:
@@ -43,100 +47,140 @@ class QIODevice;  // cell files and binary cell blocks
 struct TCellBlock;
 class TGridImageList;  // image-list cells
 
-// How a cell's shown text is to be laid out by the painter.
+/// How a cell's shown text is to be laid out by the painter.
 struct TCellTextLayout {
-    QString Text;                  // what to draw (already cut for single-line display)
-    TCellTextKind Kind = ckPlain;  // ckHTML and ckRTF go to the rich renderers
-    bool WordWrap = false;         // wrap at word boundaries within the cell
-    int Lines = 1;                 // LineCount of the shown text
-    bool MultiLine = false;        // draw each CR LF separated line below the previous one
-    bool Ellipsis = false;         // end the (last) line with an ellipsis when it does not fit
-    bool IsURL = false;            // underlined, in URLColor
-    uint32_t DrawFlags = 0;        // DT_ flags for TCanvas::DrawText (without alignment)
+    QString Text;                  ///< what to draw (already cut for single-line display)
+    TCellTextKind Kind = ckPlain;  ///< ckHTML and ckRTF go to the rich renderers
+    bool WordWrap = false;         ///< wrap at word boundaries within the cell
+    int Lines = 1;                 ///< LineCount of the shown text
+    bool MultiLine = false;        ///< draw each CR LF separated line below the previous one
+    bool Ellipsis = false;         ///< end the (last) line with an ellipsis when it does not fit
+    bool IsURL = false;            ///< underlined, in URLColor
+    uint32_t DrawFlags = 0;        ///< DT_ flags for TCanvas::DrawText (without alignment)
 };
 
+/// The grid component of text cells (see the file comment): a TBaseGrid with typed cell
+/// access, display formats, painting and sizing, editing and navigation, hidden rows and
+/// columns, sorting, row and column operations, undo, the clipboard and files.
 class TQelStringGrid : public TBaseGrid {
 public:
+    /// A 5 x 5 grid with one fixed row and column.
     TQelStringGrid();
     ~TQelStringGrid() override;
 
     // ---- Counts and fixed areas ------------------------------------------------------
-    // Below 1 becomes 1; raises the high-water marks; with FixedColAlways
-    // (FixedRowAlways) re-applies the fixed count.
+    /// Below 1 becomes 1; raises the high-water marks; with FixedColAlways
+    /// (FixedRowAlways) re-applies the fixed count.
     void SetColCount(int value);
+    /// Sets RowCount().
     void SetRowCount(int value);
-    // With FixedColAlways (FixedRowAlways) set, 0 becomes 1 and a value not below
-    // the count becomes count - 1.
+    /// With FixedColAlways (FixedRowAlways) set, 0 becomes 1 and a value not below
+    /// the count becomes count - 1.
     void SetFixedCols(int value);
+    /// Sets FixedRows() (see SetFixedCols()).
     void SetFixedRows(int value);
+    /// Keep at least one fixed column, and at least one scrollable column.
     bool FixedColAlways() const { return FFixedColAlways; }
+    /// Sets FixedColAlways().
     void SetFixedColAlways(bool value);
+    /// Keep at least one fixed row, and at least one scrollable row.
     bool FixedRowAlways() const { return FFixedRowAlways; }
+    /// Sets FixedRowAlways().
     void SetFixedRowAlways(bool value);
+    /// Rows at the bottom that navigation does not enter (footer rows).
     int FixedFooters() const { return FFixedFooters; }
+    /// Sets FixedFooters().
     void SetFixedFooters(int value) { FFixedFooters = value < 0 ? 0 : value; }
+    /// Columns at the right that navigation does not enter.
     int FixedRightCols() const { return FFixedRightCols; }
+    /// Sets FixedRightCols().
     void SetFixedRightCols(int value) { FFixedRightCols = value < 0 ? 0 : value; }
-    // The largest counts the grid ever had.
+    /// The largest counts the grid ever had.
     int MaxColCount() const { return FMaxColCount; }
+    /// See MaxColCount().
     int MaxRowCount() const { return FMaxRowCount; }
 
     // ---- Hidden columns and rows: counts and index mapping ---------------------------
+    /// The number of hidden columns.
     int NumHiddenColumns() const { return FNumHidden; }
+    /// The number of hidden rows.
     int NumHiddenRows() const { return static_cast<int>(FGridItems.size()); }
     // Real columns in the store: ColCount + NumHiddenColumns.
     int TotalColCount() const override { return ColCount() + (FColsWidened ? 0 : FNumHidden); }
+    /// TotalColCount() under another name.
     int AllColCount() const { return TotalColCount(); }
+    /// Rows shown and hidden.
     int TotalRowCount() const { return RowCount() + NumHiddenRows(); }
+    /// TotalRowCount() under another name.
     int AllRowCount() const { return TotalRowCount(); }
-    // Identities while nothing is hidden; every column maps, whatever its index.
+    /// Identities while nothing is hidden; every column maps, whatever its index.
     int RealColIndex(int displCol) const;
+    /// The displayed index of a real column.
     int DisplColIndex(int realCol) const;
+    /// The real index of a displayed row.
     int RealRowIndex(int displRow) const;
+    /// The displayed index of a real row.
     int DisplRowIndex(int realRow) const;
+    /// Whether a real column is hidden.
     bool IsHiddenColumn(int realCol) const;
+    /// Whether a real row is hidden.
     bool IsHiddenRow(int realRow) const;
 
     // ---- hidden rows and columns: operations (QelGridHide.cpp) ----
-    // Row arguments are real indices.  Hidden rows leave the store with their texts,
-    // property objects and heights and come back at their places; column hiding only
-    // moves widths.  HideRows / UnHideRows / UnHideRow raise OnCellsChanged, the
-    // filter-level primitives HideRowList / UnHideRowList move rows silently.
+    /// Row arguments are real indices.  Hidden rows leave the store with their texts,
+    /// property objects and heights and come back at their places; column hiding only
+    /// moves widths.  HideRows / UnHideRows / UnHideRow raise OnCellsChanged, the
+    /// filter-level primitives HideRowList / UnHideRowList move rows silently.
     void HideRow(int Rowindex) { HideRows(Rowindex, Rowindex); }
+    /// Hides the rows FromRow .. ToRow, recording their heights.
     void HideRows(int FromRow, int ToRow);
-    // As HideRows without recording heights; nothing when FromRow is hidden already.
+    /// As HideRows without recording heights; nothing when FromRow is hidden already.
     void HideRowsEx(int FromRow, int ToRow);
-    // Hides the listed displayed rows (ascending) as one new filter level.
+    /// Hides the listed displayed rows (ascending) as one new filter level.
     void HideRowList(const std::vector<int>& RowList);
+    /// Hides the rows of the selection.
     void HideSelectedRows();
+    /// Hides the scrollable rows outside the selection.
     void HideUnSelectedRows();
+    /// Shows one hidden row again.
     void UnHideRow(int Rowindex);
-    // Shows the hidden rows of the range; nothing unless FromRow is hidden.
+    /// Shows the hidden rows of the range; nothing unless FromRow is hidden.
     void UnHideRows(int FromRow, int ToRow);
+    /// Shows every hidden row again.
     void UnHideRowsAll();
-    // Shows the rows of the latest filter level (every hidden row at level 1 or
-    // below); the caller lowers the level.
+    /// Shows the rows of the latest filter level (every hidden row at level 1 or
+    /// below); the caller lowers the level.
     void UnHideRowList();
-    // For loops: fills ListHidden with the hidden real rows on the first call.
+    /// For loops: fills ListHidden with the hidden real rows on the first call.
     bool IsHiddenRow(int Rowindex, std::optional<std::vector<int>>& ListHidden) const;
+    /// The real row of the current cell.
     int RealRow() const { return RealRowIndex(Row()); }
+    /// The real column of the current cell.
     int RealCol() const { return RealColIndex(Col()); }
+    /// Hides one column.
     void HideColumn(int ColIndex) { HideColumns(ColIndex, ColIndex); }
+    /// Shows one hidden column again.
     void UnHideColumn(int ColIndex) { UnHideColumns(ColIndex, ColIndex); }
-    // The last displayed column is never hidden.
+    /// The last displayed column is never hidden.
     void HideColumns(int FromCol, int ToCol);
+    /// Shows the hidden columns of the range again.
     void UnHideColumns(int FromCol, int ToCol);
+    /// Shows every hidden column again.
     void UnHideColumnsAll();
-    // The width a hidden column comes back with.
+    /// The width a hidden column comes back with.
     int HiddenColWidth(int realCol) const;
+    /// The number of filter levels of hidden rows in force.
     int FilterLevel() const { return FFilterLevel; }
+    /// Sets FilterLevel().
     void SetFilterLevel(int value) { FFilterLevel = value < 0 ? 0 : value; }
+    /// The hidden rows.
     const THiddenRowStore& HiddenRows() const { return FGridItems; }
 
-    // Raises ColCount by the hidden columns for its lifetime, so that column loops
-    // reach every real column; restores the count and the last column's width.
+    /// Raises ColCount by the hidden columns for its lifetime, so that column loops
+    /// reach every real column; restores the count and the last column's width.
     class TWidenColumns {
     public:
+        /// Widens `grid` until the object goes away.
         explicit TWidenColumns(TQelStringGrid& grid);
         ~TWidenColumns();
         TWidenColumns(const TWidenColumns&) = delete;
@@ -149,51 +193,83 @@ public:
     };
 
     // ---- sorting (QelGridSort.cpp) ----
+    /// How the grid sorts.
     TSortSettings& SortSettings() { return FSortSettings; }
+    /// How the grid sorts (read only).
     const TSortSettings& SortSettings() const { return FSortSettings; }
+    /// The columns of a sort on several columns, in order.
     TSortIndexList& SortIndexes() { return FSortIndexes; }
+    /// The columns of a sort on several columns (read only).
     const TSortIndexList& SortIndexes() const { return FSortIndexes; }
+    /// Real columns whose header clicks do not sort.
     std::vector<int>& IgnoreColumns() { return FIgnoreColumns; }
+    /// Whether the column is in IgnoreColumns().
     bool IsIgnoredColumn(int ACol) const;
-    // -1, 0 or +1: the cell of Row1 sorts before, with or after that of Row2 in
-    // ascending order (sort column Col, real; rows displayed).
+    /// -1, 0 or +1: the cell of Row1 sorts before, with or after that of Row2 in
+    /// ascending order (sort column Col, real; rows displayed).
     int CompareCells(int Col, int Row1, TSortDirection Direction, int Row2);
+    /// Sorts the scrollable rows (above the footers) by SortSettings().Column and Direction.
     virtual void QSort();
+    /// Sorts the scrollable rows by the columns of SortIndexes() (error when empty).
     virtual void QSortIndexed();
+    /// Puts the rows back in the order they had before sorting.
     void QUnSort();
+    /// Sorts by a column in the current direction.
     void SortByColumn(int Col);
+    /// Sorts by a column in the given direction.
     void Sort(int Column, TSortDirection Direction);
+    /// Sorts the rows Left .. Right by a column.
     void QuickSort(int Col, int Left, int Right);
+    /// Sorts the rows Left .. Right by the columns of SortIndexes().
     void QuickSortIndexed(int Left, int Right);
+    /// Swaps two rows when they are out of order, comparing from column Col on; true when
+    /// swapped.
     bool SortLine(int Col, int ARow1, int ARow2);
+    /// Swaps two rows (every slot and the sort cross-reference).
     virtual void SortSwapRows(int ARow1, int ARow2);
+    /// The real row now at sorted position `a` (see SortRowXRef()).
     int SortedRowIndex(int a) const;
+    /// The sorted position of a row (see SortRowXRef()).
     int UnSortedRowIndex(int ARow) const;
+    /// Starts the sort cross-reference afresh: every row at its own place.
     void InitSortXRef();
+    /// For each position, the row it held before the sorts (for QUnSort()).
     const std::vector<int>& SortRowXRef() const { return FSortRowXRef; }
-    // A header click on the sort row (displayed column).
+    /// A header click on the sort row (displayed column).
     void ClickSort(int ACol, TShiftState Shift);
+    /// 1 or -1: the direction of the last sort.
     int SortDir() const { return FSortDir; }
+    /// Milliseconds the last header-click sort took.
     uint32_t SortTime() const { return FSortTime; }
+    /// Gives the sort style of a column, and a prefix and suffix to strip before comparing.
     std::function<void(TObject* Sender, int ACol, TSortStyle& AStyle, QString& aPrefix,
                        QString& aSuffix)>
         OnGetFormat;
+    /// Compares two texts for ssCustom (Res below, equal to or above 0).
     std::function<void(TObject* Sender, const QString& str1, const QString& str2, int& Res)>
         OnCustomCompare;
+    /// Compares two rows' cells of a column for ssRaw.
     std::function<void(TObject* Sender, int ACol, int Row1, int Row2, int& Res)> OnRawCompare;
+    /// Asked before a header click sorts; set DoSort false to refuse.
     std::function<void(TObject* Sender, int ACol, bool& DoSort)> OnCanSort;
+    /// After a header click sorted.
     std::function<void(TObject* Sender, int ACol)> OnClickSort;
+    /// After a sort moved the current row's data to another row (when the current cell
+    /// stays).
     std::function<void(TObject* Sender, int OldRow, int NewRow)> OnRowChanged;
-    // What a sort compares for a cell that computes its value (a spreadsheet's
-    // formula): svNone compares the cell's text as usual; otherwise the number,
-    // the text, or an error (after numbers and texts).
+    /// What a sort compares for a cell that computes its value (a spreadsheet's
+    /// formula): svNone compares the cell's text as usual; otherwise the number,
+    /// the text, or an error (after numbers and texts).
     struct TSortValue {
+        /// What the value is.
         enum TKind : uint8_t { svNone, svNumber, svText, svError };
+        /// What the value is.
         TKind Kind = svNone;
+        /// The number, for svNumber.
         double Number = 0;
-        QString Text;  // for svText the value, otherwise the shown text (when asked for)
+        QString Text;  ///< for svText the value, otherwise the shown text (when asked for)
     };
-    // ShownText: also the shown text of a number or an error (text sort styles).
+    /// ShownText: also the shown text of a number or an error (text sort styles).
     virtual TSortValue CellSortValue(int ACol, int ARow, bool ShownText)
     {
         (void)ACol;
@@ -201,145 +277,215 @@ public:
         (void)ShownText;
         return {};
     }
-    // Rows FixedRows + i took the rows FixedRows + newToOld[i] held (displayed rows);
-    // called after every sort and unsort that moved whole rows.
+    /// Rows FixedRows + i took the rows FixedRows + newToOld[i] held (displayed rows);
+    /// called after every sort and unsort that moved whole rows.
     virtual void RowsSorted(int first, const std::vector<int>& newToOld)
     {
         (void)first;
         (void)newToOld;
     }
-    // A displayed row is about to leave the store into `item` (its texts and objects
-    // are in the item already); derived grids keep what else they need in FExtra.
+    /// A displayed row is about to leave the store into `item` (its texts and objects
+    /// are in the item already); derived grids keep what else they need in FExtra.
     virtual void HidingRow(int displRow, TGridItem& item)
     {
         (void)displRow;
         (void)item;
     }
-    // Rows were hidden, shown again or sorted: displayed positions changed.
+    /// Rows were hidden, shown again or sorted: displayed positions changed.
     virtual void RowsRearranged() {}
-    // Rearranges rows first .. (every row moves whole unless SingleColumn), keeps the
-    // sort cross-reference in step and calls RowsSorted.
+    /// Rearranges rows first .. (every row moves whole unless SingleColumn), keeps the
+    /// sort cross-reference in step and calls RowsSorted.
     void ApplyRowOrder(int first, const std::vector<int>& newToOld);
 
     // ---- Settings of the cell store ----------------------------------------------------
-    // Format of SetCellAsFloat and of the float-format step of the display.
+    /// Format of SetCellAsFloat and of the float-format step of the display.
     virtual QString FloatFormat() const { return FFloatFormat; }
+    /// Sets FloatFormat().
     void SetFloatFormat(const QString& value) { FFloatFormat = value; }
+    /// SetCellAsDate() writes dates at or before day 0 instead of an empty text.
     bool ShowNullDates() const { return FShowNullDates; }
+    /// Sets ShowNullDates().
     void SetShowNullDates(bool value) { FShowNullDates = value; }
+    /// Clearing cells keeps their properties.
     bool ClearTextOnly() const { return FClearTextOnly; }
+    /// Sets ClearTextOnly().
     void SetClearTextOnly(bool value) { FClearTextOnly = value; }
+    /// Files include hidden columns.
     bool SaveHiddenCells() const { return FSaveHiddenCells; }
+    /// Sets SaveHiddenCells().
     void SetSaveHiddenCells(bool value) { FSaveHiddenCells = value; }
 
     // ---- Typed access (QelGridCells.cpp) -------------------------------------------------
-    // Raise EQelGridError "Cell does not contain integer value" / "Cell does not
-    // contain a float value" / "Error at position: ..." on bad text.
+    /// Raise EQelGridError "Cell does not contain integer value" / "Cell does not
+    /// contain a float value" / "Error at position: ..." on bad text.
     int GetCellAsInteger(int col, int row);
+    /// Writes an integer.
     void SetCellAsInteger(int col, int row, int value);
+    /// Reads a float (see GetCellAsInteger() for the errors).
     double GetCellAsFloat(int col, int row);
+    /// Writes a float in FloatFormat().
     void SetCellAsFloat(int col, int row, double value);
+    /// Writes a date in the short date format (see ShowNullDates()).
     void SetCellAsDate(int col, int row, TDateTime value);
+    /// The cell's number ("." as decimal point, thousands separators removed); 0 for an
+    /// empty cell; raises EQelGridError "Error at position: ..." on other text.
     double CellToReal(int ACol, int ARow);
-    // Reads by real row (footer and group calculations): a hidden row's saved
-    // text through the display-text hook, a visible row through ReadCellText;
-    // negative indices give empty text.
+    /// Reads by real row (footer and group calculations): a hidden row's saved
+    /// text through the display-text hook, a visible row through ReadCellText;
+    /// negative indices give empty text.
     QString ReadRealCellText(int col, int realRow);
+    /// ReadRealCellText() as a number; raises EQelGridError when it is not one.
     double GetRealCellAsFloat(int col, int realRow);
 
-    // Frees the cell's graphic (unless shared) and clears FGraphicObject; false
-    // when the cell has no TCellGraphic.
+    /// Frees the cell's graphic (unless shared) and clears FGraphicObject; false
+    /// when the cell has no TCellGraphic.
     bool RemoveCellGraphic(int col, int row);
 
     // ---- Change notification ---------------------------------------------------------------
-    // OnCellsChanged, then every registered notifier, then CalcFooter(-1).
+    /// OnCellsChanged, then every registered notifier, then CalcFooter(-1).
     virtual void NotifyCellsChanged(const TGridRect& R);
+    /// Told the cells that changed (see NotifyCellsChanged()).
     std::function<void(TObject* Sender, const TGridRect& R)> OnCellsChanged;
-    // Notifiers are not owned; unregister before one goes away.
+    /// Notifiers are not owned; unregister before one goes away.
     void RegisterNotifier(TGridChangeNotifier* notifier);
+    /// Removes a notifier.
     void UnRegisterNotifier(TGridChangeNotifier* notifier);
-    // Footer calculations (-1: every column) and the footer row; nothing here.
+    /// Footer calculations (-1: every column) and the footer row; nothing here.
     virtual void CalcFooter(int ACol);
+    /// Repaints the footer row; nothing here.
     virtual void UpdateFooter();
 
     // ---- Undo -----------------------------------------------------------------------------------
-    // Not owned; assigning tells the component its grid.
+    /// Not owned; assigning tells the component its grid.
     TQelGridUndoRedo* UndoRedo() const { return FUndoRedo; }
+    /// Sets UndoRedo().
     void SetUndoRedo(TQelGridUndoRedo* value);
 
     // ---- Display text and formats (QelGridDisplay.cpp) -----------------------------------------
+    /// Numbers align right unless the cell says otherwise.
     bool AutoNumAlign() const { return FAutoNumAlign; }
+    /// Sets AutoNumAlign().
     void SetAutoNumAlign(bool value) { FAutoNumAlign = value; }
+    /// The horizontal alignment of cells without their own.
     TAlignment DefaultAlignment() const { return FDefaultAlignment; }
+    /// Sets DefaultAlignment().
     void SetDefaultAlignment(TAlignment value) { FDefaultAlignment = value; }
+    /// The vertical alignment of cells without their own.
     TVAlignment VAlignment() const { return FVAlignment; }
+    /// Sets VAlignment().
     void SetVAlignment(TVAlignment value) { FVAlignment = value; }
+    /// Texts wrap at word boundaries.
     bool WordWrap() const { return FWordWrap; }
+    /// Sets WordWrap().
     void SetWordWrap(bool value);
+    /// Cell texts may hold several lines (CR LF separated).
     bool Multilinecells() const { return FMultilinecells; }
+    /// Sets Multilinecells().
     void SetMultilinecells(bool value) { FMultilinecells = value; }
+    /// A text that does not fit ends with an ellipsis.
     bool EnhTextSize() const { return FEnhTextSize; }
+    /// Sets EnhTextSize().
     void SetEnhTextSize(bool value) { FEnhTextSize = value; }
+    /// Cell texts in mark-up are shown as rich text.
     bool EnableHTML() const { return FEnableHTML; }
+    /// Sets EnableHTML().
     void SetEnableHTML(bool value) { FEnableHTML = value; }
+    /// The character that masks password cells (see IsPasswordCell()).
     QChar PasswordChar() const { return FPasswordChar; }
+    /// Sets PasswordChar().
     void SetPasswordChar(QChar value) { FPasswordChar = value; }
+    /// Addresses in cells show as links.
     bool URLShow() const { return FURLShow; }
+    /// Sets URLShow().
     void SetURLShow(bool value) { FURLShow = value; }
+    /// A link shows its whole address, scheme included.
     bool URLFull() const { return FURLFull; }
+    /// Sets URLFull().
     void SetURLFull(bool value) { FURLFull = value; }
+    /// Addresses inside a longer text become links too.
     bool URLShowInText() const { return FURLShowInText; }
+    /// Sets URLShowInText().
     void SetURLShowInText(bool value) { FURLShowInText = value; }
+    /// The colour of links.
     TColor URLColor() const { return FURLColor; }
+    /// Sets URLColor().
     void SetURLColor(TColor value) { FURLColor = value; }
+    /// Group header settings.
     TGrouping& Grouping() { return FGrouping; }
+    /// Group header settings (read only).
     const TGrouping& Grouping() const { return FGrouping; }
+    /// Mouse behaviour settings.
     TMouseActions& MouseActions() { return FMouseActions; }
+    /// Mouse behaviour settings (read only).
     const TMouseActions& MouseActions() const { return FMouseActions; }
 
-    // ReadCellText plus the float-format step.
+    /// ReadCellText plus the float-format step.
     virtual QString GetFloatText(int ACol, int ARow);
-    // The text shown for a formula-kind text; ReadCellText here.
+    /// The text shown for a formula-kind text; ReadCellText here.
     virtual QString GetDisplText(int ACol, int ARow);
-    // The text to show: float format, formula result, password masking.
+    /// The text to show: float format, formula result, password masking.
     QString GetShownText(int ACol, int ARow, TCellTextKind* Kind = nullptr);
+    /// The alignment of a cell: the grid's defaults, numbers to the right with AutoNumAlign(),
+    /// the cell's properties, then DoGetAlignment() and OnGetAlignment.
     void GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign);
+    /// Whether a cell's text wraps (WordWrap(), the cell's properties, OnGetWordWrap).
     bool GetCellWordWrap(int ACol, int ARow);
+    /// Whether a cell's text is masked with PasswordChar() (OnIsPasswordCell).
     bool IsPasswordCell(int ACol, int ARow);
-    // The shown text with the line and address rules applied, for the painter.
+    /// The shown text with the line and address rules applied, for the painter.
     TCellTextLayout GetCellTextLayout(int ACol, int ARow);
 
+    /// Gives, per cell, whether its text is a number and the printf-like format to show it in.
     std::function<void(TObject* Sender, int ACol, int ARow, bool& IsFloat, QString& FloatFormat)>
         OnGetFloatFormat;
+    /// May change the alignment of a cell.
     std::function<void(TObject* Sender, int ARow, int ACol, TAlignment& HAlign,
                        TVAlignment& VAlign)>
         OnGetAlignment;
+    /// May change whether a cell's text wraps.
     std::function<void(TObject* Sender, int ACol, int ARow, bool& WordWrap)> OnGetWordWrap;
+    /// Tells whether a cell is a password cell.
     std::function<void(TObject* Sender, int ARow, int ACol, bool& IsPassword)> OnIsPasswordCell;
 
     // ---- Clearing, row and column operations (QelGridRows.cpp) ---------------------------------
-    // Column indices are real indices.
+    /// Column indices are real indices.
     virtual void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2);
+    /// Empties every cell of the grid (hidden columns included) and the search text.
     void Clear();
+    /// Clear() and also the hidden rows' texts and every slot beyond the counts.
     void ClearAll();
+    /// Empties RCount rows from RowIndex, every column.
     void ClearRows(int RowIndex, int RCount);
+    /// Empties CCount columns from ColIndex, every row.
     void ClearCols(int ColIndex, int CCount);
+    /// Empties the scrollable cells of RCount rows from RowIndex.
     void ClearNormalRows(int RowIndex, int RCount);
+    /// Empties the scrollable cells of CCount columns from ColIndex.
     void ClearNormalCols(int ColIndex, int CCount);
+    /// Empties every scrollable cell (fixed cells, right fixed columns and footers stay).
     void ClearNormalCells();
+    /// Empties the selected cells (or the rows or columns of a disjunct selection).
     void ClearSelection();
+    /// Inserts RCount empty rows before RowIndex (a floating footer stays last).
     virtual void InsertRows(int RowIndex, int RCount, bool UpdateCellControls = true);
+    /// Removes RCount rows from RowIndex with their cells and properties.
     virtual void RemoveRows(int RowIndex, int RCount);
+    /// Deletes RCount rows from ARow: their properties are freed, the rows below move
+    /// up.
     virtual void DeleteRows(int ARow, int RCount);
+    /// Inserts CCount empty columns before the real column ColIndex.
     virtual void InsertCols(int ColIndex, int CCount);
+    /// Removes CCount real columns from ColIndex with their cells.
     virtual void RemoveCols(int ColIndex, int CCount);
+    /// Appends an empty row (before a floating footer).
     void AddRow();
+    /// Appends an empty column.
     void AddColumn();
-    // The incremental-search text (emptied by Clear and ClearAll).
+    /// The incremental-search text (emptied by Clear and ClearAll).
     const QString& SearchText() const { return FSearchText; }
 
     // --- Comma-separated files (QelGridCsv.cpp) ---
-    // What the writer tells ExportNotification.
+    /// What the writer tells ExportNotification.
     enum TGridExportState : uint8_t {
         esExportStart,
         esExportNewRow,
@@ -349,159 +495,199 @@ public:
         esExportNextRow
     };
 
-    // The cell separator; QChar() (#0) means "," when writing and detection
-    // from the first two lines when reading (detection never changes it).
+    /// The cell separator; QChar() (#0) means "," when writing and detection
+    /// from the first two lines when reading (detection never changes it).
     QChar Delimiter() const { return FDelimiter; }
+    /// Sets Delimiter().
     void SetDelimiter(QChar value) { FDelimiter = value; }
+    /// Comma-separated files write empty cells as "".
     bool QuoteEmptyCells() const { return FQuoteEmptyCells; }
+    /// Sets QuoteEmptyCells().
     void SetQuoteEmptyCells(bool value) { FQuoteEmptyCells = value; }
+    /// Comma-separated files quote every cell.
     bool AlwaysQuotes() const { return FAlwaysQuotes; }
+    /// Sets AlwaysQuotes().
     void SetAlwaysQuotes(bool value) { FAlwaysQuotes = value; }
+    /// Comma-separated files in the Java form: line breaks as "~", empty cells as "^".
     bool JavaCSV() const { return FJavaCSV; }
+    /// Sets JavaCSV().
     void SetJavaCSV(bool value) { FJavaCSV = value; }
-    // Whether files include the fixed (and footer, right fixed) rows and columns.
+    /// Whether files include the fixed (and footer, right fixed) rows and columns.
     bool SaveFixedCells() const { return FSaveFixedCells; }
+    /// Sets SaveFixedCells().
     void SetSaveFixedCells(bool value) { FSaveFixedCells = value; }
+    /// Files include the fixed columns.
     bool SaveFixedCols() const { return FSaveFixedCols; }
+    /// Sets SaveFixedCols().
     void SetSaveFixedCols(bool value) { FSaveFixedCols = value; }
+    /// Files include the fixed rows.
     bool SaveFixedRows() const { return FSaveFixedRows; }
+    /// Sets SaveFixedRows().
     void SetSaveFixedRows(bool value) { FSaveFixedRows = value; }
-    // Save the displayed value (GetFloatText) instead of the stored text.
+    /// Save the displayed value (GetFloatText) instead of the stored text.
     bool SaveVirtCells() const { return FSaveVirtCells; }
+    /// Sets SaveVirtCells().
     void SetSaveVirtCells(bool value) { FSaveVirtCells = value; }
+    /// Files keep mark-up texts as they are (else the mark-up is removed).
     bool SaveWithHTML() const { return FSaveWithHTML; }
+    /// Sets SaveWithHTML().
     void SetSaveWithHTML(bool value) { FSaveWithHTML = value; }
+    /// Files keep rich text (line breaks removed; else it becomes plain text).
     bool SaveWithRTF() const { return FSaveWithRTF; }
+    /// Sets SaveWithRTF().
     void SetSaveWithRTF(bool value) { FSaveWithRTF = value; }
-    // When false, the first line of a file is skipped.
+    /// When false, the first line of a file is skipped.
     bool LoadFirstRow() const { return FLoadFirstRow; }
+    /// Sets LoadFirstRow().
     void SetLoadFirstRow(bool value) { FLoadFirstRow = value; }
-    // Files without a byte-order mark are written and read in CP437.
+    /// Files without a byte-order mark are written and read in CP437.
     bool OemConvert() const { return FOemConvert; }
+    /// Sets OemConvert().
     void SetOemConvert(bool value) { FOemConvert = value; }
+    /// The text files write for a checked check box cell.
     const QString& CheckTrue() const { return FCheckTrue; }
+    /// Sets CheckTrue().
     void SetCheckTrue(const QString& value) { FCheckTrue = value; }
+    /// The text files write for an unchecked check box cell.
     const QString& CheckFalse() const { return FCheckFalse; }
+    /// Sets CheckFalse().
     void SetCheckFalse(const QString& value) { FCheckFalse = value; }
-    // A TTextEncoding value (TextFile.h): the encoding of Unicode saves.
+    /// A TTextEncoding value (TextFile.h): the encoding of Unicode saves.
     uint8_t Encoding() const { return FEncoding; }
+    /// Sets Encoding().
     void SetEncoding(uint8_t value) { FEncoding = value; }
 
-    // Writes the save area to a new file (replacing an existing one only when
-    // the whole new file could be written).  Unicode: Encoding() with its
-    // byte-order mark; otherwise UTF-8 without a mark.
+    /// Writes the save area to a new file (replacing an existing one only when
+    /// the whole new file could be written).  Unicode: Encoding() with its
+    /// byte-order mark; otherwise UTF-8 without a mark.
     void SaveToCSV(const QString& FileName, bool Unicode = false);
-    // Adds the save area's rows after the existing file's text (a missing file
-    // counts as empty) and writes the whole file back.
+    /// Adds the save area's rows after the existing file's text (a missing file
+    /// counts as empty) and writes the whole file back.
     void AppendToCSV(const QString& FileName, bool Unicode = false);
-    // Loads from the save area's first cell; a file of zero bytes is ignored.
-    // MaxRows > 0 limits the lines read.
+    /// Loads from the save area's first cell; a file of zero bytes is ignored.
+    /// MaxRows > 0 limits the lines read.
     void LoadFromCSV(const QString& FileName, int MaxRows = 0);
-    // Decodes the file with a TTextEncoding value instead of detecting it.
+    /// Decodes the file with a TTextEncoding value instead of detecting it.
     void LoadFromCSV(const QString& FileName, uint8_t AEncoding, int MaxRows = 0);
-    // Loads the stream from its current position to its end.
+    /// Loads the stream from its current position to its end.
     void LoadFromCSVStream(class QIODevice& AStream, int MaxRows = 0);
-    // Like LoadFromCSV, the rows added after the last row.
+    /// Like LoadFromCSV, the rows added after the last row.
     void InsertFromCSV(const QString& FileName, int MaxRows = 0);
 
-    // The text written for a cell (real column).
+    /// The text written for a cell (real column).
     virtual QString SaveCellText(int ACol, int ARow);
-    // Stores one loaded cell (real column) after OnLoadCell, with WriteRawCellText.
+    /// Stores one loaded cell (real column) after OnLoadCell, with WriteRawCellText.
     virtual void LoadCellText(int ACol, int ARow, const QString& Value);
-    // Runs once after every load: recomputes the column footers.
+    /// Runs once after every load: recomputes the column footers.
     virtual void AfterFileLoad();
-    // Told by the writer about its progress; nothing here.
+    /// Told by the writer about its progress; nothing here.
     virtual void ExportNotification(TGridExportState AState, int ARow);
 
-    // True when the cell transfer of files is this class's own: SaveCellText, LoadCellText,
-    // GetFloatText and the display hooks (DoGetDisplText, DoGetDisplWideText, GetGroupInfo)
-    // are not overridden. Then the file code may store loaded cells
-    // and write saved cells straight from and to the store when no callback or setting
-    // would change the text. The default answers true for TQelStringGrid itself only; a
-    // subclass whose overrides keep those steps' results (or that overrides none of them)
-    // may answer true; one that overrides SaveCellText must then also override
-    // SaveCellView to decline the cells whose saved text its SaveCellText changes.
+    /// True when the cell transfer of files is this class's own: SaveCellText, LoadCellText,
+    /// GetFloatText and the display hooks (DoGetDisplText, DoGetDisplWideText, GetGroupInfo)
+    /// are not overridden. Then the file code may store loaded cells
+    /// and write saved cells straight from and to the store when no callback or setting
+    /// would change the text. The default answers true for TQelStringGrid itself only; a
+    /// subclass whose overrides keep those steps' results (or that overrides none of them)
+    /// may answer true; one that overrides SaveCellText must then also override
+    /// SaveCellView to decline the cells whose saved text its SaveCellText changes.
     virtual bool PlainCellTransfer() const;
-    // Whether the cells of a row may be saved through SaveCellView: PlainCellTransfer and
-    // no save or display callback, address anchors or float-format callback.
+    /// Whether the cells of a row may be saved through SaveCellView: PlainCellTransfer and
+    /// no save or display callback, address anchors or float-format callback.
     bool PlainCellSave() const;
-    // The cells the file formats save and load: from the first saved column and row
-    // (column and row 0 when fixed cells are saved) to the last column and row (the
-    // right fixed columns and footers left out unless fixed cells are saved).
+    /// The cells the file formats save and load: from the first saved column and row
+    /// (column and row 0 when fixed cells are saved) to the last column and row (the
+    /// right fixed columns and footers left out unless fixed cells are saved).
     TGridRect SaveArea() const;
-    // Whether ReadCellText of a cell without properties or wide encoding is its stored
-    // text: PlainCellTransfer and no display callback or address anchors.
+    /// Whether ReadCellText of a cell without properties or wide encoding is its stored
+    /// text: PlainCellTransfer and no display callback or address anchors.
     bool PlainCellRead() const;
-    // The stored text of a cell when SaveCellText would return exactly it (PlainCellSave
-    // holds, and the cell has no properties, no wide encoding, no mark-up to strip or rich
-    // text to convert); false otherwise, and the writer calls SaveCellText. The view lasts
-    // until the store changes or SaveCellView is asked again (a subclass may hand out a
-    // text of its own, such as a formatted value). Asked only while PlainCellSave holds.
+    /// The stored text of a cell when SaveCellText would return exactly it (PlainCellSave
+    /// holds, and the cell has no properties, no wide encoding, no mark-up to strip or rich
+    /// text to convert); false otherwise, and the writer calls SaveCellText. The view lasts
+    /// until the store changes or SaveCellView is asked again (a subclass may hand out a
+    /// text of its own, such as a formatted value). Asked only while PlainCellSave holds.
     virtual bool SaveCellView(int ACol, int ARow, QStringView& View) const;
 
+    /// May change the text a file gets for a cell.
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnSaveCell;
+    /// May change a loaded text before it is stored.
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnLoadCell;
+    /// Told the percentage of rows written so far.
     std::function<void(TObject* Sender, int Progress)> OnFileProgress;
+    /// May change the text written for a checked check box cell.
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetCheckTrue;
+    /// May change the text written for an unchecked check box cell.
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetCheckFalse;
 
     // ---- XML, JSON, aligned and fixed-width text, HTML export, bulk merging ----
-    // (QelGridXml.cpp, QelGridText.cpp, QelGridHtml.cpp, QelGridMerge.cpp)
-    // The encoding named in the XML declaration, and the one the export is written in.
+    /// (QelGridXml.cpp, QelGridText.cpp, QelGridHtml.cpp, QelGridMerge.cpp)
+    /// The encoding named in the XML declaration, and the one the export is written in.
     const QString& XMLEncoding() const { return FXMLEncoding; }
+    /// Sets XMLEncoding().
     void SetXMLEncoding(const QString& value) { FXMLEncoding = value; }
-    // Writes the save area as a list of records of fields (field names from
-    // FieldDescr, else FIELDn).  EQelGridError "Cannot Create file ..." when the
-    // file cannot be written, or for an encoding the writer does not know.
+    /// Writes the save area as a list of records of fields (field names from
+    /// FieldDescr, else FIELDn).  EQelGridError "Cannot Create file ..." when the
+    /// file cannot be written, or for an encoding the writer does not know.
     void SaveToXML(const QString& FileName, const QString& ListDescr, const QString& RecordDescr,
                    const QStringList& FieldDescr = QStringList(), bool ExportEmptyCells = false);
-    // Writes the save area as JSON rows (names when FieldDescr covers every column).
+    /// Writes the save area as JSON rows (names when FieldDescr covers every column).
     void SaveToJSON(const QString& FileName, const QString& RecordDescr,
                     const QStringList& FieldDescr = QStringList());
-    // Reads the records of an XML document into rows; a missing or malformed file
-    // raises EQelGridError and leaves the grid as it was.  With fixed rows saved,
-    // attribute names (and, with LoadFieldDescr, leaf names) fill empty cells of
-    // row 0 and the records start below it, at the first normal row (at least 1).
+    /// Reads the records of an XML document into rows; a missing or malformed file
+    /// raises EQelGridError and leaves the grid as it was.  With fixed rows saved,
+    /// attribute names (and, with LoadFieldDescr, leaf names) fill empty cells of
+    /// row 0 and the records start below it, at the first normal row (at least 1).
     void LoadFromXML(const QString& FileName, bool LevelToRow = false, bool LoadFieldDescr = false);
-    // The aligned text listing (a new file, or after the lines of an existing one).
+    /// The aligned text listing (a new file, or after the lines of an existing one).
     void SaveToASCII(const QString& FileName, bool Unicode = false);
+    /// The aligned text listing after the lines of an existing file.
     void AppendToASCII(const QString& FileName, bool Unicode = false);
-    // Fixed-width file: positions holds field widths and is extended by the grid.
+    /// Fixed-width file: positions holds field widths and is extended by the grid.
     void SaveToFixed(const QString& FileName, TIntList& positions);
-    // Reads fields starting at 1-based positions (sorted by the grid); the last
-    // field runs to the end of the line.  MaxRows -1 (or 0): every line.
+    /// Reads fields starting at 1-based positions (sorted by the grid); the last
+    /// field runs to the end of the line.  MaxRows -1 (or 0): every line.
     void LoadFromFixed(const QString& FileName, TIntList& positions, bool DoTrim = true,
                        int MaxRows = -1);
-    // The aligned listing's lines (SaveToASCII without the file).
+    /// The aligned listing's lines (SaveToASCII without the file).
     QStringList BuildASCIILines();
 
+    /// The options of the HTML export.
     THTMLSettings& HTMLSettings() { return *FHTMLSettings; }
+    /// The options of the HTML export (read only).
     const THTMLSettings& HTMLSettings() const { return *FHTMLSettings; }
-    // The HTML document; dir is the folder prefix for picture files ("/" separators,
-    // ending in "/", or empty for the current folder).
+    /// The HTML document; dir is the folder prefix for picture files ("/" separators,
+    /// ending in "/", or empty for the current folder).
     QString SaveToHTMLString(const QString& dir = QString());
+    /// Writes the HTML document to a file (Show: open it afterwards).
     void SaveToHTML(const QString& FileName, bool Show = false, bool Unicode = false);
+    /// Writes the HTML document after the lines of an existing file.
     void AppendToHTML(const QString& FileName, bool Show = false, bool Unicode = false);
-    // Puts the document on the clipboard as text/html (and the HTML clipboard
-    // envelope in its own format); Exception when there is no clipboard.
+    /// Puts the document on the clipboard as text/html (and the HTML clipboard
+    /// envelope in its own format); Exception when there is no clipboard.
     void CopyToClipBoardAsHTML();
-    // Opens an exported page (Show, AutoPreview); unset: the desktop's handler.
+    /// Opens an exported page (Show, AutoPreview); unset: the desktop's handler.
     std::function<void(const QString& FileName)> OnOpenExportedFile;
-    // Whether a cell's text is mark-up that goes into HTML as it stands
-    // (EnableHTML and a mark-up text); any other text is escaped.
+    /// Whether a cell's text is mark-up that goes into HTML as it stands
+    /// (EnableHTML and a mark-up text); any other text is escaped.
     virtual bool IsHTMLMarkupCell(int ACol, int ARow, const QString& Text);
-    // The image list that image-list cells show by index (not owned; none by default).
+    /// The image list that image-list cells show by index (not owned; none by default).
     TGridImageList* GridImages() const { return FGridImages; }
+    /// Sets GridImages().
     void SetGridImages(TGridImageList* Value) { FGridImages = Value; }
 
-    // Bulk merging (ColIndex, RowIndex: real indices).
+    /// Bulk merging (ColIndex, RowIndex: real indices).
     void MergeColumnCells(int ColIndex, bool MainMerge);
+    /// Merges runs of equal texts in a row (see MergeColumnCells()).
     void MergeRowCells(int RowIndex, bool MainMerge);
+    /// Splits every merged area of a column.
     void SplitColumnCells(int ACol);
+    /// Splits every merged area of a row.
     void SplitRowCells(int ARow);
+    /// Splits every merged area of the grid.
     void SplitAllCells();
-    // Joins column ColIndex2 into ColIndex1 (trimmed text1 + Separator + text2) and
-    // removes ColIndex2; EQelGridError for equal or missing columns.
+    /// Joins column ColIndex2 into ColIndex1 (trimmed text1 + Separator + text2) and
+    /// removes ColIndex2; EQelGridError for equal or missing columns.
     void MergeCols(int ColIndex1, int ColIndex2, const QString& Separator);
 
 protected:
@@ -523,609 +709,837 @@ protected:
 
 public:
     // ---- cell files and binary cell blocks (QelGridCellFile.cpp, CellBlock.h) ----
-    // The cell file: header "C,R", one "cw" width line per saved column, one line
-    // per non-empty saved cell; UTF-8, or UTF-16 LE with its mark when Unicode.
+    /// The cell file: header "C,R", one "cw" width line per saved column, one line
+    /// per non-empty saved cell; UTF-8, or UTF-16 LE with its mark when Unicode.
     void SaveToFile(const QString& FileName, bool Unicode = false);
+    /// Reads a cell file (see SaveToFile()).
     void LoadFromFile(const QString& FileName);
-    // The cell stream form (UTF-16 LE lines, positions relative to the save area);
-    // a load stops before the first line that is not a cell or width line.
+    /// The cell stream form (UTF-16 LE lines, positions relative to the save area);
+    /// a load stops before the first line that is not a cell or width line.
     void SaveToStream(QIODevice& Stream);
+    /// Reads the cell stream form (see SaveToStream()).
     void LoadFromStream(QIODevice& Stream);
-    // Copies the cells of another TQelStringGrid through the stream form.
+    /// Copies the cells of another TQelStringGrid through the stream form.
     void AssignCells(TObject* Source);
-    // The binary cell block of a rectangle (real columns) and of the save area.
+    /// The binary cell block of a rectangle (real columns) and of the save area.
     void SaveRectToBinStream(const TGridRect& Rect, QIODevice& Stream);
+    /// The binary cell block of the save area.
     void SaveToBinStream(QIODevice& Stream);
+    /// The binary cell block of the save area, into a file.
     void SaveToBinFile(const QString& FileName);
-    // Loads a block with its first cell at Point. A bad block raises ECellBlockError
-    // and changes nothing; cells beyond the grid are skipped unless the clipboard
-    // growth settings let the grid grow to hold them.
+    /// Loads a block with its first cell at Point. A bad block raises ECellBlockError
+    /// and changes nothing; cells beyond the grid are skipped unless the clipboard
+    /// growth settings let the grid grow to hold them.
     void LoadAtPointFromBinStream(TGridCoord Point, QIODevice& Stream);
-    // Loads a block at the top-left corner; a whole grid's cells go to their grid
-    // positions (a whole grid saved without its fixed cells begins past them).
-    // Afterwards the rows whose column-0 graphic is a tree node are counted
-    // (NumNodes) and column 0 is repainted when there are any.
+    /// Loads a block at the top-left corner; a whole grid's cells go to their grid
+    /// positions (a whole grid saved without its fixed cells begins past them).
+    /// Afterwards the rows whose column-0 graphic is a tree node are counted
+    /// (NumNodes) and column 0 is repainted when there are any.
     void LoadFromBinStream(QIODevice& Stream);
+    /// LoadFromBinStream() from a file.
     void LoadFromBinFile(const QString& FileName);
-    // Tree-node rows found by the last LoadFromBinStream.
+    /// Tree-node rows found by the last LoadFromBinStream.
     int NumNodes() const { return FNumNodes; }
-    // The same on bytes; the load answers the rectangle it wrote (Left > Right: none).
+    /// The same on bytes; the load answers the rectangle it wrote (Left > Right: none).
     QByteArray SaveRectToBinBytes(const TGridRect& Rect);
+    /// LoadAtPointFromBinStream() on bytes; answers the rectangle written.
     TGridRect LoadAtPointFromBinBytes(TGridCoord Point, QByteArrayView Bytes);
-    // The identifier this grid writes into its blocks (unique within the machine's
-    // running programs, in practice).
+    /// The identifier this grid writes into its blocks (unique within the machine's
+    /// running programs, in practice).
     int64_t GridID() const { return FGridID; }
-    // Places a block that was read and checked already (ReadCellBlock); with
-    // RecordUndo every written text is registered with the undo component.
+    /// Places a block that was read and checked already (ReadCellBlock); with
+    /// RecordUndo every written text is registered with the undo component.
     TGridRect LoadAtPointFromBlock(TGridCoord Point, const TCellBlock& Block,
                                    bool RecordUndo = false);
 
     // ---- clipboard (QelGridClipboard.cpp, GridClipboard.h) ----
-    // Text is tab-separated columns and line-separated rows; a cell holding a line
-    // break, a tab or a leading quote is quoted, with its quotes doubled, so that it
-    // reads back as the same one cell. With AllowRTFClipboard and AllowFmtClipboard
-    // the grid also exchanges "Rich Text Format" and the private "TQelStringGrid
-    // Cells" block (a MIME type of its own). Clipboard content is untrusted: a bad
-    // block or a text beyond the grid's limits raises an error and changes nothing.
+    /// Text is tab-separated columns and line-separated rows; a cell holding a line
+    /// break, a tab or a leading quote is quoted, with its quotes doubled, so that it
+    /// reads back as the same one cell. With AllowRTFClipboard and AllowFmtClipboard
+    /// the grid also exchanges "Rich Text Format" and the private "TQelStringGrid
+    /// Cells" block (a MIME type of its own). Clipboard content is untrusted: a bad
+    /// block or a text beyond the grid's limits raises an error and changes nothing.
     enum TClipOperation : uint8_t { coCut, coCopy };
+    /// What the reader tells ImportNotification(): start, a new row, done, a selected row.
     enum TGridImportState : uint8_t { isImportStart, isImportNewRow, isImportDone, isImportSelRow };
+    /// Multi-line cells go to the clipboard quoted, as spreadsheets expect.
     bool ExcelClipboardFormat() const { return FExcelClipboardFormat; }
+    /// Sets ExcelClipboardFormat().
     void SetExcelClipboardFormat(bool value) { FExcelClipboardFormat = value; }
+    /// Copies the selection (widened to whole merged areas).
     void CopySelectionToClipboard();
+    /// Copies the save area's cells.
     void CopyToClipBoard();
+    /// Copies the selection and empties it.
     void CutSelectionToClipboard();
+    /// Copies the save area's cells and empties them.
     void CutToClipboard();
+    /// Pastes at the selection's top-left; a smaller block fills a larger selection.
     void PasteSelectionFromClipboard();
+    /// Pastes at the save area's first cell.
     void PasteFromClipboard();
+    /// The selection as clipboard text.
     QString GetSelectionAsText();
+    /// Pastes clipboard text at the selection.
     void SetSelectionAsText(const QString& Value);
-    // The clipboard text of a block (real columns; selectedOnly: only the disjunct
-    // selection's rows or columns).
+    /// The clipboard text of a block (real columns; selectedOnly: only the disjunct
+    /// selection's rows or columns).
     QString RangeAsText(const TGridRect& Block, bool SelectedOnly);
+    /// Copies a block (see RangeAsText()).
     void CopyRangeToClipboard(const TGridRect& Block, bool SelectedOnly);
-    // Pastes the clipboard with its top-left at (ACol, ARow): the number of cells
-    // handled, with the pasted row and column counts.
+    /// Pastes the clipboard with its top-left at (ACol, ARow): the number of cells
+    /// handled, with the pasted row and column counts.
     int PasteAt(int ACol, int ARow, int& Rows, int& Cols);
+    /// PasteAt() with the given text instead of the clipboard.
     int PasteTextAt(int ACol, int ARow, const QString& Text, int& Rows, int& Cols);
+    /// Widens the selection to hold whole merged areas.
     void ExtendSelectionToMergedCells();
-    // Stores one pasted text (undo, check boxes, the real column).
+    /// Stores one pasted text (undo, check boxes, the real column).
     virtual void PasteCellText(int ACol, int ARow, const QString& Text);
-    // Around a block paste and the fill of a smart paste; nothing here.
+    /// Around a block paste and the fill of a smart paste; nothing here.
     virtual void BeginClipboardPaste();
+    /// See BeginClipboardPaste().
     virtual void EndClipboardPaste();
-    // After cells were pasted: where the copied block came from ((-1, -1): another
-    // window), the block written and the last clipboard operation. Here it marks the
-    // grid modified; a spreadsheet relocates the formulas of the pasted cells.
+    /// After cells were pasted: where the copied block came from ((-1, -1): another
+    /// window), the block written and the last clipboard operation. Here it marks the
+    /// grid modified; a spreadsheet relocates the formulas of the pasted cells.
     virtual void CellsPasted(TGridCoord SourceTopLeft, const TGridRect& Target,
                              TClipOperation LastOp);
+    /// Told by the readers about their progress; nothing here.
     virtual void ImportNotification(TGridImportState AState, int ARow);
+    /// The top-left cell of the block this grid last copied or cut.
     TGridCoord ClipTopLeft() const { return FClipTopLeft; }
+    /// Whether this grid last copied or cut.
     TClipOperation ClipLastOp() const { return FClipLastOp; }
-    // Where a pasted text was copied from: ClipTopLeft when the text is what this
-    // grid last put on the clipboard, else (-1, -1) (another window, or another
-    // copy since).
+    /// Where a pasted text was copied from: ClipTopLeft when the text is what this
+    /// grid last put on the clipboard, else (-1, -1) (another window, or another
+    /// copy since).
     TGridCoord ClipSourceOf(QStringView Text) const;
-    // True while PasteSelectionFromClipboard or PasteFromClipboard runs (the
-    // after-load hook at their end then knows the pasted cells were handled).
+    /// True while PasteSelectionFromClipboard or PasteFromClipboard runs (the
+    /// after-load hook at their end then knows the pasted cells were handled).
     bool ClipboardPasting() const { return FClipboardPasting; }
-    // After an undo or redo wrote back the texts of these cells (real columns): a
-    // spreadsheet brings them and what reads them up to date; nothing here.
+    /// After an undo or redo wrote back the texts of these cells (real columns): a
+    /// spreadsheet brings them and what reads them up to date; nothing here.
     virtual void CellsRestored(const std::vector<TGridCoord>& Cells) { (void)Cells; }
-    // After a cut emptied the cells of Source (a spreadsheet brings the cells
-    // that read them up to date); nothing here.
+    /// After a cut emptied the cells of Source (a spreadsheet brings the cells
+    /// that read them up to date); nothing here.
     virtual void CellsCut(const TGridRect& Source) { (void)Source; }
 
+    /// Asked before a copy; set Allow false to refuse.
     std::function<void(TObject* Sender, bool& Allow)> OnClipboardCopy;
+    /// Asked before a cut; set Allow false to refuse.
     std::function<void(TObject* Sender, bool& Allow)> OnClipboardCut;
+    /// Asked before a paste; set Allow false to refuse.
     std::function<void(TObject* Sender, bool& Allow)> OnClipboardPaste;
+    /// Asked before a pasted text goes into a cell; may change it or refuse it.
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Allow)>
         OnClipboardBeforePasteCell;
+    /// As OnClipboardBeforePasteCell, for wide-encoded texts (given decoded).
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Allow)>
         OnClipboardBeforePasteWideCell;
+    /// After a pasted text went into a cell.
     std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)>
         OnClipboardAfterPasteCell;
+    /// As OnClipboardAfterPasteCell, for wide-encoded texts (given decoded).
     std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)>
         OnClipboardAfterPasteWideCell;
+    /// After a paste, with the cells written.
     std::function<void(TObject* Sender, const TGridRect& CellRect)> OnClipboardPasteDone;
 
     // ---- Cell painting (QelGridPaint.cpp) ----------------------------------------------
-    // The look of one cell as GetVisualProperties computes it.
+    /// The look of one cell as GetVisualProperties computes it.
     struct TCellVisual {
+        /// The drawing state (selected, focused, fixed, ...).
         TGridDrawState State;
+        /// The background.
         TBrush Brush;
+        /// The end colour of a gradient background (clNone: none).
         TColor ColorTo = clNone;
+        /// The start colour of the lower half of a mirrored gradient.
         TColor MirrorColor = clNone;
+        /// The end colour of the lower half of a mirrored gradient.
         TColor MirrorColorTo = clNone;
+        /// The font of the text.
         TFont Font;
+        /// The horizontal alignment.
         TAlignment HA = taLeftJustify;
+        /// The vertical alignment.
         TVAlignment VA = vtaTop;
+        /// Whether the text wraps.
         bool WW = false;
+        /// The direction of the gradient.
         TGradientDirection GD = GradientVertical;
     };
 
-    // Paints a cell completely on any canvas (widget, QImage, PDF page, printer).
+    /// Paints a cell completely on any canvas (widget, QImage, PDF page, printer).
     void PaintCell(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect, TGridDrawState AState);
-    // Paints only background and grid lines; a selected cell counts as active row.
+    /// Paints only background and grid lines; a selected cell counts as active row.
     void PaintCellExt(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect,
                       TGridDrawState AState);
-    // Everything a cell's look depends on, in a fixed order of steps (later ones win).
-    // Remap: ACol is a displayed column; Select: apply selection colours; Print: print
-    // fonts and the print colour hook. ABrush and AFont are filled in; the other
-    // reference parameters are in and out.
+    /// Everything a cell's look depends on, in a fixed order of steps (later ones win).
+    /// Remap: ACol is a displayed column; Select: apply selection colours; Print: print
+    /// fonts and the print colour hook. ABrush and AFont are filled in; the other
+    /// reference parameters are in and out.
     virtual void GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print,
                                      bool Select, bool Remap, TBrush& ABrush, TColor& AColorTo,
                                      TColor& AMirrorColor, TColor& AMirrorColorTo, TFont& AFont,
                                      TAlignment& HA, TVAlignment& VA, bool& WW,
                                      TGradientDirection& GD);
-    // The same as one value (WW starts from WordWrap()).
+    /// The same as one value (WW starts from WordWrap()).
     TCellVisual GetVisualProperties(int ACol, int ARow, TGridDrawState AState, bool Print,
                                     bool Select, bool Remap);
-    // Fixed for painting: footer rows, fixed right columns, fixed rows and columns (on
-    // the base cell of a merged range), else OnIsFixedCell.
+    /// Fixed for painting: footer rows, fixed right columns, fixed rows and columns (on
+    /// the base cell of a merged range), else OnIsFixedCell.
     virtual bool IsFixed(int ACol, int ARow);
-    // Drawn as selected (fixed rows and columns never are).
+    /// Drawn as selected (fixed rows and columns never are).
     bool IsSelected(int ACol, int ARow);
-    // Whether selection colours show now: ShowSelection, and focus or no AutoHideSelection.
+    /// Whether selection colours show now: ShowSelection, and focus or no AutoHideSelection.
     bool SelectionVisible() const;
-    // The pixel rectangle of a cell; for a merged cell the whole merged area.
+    /// The pixel rectangle of a cell; for a merged cell the whole merged area.
     TRect CellRectEx(int ACol, int ARow) const;
+    /// Repaints one cell (its whole merged area) later.
     void RepaintCell(int ACol, int ARow);
+    /// Repaints one row later.
     void RepaintRow(int ARow);
+    /// Repaints one column later.
     void RepaintCol(int ACol);
+    /// Repaints a rectangle of cells later.
     void RepaintRect(const TGridRect& R);
     void Paint(TCanvas& canvas) override;
-    // Increases by one at the end of every paint pass. Painting cells with PaintCell
-    // outside a paint pass (pictures, pages): call NextPaintPass after each picture so
-    // that merged areas are painted again in the next one.
+    /// Increases by one at the end of every paint pass. Painting cells with PaintCell
+    /// outside a paint pass (pictures, pages): call NextPaintPass after each picture so
+    /// that merged areas are painted again in the next one.
     int32_t PaintID() const { return FPaintID; }
+    /// Starts a new paint pass (see PaintID()).
     void NextPaintPass();
-    // The control's border colour (set by SetLook).
+    /// The control's border colour (set by SetLook).
     TColor BorderColor() const { return FBorderColor; }
-    // The row under the mouse with HoverRow on (-1: none).
+    /// The row under the mouse with HoverRow on (-1: none).
     int HoverRowIdx() const { return FHoverRowIdx; }
+    /// Sets HoverRowIdx().
     void SetHoverRowIdx(int ARow);
-    // Follows the mouse with the hover row (called on every mouse move).
+    /// Follows the mouse with the hover row (called on every mouse move).
     void UpdateHoverRow(int x, int y);
     void MouseLeave() override;
 
-    // The grid's own grid lines (the platform's are held at 0 and never drawn).
+    /// The grid's own grid lines (the platform's are held at 0 and never drawn).
     int GridLineWidth() const { return FGridLineWidth; }
+    /// Sets GridLineWidth().
     void SetGridLineWidth(int value);
+    /// The colour of the grid lines between fixed cells.
     TColor GridFixedLineColor() const { return FixedGridLineColor(); }
+    /// Sets GridFixedLineColor().
     void SetGridFixedLineColor(TColor value) { SetFixedGridLineColor(value); }
-    // Remembered; the platform's default drawing stays off.
+    /// Remembered; the platform's default drawing stays off.
     bool DefaultDrawing() const { return FOwnDefaultDrawing; }
+    /// Sets DefaultDrawing().
     void SetDefaultDrawing(bool value)
     {
         FOwnDefaultDrawing = value;
         Invalidate();
     }
+    /// Whether the grid is enabled (a disabled grid can draw its text in DisabledFontColor()).
     bool Enabled() const { return FEnabled; }
+    /// Sets Enabled().
     void SetEnabled(bool value)
     {
         FEnabled = value;
         Invalidate();
     }
+    /// Lay texts out right to left.
     bool RightToLeft() const { return FRightToLeft; }
+    /// Sets RightToLeft().
     void SetRightToLeft(bool value)
     {
         FRightToLeft = value;
         Invalidate();
     }
 
+    /// The font of fixed cells.
     TFont& FixedFont() { return FFixedFont; }
+    /// The font of fixed cells (read only).
     const TFont& FixedFont() const { return FFixedFont; }
+    /// The style of fixed cells.
     TGridLook Look() const { return FLook; }
-    // Applies the look's colours (only when the value changes), see QelGridPaint.cpp.
+    /// Applies the look's colours (only when the value changes), see QelGridPaint.cpp.
     void SetLook(TGridLook value);
+    /// Fixed cells are drawn flat (no gradient or raised edge).
     bool Flat() const { return FFlat; }
+    /// Sets Flat().
     void SetFlat(bool value)
     {
         FFlat = value;
         Invalidate();
     }
+    /// The background colour of selected cells.
     TColor SelectionColor() const { return FSelectionColor; }
+    /// Sets SelectionColor().
     void SetSelectionColor(TColor value)
     {
         FSelectionColor = value;
         Invalidate();
     }
+    /// The text colour of selected cells (clNone: unchanged).
     TColor SelectionTextColor() const { return FSelectionTextColor; }
+    /// Sets SelectionTextColor().
     void SetSelectionTextColor(TColor value)
     {
         FSelectionTextColor = value;
         Invalidate();
     }
+    /// The end colour of a gradient selection (clNone: plain).
     TColor SelectionColorTo() const { return FSelectionColorTo; }
+    /// Sets SelectionColorTo().
     void SetSelectionColorTo(TColor value)
     {
         FSelectionColorTo = value;
         Invalidate();
     }
+    /// The start colour of the lower half of a mirrored selection gradient.
     TColor SelectionMirrorColor() const { return FSelectionMirrorColor; }
+    /// Sets SelectionMirrorColor().
     void SetSelectionMirrorColor(TColor value)
     {
         FSelectionMirrorColor = value;
         Invalidate();
     }
+    /// The end colour of the lower half of a mirrored selection gradient.
     TColor SelectionMirrorColorTo() const { return FSelectionMirrorColorTo; }
+    /// Sets SelectionMirrorColorTo().
     void SetSelectionMirrorColorTo(TColor value)
     {
         FSelectionMirrorColorTo = value;
         Invalidate();
     }
+    /// Mix the selection colour into a cell's own background instead of replacing it.
     bool SelectionColorMixer() const { return FSelectionColorMixer; }
+    /// Sets SelectionColorMixer().
     void SetSelectionColorMixer(bool value)
     {
         FSelectionColorMixer = value;
         Invalidate();
     }
+    /// How much of the selection colour the mix takes (see SelectionColorMixer()).
     int SelectionColorMixerFactor() const { return FSelectionColorMixerFactor; }
+    /// Sets SelectionColorMixerFactor().
     void SetSelectionColorMixerFactor(int value)
     {
         FSelectionColorMixerFactor = value;
         Invalidate();
     }
+    /// Show selected cells in the selection colours.
     bool ShowSelection() const { return FShowSelection; }
+    /// Sets ShowSelection().
     void SetShowSelection(bool value)
     {
         FShowSelection = value;
         Invalidate();
     }
+    /// Show the selection colours only while the grid has the focus.
     bool AutoHideSelection() const { return FAutoHideSelection; }
+    /// Sets AutoHideSelection().
     void SetAutoHideSelection(bool value)
     {
         FAutoHideSelection = value;
         Invalidate();
     }
+    /// Draw a frame around the selection.
     bool SelectionRectangle() const { return FSelectionRectangle; }
+    /// Sets SelectionRectangle().
     void SetSelectionRectangle(bool value)
     {
         FSelectionRectangle = value;
         Invalidate();
     }
+    /// The colour of the selection frame.
     TColor SelectionRectangleColor() const { return FSelectionRectangleColor; }
+    /// Sets SelectionRectangleColor().
     void SetSelectionRectangleColor(TColor value)
     {
         FSelectionRectangleColor = value;
         Invalidate();
     }
+    /// A styled selection (gradients of a named look) or the plain colours.
     TGridSelectionStyle SelectionStyle() const { return FSelectionStyle; }
+    /// Sets SelectionStyle().
     void SetSelectionStyle(TGridSelectionStyle value)
     {
         FSelectionStyle = value;
         Invalidate();
     }
+    /// Highlight the fixed cells in the current cell's row and column.
     bool ActiveCellShow() const { return FActiveCellShow; }
+    /// Sets ActiveCellShow().
     void SetActiveCellShow(bool value)
     {
         FActiveCellShow = value;
         Invalidate();
     }
+    /// The font of the highlighted fixed cells (see ActiveCellShow()).
     TFont& ActiveCellFont() { return FActiveCellFont; }
+    /// The font of the highlighted fixed cells (read only).
     const TFont& ActiveCellFont() const { return FActiveCellFont; }
+    /// The background of the highlighted fixed cells.
     TColor ActiveCellColor() const { return FActiveCellColor; }
+    /// Sets ActiveCellColor().
     void SetActiveCellColor(TColor value)
     {
         FActiveCellColor = value;
         Invalidate();
     }
+    /// The end colour of their gradient (clNone: plain).
     TColor ActiveCellColorTo() const { return FActiveCellColorTo; }
+    /// Sets ActiveCellColorTo().
     void SetActiveCellColorTo(TColor value)
     {
         FActiveCellColorTo = value;
         Invalidate();
     }
+    /// Show the current row's scrollable cells in ActiveRowColor().
     bool ActiveRowShow() const { return FActiveRowShow; }
+    /// Sets ActiveRowShow().
     void SetActiveRowShow(bool value)
     {
         FActiveRowShow = value;
         Invalidate();
     }
+    /// The background of the current row.
     TColor ActiveRowColor() const { return FActiveRowColor; }
+    /// Sets ActiveRowColor().
     void SetActiveRowColor(TColor value)
     {
         FActiveRowColor = value;
         Invalidate();
     }
+    /// The end colour of the current row's gradient.
     TColor ActiveRowColorTo() const { return FActiveRowColorTo; }
+    /// Sets ActiveRowColorTo().
     void SetActiveRowColorTo(TColor value)
     {
         FActiveRowColorTo = value;
         Invalidate();
     }
+    /// The start colour of the lower half of the current row's gradient.
     TColor ActiveRowMirrorColor() const { return FActiveRowMirrorColor; }
+    /// Sets ActiveRowMirrorColor().
     void SetActiveRowMirrorColor(TColor value)
     {
         FActiveRowMirrorColor = value;
         Invalidate();
     }
+    /// The end colour of the lower half of the current row's gradient.
     TColor ActiveRowMirrorColorTo() const { return FActiveRowMirrorColorTo; }
+    /// Sets ActiveRowMirrorColorTo().
     void SetActiveRowMirrorColorTo(TColor value)
     {
         FActiveRowMirrorColorTo = value;
         Invalidate();
     }
+    /// Tint the row under the mouse.
     bool HoverRow() const { return FHoverRow; }
+    /// Sets HoverRow().
     void SetHoverRow(bool value)
     {
         FHoverRow = value;
         Invalidate();
     }
+    /// The tint of the row under the mouse.
     TColor HoverRowColor() const { return FHoverRowColor; }
+    /// Sets HoverRowColor().
     void SetHoverRowColor(TColor value) { FHoverRowColor = value; }
+    /// The end colour of the hover row's gradient.
     TColor HoverRowColorTo() const { return FHoverRowColorTo; }
+    /// Sets HoverRowColorTo().
     void SetHoverRowColorTo(TColor value) { FHoverRowColorTo = value; }
+    /// Which cells of the row under the mouse are tinted.
     THoverRowCells HoverRowCells() const { return FHoverRowCells; }
+    /// Sets HoverRowCells().
     void SetHoverRowCells(THoverRowCells value) { FHoverRowCells = value; }
+    /// Which fixed cells show the hover gradient.
     THoverFixedCells HoverFixedCells() const { return FHoverFixedCells; }
+    /// Sets HoverFixedCells().
     void SetHoverFixedCells(THoverFixedCells value) { FHoverFixedCells = value; }
+    /// Draw no focus frame on the current cell.
     bool HideFocusRect() const { return FHideFocusRect; }
+    /// Sets HideFocusRect().
     void SetHideFocusRect(bool value)
     {
         FHideFocusRect = value;
         Invalidate();
     }
+    /// Draw the text of a disabled grid or row in DisabledFontColor().
     bool UseDisabledFont() const { return FUseDisabledFont; }
+    /// Sets UseDisabledFont().
     void SetUseDisabledFont(bool value) { FUseDisabledFont = value; }
+    /// The text colour of a disabled grid or row.
     TColor DisabledFontColor() const { return FDisabledFontColor; }
+    /// Sets DisabledFontColor().
     void SetDisabledFontColor(TColor value) { FDisabledFontColor = value; }
-    // Text margins: X left and right (right only without XYOffsetTopLeftOnly), Y top.
+    /// Text margins: X left and right (right only without XYOffsetTopLeftOnly), Y top.
     TPoint XYOffset() const { return FXYOffset; }
+    /// Sets XYOffset().
     void SetXYOffset(TPoint value)
     {
         FXYOffset = value;
         Invalidate();
     }
+    /// The X margin applies on the left only.
     bool XYOffsetTopLeftOnly() const { return FXYOffsetTopLeftOnly; }
+    /// Sets XYOffsetTopLeftOnly().
     void SetXYOffsetTopLeftOnly(bool value)
     {
         FXYOffsetTopLeftOnly = value;
         Invalidate();
     }
+    /// Banded row colours.
     TBands& Bands() { return FBands; }
+    /// Banded row colours (read only).
     const TBands& Bands() const { return FBands; }
+    /// Colours of numbers by their sign.
     TAutoColor& AutoColor() { return FAutoColor; }
+    /// Colours of numbers by their sign (read only).
     const TAutoColor& AutoColor() const { return FAutoColor; }
+    /// The fixed-cell gradient colours.
     TControlLook& ControlLook() { return FControlLook; }
+    /// The fixed-cell gradient colours (read only).
     const TControlLook& ControlLook() const { return FControlLook; }
 
     // Callbacks of painting; several take the row before the column.
+    /// May change the background and font of a cell.
     std::function<void(TObject* Sender, int ARow, int ACol, TGridDrawState AState, TBrush& ABrush,
                        TFont& AFont)>
         OnGetCellColor;
+    /// May change the gradient colours of a cell.
     std::function<void(TObject* Sender, int ARow, int ACol, TColor& Color, TColor& ColorTo,
                        TColor& ColorMirror, TColor& ColorMirrorTo, TGradientDirection& GD)>
         OnGetCellGradient;
+    /// May give a cell a border: the pen and the sides.
     std::function<void(TObject* Sender, int ARow, int ACol, TPen& APen, TCellBorders& Borders)>
         OnGetCellBorder;
+    /// May give each side of a cell's border a pen of its own.
     std::function<void(TObject* Sender, int ARow, int ACol, TPen& LeftPen, TPen& TopPen,
                        TPen& RightPen, TPen& BottomPen)>
         OnGetCellBorderProp;
+    /// Draws a cell's background itself (after the grid's background).
     std::function<void(TObject* Sender, TCanvas& Canvas, int ACol, int ARow, TGridDrawState AState,
                        const TRect& ARect, bool Printing)>
         OnCustomCellBkgDraw;
+    /// Draws into a cell after the grid drew it.
     std::function<void(TObject* Sender, TCanvas& Canvas, int ACol, int ARow, TGridDrawState AState,
                        const TRect& ARect, bool Printing)>
         OnCustomCellDraw;
+    /// Tells whether a scrollable cell paints as fixed.
     std::function<void(TObject* Sender, int ARow, int ACol, bool& IsFixed)> OnIsFixedCell;
+    /// As OnGetCellColor, when printing.
     std::function<void(TObject* Sender, int ARow, int ACol, TGridDrawState AState, TBrush& ABrush,
                        TFont& AFont)>
         OnGetCellPrintColor;
+    /// After every paint pass.
     std::function<void(TObject* Sender)> OnPainted;
 
     // ---- Measuring, auto-sizing, wheel and zoom (QelGridMeasure.cpp) -------------------
-    // Width (cx) and height (cy) of the cell's shown text in pixels. VS: the height of
-    // the text wrapped into the cell's width; SB: 17 pixels kept free on the right.
+    /// Width (cx) and height (cy) of the cell's shown text in pixels. VS: the height of
+    /// the text wrapped into the cell's width; SB: 17 pixels kept free on the right.
     TSize GetCellTextSize(int ACol, int ARow, bool VS = false, bool SB = false);
+    /// Sizes a column to its widest text (plus Padding).
     void AutoSizeCol(int ACol, int Padding = 0);
+    /// Sizes every column to its texts (the fixed ones with DoFixedCols).
     void AutoSizeColumns(bool DoFixedCols, int Padding = 0);
+    /// Sizes a row to its highest text (plus Padding).
     void AutoSizeRow(int ARow, int Padding = 0);
+    /// Sizes every row to its texts (the fixed ones with DoFixedRows).
     void AutoSizeRows(bool DoFixedRows, int Padding = 0);
-    // Changes ZoomFactor and every size by Step, within -20 .. 20.
+    /// Changes ZoomFactor and every size by Step, within -20 .. 20.
     void Zoom(int Step);
+    /// The zoom step, -20 .. 20 (0: none).
     int ZoomFactor() const { return FZoomFactor; }
+    /// Sets ZoomFactor().
     void SetZoomFactor(int value);
+    /// The smallest width auto-sizing gives a column (0: none).
     int MinColWidth() const { return FMinColWidth; }
+    /// Sets MinColWidth().
     void SetMinColWidth(int value) { FMinColWidth = value; }
+    /// The largest width auto-sizing gives a column (0: none).
     int MaxColWidth() const { return FMaxColWidth; }
+    /// Sets MaxColWidth().
     void SetMaxColWidth(int value) { FMaxColWidth = value; }
+    /// The smallest height auto-sizing gives a row (0: none).
     int MinRowHeight() const { return FMinRowHeight; }
+    /// Sets MinRowHeight().
     void SetMinRowHeight(int value) { FMinRowHeight = value; }
+    /// The largest height auto-sizing gives a row (0: none).
     int MaxRowHeight() const { return FMaxRowHeight; }
+    /// Sets MaxRowHeight().
     void SetMaxRowHeight(int value) { FMaxRowHeight = value; }
+    /// Auto-sizing only widens columns and heightens rows.
     bool SizeGrowOnly() const { return FSizeGrowOnly; }
+    /// Sets SizeGrowOnly().
     void SetSizeGrowOnly(bool value) { FSizeGrowOnly = value; }
+    /// Size the normal columns after every load (see SizeAfterLoad()).
     bool AutoSize() const { return FAutoSize; }
+    /// Sets AutoSize().
     void SetAutoSize(bool value) { FAutoSize = value; }
+    /// Which rows column auto-sizing measures.
     TColumnSize& ColumnSize() { return FColumnSize; }
+    /// Which rows column auto-sizing measures (read only).
     const TColumnSize& ColumnSize() const { return FColumnSize; }
+    /// Resize the edited cell's row or column while typing.
     TSizeWhileTyping& SizeWhileTyping() { return FSizeWhileTyping; }
+    /// Resize while typing (read only).
     const TSizeWhileTyping& SizeWhileTyping() const { return FSizeWhileTyping; }
+    /// Control and the wheel zoom the grid.
     bool IntelliZoom() const { return FIntelliZoom; }
+    /// Sets IntelliZoom().
     void SetIntelliZoom(bool value) { FIntelliZoom = value; }
+    /// The wheel moves or scrolls the grid.
     bool EnableWheel() const { return FEnableWheel; }
+    /// Sets EnableWheel().
     void SetEnableWheel(bool value) { FEnableWheel = value; }
-    // Rows per notch when WheelIncrement is below 1: the system's lines per notch
-    // minus 1, at least 1 (read at creation; tests may set it).
+    /// Rows per notch when WheelIncrement is below 1: the system's lines per notch
+    /// minus 1, at least 1 (read at creation; tests may set it).
     int SystemWheelStep() const { return FSystemWheelStep; }
+    /// Sets SystemWheelStep().
     void SetSystemWheelStep(int value) { FSystemWheelStep = value < 1 ? 1 : value; }
-    // Reads the system setting again (QStyleHints::wheelScrollLines).
+    /// Reads the system setting again (QStyleHints::wheelScrollLines).
     void ReadSystemWheelStep();
     // ---- sizing after loading and while typing ----
-    // Runs after every load (and after reading the grid's description): MinColWidth
-    // becomes 10 and MinRowHeight DefaultRowHeight, the first time only and only where
-    // they are still 0; with AutoSize the normal columns are then sized with padding 4.
+    /// Runs after every load (and after reading the grid's description): MinColWidth
+    /// becomes 10 and MinRowHeight DefaultRowHeight, the first time only and only where
+    /// they are still 0; with AutoSize the normal columns are then sized with padding 4.
     void SizeAfterLoad();
-    // With SizeWhileTyping on, sizes the edited cell's row (column) to the text being
-    // typed; the editor follows the cell, and it is reopened with the caret at the end
-    // when the row's growth scrolled the grid.
+    /// With SizeWhileTyping on, sizes the edited cell's row (column) to the text being
+    /// typed; the editor follows the cell, and it is reopened with the caret at the end
+    /// when the row's growth scrolled the grid.
     void SizeWhileTypingStep();
-    // Limit rule: equal limits keep the value; a positive minimum raises, a positive
-    // maximum lowers.
+    /// Limit rule: equal limits keep the value; a positive minimum raises, a positive
+    /// maximum lowers.
     static int ClampToLimits(int value, int minimum, int maximum);
     bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    /// May change the width auto-sizing gives a column.
     std::function<void(TObject* Sender, int ACol, int& AWidth)> OnUpdateColumnSize;
-    // Asked before the grid handles a wheel notch (a container may claim it).
+    /// Asked before the grid handles a wheel notch (a container may claim it).
     std::function<void(TObject* Sender, bool& Handled)> OnWheelQuery;
     // ---- Editing and navigation (QelGridEdit.cpp, QelGridNav.cpp)
     // ---------------------------------- The in-place editor's life: opening (MayShowEditor), the
     // cell moves it allows (SelectCell), the commit of the typed value (ValidateCell), the editor's
     // keys, the grid's keys and mouse, and the cell hints. Cells are given as displayed columns
     // unless a callback says otherwise (OnCellValidate gets the real column).
+    /// Keyboard and navigation settings.
     TNavigation& Navigation() { return FNavigation; }
+    /// Keyboard and navigation settings (read only).
     const TNavigation& Navigation() const { return FNavigation; }
-    // Shadows TCustomGrid::SetOptions to remember whether editing is wanted at all: the grid
-    // switches goEditing per cell while the current cell moves.
+    /// Shadows TCustomGrid::SetOptions to remember whether editing is wanted at all: the grid
+    /// switches goEditing per cell while the current cell moves.
     void SetOptions(TGridOptions value);
-    // Editing is switched on for the grid (goEditing as the host set it).
+    /// Editing is switched on for the grid (goEditing as the host set it).
     bool EditingEnabled() const { return Options().Contains(goEditing) || FEditingSwitchedOff; }
 
+    /// The editor of cells that do not name one.
     TEditorType DefaultEditor() const { return FDefaultEditor; }
+    /// Sets DefaultEditor().
     void SetDefaultEditor(TEditorType value) { FDefaultEditor = value; }
+    /// The longest text the editor takes (0: no limit).
     int MaxEditLength() const { return FMaxEditLength; }
+    /// Sets MaxEditLength().
     void SetMaxEditLength(int value) { FMaxEditLength = value < 0 ? 0 : value; }
-    // edValidChars: the characters the editor accepts.
+    /// edValidChars: the characters the editor accepts.
     const QString& ValidChars() const { return FValidChars; }
+    /// Sets ValidChars().
     void SetValidChars(const QString& value) { FValidChars = value; }
+    /// Validate an edit also when the text did not change.
     bool AlwaysValidate() const { return FAlwaysValidate; }
+    /// Sets AlwaysValidate().
     void SetAlwaysValidate(bool value) { FAlwaysValidate = value; }
-    // A refused value shows a balloon tip on the editor when a title or text is set.
+    /// A refused value shows a balloon tip on the editor when a title or text is set.
     const QString& InvalidEntryTitle() const { return FInvalidEntryTitle; }
+    /// Sets InvalidEntryTitle().
     void SetInvalidEntryTitle(const QString& value) { FInvalidEntryTitle = value; }
+    /// The text of the balloon tip of a refused value.
     const QString& InvalidEntryText() const { return FInvalidEntryText; }
+    /// Sets InvalidEntryText().
     void SetInvalidEntryText(const QString& value) { FInvalidEntryText = value; }
+    /// The icon of the balloon tip of a refused value.
     int InvalidEntryIcon() const { return FInvalidEntryIcon; }
+    /// Sets InvalidEntryIcon().
     void SetInvalidEntryIcon(int value) { FInvalidEntryIcon = value; }
-    // The grid's modified flag (set by accepted edits and the Insert and Delete keys).
+    /// The grid's modified flag (set by accepted edits and the Insert and Delete keys).
     bool Modified() const { return FModified; }
+    /// Sets Modified().
     void SetModified(bool value) { FModified = value; }
-    // Items of the combo editors (edComboEdit, edComboList), range and step of the spin
-    // editors (edSpinEdit, edFloatSpinEdit).
+    /// Items of the combo editors (edComboEdit, edComboList), range and step of the spin
+    /// editors (edSpinEdit, edFloatSpinEdit).
     QStringList& ComboItems() { return FComboItems; }
+    /// The items of the combo editors (read only).
     const QStringList& ComboItems() const { return FComboItems; }
+    /// The smallest value of the spin editors.
     double SpinMin() const { return FSpinMin; }
+    /// The largest value of the spin editors.
     double SpinMax() const { return FSpinMax; }
+    /// The step of the spin editors.
     double SpinStep() const { return FSpinStep; }
+    /// Sets the range and step of the spin editors.
     void SetSpinRange(double minValue, double maxValue, double step = 1.0);
 
-    // The editor shows a cell's text with its mark-up tags (off: without them; an edit
-    // that leaves the shown text as it was keeps the cell's mark-up).
+    /// The editor shows a cell's text with its mark-up tags (off: without them; an edit
+    /// that leaves the shown text as it was keeps the cell's mark-up).
     bool EditWithTags() const { return FEditWithTags; }
+    /// Sets EditWithTags().
     void SetEditWithTags(bool value) { FEditWithTags = value; }
-    // CurrentCell reads through the display-text hook (ReadCellText), so the editor opens
-    // on the text the cell shows rather than the one it stores.
+    /// CurrentCell reads through the display-text hook (ReadCellText), so the editor opens
+    /// on the text the cell shows rather than the one it stores.
     bool VirtualEdit() const { return FVirtualEdit; }
+    /// Sets VirtualEdit().
     void SetVirtualEdit(bool value) { FVirtualEdit = value; }
-    // The numeric keypad's decimal key types the locale's decimal separator.
+    /// The numeric keypad's decimal key types the locale's decimal separator.
     bool ExcelStyleDecimalSeparator() const { return FExcelStyleDecimalSeparator; }
+    /// Sets ExcelStyleDecimalSeparator().
     void SetExcelStyleDecimalSeparator(bool value) { FExcelStyleDecimalSeparator = value; }
-    // The look-up list (with Navigation.LookupHistory edited texts join it).
+    /// The look-up list (with Navigation.LookupHistory edited texts join it).
     QStringList& LookupItems() { return FLookupItems; }
+    /// The look-up list (read only).
     const QStringList& LookupItems() const { return FLookupItems; }
-    // Typing in a grid that does not edit jumps to the first row of the sorted column whose
-    // text begins with the typed characters (Navigation.AutoGotoWhenSorted); the
-    // characters typed so far with AutoGotoIncremental.
+    /// Typing in a grid that does not edit jumps to the first row of the sorted column whose
+    /// text begins with the typed characters (Navigation.AutoGotoWhenSorted); the
+    /// characters typed so far with AutoGotoIncremental.
     const QString& AutoGotoText() const { return FAutoGotoText; }
 
-    // Editing state.
+    /// Editing state.
     bool EditMode() const { return EditorVisible(); }
+    /// Whether an edit is pending (the editor was opened and not committed yet).
     bool Editing() const { return FEditing; }
+    /// Whether ValidateCell() is running.
     bool Validating() const { return FValidating; }
+    /// The editor type of the edit in progress.
     TEditorType EditControl() const { return FEditControl; }
+    /// The text the edited cell held when the editor opened (Escape writes it back).
     const QString& CellCache() const { return FCellCache; }
+    /// The text of the edited cell before the edit, as validation compares it.
     const QString& OldCellText() const { return FOldCellText; }
-    // The cell the last ValidateCell decided on (real column; (-1, -1) when it
-    // decided nothing) and the text that cell held before the edit.
+    /// The cell the last ValidateCell decided on (real column; (-1, -1) when it
+    /// decided nothing) and the text that cell held before the edit.
     TGridCoord ValidatedCell() const { return FValidatedCell; }
+    /// See ValidatedCell().
     const QString& ValidatedOldText() const { return FValidatedOldText; }
+    /// The value the last validation committed.
     const QString& NewCellText() const { return FNewCellText; }
+    /// The cell the editor was last opened on.
     TGridCoord OldCell() const { return TGridCoord{FOldCol, FOldRow}; }
+    /// The character typed that opened the editor (null when opened otherwise).
     QChar StartEditChar() const { return FStartEditChar; }
-    // Clicks on cells go to the formula being edited (DoEditCellClick) instead of moving.
+    /// Clicks on cells go to the formula being edited (DoEditCellClick) instead of moving.
     bool CellSelectorMode() const { return FCellSelectorMode; }
+    /// Sets CellSelectorMode().
     void SetCellSelectorMode(bool value) { FCellSelectorMode = value; }
 
-    // Focus the grid, go to the cell (scrolled into view) and open the editor there.
+    /// Focus the grid, go to the cell (scrolled into view) and open the editor there.
     void EditCell(int ACol, int ARow);
+    /// Opens the editor on the current cell.
     void ShowInplaceEdit();
-    // Closes the editor (its text goes to the cell) and validates.
+    /// Closes the editor (its text goes to the cell) and validates.
     void HideInplaceEdit();
-    // Ends an edit from an editor with the key that ended it (Enter, Tab, arrows).
+    /// Ends an edit from an editor with the key that ended it (Enter, Tab, arrows).
     void DoneInplaceEdit(TKey Key, TShiftState Shift);
-    // Commits NewValue to the edited cell: OnCellValidate, DoCellEdited, undo, write-back.
-    // False when refused (the user stays in the editor). Called with no edit pending, it
-    // commits to the current cell.
+    /// Commits NewValue to the edited cell: OnCellValidate, DoCellEdited, undo, write-back.
+    /// False when refused (the user stays in the editor). Called with no edit pending, it
+    /// commits to the current cell.
     virtual bool ValidateCell(const QString& NewValue);
+    /// Whether a cell can be edited: editing on, not read-only, not fixed unless allowed,
+    /// and OnCanEditCell agrees.
     bool IsEditable(int ACol, int ARow);
-    // The stored text of the current cell (its base cell when merged; with VirtualEdit as
-    // the display hook shows it).
+    /// The stored text of the current cell (its base cell when merged; with VirtualEdit as
+    /// the display hook shows it).
     QString CurrentCell();
-    // The value of the edit in progress: the open editor's text, else the stored text of
-    // the edited cell (which may no longer be the current one).
+    /// The value of the edit in progress: the open editor's text, else the stored text of
+    /// the edited cell (which may no longer be the current one).
     QString PendingEditText() const;
+    /// Sets CurrentCell().
     void SetCurrentCell(const QString& value);
-    // The Enter step from (ACol, ARow): forward or back, opening the editor after it when
-    // EditAfter (and StepAutoEdit) allow. Runs only with StepOnEnter unless forced.
+    /// The Enter step from (ACol, ARow): forward or back, opening the editor after it when
+    /// EditAfter (and StepAutoEdit) allow. Runs only with StepOnEnter unless forced.
     void StepToNextCell(int ACol, int ARow, bool EditAfter, bool Forward, bool Force = false);
-    // StepAuto: the editor is full (length limit or edit mask); commits and steps on.
+    /// StepAuto: the editor is full (length limit or edit mask); commits and steps on.
     void EditorFull();
-    // Runs after an accepted value; recomputes the column footer here.
+    /// Runs after an accepted value; recomputes the column footer here.
     virtual void DoCellEdited(int ACol, int ARow);
-    // Writes FCellCache back into the current cell (Escape).
+    /// Writes FCellCache back into the current cell (Escape).
     virtual void CancelEdit();
 
-    // For the editor controls: the character filter of the current editor type, the
-    // editor's focus and its key releases (with caret index and caret point).
+    /// For the editor controls: the character filter of the current editor type, the
+    /// editor's focus and its key releases (with caret index and caret point).
     TEditorFilterContext EditorFilterContext() const;
+    /// See EditorFilterContext().
     QChar FilterEditorKey(QChar ch, const QString& text, int selStart, int selLength) const;
+    /// Sets EditorFocused().
     void SetEditorFocused(bool focused) { FEditorFocus = focused ? 1 : 0; }
+    /// Whether the editor has the focus (see EditorFilterContext()).
     bool EditorFocused() const;
+    /// See EditorFilterContext().
     void EditorKeyReleased(const QString& text, int caretIndex, TPoint caretPoint);
-    // The edit mask of a cell (OnGetEditMask); empty for none.
+    /// The edit mask of a cell (OnGetEditMask); empty for none.
     virtual QString GetEditMask(int ACol, int ARow);
-    // The window that shows the editor, for its caret, its selection and the formula hint
-    // (QelEditorHost.h): the one set here (not owned), else the grid's host when it
-    // implements the interface. Without one the grid keeps the caret of its emulated
-    // editor (at the end of the text unless set).
+    /// The window that shows the editor, for its caret, its selection and the formula hint
+    /// (QelEditorHost.h): the one set here (not owned), else the grid's host when it
+    /// implements the interface. Without one the grid keeps the caret of its emulated
+    /// editor (at the end of the text unless set).
     void SetEditorHost(IQelEditorHost* host) { FEditorHost = host; }
+    /// The window that shows the editor (see SetEditorHost()), or nullptr.
     IQelEditorHost* EditorHost() const;
+    /// The editor's caret index.
     int EditorSelStart() const;
+    /// The length of the editor's selection from the caret.
     int EditorSelLength() const;
+    /// Selects length characters of the editor's text from start.
     void SetEditorSelection(int start, int length);
-    // The hint beside the editor's caret (rich text) and whether it is showing.
+    /// The hint beside the editor's caret (rich text) and whether it is showing.
     void ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth);
+    /// Hides the hint beside the editor's caret.
     void HideEditHint();
+    /// Whether the hint beside the editor's caret is showing.
     bool EditHintShowing() const { return FEditHintShowing; }
 
-    // Hints.
+    /// Hints.
     bool ShowHint() const { return FShowHint; }
+    /// Sets ShowHint().
     void SetShowHint(bool value) { FShowHint = value; }
+    /// The background of the grid's hint window.
     TColor HintColor() const { return FHintColor; }
+    /// Sets HintColor().
     void SetHintColor(TColor value) { FHintColor = value; }
+    /// A hint shows the text of the cell under the pointer.
     bool HintShowCells() const { return FHintShowCells; }
+    /// Sets HintShowCells().
     void SetHintShowCells(bool value) { FHintShowCells = value; }
+    /// A hint shows a text that does not fit its cell.
     bool HintShowLargeText() const { return FHintShowLargeText; }
+    /// Sets HintShowLargeText().
     void SetHintShowLargeText(bool value) { FHintShowLargeText = value; }
+    /// Where the hint of a large text shows: over the cell, or below the pointer.
     enum THintPos : uint8_t { hpCell, hpCursor };
+    /// Where the hint of a large text shows.
     THintPos HintShowLargeTextPos() const { return FHintShowLargeTextPos; }
+    /// Sets HintShowLargeTextPos().
     void SetHintShowLargeTextPos(THintPos value) { FHintShowLargeTextPos = value; }
-    // ControlLook.HintMaxWidth: 0 = no limit.
+    /// ControlLook.HintMaxWidth: 0 = no limit.
     int HintMaxWidth() const { return FHintMaxWidth; }
+    /// Sets HintMaxWidth().
     void SetHintMaxWidth(int value) { FHintMaxWidth = value < 0 ? 0 : value; }
+    /// The cell whose hint showed last ((-1, -1): none).
     TGridCoord LastHintPos() const { return FLastHintPos; }
-    // HintShowCells shows a cell's mark-up as it is (the hint window lays it out) rather
-    // than its plain text.
+    /// HintShowCells shows a cell's mark-up as it is (the hint window lays it out) rather
+    /// than its plain text.
     bool HTMLHint() const { return FHTMLHint; }
+    /// Sets HTMLHint().
     void SetHTMLHint(bool value) { FHTMLHint = value; }
-    // Over a mark-up text the anchor under the pointer (its address) is the hint.
+    /// Over a mark-up text the anchor under the pointer (its address) is the hint.
     bool AnchorHint() const { return FAnchorHint; }
+    /// Sets AnchorHint().
     void SetAnchorHint(bool value) { FAnchorHint = value; }
-    // Mark-up and wide-encoded hints show in the grid's own hint window, which lays the
-    // mark-up out; off, they go to the platform's tool tip as plain text.
+    /// Mark-up and wide-encoded hints show in the grid's own hint window, which lays the
+    /// mark-up out; off, they go to the platform's tool tip as plain text.
     bool UseInternalHintClass() const { return FUseInternalHintClass; }
+    /// Sets UseInternalHintClass().
     void SetUseInternalHintClass(bool value) { FUseInternalHintClass = value; }
-    // The hint text for a point shows in the grid's own hint window (see above).
+    /// The hint text for a point shows in the grid's own hint window (see above).
     bool HintUsesInternalWindow(const QString& hintText) const;
     bool HintRequest(int x, int y, QString& hintText, TPoint& hintPos) override;
 
@@ -1134,7 +1548,7 @@ public:
     void KeyPress(QChar& key) override;
     void CharTyped(QChar ch) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-    // A click on a header cell of the sort row sorts (QelGridSort.cpp).
+    /// A click on a header cell of the sort row sorts (QelGridSort.cpp).
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void DblClick(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -1144,44 +1558,74 @@ public:
     void EditorTextChanged(const QString& text) override;
     void EditorExit() override;
 
+    /// Asked whether a cell can be edited.
     std::function<void(TObject* Sender, int ARow, int ACol, bool& CanEdit)> OnCanEditCell;
+    /// Gives the editor type of a cell.
     std::function<void(TObject* Sender, int ACol, int ARow, TEditorType& AEditor)> OnGetEditorType;
+    /// Asked to accept an edit's value (real column); may change it, or refuse it with
+    /// Valid false.
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Valid)>
         OnCellValidate;
+    /// The editor's text changed.
     std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)> OnEditChange;
+    /// An edit ended (the editor closed after a commit).
     std::function<void(TObject* Sender)> OnEditingDone;
+    /// An edit of a cell ended.
     std::function<void(TObject* Sender, int ACol, int ARow)> OnEditCellDone;
+    /// Asked before the current cell moves to another row.
     std::function<void(TObject* Sender, int OldRow, int NewRow, bool& Allow)> OnRowChanging;
+    /// Asked before the current cell moves to another column.
     std::function<void(TObject* Sender, int OldCol, int NewCol, bool& Allow)> OnColChanging;
+    /// Asked before the current cell moves.
     std::function<void(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol,
                        bool& Allow)>
         OnCellChanging;
+    /// After the current cell left a row that was edited.
     std::function<void(TObject* Sender, int OldRow, int NewRow)> OnRowUpdate;
+    /// May change where the Enter step goes, or refuse it.
     std::function<void(TObject* Sender, int OldRow, int OldCol, int& NewRow, int& NewCol,
                        bool& Allow)>
         OnAutoStep;
+    /// Asked before the Insert key inserts a row.
     std::function<void(TObject* Sender, int ARow, bool& CanInsert)> OnCanInsertRow;
+    /// After the Insert key inserted a row.
     std::function<void(TObject* Sender, int ARow)> OnAutoInsertRow;
+    /// Asked before the Delete key deletes a row.
     std::function<void(TObject* Sender, int ARow, bool& CanDelete)> OnCanDeleteRow;
+    /// After the Delete key deleted a row.
     std::function<void(TObject* Sender, int ARow)> OnAutoDeleteRow;
+    /// Asked before navigation past the last row appends one.
     std::function<void(TObject* Sender, bool& CanAdd)> OnCanAddRow;
+    /// After navigation appended a row.
     std::function<void(TObject* Sender, int ARow)> OnAutoAddRow;
+    /// Asked before navigation past the last column appends one.
     std::function<void(TObject* Sender, bool& CanAdd)> OnCanAddCol;
+    /// After navigation appended a column.
     std::function<void(TObject* Sender, int ACol)> OnAutoInsertCol;
+    /// Asked before a click on a cell is handled.
     std::function<void(TObject* Sender, int ARow, int ACol, bool& Allow)> OnCanClickCell;
+    /// A click on a cell.
     std::function<void(TObject* Sender, int ARow, int ACol)> OnClickCell;
+    /// A double click on a cell.
     std::function<void(TObject* Sender, int ARow, int ACol)> OnDblClickCell;
+    /// Asked before a column is sized with the mouse.
     std::function<void(TObject* Sender, int ACol, bool& Allow)> OnColumnSize;
+    /// May change the width while a column is sized.
     std::function<void(TObject* Sender, int ACol, int& ColumnSize)> OnColumnSizing;
+    /// After a column was sized.
     std::function<void(TObject* Sender, int ACol)> OnEndColumnSize;
+    /// Asked before a row is sized with the mouse.
     std::function<void(TObject* Sender, int ARow, bool& Allow)> OnRowSize;
+    /// May change the hint of a cell.
     std::function<void(TObject* Sender, int ARow, int ACol, QString& hintstr)> OnGridHint;
+    /// May give a cell a hint of its own (replaces the hint when not empty).
     std::function<void(TObject* Sender, int ARow, int ACol, QString& hintstr)> OnGridWideHint;
+    /// Gives the edit mask of a cell.
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetEditMask;
-    // The anchor (address) under the pointer that becomes the hint; may be changed.
+    /// The anchor (address) under the pointer that becomes the hint; may be changed.
     std::function<void(TObject* Sender, int ARow, int ACol, QString& Anchor)> OnAnchorHint;
-    // The office-style hint note of a cell: Notes starts as the hint text, Title empty;
-    // a title set here is shown in bold above the notes.
+    /// The office-style hint note of a cell: Notes starts as the hint text, Title empty;
+    /// a title set here is shown in bold above the notes.
     std::function<void(TObject* Sender, int ARow, int ACol, QString& Title, QString& Notes)>
         OnOfficeHint;
 
