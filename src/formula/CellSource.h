@@ -70,7 +70,7 @@ class ICellSource : public TFreeNotifier {
 public:
     ~ICellSource() override = default;
 
-    /// Geometry: counts include the fixed rows and columns.
+    /// The number of columns; counts here include the fixed rows and columns.
     virtual int32_t ColCount() const = 0;
     /// The number of rows, fixed rows included.
     virtual int32_t RowCount() const = 0;
