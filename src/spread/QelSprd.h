@@ -155,7 +155,8 @@ public:
     void SetAutoHeaders(bool Value);
     /// The reference name of a cell in CellNameMode() ("B3" or "R3C2").
     QString CellToName(int Col, int Row) const;
-    /// (-1, -1), or a partly set cell, when the text is not a name.
+    /// The cell a reference name stands for: (-1, -1), or a partly set cell, when the text
+    /// is not a name.
     TGridCoord NameToCell(const QString& s) const;
     /// The reference name of a range ("A1:B5").
     QString RangeToName(const TGridRect& gr) const;
