@@ -36,33 +36,46 @@ public:                                             \
 private:                                            \
     Type F##Name = Default;
 
-/// The options of the HTML export. Each setting Name has a getter Name() and a setter
-/// SetName(value): the table's BorderSize (1), CellSpacing (0), CellPadding (0), Width
-/// (100, in percent), TableStyle and Summary; HeaderText and FooterText around the
-/// table, PrefixTag and SuffixTag just before and after it, HeaderFile and FooterFile
-/// read into the page; SaveColor and SaveFonts (true: cell colours and fonts become
-/// style classes), ConvertSpecialChars (entities for special characters),
-/// NonBreakingText (spaces do not break), ExportImages (true), XHTML (write XHTML
-/// instead of HTML) and AutoPreview (open the file when written). Defaults in brackets.
+/// The options of the HTML export. Each setting Name is read with Name() and changed
+/// with SetName(value).
 class THTMLSettings {
+    /// The table's border width (the border attribute). Default: 1.
     ZELK_HTML_SETTING(int, BorderSize, 1)
+    /// The table's cell spacing (the cellspacing attribute). Default: 0.
     ZELK_HTML_SETTING(int, CellSpacing, 0)
+    /// The table's cell padding (the cellpadding attribute). Default: 0.
     ZELK_HTML_SETTING(int, CellPadding, 0)
+    /// The table's width in percent of the page. Default: 100.
     ZELK_HTML_SETTING(int, Width, 100)
+    /// Further attributes written into the table's opening tag. Default: empty.
     ZELK_HTML_SETTING(QString, TableStyle, QString())
+    /// The table's summary attribute (and the page title of XHTML). Default: empty.
     ZELK_HTML_SETTING(QString, Summary, QString())
+    /// Text written before the table. Default: empty.
     ZELK_HTML_SETTING(QString, HeaderText, QString())
+    /// Text written after the table. Default: empty.
     ZELK_HTML_SETTING(QString, FooterText, QString())
+    /// Mark-up written just before the table. Default: empty.
     ZELK_HTML_SETTING(QString, PrefixTag, QString())
+    /// Mark-up written just after the table. Default: empty.
     ZELK_HTML_SETTING(QString, SuffixTag, QString())
+    /// A file whose lines are written before the document. Default: empty.
     ZELK_HTML_SETTING(QString, HeaderFile, QString())
+    /// A file whose lines are written after the document. Default: empty.
     ZELK_HTML_SETTING(QString, FooterFile, QString())
+    /// Cell colours become style classes. Default: true.
     ZELK_HTML_SETTING(bool, SaveColor, true)
+    /// Cell fonts become style classes. Default: true.
     ZELK_HTML_SETTING(bool, SaveFonts, true)
+    /// Special characters of data cells become entities. Default: false.
     ZELK_HTML_SETTING(bool, ConvertSpecialChars, false)
+    /// Spaces in data cells do not break (non-breaking spaces). Default: false.
     ZELK_HTML_SETTING(bool, NonBreakingText, false)
+    /// Cell pictures are written as image files and shown in their cells. Default: true.
     ZELK_HTML_SETTING(bool, ExportImages, true)
+    /// Write XHTML instead of HTML. Default: false.
     ZELK_HTML_SETTING(bool, XHTML, false)
+    /// Open the written file afterwards. Default: false.
     ZELK_HTML_SETTING(bool, AutoPreview, false)
 
 public:
