@@ -20,10 +20,10 @@
 
 /// Pointer shapes the grid asks for while the mouse moves over it.
 enum TGridCursor : uint8_t {
-    gcDefault,  // the normal arrow
-    gcColSize,  // over a column sizing zone or while sizing a column (horizontal split)
-    gcRowSize,  // over a row sizing zone or while sizing a row (vertical split)
-    gcMove      // while dragging a column or row to a new place
+    gcDefault,  ///< the normal arrow
+    gcColSize,  ///< over a column sizing zone or while sizing a column (horizontal split)
+    gcRowSize,  ///< over a row sizing zone or while sizing a row (vertical split)
+    gcMove      ///< while dragging a column or row to a new place
 };
 
 /// One scroll bar, in cell units: Position runs from Min to Max - Page + 1 (Max is the
