@@ -59,9 +59,9 @@ private:
 
 /// Calculation state of a cell as far as formulas care.
 enum TFormulaCalcState : uint8_t {
-    fcsNotCalculated,  // no cached value: a formula cell reads as its text
-    fcsValue,          // a cached value is current
-    fcsError           // the cell's formula failed; reads as its text
+    fcsNotCalculated,  ///< no cached value: a formula cell reads as its text
+    fcsValue,          ///< a cached value is current
+    fcsError           ///< the cell's formula failed; reads as its text
 };
 
 /// A grid as the formula evaluator reads it: geometry, cell texts, cached values,
