@@ -385,9 +385,9 @@ public:
     /// Painting: the host paints
     /// the whole client area (clip as it likes) with Paint.
     virtual void Paint(TCanvas& canvas);
-    /// Keys on the grid window. The host calls KeyDown for every key press, then CharTyped
-    /// for the character it produces (if any), and KeyUp. WantsTab tells the host whether Tab
-    /// belongs to the grid (goTabs) or moves the focus.
+    /// A key was pressed on the grid window. The host calls KeyDown for every key press, then
+    /// CharTyped for the character it produces (if any), and KeyUp. WantsTab tells the host whether
+    /// Tab belongs to the grid (goTabs) or moves the focus.
     virtual void KeyDown(TKey& key, TShiftState shift);
     /// A key was released (see KeyDown()).
     virtual void KeyUp(TKey& key, TShiftState shift);
@@ -397,10 +397,10 @@ public:
     virtual void CharTyped(QChar ch);
     /// Whether Tab belongs to the grid (goTabs) rather than moving the focus.
     bool WantsTab() const { return FOptions.Contains(goTabs); }
-    /// Mouse. For the second press of a double click the host calls DblClick instead of
-    /// MouseDown (it fires OnDblClick and OnMouseDown with ssDouble). The host keeps the mouse
-    /// captured while a button is down and, while the pointer is outside the client area with a
-    /// button down, calls DragScrollTick about every 60 ms (it does nothing when there is nothing
+    /// A mouse button was pressed. For the second press of a double click the host calls DblClick
+    /// instead of MouseDown (it fires OnDblClick and OnMouseDown with ssDouble). The host keeps the
+    /// mouse captured while a button is down and, while the pointer is outside the client area with
+    /// a button down, calls DragScrollTick about every 60 ms (it does nothing when there is nothing
     /// to scroll).
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     /// The mouse moved over the grid (see MouseDown()).
