@@ -621,7 +621,7 @@ public:
     std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetCheckFalse;
 
     // ---- XML, JSON, aligned and fixed-width text, HTML export, bulk merging ----
-    /// (QelGridXml.cpp, QelGridText.cpp, QelGridHtml.cpp, QelGridMerge.cpp)
+    // (QelGridXml.cpp, QelGridText.cpp, QelGridHtml.cpp, QelGridMerge.cpp)
     /// The encoding named in the XML declaration, and the one the export is written in.
     const QString& XMLEncoding() const { return FXMLEncoding; }
     /// Sets XMLEncoding().
@@ -1403,7 +1403,7 @@ public:
     /// characters typed so far with AutoGotoIncremental.
     const QString& AutoGotoText() const { return FAutoGotoText; }
 
-    /// Editing state.
+    /// Whether the editor is open.
     bool EditMode() const { return EditorVisible(); }
     /// Whether an edit is pending (the editor was opened and not committed yet).
     bool Editing() const { return FEditing; }
@@ -1497,7 +1497,7 @@ public:
     /// Whether the hint beside the editor's caret is showing.
     bool EditHintShowing() const { return FEditHintShowing; }
 
-    /// Hints.
+    /// Show hints over cells.
     bool ShowHint() const { return FShowHint; }
     /// Sets ShowHint().
     void SetShowHint(bool value) { FShowHint = value; }
