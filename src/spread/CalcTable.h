@@ -100,7 +100,7 @@ public:
     /// Bytes held, for statistics.
     size_t MemoryUse() const;
 
-    /// Value access.
+    /// Caches a value in the entry.
     void SetValue(TCalcEntry& e, const TFormulaValue& v);
     /// Caches a number in the entry.
     void SetNumber(TCalcEntry& e, double v)
