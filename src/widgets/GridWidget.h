@@ -20,6 +20,7 @@
 #include <cstdint>
 
 class TCustomGrid;
+class TGridAccessible;
 class QLineEdit;
 class QPlainTextEdit;
 class QKeyEvent;
@@ -59,6 +60,12 @@ public:
 
     QSize sizeHint() const override;
 
+    // The accessible table of this widget while one exists (GridAccessible.h; it sets
+    // and clears itself). While QAccessible is active, each change the grid repaints is
+    // followed, after the event, by the table's Sync.
+    TGridAccessible* Accessible() const { return FAccessible; }
+    void SetAccessible(TGridAccessible* accessible) { FAccessible = accessible; }
+
 protected:
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
@@ -91,6 +98,7 @@ private:
     void scrollBarMoved(bool vertical);
     void dragScrollTick();
     bool ownsFocusWidget(QWidget* w) const;
+    void accessibleChange();
 
     TCustomGrid* FGrid = nullptr;
     // Bumped whenever the grid changes, so that notifications posted for an old grid
@@ -108,4 +116,6 @@ private:
     QTimer FDragTimer;
     bool FButtonsDown = false;
     QMetaObject::Connection FFocusConnection;
+    TGridAccessible* FAccessible = nullptr;
+    bool FAccessibleSyncPending = false;
 };
