@@ -181,7 +181,8 @@ QString TGridAccessible::text(QAccessible::Text t) const
 int TGridAccessible::childCount() const
 {
     const TCustomGrid* g = Grid();
-    return g ? g->ColCount() * g->RowCount() : 0;
+    // A grid of more cells than an int counts offers the first INT32_MAX as children.
+    return g ? int(std::min<int64_t>(int64_t(g->ColCount()) * g->RowCount(), INT32_MAX)) : 0;
 }
 
 QAccessibleInterface* TGridAccessible::GridCell(int displCol, int displRow) const
