@@ -4,7 +4,8 @@
 // main sheet's table through pyatspi as a screen reader would. Its row and column counts
 // and the text of a few cells (texts, numbers, formula results with their formulas as
 // descriptions) must equal what the sheet shows, here computed by the same window made
-// offscreen in this process; Down and Right on the sheet focus the cells below and beside.
+// offscreen in this process; Down and Right on the sheet focus the cells below and beside,
+// and the status bar announces the current cell's name.
 // Skipped when Xvfb, xdotool, dbus-run-session, the AT-SPI bus launcher or
 // /usr/bin/python3 with pyatspi is missing.
 #include "QelSprd.h"
@@ -113,6 +114,12 @@ TEST(X11Accessibility, AScreenReaderReadsTheMainSheetAsATable)
     EXPECT_EQ(down.value("name").toString(), sheet.GetShownText(1, 2));
     EXPECT_EQ(right.value("name").toString(), sheet.GetShownText(2, 2));
     EXPECT_EQ(right.value("role").toString(), QStringLiteral("table cell"));
+    // The status bar announced the new current cell's name.
+    form->UpdateStatusBar(2, 2);
+    const QString cellName = form->StatusText(0);
+    ASSERT_FALSE(cellName.isEmpty());
+    const QJsonArray announced = result.value("announced").toArray();
+    EXPECT_TRUE(announced.contains(cellName)) << out.toStdString();
 }
 
 }  // namespace

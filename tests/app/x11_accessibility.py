@@ -8,8 +8,9 @@ Run inside a private session bus (dbus-run-session) with DISPLAY set:
 It starts the accessibility bus, then zelkdemo in FOLDER with Qt's AT-SPI bridge
 switched on, finds the table named "Main sheet" and prints one JSON object: the table's
 row and column counts, the name and description of each asked cell (table
-coordinates), the first column header and row header, and what got the focus while
-the sheet was given the keyboard and xdotool pressed Down and Right. Exit status 2 with a message on
+coordinates), the first column header and row header, what got the focus while the
+sheet was given the keyboard and xdotool pressed Down and Right, and the names labels
+announced meanwhile (the status bar's cell name). Exit status 2 with a message on
 standard error when a step fails.
 """
 
@@ -61,27 +62,45 @@ def wait_for_table(timeout):
 
 
 def focus_walk(xdotool, table, keys):
-    """The names and roles of what got the focus while the sheet was given the
-    keyboard (through the bus, as a screen reader moves to it) and the keys pressed."""
+    """What got the focus (names and roles) while the sheet was given the keyboard
+    (through the bus, as a screen reader moves to it) and each key was pressed, and the
+    names that labels announced meanwhile. Each key goes once the focus of the step
+    before has reached a cell, so a slow machine only takes longer."""
     seen = []
+    announced = []
+    pending = list(keys)
 
     def on_focus(event):
-        if event.detail1 == 1:
-            seen.append({"name": event.source.name, "role": event.source.getRoleName()})
+        if event.detail1 != 1:
+            return
+        role = event.source.getRoleName()
+        seen.append({"name": event.source.name, "role": role})
+        if role == "table cell":
+            GLib.idle_add(next_key)
+
+    def on_name(event):
+        try:
+            if event.source.getRole() == pyatspi.ROLE_LABEL:
+                announced.append(event.source.name)
+        except Exception:
+            pass
 
     window = subprocess.run([xdotool, "search", "--name", r"^TQelSpreadGrid 2\.\.3 demo$"],
                             capture_output=True, text=True).stdout.split()
     if not window:
         fail("no workbench window")
 
-    def press():
+    def give_focus():
         subprocess.run([xdotool, "windowfocus", "--sync", window[0]], check=False)
         table.queryComponent().grabFocus()
-        time.sleep(0.5)
-        for key in keys:
-            subprocess.run([xdotool, "key", key], check=False)
-            time.sleep(0.3)
-        GLib.timeout_add(1500, stop)
+        return False
+
+    def next_key():
+        if pending:
+            subprocess.run([xdotool, "key", pending.pop(0)], check=False)
+        else:
+            # The last focus is in: let the announcements of the same step arrive.
+            GLib.timeout_add(500, stop)
         return False
 
     def stop():
@@ -89,11 +108,13 @@ def focus_walk(xdotool, table, keys):
         return False
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-    GLib.timeout_add(500, press)
-    GLib.timeout_add(20000, stop)  # a guard: never waits for ever
+    pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+    GLib.timeout_add(500, give_focus)
+    GLib.timeout_add(30000, stop)  # a guard: never waits for ever
     pyatspi.Registry.start()
     pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
-    return seen
+    pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
+    return seen, announced
 
 
 def main():
@@ -125,7 +146,8 @@ def main():
         out["column_header"] = header.name if header is not None else None
         header = t.getRowHeader(0)
         out["row_header"] = header.name if header is not None else None
-        out["focus"] = focus_walk(xdotool, table, ["Down", "Right"]) if xdotool else None
+        if xdotool:
+            out["focus"], out["announced"] = focus_walk(xdotool, table, ["Down", "Right"])
         print(json.dumps(out))
     finally:
         demo.terminate()

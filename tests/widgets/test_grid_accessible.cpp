@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -191,6 +192,31 @@ TEST_F(GridAccessibleTest, AFormulaCellShowsItsResultAndDescribesItsFormula)
     EXPECT_EQ(cell->text(QAccessible::Value), QStringLiteral("14"));
     EXPECT_EQ(cell->text(QAccessible::Description), QStringLiteral("=2+3*4"));
     EXPECT_TRUE(table->cellAt(0, 0)->text(QAccessible::Description).isEmpty());
+}
+
+TEST_F(GridAccessibleTest, ARecalculatedResultIsAnnounced)
+{
+    grid.SetFloatFormat(QStringLiteral("%g"));
+    grid.SetCellFormat(QStringLiteral("%g"));
+    grid.SetCells(1, 2, QStringLiteral("3"));
+    grid.SetCells(3, 2, QStringLiteral("=A2*2"));
+    grid.Recalc();
+    QAccessibleInterface* result = table->cellAt(1, 2);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->text(QAccessible::Name), QStringLiteral("6"));
+    settle();
+    gSeen.clear();
+    // An edit of the cell it reads: the formula's cell tells its new result.
+    grid.FocusCell(1, 2, true);
+    grid.SetCurrentCell(QStringLiteral("5"));
+    grid.Recalc();
+    settle();
+    const std::vector<TSeenEvent> names = seen(QAccessible::NameChanged);
+    EXPECT_NE(std::find_if(names.begin(), names.end(),
+                           [](const TSeenEvent& e) {
+                               return e.Row == 1 && e.Column == 2 && e.Name == "10";
+                           }),
+              names.end());
 }
 
 TEST_F(GridAccessibleTest, ReportsTheSelectionAndReadOnlyCells)
