@@ -88,6 +88,8 @@ TEST(X11Accessibility, AScreenReaderReadsTheMainSheetAsATable)
 
     EXPECT_EQ(result.value("rows").toInt(), sheet.RowCount() - sheet.FixedRows());
     EXPECT_EQ(result.value("columns").toInt(), sheet.ColCount() - sheet.FixedCols());
+    // Clients are told to ask for cells rather than walk every child of a large sheet.
+    EXPECT_TRUE(result.value("manages_descendants").toBool());
     const QJsonObject read = result.value("cells").toObject();
     for (const auto& [row, col] : cells) {
         const QString key = QStringLiteral("%1,%2").arg(row).arg(col);

@@ -7,7 +7,8 @@ Run inside a private session bus (dbus-run-session) with DISPLAY set:
 
 It starts the accessibility bus, then zelkdemo in FOLDER with Qt's AT-SPI bridge
 switched on, finds the table named "Main sheet" and prints one JSON object: the table's
-row and column counts, the name and description of each asked cell (table
+row and column counts, whether it tells clients not to walk its children (a large
+sheet), the name and description of each asked cell (table
 coordinates), the first column header and row header, what got the focus while the
 sheet was given the keyboard and xdotool pressed Down and Right, and the names labels
 announced meanwhile (the status bar's cell name). Exit status 2 with a message on
@@ -135,7 +136,9 @@ def main():
         if table is None:
             fail("the accessibility bus shows no table named Main sheet")
         t = table.queryTable()
-        out = {"rows": t.nRows, "columns": t.nColumns, "cells": {}}
+        out = {"rows": t.nRows, "columns": t.nColumns, "cells": {},
+               "manages_descendants": table.getState().contains(
+                   pyatspi.STATE_MANAGES_DESCENDANTS)}
         for row, col in cells:
             cell = t.getAccessibleAt(row, col)
             out["cells"]["%d,%d" % (row, col)] = {
