@@ -4,6 +4,8 @@
 // send as keys move the current cell and cells change (recorded through the event sink:
 // offscreen, Qt itself drops accessibility events, see GridAccessible.h).
 #include "GridAccessible.h"
+#include "GridWidget.h"
+#include "Grids.h"
 #include "QelGridWidget.h"
 #include "QelSprd.h"
 
@@ -340,6 +342,28 @@ TEST_F(GridAccessibleTest, AnnouncesChangedCellsAndInsertedOrRemovedRows)
         EXPECT_EQ(QAccessible::accessibleInterface(before), nullptr) << c.What;
     }
     EXPECT_EQ(table->cellAt(2, 0)->text(QAccessible::Name), QString());  // an inserted row
+}
+
+TEST(GridAccessiblePlain, APlainStringGridIsATableOfItsTexts)
+{
+    TStringGrid grid;
+    grid.SetColCount(4);
+    grid.SetRowCount(3);  // one fixed row and column by default
+    grid.SetCells(2, 0, QStringLiteral("Price"));
+    grid.SetCells(2, 1, QStringLiteral("9.50"));
+    TGridWidget widget(&grid);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&widget);
+    ASSERT_NE(iface, nullptr);
+    QAccessibleTableInterface* table = iface->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->columnCount(), 3);
+    QAccessibleInterface* cell = table->cellAt(0, 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("9.50"));
+    EXPECT_EQ(table->columnDescription(1), QStringLiteral("Price"));
+    // Without goEditing nothing can be edited.
+    EXPECT_TRUE(cell->state().readOnly);
 }
 
 TEST(GridAccessibleLarge, AMillionRowSheetMakesOnlyTheCellsAskedFor)
