@@ -22,6 +22,9 @@ packages=(
   clang-14 libclang-rt-14-dev  # fuzzing: clang and its libFuzzer/sanitizer runtimes (scripts/fuzz.sh)
   clang-format-14  # the formatting check of the test command (scripts/format.sh)
   doxygen  # the API reference of the public headers (the docs target and its test)
+  # accessibility end to end: the workbench on the accessibility bus, its sheet read back as a
+  # table through the AT-SPI Python client (run with /usr/bin/python3)
+  at-spi2-core dbus-bin python3-pyatspi
 )
 
 missing=()

@@ -68,6 +68,7 @@ QToolButton* makeToolButton(QWidget* parent, const QString& name, const QString&
     b->setIcon(WorkbenchGlyph(glyph));
     b->setIconSize(QSize(24, 24));
     b->setToolTip(hint);
+    b->setAccessibleName(hint);  // the button shows only its picture
     b->setFixedSize(32, 32);
     return b;
 }
@@ -104,12 +105,15 @@ TForm1::TForm1(IWorkbenchDialogs* dialogs, QWidget* parent) : QMainWindow(parent
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setAccessibleName(QStringLiteral("Pages"));
     TabSheet1 = buildMainPage();
     TabSheet2 = buildInterGridPage();
     TabSheet3 = buildButtonPage(Panel3, Button1, QStringLiteral("Library demo"), LibGridView,
                                 LibGrid.get());
     TabSheet4 = buildButtonPage(Panel4, Button2, QStringLiteral("String demo"), StringGridView,
                                 StringGrid.get());
+    LibGridView->setAccessibleName(QStringLiteral("Library sheet"));
+    StringGridView->setAccessibleName(QStringLiteral("String sheet"));
     PageControl1->addTab(TabSheet1, QStringLiteral("Main demo"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Inter grid demo"));
     // The page captions are plain texts: "&&" in a tab text shows one ampersand.
@@ -120,10 +124,15 @@ TForm1::TForm1(IWorkbenchDialogs* dialogs, QWidget* parent) : QMainWindow(parent
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
+    status->setAccessibleName(QStringLiteral("Status bar"));
+    // The panels keep their texts as accessible names, so that each new text is
+    // announced (a label with a name of its own announces nothing).
     StatusPanel0 = new QLabel(status);
     StatusPanel0->setMinimumWidth(75);
+    StatusPanel0->setAccessibleDescription(QStringLiteral("Current cell"));
     StatusPanel1 = new QLabel(status);
     StatusPanel1->setMinimumWidth(50);
+    StatusPanel1->setAccessibleDescription(QStringLiteral("Message"));
     status->addWidget(StatusPanel0, 0);
     status->addWidget(StatusPanel1, 1);
     setStatusBar(status);
@@ -187,8 +196,9 @@ void TForm1::buildMenu()
     standardKey(Copy1, QKeySequence::Copy);
     Paste1 = Edit1->addAction(QStringLiteral("&Paste"));
     standardKey(Paste1, QKeySequence::Paste);
+    buildKeyboardMenus();
     Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
-    Functions1 = Help1->addAction(QStringLiteral("Functions"));
+    Functions1 = Help1->addAction(QStringLiteral("&Functions"));
     About2 = Help1->addAction(QStringLiteral("&About"));
 }
 
@@ -235,6 +245,8 @@ QWidget* TForm1::buildMainPage()
     Fmt->setObjectName(QStringLiteral("Fmt"));
     Fmt->setRange(0, 10);
     Fmt->setValue(2);
+    Fmt->setAccessibleName(QStringLiteral("Precision"));
+    Label1->setBuddy(Fmt);
     NameDemo = new QPushButton(QStringLiteral("Name demo"), bar);
     NameDemo->setObjectName(QStringLiteral("NameDemo"));
     RangeDemo = new QPushButton(QStringLiteral("Range demo"), bar);
@@ -260,6 +272,7 @@ QWidget* TForm1::buildMainPage()
 
     QelSpreadGrid1View = new TQelGridWidget(QelSpreadGrid1.get(), page);
     QelSpreadGrid1View->setObjectName(QStringLiteral("QelSpreadGrid1"));
+    QelSpreadGrid1View->setAccessibleName(QStringLiteral("Main sheet"));
     layout->addWidget(QelSpreadGrid1View, 1);
     return page;
 }
@@ -288,6 +301,8 @@ QWidget* TForm1::buildInterGridPage()
     SpreadSheet1View->setObjectName(QStringLiteral("SpreadSheet1"));
     SpreadSheet2View = new TQelGridWidget(SpreadSheet2.get());
     SpreadSheet2View->setObjectName(QStringLiteral("SpreadSheet2"));
+    SpreadSheet1View->setAccessibleName(QStringLiteral("Sheet1"));
+    SpreadSheet2View->setAccessibleName(QStringLiteral("Sheet2"));
     Notebook1->addWidget(SpreadSheet1View);  // page "Sheet1"
     Notebook1->addWidget(SpreadSheet2View);  // page "Sheet2"
     layout->addWidget(Notebook1, 1);
@@ -472,6 +487,7 @@ void TForm1::connectControls()
     trigger(Paste1, &TForm1::Paste1Click);
     trigger(Functions1, &TForm1::SpeedButton4Click);
     trigger(About2, &TForm1::About2Click);
+    connectKeyboardMenus();
 }
 
 void TForm1::centreOnScreen()

@@ -128,6 +128,24 @@ public:
     QAction* Functions1 = nullptr;
     QAction* About2 = nullptr;
 
+    // ---- keyboard access (UzelkKeys.cpp) ----
+    // The Sheet menu repeats the main page's toolbar (cell name, insert sum, the two
+    // check boxes and the demonstrations), the View menu switches pages: Ctrl+PgDown or
+    // Ctrl+Tab to the next, Ctrl+PgUp or Ctrl+Shift+Tab to the previous (wrapping round),
+    // wherever the keyboard is in the window.
+    QMenu* Sheet1 = nullptr;
+    QMenu* View1 = nullptr;
+    QAction* CellName1 = nullptr;
+    QAction* InsertSum1 = nullptr;
+    QAction* ShowFormulas1 = nullptr;
+    QAction* RcReferences1 = nullptr;
+    QAction* NameDemo1 = nullptr;
+    QAction* RangeDemo1 = nullptr;
+    QAction* NextPage1 = nullptr;
+    QAction* PreviousPage1 = nullptr;
+    // Shows the page `step` pages on from the one shown (wrapping round).
+    void StepPage(int step);
+
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog1;
 
@@ -235,6 +253,8 @@ protected:
 
 private:
     void buildMenu();
+    void buildKeyboardMenus();
+    void connectKeyboardMenus();
     QWidget* buildMainPage();
     QWidget* buildInterGridPage();
     QWidget* buildButtonPage(QFrame*& panel, QPushButton*& button, const QString& caption,

@@ -20,6 +20,7 @@ TOverflowBar::TOverflowBar(QWidget* parent) : QWidget(parent)
     FMore->setObjectName(QStringLiteral("MoreButton"));
     FMore->setText(QStringLiteral("»"));
     FMore->setToolTip(QStringLiteral("More"));
+    FMore->setAccessibleName(QStringLiteral("More controls"));
     FMore->setAutoRaise(true);
     FMore->setPopupMode(QToolButton::InstantPopup);
     FMore->setFixedSize(24, 32);

@@ -2,9 +2,11 @@
 
 #include "Canvas.h"
 #include "Colors.h"
+#include "GridAccessible.h"
 #include "Grids.h"
 #include "StyleHeader.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -66,6 +68,7 @@ QString toCellBreaks(const QString& text)
 TGridWidget::TGridWidget(TCustomGrid* grid, QWidget* parent) : QAbstractScrollArea(parent)
 {
     InstallStyleHeaderPainter();
+    InstallGridAccessibleFactory();
     setFocusPolicy(Qt::WheelFocus);
     viewport()->setFocusProxy(this);
     viewport()->setMouseTracking(true);
@@ -123,6 +126,9 @@ void TGridWidget::SetGrid(TCustomGrid* grid)
         if (FFocusInside)
             FGrid->FocusChanged(true);
     }
+    if (FAccessible)
+        FAccessible->GridReplaced(false);
+    accessibleChange();
     viewport()->update();
 }
 
@@ -134,6 +140,8 @@ void TGridWidget::GridDestroyed()
     }
     FGrid = nullptr;
     ++FGridGeneration;
+    if (FAccessible)
+        FAccessible->GridReplaced(true);
     viewport()->update();
 }
 
@@ -206,6 +214,29 @@ void TGridWidget::InvalidateRect(const TRect& r)
 {
     if (!r.IsEmpty())
         viewport()->update(ToQRect(r));
+    accessibleChange();
+}
+
+void TGridWidget::accessibleChange()
+{
+    // Whatever the grid repaints may be news for assistive technology: the table looks
+    // once, after the event, at what changed (nothing to do while no client listens).
+    if (FAccessibleSyncPending || !GridAccessibleListening())
+        return;
+    FAccessibleSyncPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FAccessibleSyncPending = false;
+            if (!GridAccessibleListening() || !FGrid)
+                return;
+            TGridAccessible* table = FAccessible;
+            if (!table)
+                table = dynamic_cast<TGridAccessible*>(QAccessible::queryAccessibleInterface(this));
+            if (table)
+                table->Sync();
+        },
+        Qt::QueuedConnection);
 }
 
 void TGridWidget::SetFocus() { setFocus(Qt::OtherFocusReason); }
@@ -466,6 +497,9 @@ void TGridWidget::focusMoved(QWidget* old, QWidget* now)
         if (FGrid)
             FGrid->FocusChanged(inside);
     }
+    // The focus coming back from the editor or from elsewhere lands on the current cell.
+    if (inside)
+        accessibleChange();
 }
 
 bool TGridWidget::event(QEvent* e)

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 class TCustomGrid;
+class TGridAccessible;
 class QLineEdit;
 class QPlainTextEdit;
 class QKeyEvent;
@@ -67,6 +68,13 @@ public:
     /// 400 x 300 pixels for layouts: the window has no preferred size of its own.
     QSize sizeHint() const override;
 
+    /// The accessible table of this widget while one exists (GridAccessible.h; it sets
+    /// and clears itself). While QAccessible is active, each change the grid repaints is
+    /// followed, after the event, by the table's Sync.
+    TGridAccessible* Accessible() const { return FAccessible; }
+    /// Sets Accessible(); called by the accessible table as it is made and destroyed.
+    void SetAccessible(TGridAccessible* accessible) { FAccessible = accessible; }
+
 protected:
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
@@ -99,6 +107,7 @@ private:
     void scrollBarMoved(bool vertical);
     void dragScrollTick();
     bool ownsFocusWidget(QWidget* w) const;
+    void accessibleChange();
 
     TCustomGrid* FGrid = nullptr;
     // Bumped whenever the grid changes, so that notifications posted for an old grid
@@ -116,4 +125,6 @@ private:
     QTimer FDragTimer;
     bool FButtonsDown = false;
     QMetaObject::Connection FFocusConnection;
+    TGridAccessible* FAccessible = nullptr;
+    bool FAccessibleSyncPending = false;
 };

@@ -295,10 +295,12 @@ TEST_F(WorkbenchTest, MenusWithTheirMnemonics)
 {
     start();
     const QList<QAction*> menus = form->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 3);
+    ASSERT_EQ(menus.size(), 5);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("&Edit"));
-    EXPECT_EQ(menus[2]->text(), QStringLiteral("&Help"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("&Sheet"));
+    EXPECT_EQ(menus[3]->text(), QStringLiteral("&View"));
+    EXPECT_EQ(menus[4]->text(), QStringLiteral("&Help"));
     auto texts = [](QMenu* m) {
         QStringList t;
         for (QAction* a : m->actions())
@@ -327,7 +329,11 @@ TEST_F(WorkbenchTest, MenusWithTheirMnemonics)
     EXPECT_EQ(form->Redo1->shortcuts(),
               (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
                                    QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
-    EXPECT_EQ(texts(form->Help1), (QStringList{"Functions", "&About"}));
+    EXPECT_EQ(texts(form->Sheet1),
+              (QStringList{"Cell &name", "Insert &sum", "-", "Show &formulas",
+                           "&RC cell references", "-", "Name &demo", "Ran&ge demo"}));
+    EXPECT_EQ(texts(form->View1), (QStringList{"&Next page", "&Previous page"}));
+    EXPECT_EQ(texts(form->Help1), (QStringList{"&Functions", "&About"}));
 }
 
 TEST_F(WorkbenchTest, GridsAreConfiguredAsLaidOut)

@@ -1,7 +1,8 @@
 // The workbench's commands and demonstrations on the offscreen platform: cell name and
 // insert sum on the main sheet, the five demonstrations with the cells they leave, the
 // callbacks of the library and string pages, the libraries and binders the window owns,
-// and the help and about windows.
+// the help and about windows, and the window for keyboard and screen-reader users
+// (accessible names, the Sheet menu, the page keys, the status bar's announcements).
 #include "Canvas.h"
 #include "FormatSettings.h"
 #include "QelGridUndo.h"
@@ -12,6 +13,7 @@
 #include "Uzelk.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +23,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -28,11 +32,14 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "WorkbenchToolBar.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -768,6 +775,123 @@ TEST_F(CommandsTest, AboutWindowShowsItsLinesAndOpensAddresses)
     EXPECT_FALSE(about.isVisible());
     form->About2Click();
     EXPECT_TRUE(about.isVisible());
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard and screen-reader access
+
+TEST_F(CommandsTest, ControlsHaveAccessibleNames)
+{
+    struct TName {
+        QWidget* Widget;
+        const char* Name;
+    };
+    const TName names[] = {
+        {form->ClearButton, "New"},
+        {form->SpeedButton2, "Open"},
+        {form->SpeedButton3, "Save"},
+        {form->SpeedButton4, "Help"},
+        {form->SetCellName, "Cell name"},
+        {form->SumButton, "Insert sum"},
+        {form->Panel1Bar->MoreButton(), "More controls"},
+        {form->ShowForm, "Show formulas"},
+        {form->NameMode, "RC cell references"},
+        {form->Fmt, "Precision"},
+        {form->NameDemo, "Name demo"},
+        {form->Button3, "Inter grid demo"},
+        {form->PageControl1, "Pages"},
+        {form->QelSpreadGrid1View, "Main sheet"},
+        {form->SpreadSheet1View, "Sheet1"},
+        {form->SpreadSheet2View, "Sheet2"},
+        {form->LibGridView, "Library sheet"},
+        {form->StringGridView, "String sheet"},
+        {form->statusBar(), "Status bar"},
+    };
+    for (const TName& n : names) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(n.Widget);
+        ASSERT_NE(iface, nullptr) << n.Name;
+        EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), n.Name);
+    }
+    // The sheets are tables, and the label of the precision box names it.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->QelSpreadGrid1View)->role(),
+              QAccessible::Table);
+    EXPECT_EQ(form->Label1->buddy(), form->Fmt);
+    // The tabs are named by their captions.
+    QAccessibleInterface* tabs =
+        QAccessible::queryAccessibleInterface(form->PageControl1->tabBar());
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_GE(tabs->childCount(), 4);
+    EXPECT_EQ(tabs->child(0)->text(QAccessible::Name), QStringLiteral("Main demo"));
+    EXPECT_EQ(tabs->child(3)->text(QAccessible::Name), QStringLiteral("String demo"));
+    QAccessibleInterface* sheets = QAccessible::queryAccessibleInterface(form->TabSet1);
+    ASSERT_NE(sheets, nullptr);
+    ASSERT_GE(sheets->childCount(), 2);
+    EXPECT_EQ(sheets->child(1)->text(QAccessible::Name), QStringLiteral("Sheet2"));
+}
+
+TEST_F(CommandsTest, SheetMenuRunsTheToolbarsCommands)
+{
+    // The check items and the boxes show one state, whichever is used.
+    form->ShowFormulas1->trigger();
+    EXPECT_TRUE(form->ShowForm->isChecked());
+    form->NameMode->setChecked(true);
+    EXPECT_TRUE(form->RcReferences1->isChecked());
+    form->RcReferences1->trigger();
+    EXPECT_FALSE(form->NameMode->isChecked());
+    // Insert sum from the menu writes the sum the button writes.
+    sheet().SetCells(2, 1, QStringLiteral("4"));
+    sheet().SetCells(2, 2, QStringLiteral("5"));
+    sheet().SetSelection(rect(2, 1, 2, 2));
+    form->InsertSum1->trigger();
+    EXPECT_EQ(sheet().Cells(2, 3), QStringLiteral("=SUM(B1:B2)"));
+}
+
+TEST_F(CommandsTest, PageKeysSwitchPagesFromAnywhereInTheWindow)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->QelSpreadGrid1View->setFocus();
+    struct TKeyStep {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Page;
+    };
+    const TKeyStep steps[] = {
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {Qt::Key_Tab, Qt::ControlModifier, 2},
+        {Qt::Key_PageDown, Qt::ControlModifier, 3},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},  // round to the first
+        {Qt::Key_PageUp, Qt::ControlModifier, 3},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+    };
+    for (const TKeyStep& step : steps) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, step.Key, step.Modifiers);
+        EXPECT_EQ(form->PageControl1->currentIndex(), step.Page);
+        // The keyboard went along to the page's sheet.
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && form->PageControl1->currentWidget()->isAncestorOf(focus)) << step.Page;
+    }
+}
+
+TEST_F(CommandsTest, TheStatusBarNamesTheCurrentCellForScreenReaders)
+{
+    // The panel's accessible name is its text (a label with a name of its own would not
+    // announce a new text), described as the current cell.
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->QelSpreadGrid1View->setFocus();
+    sheet().FocusCell(2, 3, true);
+    QTest::keyClick(form->QelSpreadGrid1View, Qt::Key_Down);
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(form->StatusPanel0);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(form->StatusPanel0->accessibleName().isEmpty());
+    EXPECT_EQ(form->StatusText(0), QStringLiteral("B4"));
+    EXPECT_EQ(panel->text(QAccessible::Name), QStringLiteral("B4"));
+    EXPECT_EQ(panel->text(QAccessible::Description), QStringLiteral("Current cell"));
 }
 
 }  // namespace
