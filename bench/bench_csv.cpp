@@ -18,6 +18,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // A sheet of numbers and short texts, with a few cells that need quotes.
@@ -188,6 +192,9 @@ void BM_LoadCsvPeakMemory(benchmark::State& state)
         auto g = std::make_unique<TQelStringGrid>();
         g->SetFixedCols(0);
         g->SetFixedRows(0);
+#if defined(__GLIBC__)
+        malloc_trim(0);  // what earlier benchmarks freed does not hide this load's growth
+#endif
         if (!ResetPeak()) {
             state.SkipWithError("the peak resident size cannot be reset");
             return;
