@@ -245,10 +245,10 @@ TBiffWorkbook::TBiffWorkbook(QByteArray stream, TReadBudget& budget)
     }
     FXfIsDate.resize(FXfFormat.size());
     for (size_t i = 0; i < FXfFormat.size(); ++i) {
-        const int id = FXfFormat[i];
-        const bool custom =
-            std::find(FDateFormats.begin(), FDateFormats.end(), id) != FDateFormats.end();
-        FXfIsDate[i] = custom || IsBuiltinDateFormat(id);
+        const uint16_t id = FXfFormat[i];
+        const auto defined = std::find_if(FFormats.begin(), FFormats.end(),
+                                          [&](const auto& f) { return f.first == id; });
+        FXfIsDate[i] = defined != FFormats.end() ? defined->second : IsBuiltinDateFormat(id);
     }
 }
 
@@ -289,8 +289,7 @@ void TBiffWorkbook::ReadGlobal(TRecord& r, TReadBudget& budget)
                 Damaged(QStringLiteral("a number format runs past the end of its record"));
             code = ByteText(r.Data + 3, n);
         }
-        if (IsDateFormatCode(code))
-            FDateFormats.push_back(id);
+        FFormats.emplace_back(id, IsDateFormatCode(code));
         break;
     }
     case kBoundSheet: {

@@ -62,8 +62,10 @@ private:
     std::vector<TSheetEntry> FSheets;
     std::vector<QString> FSst;
     std::vector<uint16_t> FXfFormat;  // number format of each XF record
-    std::vector<int> FDateFormats;    // custom format numbers whose code shows a date
-    std::vector<bool> FXfIsDate;      // resolved once the globals are read
+    // The formats the workbook defines (number, shows a date); a definition
+    // overrides the built-in format of that number.
+    std::vector<std::pair<uint16_t, bool>> FFormats;
+    std::vector<bool> FXfIsDate;  // resolved once the globals are read
 };
 
 // The text of a cell error code (0x07 "#DIV/0!").

@@ -200,12 +200,15 @@ QByteArray Globals(bool date1904)
         g += Rec(0x0022, W16(1));
     g += Rec(0x041E, W16(164) + Text8(QStringLiteral("yyyy\\-mm\\-dd h:mm")));
     g += Rec(0x041E, W16(165) + Text8(QStringLiteral("0.00\" days\"")));
+    // A workbook's own format 50 overrides the built-in (date) format of that number.
+    g += Rec(0x041E, W16(50) + Text8(QStringLiteral("0.0")));
     for (int i = 0; i < 15; ++i)
         g += Rec(0x00E0, W16(0) + W16(0) + QByteArray(16, '\0'));
     g += Rec(0x00E0, W16(0) + W16(0) + QByteArray(16, '\0'));    // 15 General
     g += Rec(0x00E0, W16(0) + W16(14) + QByteArray(16, '\0'));   // 16 built-in date
     g += Rec(0x00E0, W16(0) + W16(164) + QByteArray(16, '\0'));  // 17 custom date
     g += Rec(0x00E0, W16(0) + W16(165) + QByteArray(16, '\0'));  // 18 custom, no date
+    g += Rec(0x00E0, W16(0) + W16(50) + QByteArray(16, '\0'));   // 19 redefined 50
     // "alpha", then "Grüße – ok" cut after "Grü": the rest (with a dash beyond
     // Latin-1) is in the CONTINUE record, in 16-bit characters.
     QByteArray sst = W32(3) + W32(2) + Text8(QStringLiteral("alpha")) + W16(10) + char(0) +
@@ -248,6 +251,7 @@ QByteArray CellRecords()
     s += Rec(0x0203, At(5, 1, 17) + F64(45000.5));       // B6 date and time
     s += Rec(0x0203, At(5, 2, 18) + F64(3));             // C6 "days": a number
     s += Rec(0x0006, At(5, 3, 16) + F64(45001) + tail);  // D6 =date
+    s += Rec(0x0203, At(5, 4, 19) + F64(1.5));           // E6 "0.0": a number
     return s;
 }
 
@@ -285,7 +289,7 @@ TEST_F(XlsReader, ReadsEveryKindOfCellRecord)
             {4, 1, wvText, 0, "result"},   {4, 2, wvBoolean, 1, ""},
             {4, 3, wvError, 0, "#N/A"},    {5, 0, wvDate, 45000, ""},
             {5, 1, wvDate, 45000.5, ""},   {5, 2, wvNumber, 3, ""},
-            {5, 3, wvDate, 45001, ""},
+            {5, 3, wvDate, 45001, ""},     {5, 4, wvNumber, 1.5, ""},
         };
         const auto& cells = r->Sheets()[0].Cells;
         ASSERT_EQ(cells.size(), std::size(want)) << small;
