@@ -1,6 +1,9 @@
 // Comma-separated files of the string grid: loading and saving sheets of
 // numbers and short texts (100,000 x 8 and 1,000,000 x 10).  Reports bytes
-// per second of the file.
+// per second of the file.  BM_LoadCsvPeakMemory loads two files of 50 MB
+// (ZELK_BENCH_CSV_MB sets the size) once each and reports the load's peak
+// memory: the rise of the process's peak resident size over what it held before,
+// in MB and as a multiple of the file's size.
 #include "files/CsvTokenizer.h"
 #include "QelGrid.h"
 
@@ -11,7 +14,13 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -112,10 +121,105 @@ void BM_DetectDelimiter(benchmark::State& state)
         benchmark::DoNotOptimize(TCsvTokenizer::DetectDelimiter(text));
 }
 
+// A value in kB of /proc/self/status ("VmRSS", "VmHWM"); 0 when unknown.
+qint64 StatusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key)) + 1)
+                .trimmed()
+                .split(' ')
+                .value(0)
+                .toLongLong();
+    return 0;
+}
+
+// Starts the peak resident size again from the present size (Linux).
+bool ResetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+// The two files of the memory benchmark: 0 an ordinary sheet of many small
+// cells (ten per row); 1 a quote that never closes at the top, then short lines
+// of one cell each (every line its own row).
+TSheetFile& PeakFile(int kind)
+{
+    static std::unique_ptr<TSheetFile> files[2];
+    std::unique_ptr<TSheetFile>& f = files[kind];
+    if (!f) {
+        f = std::make_unique<TSheetFile>();
+        f->path = f->dir.filePath(QStringLiteral("peak.csv"));
+        const qint64 target = qEnvironmentVariableIntValue("ZELK_BENCH_CSV_MB") > 0
+                                  ? qint64(qEnvironmentVariableIntValue("ZELK_BENCH_CSV_MB")) << 20
+                                  : qint64(50) << 20;
+        QFile out(f->path);
+        if (!out.open(QIODevice::WriteOnly))
+            return *f;
+        QByteArray chunk;
+        uint32_t seed = 12345;
+        if (kind == 1)
+            out.write("\"x,open quote\n");
+        for (qint64 row = 0; f->bytes < target; ++row) {
+            if (kind == 0) {
+                for (int c = 0; c < 10; ++c) {
+                    seed = seed * 1664525u + 1013904223u;
+                    chunk +=
+                        c % 2 ? QByteArray::number(seed % 100000) : "ab" + QByteArray::number(c);
+                    chunk += c < 9 ? ',' : '\n';
+                }
+            } else {
+                chunk += QByteArray::number(row % 100) + '\n';
+            }
+            if (chunk.size() >= (1 << 20) || f->bytes + chunk.size() >= target) {
+                f->bytes += out.write(chunk);
+                chunk.clear();
+            }
+        }
+    }
+    return *f;
+}
+
+void BM_LoadCsvPeakMemory(benchmark::State& state)
+{
+    TSheetFile& f = PeakFile(int(state.range(0)));
+    double peakKb = 0;
+    for (auto _ : state) {
+        auto g = std::make_unique<TQelStringGrid>();
+        g->SetFixedCols(0);
+        g->SetFixedRows(0);
+#if defined(__GLIBC__)
+        malloc_trim(0);  // what earlier benchmarks freed does not hide this load's growth
+#endif
+        if (!ResetPeak()) {
+            state.SkipWithError("the peak resident size cannot be reset");
+            return;
+        }
+        const qint64 before = StatusKb("VmRSS:");
+        g->LoadFromCSV(f.path);
+        peakKb = double(StatusKb("VmHWM:") - before);
+        benchmark::DoNotOptimize(g->RowCount());
+    }
+    state.counters["peak_MB"] = peakKb / 1024;
+    state.counters["peak_per_file"] = peakKb * 1024 / double(std::max<qint64>(f.bytes, 1));
+    state.SetBytesProcessed(state.iterations() * f.bytes);
+}
+
 BENCHMARK(BM_DetectDelimiter)->ArgsProduct({{1000, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadCsv)
     ->Args({100000, 8})
     ->Args({1000000, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// 0: many small cells; 1: an unclosed quote, then one-cell rows.
+BENCHMARK(BM_LoadCsvPeakMemory)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SaveCsv)

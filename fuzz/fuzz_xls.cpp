@@ -1,5 +1,5 @@
-// Binary .xls workbooks: the input is the file (the cell reader and the reader
-// of formula results both see it).
+// Binary .xls workbooks: the input is the file (the compound-document reader,
+// then the BIFF record reader see it).
 #include "FuzzTarget.h"
 #include "FuzzWorkbook.h"
 

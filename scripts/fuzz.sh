@@ -3,8 +3,7 @@
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 #   SECONDS  how long each target runs (default 30)
 #   TARGET   csv textfile cellfile cellstream cellblock formula xmlsheet xlsx ods
-#            xls fixedwidth clipboard document printsettings headerfooter (default: all
-#            but xls, whose library faults are listed in fuzz/open/README)
+#            xls fixedwidth clipboard document printsettings headerfooter (default: all)
 # A crash, a leak, an input slower than one second (-timeout=1) or a process
 # above its memory bound (-rss_limit_mb: 1024 MB for the readers of files from
 # elsewhere, whose loads are bounded, 2048 MB for the others) fails the run;
@@ -18,8 +17,8 @@ seconds=${1:-30}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(csv textfile cellfile cellstream cellblock formula xmlsheet xlsx ods fixedwidth clipboard document
-           printsettings headerfooter)
+  targets=(csv textfile cellfile cellstream cellblock formula xmlsheet xlsx ods xls fixedwidth clipboard
+           document printsettings headerfooter)
 fi
 cxx=$(command -v clang++-14 || command -v clang++ || true)
 if [ -z "$cxx" ]; then
@@ -32,8 +31,8 @@ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CX
 jobs=${ZELK_FUZZ_JOBS:-1}
 cmake --build "$dir" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=0
-# Leaks of system libraries that are not the project's own (FreeXL loses a buffer
-# when it cannot open a damaged workbook), as in the sanitizer test build.
+# Leaks of system libraries that are not the project's own, as in the sanitizer
+# test build.
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen

@@ -13,9 +13,9 @@ packages=(
   imagemagick  # import: window screenshots in the workbench's X11 end-to-end test
   poppler-utils  # printing tests read the PDFs back (pdfinfo, pdftotext, pdftoppm)
   libxml2-utils python3  # exchange-format tests: xmllint checks XML, python3 -m json.tool checks JSON
-  # office exchange: .xlsx writing, zip packages, .xls reading, SQLite through Qt SQL; openpyxl,
+  # office exchange: .xlsx writing, zip packages, SQLite through Qt SQL; openpyxl,
   # Gnumeric's ssconvert, odt2txt and sqlite3 check the files in the tests
-  libxlsxwriter-dev libzip-dev libfreexl-dev libgsf-1-dev libqt6sql6-sqlite python3-openpyxl gnumeric odt2txt sqlite3
+  libxlsxwriter-dev libzip-dev libqt6sql6-sqlite python3-openpyxl gnumeric odt2txt sqlite3
   # a peer spreadsheet for the tests: files written here are opened by it, and edits are replayed
   # in it through its Python bridge (run with /usr/bin/python3, which has the uno module)
   libreoffice-calc-nogui python3-uno

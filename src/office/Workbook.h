@@ -59,6 +59,12 @@ QString CellAddress(int col, int row);
 // text is no single-cell address.
 bool DecodeCellAddress(QStringView text, int& col, int& row);
 
+// Whether a number format shows a date or a time: by its code ("dd/mm/yyyy",
+// "h:mm"; quoted and bracketed parts aside) or, for the built-in formats, by
+// its number (14 to 22, ...).
+bool IsDateFormatCode(const QString& code);
+bool IsBuiltinDateFormat(int id);
+
 // Why a worksheet name is not allowed in the format, or empty when it is.
 QString CheckSheetName(const QString& name, TWorkbookFormat format);
 

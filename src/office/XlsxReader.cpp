@@ -82,6 +82,8 @@ QString ReadRichText(QXmlStreamReader& x)
     return DecodeEscapes(text);
 }
 
+}  // namespace
+
 bool IsDateFormatCode(const QString& code)
 {
     QString plain;
@@ -115,6 +117,8 @@ bool IsBuiltinDateFormat(int id)
     return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
            (id >= 50 && id <= 58);
 }
+
+namespace {
 
 class TXlsxReader final : public TWorkbookReader {
 public:

@@ -221,8 +221,9 @@ void TStringGrid::growRow(TRowSlots& r, int width)
     if (width <= r.Width())
         return;
     const size_t cap = r.Texts.capacity();
-    if (cap == 0 && FNewRowWidthHint > width) {
-        // A new row of a writer that announced its rows' width: one allocation.
+    if (cap == 0 && FNewRowWidthHint >= width) {
+        // A new row of a writer that announced its rows' width: one allocation, of
+        // that width (a row of one cell takes one slot, not the four of growth).
         r.Texts.reserve(size_t(FNewRowWidthHint));
     } else if (size_t(width) > cap) {
         // Geometric growth, but not past the real column count: a row filled column by
