@@ -21,6 +21,10 @@ packages=(
   libreoffice-calc-nogui python3-uno
   clang-14 libclang-rt-14-dev  # fuzzing: clang and its libFuzzer/sanitizer runtimes (scripts/fuzz.sh)
   clang-format-14  # the formatting check of the test command (scripts/format.sh)
+  # packaging: cpack -G DEB (dpkg-shlibdeps, fakeroot), its checks (lintian, desktop-file-validate,
+  # the MIME type file against shared-mime-info), the manual pages from --help (help2man, man)
+  # and the icon's PNG sizes from its SVG (rsvg-convert)
+  dpkg-dev fakeroot lintian desktop-file-utils shared-mime-info help2man man-db librsvg2-bin
 )
 
 missing=()
