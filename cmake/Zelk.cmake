@@ -15,6 +15,9 @@ function(zelk_library name)
     add_library(${name} SHARED ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES
       VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+    # Every shared library names the C library it runs on, also one that calls it only
+    # through the C++ runtime and Qt (the linker links as needed).
+    target_link_libraries(${name} PRIVATE "-Wl,--push-state,--no-as-needed,-lc,--pop-state")
   else()
     add_library(${name} STATIC ${ARG_SOURCES})
   endif()

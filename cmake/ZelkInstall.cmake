@@ -10,13 +10,10 @@ include(cmake/ZelkPublicHeaders.cmake)
 set(ZELK_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Zelk)
 set(ZELK_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# The installed programs find the libraries through the system's linker path
-# (/usr); a prefix elsewhere can give them a path relative to themselves.
-option(ZELK_INSTALL_RPATH "Installed programs and libraries find the libraries beside them ($ORIGIN)" OFF)
-if(ZELK_INSTALL_RPATH)
-  file(RELATIVE_PATH _zelk_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-  set(CMAKE_INSTALL_RPATH "$ORIGIN/${_zelk_bin_to_lib};$ORIGIN")
-endif()
+# The installed libraries find each other beside themselves and the programs
+# find them from bin/ ($ORIGIN-relative run paths), under any prefix: in /usr
+# as under a private one.
+file(RELATIVE_PATH ZELK_BIN_TO_LIB ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
 
 # The pkg-config name of one link dependency, empty when it has none.
 function(_zelk_pc_module dep out)
@@ -84,6 +81,7 @@ foreach(lib IN LISTS ZELK_PUBLIC_LIBRARIES)
   # The headers use C++20: a program that includes them compiles as C++20 too.
   target_compile_features(${target} PUBLIC cxx_std_20)
   add_library(Zelk::${lib} ALIAS ${target})
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${target} EXPORT ZelkTargets
     # Shared libraries are not executable (Debian policy 8.1).
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
@@ -101,6 +99,8 @@ foreach(lib IN LISTS ZELK_PUBLIC_LIBRARIES)
   _zelk_pkgconfig(${lib})
 endforeach()
 
+set_target_properties(zelkcalc zelkdemo griddemo PROPERTIES
+  INSTALL_RPATH "$ORIGIN/${ZELK_BIN_TO_LIB}")
 install(TARGETS zelkcalc zelkdemo griddemo
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 

@@ -52,7 +52,7 @@ cmake --build "$work/headers/build" >/dev/null
 printf 'Item,Quantity,Price,Amount\r\nPens,3,1.5,=B2*C2\r\nInk,2,4,=B3*C3\r\nTotal,,,=SUM(D2:D3)\r\n' \
   > "$work/sheet.csv"
 out=$("$work/headless/build/sheetcalc" "$work/sheet.csv" B2=10 D2 D4)
-expected=$'D2 = 15\nD4 = 23'
+expected=$'D2 = 15.00\nD4 = 23.00'
 if [ "$out" != "$expected" ]; then
   printf 'check_install: sheetcalc printed\n%s\nexpected\n%s\n' "$out" "$expected" >&2
   exit 1

@@ -27,6 +27,7 @@ int main(int argc, char** argv)
     sheet.SetRowCount(2);
     sheet.SetFixedCols(1);
     sheet.SetFixedRows(1);
+    sheet.SetSaveFixedCells(false);  // files hold the normal cells only
     sheet.SetAutoRecalc(true);
     try {
         sheet.LoadFromCSV(args[1]);
