@@ -34,7 +34,7 @@ int main(int argc, char** argv)
         {"Erasers", "8", "0.30", "=B4*C4"},
         {"", "", "", ""},
         {"Total", "=SUM(B2:B4)", "", "=SUM(D2:D4)"},
-        {"Average price", "", "=AVERAGE(C2:C4)", ""},
+        {"Average", "", "=AVERAGE(C2:C4)", ""},
     };
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 4; ++c)
