@@ -2,7 +2,7 @@
 # Installs a build into a temporary prefix and builds the two examples against it, as a
 # program of a user's own would be built: in a fresh folder, with only the installed
 # files (find_package(Zelk CONFIG)), then runs the headless one and checks its output.
-# Also compiles every installed public header on its own include path.
+# Also compiles the installed public headers from the installed copy alone.
 # Usage: scripts/check_install.sh [BUILD_DIR]   (default build/release; run by CTest)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,8 +27,8 @@ for example in headless window; do
   fi
 done
 
-# Each public header compiles alone from the installed copy (they are closed under their
-# includes), and all of them together.
+# The installed public headers compile from the installed copy alone (they are closed
+# under their includes): all of them in one file.
 headers=$(cd "$prefix/include/zelk" && find . -name '*.h' | sort)
 {
   for h in $headers; do echo "#include \"${h#./*/}\""; done
