@@ -3,11 +3,27 @@ function(zelk_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# zelk_library(NAME SOURCES... DEPS ...): one static library per layer.
+# zelk_library(NAME [STATIC] SOURCES... DEPS ...): one library per layer.
+# The component libraries are shared (ZELK_SHARED_LIBS, the default), with the
+# project's version and a SONAME of its major version, so that the build, the
+# tests and an installed program use the same libraries; STATIC marks a
+# program's own library (the workbench's, the calculator's) that is never
+# installed.  The fuzz build links everything statically.
 function(zelk_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  cmake_parse_arguments(ARG "STATIC" "" "SOURCES;DEPS" ${ARGN})
+  if(ZELK_SHARED_LIBS AND NOT ARG_STATIC)
+    add_library(${name} SHARED ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES
+      VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+    # Every shared library names the C library it runs on, also one that calls it only
+    # through the C++ runtime and Qt (the linker links as needed).
+    target_link_libraries(${name} PRIVATE "-Wl,--push-state,--no-as-needed,-lc,--pop-state")
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
+  # The installed copy of the headers is on the include path of the exported
+  # targets instead (cmake/ZelkInstall.cmake).
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   zelk_target_defaults(${name})
 endfunction()

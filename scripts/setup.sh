@@ -25,6 +25,10 @@ packages=(
   # accessibility end to end: the workbench on the accessibility bus, its sheet read back as a
   # table through the AT-SPI Python client (run with /usr/bin/python3)
   at-spi2-core dbus-bin python3-pyatspi
+  # packaging: cpack -G DEB (dpkg-shlibdeps, fakeroot), its checks (lintian, desktop-file-validate,
+  # the MIME type file against shared-mime-info), the manual pages from --help (help2man, man)
+  # and the icon's PNG sizes from its SVG (rsvg-convert)
+  dpkg-dev fakeroot lintian desktop-file-utils shared-mime-info help2man man-db librsvg2-bin
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "QelGridUndo.h"
 #include "QelGridWidget.h"
 #include "QelSprd.h"
+#include "SheetFiles.h"
 #include "SysUtils.h"
 #include "WorkbenchIcons.h"
 #include "WorkbenchToolBar.h"
@@ -40,7 +41,6 @@ namespace {
 
 // The file the main sheet loads at start-up, from the current folder.
 const QString kStartupFile = QStringLiteral("spread.csv");
-const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
 
 // The text of an exception for the status bar.
 QString failureText(const std::exception& e)
@@ -95,10 +95,11 @@ TForm1::TForm1(IWorkbenchDialogs* dialogs, QWidget* parent) : QMainWindow(parent
     setupBinders();
 
     OpenDialog1.Title = QStringLiteral("Open");
-    OpenDialog1.Filter = kCsvFilter;
+    // Every format the sheet reads, CSV first; Save offers those it writes.
+    OpenDialog1.Filter = SheetOpenFilters();
     OpenDialog1.InitialDir = QStringLiteral(".");
     SaveDialog1.Title = QStringLiteral("Save");
-    SaveDialog1.Filter = kCsvFilter;
+    SaveDialog1.Filter = SheetSaveFilters();
     SaveDialog1.DefaultExt = QStringLiteral("csv");
 
     buildMenu();
@@ -601,7 +602,11 @@ void TForm1::SpeedButton2Click()
 {
     if (!FDialogs->ExecuteOpen(this, OpenDialog1))
         return;
-    const QString fileName = OpenDialog1.FileName;
+    OpenFile(OpenDialog1.FileName);
+}
+
+void TForm1::OpenFile(const QString& fileName)
+{
     commitEdit();
     TQelSpreadGrid& sheet = *QelSpreadGrid1;
     {
@@ -630,8 +635,11 @@ void TForm1::SpeedButton2Click()
     QString failure;
     bool calculated = false;
     FLoading = true;
+    // The sheet now comes from this file (also when it is read only in part): Save
+    // proposes to write it back there.
+    FFileName = QFileInfo(fileName).absoluteFilePath();
     try {
-        sheet.LoadFromCSV(fileName, -1);
+        LoadSheetFile(sheet, fileName);
         calculated = true;
     } catch (const std::exception& e) {
         failure = failureText(e);
@@ -670,12 +678,20 @@ void TForm1::QelSpreadGrid1FileProgress(TObject*, int Progress)
 
 void TForm1::SpeedButton3Click()
 {
+    // A sheet that was opened from a file is offered to be saved where it came from, in
+    // its format (a read-only format as a workbook beside it).
+    if (!FFileName.isEmpty()) {
+        SaveDialog1.FileName = SheetSaveNameFor(FFileName);
+        SaveDialog1.InitialDir = QFileInfo(SaveDialog1.FileName).absolutePath();
+        SaveDialog1.SelectedFilter = SheetFilterOf(SaveDialog1.FileName, true);
+    }
     if (!FDialogs->ExecuteSave(this, SaveDialog1))
         return;
     commitEdit();
     try {
         // Written to a temporary file that replaces the old one only when complete.
-        QelSpreadGrid1->SaveToCSV(SaveDialog1.FileName, true);
+        SaveSheetFile(*QelSpreadGrid1, SaveDialog1.FileName);
+        FFileName = QFileInfo(SaveDialog1.FileName).absoluteFilePath();
         SetStatusText(1, QString());
     } catch (const std::exception& e) {
         SetStatusText(1, failureText(e));

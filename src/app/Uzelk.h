@@ -161,6 +161,13 @@ public:
     void ClearButtonClick();
     void SpeedButton2Click();
     void SpeedButton3Click();
+    // Replaces the main sheet by the file's cells, read in the format its extension names
+    // (SheetFiles.h), and recalculates; a failure is shown in status panel 1 and keeps
+    // the sheet when the file cannot be opened at all. File > Open and a file named on
+    // the command line come here.
+    void OpenFile(const QString& fileName);
+    // The file the main sheet was opened from or saved to last (absolute), or empty.
+    QString FileName() const { return FFileName; }
     void Exit1Click();
     void ShowFormClick();
     void NameModeClick();
@@ -298,4 +305,5 @@ private:
     std::unique_ptr<TQtWorkbenchDialogs> FOwnDialogs;
     bool FPainted = false;
     bool FLoading = false;  // an Open is reading its file (progress in the status bar)
+    QString FFileName;      // see FileName()
 };

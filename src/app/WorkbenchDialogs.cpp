@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 
 namespace {
 
@@ -19,8 +20,20 @@ bool runFileDialog(QWidget* parent, TFileDialog& dialog, bool save)
     fd.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!dialog.Filter.isEmpty())
         fd.setNameFilter(dialog.Filter);
-    if (save && !dialog.DefaultExt.isEmpty())
-        fd.setDefaultSuffix(dialog.DefaultExt);
+    if (!dialog.SelectedFilter.isEmpty())
+        fd.selectNameFilter(dialog.SelectedFilter);
+    if (save && !dialog.DefaultExt.isEmpty()) {
+        // A name typed without an extension gets the one of the format chosen.
+        const auto suffixOf = [&dialog](const QString& filter) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+            return m.hasMatch() ? m.captured(1) : dialog.DefaultExt;
+        };
+        fd.setDefaultSuffix(suffixOf(dialog.SelectedFilter));
+        QObject::connect(
+            &fd, &QFileDialog::filterSelected, &fd,
+            [&fd, suffixOf](const QString& filter) { fd.setDefaultSuffix(suffixOf(filter)); });
+    }
     const QString dir = dialog.InitialDir.isEmpty() ? QStringLiteral(".") : dialog.InitialDir;
     fd.setDirectory(QDir(dir).absolutePath());
     if (!dialog.FileName.isEmpty())

@@ -13,9 +13,10 @@ class QWidget;
 // A file dialog's settings and its answer (FileName after a confirmed Execute).
 struct TFileDialog {
     QString Title;
-    QString Filter;      // Qt notation: "CSV files (*.csv)"
-    QString InitialDir;  // "" or "." : the current folder
-    QString DefaultExt;  // added to a typed name without one (save only), without the dot
+    QString Filter;          // Qt notation: "CSV files (*.csv)"
+    QString InitialDir;      // "" or "." : the current folder
+    QString DefaultExt;      // added to a typed name without one (save only), without the dot
+    QString SelectedFilter;  // "" or one of Filter's filters: the one shown first
     QString FileName;
 };
 

@@ -600,7 +600,7 @@ TEST_F(WorkbenchTest, OpenLoadsTheFileAndRecalculatesOnce)
     const QString file = writeFile(QStringLiteral("chain.csv"), "=B1+1,=C1*2,5\r\n");
     dialogs.OpenAnswers << file;
     form->Open1->trigger();
-    EXPECT_EQ(dialogs.LastOpen.Filter, QStringLiteral("CSV files (*.csv)"));
+    EXPECT_TRUE(dialogs.LastOpen.Filter.startsWith(QStringLiteral("CSV files (*.csv);;")));
     EXPECT_EQ(dialogs.LastOpen.InitialDir, QStringLiteral("."));
     EXPECT_EQ(shown(1, 1), QStringLiteral("11.00"));
     EXPECT_EQ(shown(2, 1), QStringLiteral("10.00"));
@@ -682,7 +682,7 @@ TEST_F(WorkbenchTest, SaveWritesUtf8WithMarkAndFormulaTexts)
     const QString target = dir.filePath(QStringLiteral("out.csv"));
     dialogs.SaveAnswers << target;
     form->Save1->trigger();
-    EXPECT_EQ(dialogs.LastSave.Filter, QStringLiteral("CSV files (*.csv)"));
+    EXPECT_TRUE(dialogs.LastSave.Filter.startsWith(QStringLiteral("CSV files (*.csv);;")));
     const QByteArray bytes = readFile(target);
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(20).toStdString();
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));

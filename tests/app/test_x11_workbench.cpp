@@ -4,8 +4,8 @@
 // presses Enter, saves through the File menu and the save dialog, and exits through the
 // menu; the saved file holds the formula. A second run drives the Edit menu and its keys
 // (copy, paste and cut of the selection, undo) and Tab in the cell editor, read back
-// through xclip and a saved file. Skipped when Xvfb, xdotool or import (or xclip) is
-// missing.
+// through xclip and a saved file. A third starts it on a workbook named on its command
+// line. Skipped when Xvfb, xdotool or import (or xclip) is missing.
 #include "WorkbenchScreenshots.h"
 #include "X11TestSupport.h"
 
@@ -36,7 +36,9 @@ using x11test::XvfbDisplay;
 // spread.csv, once its first paint shows the current cell's headers highlighted.
 class X11Workbench : public ::testing::Test {
 protected:
-    void Start(int displayNumber, bool withXclip)
+    // args: zelkdemo's command line; withSheet: spread.csv is in its folder.
+    void Start(int displayNumber, bool withXclip, const QStringList& args = {},
+               bool withSheet = true)
     {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
@@ -48,14 +50,16 @@ protected:
         ASSERT_TRUE(display.Start(xvfb, displayNumber, QStringLiteral("1024x768x24")))
             << "no Xvfb display could be started";
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"),
-                                dir.filePath(QStringLiteral("spread.csv"))));
+        if (withSheet) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_APP_DIR "/spread.csv"),
+                                    dir.filePath(QStringLiteral("spread.csv"))));
+        }
         env = x11test::displayEnvironment(display.Display());
         env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
         demo.setProcessEnvironment(env);
         demo.setWorkingDirectory(dir.path());
         demo.setProcessChannelMode(QProcess::MergedChannels);
-        demo.start(QStringLiteral(ZELKDEMO_PATH), {});
+        demo.start(QStringLiteral(ZELKDEMO_PATH), args);
         ASSERT_TRUE(demo.waitForStarted(10000));
         window = findWindow(xdotool, QStringLiteral("^TQelSpreadGrid 2\\.\\.3 demo$"), env);
         ASSERT_FALSE(window.isEmpty()) << "no main window: " << demo.readAll().toStdString();
@@ -105,6 +109,20 @@ protected:
         EXPECT_EQ(demo.exitCode(), 0) << demo.readAll().toStdString();
     }
 
+    // Dark (text) pixels in the sheet's first rows and columns of the screenshot.
+    int DarkPixelsInSheet() const
+    {
+        const QImage img(shot);
+        const HeaderSpots spots = findHighlightedHeaders(img);
+        int dark = 0;
+        for (int y = spots.rowHeader.y(); y < std::min(img.height(), spots.rowHeader.y() + 120);
+             ++y)
+            for (int x = spots.colHeader.x() - 30;
+                 x < std::min(img.width(), spots.colHeader.x() + 300); ++x)
+                dark += qGray(img.pixel(x, y)) < 80;
+        return dark;
+    }
+
     XvfbDisplay display;
     QTemporaryDir dir;
     QProcessEnvironment env;
@@ -125,12 +143,7 @@ TEST_F(X11Workbench, StartsShowsTheSheetTakesAFormulaAndSavesIt)
     ASSERT_GT(spots.colHeader.x(), spots.rowHeader.x());
     ASSERT_GT(spots.rowHeader.y(), spots.colHeader.y());
     // Dark text in the sheet below the headers (the loaded cells).
-    int dark = 0;
-    for (int y = spots.rowHeader.y(); y < std::min(img.height(), spots.rowHeader.y() + 120); ++y)
-        for (int x = spots.colHeader.x() - 30; x < std::min(img.width(), spots.colHeader.x() + 300);
-             ++x)
-            dark += qGray(img.pixel(x, y)) < 80;
-    EXPECT_GT(dark, 100) << "no text in the sheet";
+    EXPECT_GT(DarkPixelsInSheet(), 100) << "no text in the sheet";
 
     // Cell A8 (the empty row of the shipped sheet): rows are 21 pixels and a line apart.
     const int x = spots.colHeader.x();
@@ -155,6 +168,26 @@ TEST_F(X11Workbench, StartsShowsTheSheetTakesAFormulaAndSavesIt)
     ASSERT_GT(lines.size(), 8);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Item,Quantity,"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[7].startsWith(QStringLiteral("=BFS(21),"))) << lines[7].toStdString();
+}
+
+// A workbook named on the command line (as a desktop's "open with" does) is the main
+// sheet: in a folder without spread.csv the sheet shows its cells.
+TEST_F(X11Workbench, OpensAWorkbookNamedOnTheCommandLine)
+{
+    QTemporaryDir books;
+    ASSERT_TRUE(books.isValid());
+    const QString book = books.filePath(QStringLiteral("book.xlsx"));
+    QProcess calc;
+    calc.start(QStringLiteral(ZELKCALC_PATH),
+               {QStringLiteral(ZELK_APP_DIR "/spread.csv"), QStringLiteral("-o"), book});
+    ASSERT_TRUE(calc.waitForFinished(30000));
+    ASSERT_EQ(calc.exitCode(), 0) << calc.readAllStandardError().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(Start(173, false, {book}, false));
+    if (IsSkipped())
+        return;
+    EXPECT_GT(DarkPixelsInSheet(), 100) << "the workbook's cells are not shown";
+    ASSERT_NO_FATAL_FAILURE(Exit());
 }
 
 TEST_F(X11Workbench, EditMenuWorksOnTheSelectionAndTabEndsTheEdit)
