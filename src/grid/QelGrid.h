@@ -1304,6 +1304,8 @@ protected:
     TColor FGradDownMirrorTo = clNone, FGradDownBorder = clNone;
     TColor FSortHeaderColor = clNone;
     friend class TControlLook;
+    // r grown by the widths and heights of span.X columns and span.Y rows after the cell's.
+    TRect SpanRect(TRect r, int ACol, int ARow, TPoint span) const;
 
     // ---- Measuring, wheel and zoom: state (QelGridMeasure.cpp) --------------------------
     // The font a cell's text is measured with (FixedFont or Font, cell properties, the

@@ -9,7 +9,9 @@
 #include "QelGrid.h"
 
 #include "Colors.h"
+#include "cells/MergeSpans.h"
 #include "cells/QelRichText.h"
+#include "look/CellFont.h"
 
 #include <QPainter>
 
@@ -252,13 +254,10 @@ void TQelStringGrid::RepaintCell(int ACol, int ARow)
         return;
     const TGridCoord base =
         HasCellProps() ? BaseCell(RealColIndex(ACol), ARow) : TGridCoord{ACol, ARow};
-    const TCellProperties* p = HasCellProperties(base.X, base.Y)
-                                   ? dynamic_cast<TCellProperties*>(Objects(base.X, base.Y))
-                                   : nullptr;
-    if (p && (p->FCellSpanX > 0 || p->FCellSpanY > 0)) {
+    if (const TPoint span = TMergeSpans(*this).OriginSpan(base.X, base.Y);
+        span.X > 0 || span.Y > 0) {
         const int dc = DisplColIndex(base.X);
-        InvalidateGridRect(TGridRect{dc, base.Y, dc + std::max(0, p->FCellSpanX),
-                                     base.Y + std::max(0, p->FCellSpanY)});
+        InvalidateGridRect(TGridRect{dc, base.Y, dc + span.X, base.Y + span.Y});
         return;
     }
     InvalidateCell(ACol, ARow);
@@ -282,12 +281,14 @@ TRect TQelStringGrid::CellRectEx(int ACol, int ARow) const
     const TGridCoord base = BaseCell(realCol, ARow);
     if (base.X != realCol || base.Y != ARow)
         return r;
-    const auto* p = dynamic_cast<const TCellProperties*>(Objects(realCol, ARow));
-    if (!p)
-        return r;
-    for (int i = 1; i <= p->FCellSpanX && ACol + i < ColCount(); ++i)
+    return SpanRect(r, ACol, ARow, TMergeSpans(*this).OriginSpan(realCol, ARow));
+}
+
+TRect TQelStringGrid::SpanRect(TRect r, int ACol, int ARow, TPoint span) const
+{
+    for (int i = 1; i <= span.X && ACol + i < ColCount(); ++i)
         r.Right += ColWidths(ACol + i);
-    for (int i = 1; i <= p->FCellSpanY && ARow + i < RowCount(); ++i)
+    for (int i = 1; i <= span.Y && ARow + i < RowCount(); ++i)
         r.Bottom += RowHeights(ARow + i);
     return r;
 }
@@ -374,22 +375,14 @@ void TQelStringGrid::DoGetCellColor(int ACol, int ARow, TFont& AFont, TBrush& AB
         ABrush.SetColor(FActiveCellColor);
     }
     const int realCol = RealColIndex(ACol);
-    if (HasCellProps() && HasCellProperties(realCol, ARow)) {
-        if (auto* p = dynamic_cast<TCellProperties*>(Objects(realCol, ARow))) {
-            const TCellGraphic* g = p->Graphic();
-            const TCellType kind = g ? g->FCellType : ctNone;
-            if ((kind == ctNone || kind == ctIcon || kind == ctImageList || kind == ctImages ||
-                 kind == ctComment) &&
-                p->FBrushColor != clNone)
-                ABrush.SetColor(p->FBrushColor);
-            if (p->FFontColor != clNone)
-                AFont.SetColor(p->FFontColor);
-            if (!p->FFontName.isEmpty())
-                AFont.SetName(p->FFontName);
-            if (p->FFontSize > 0)
-                AFont.SetSize(p->FFontSize);
-            AFont.SetStyle(p->FFontStyle);
-        }
+    if (const TCellProperties* p = HasCellProps() ? FindCellProperties(realCol, ARow) : nullptr) {
+        const TCellGraphic* g = p->Graphic();
+        const TCellType kind = g ? g->FCellType : ctNone;
+        if ((kind == ctNone || kind == ctIcon || kind == ctImageList || kind == ctImages ||
+             kind == ctComment) &&
+            p->FBrushColor != clNone)
+            ABrush.SetColor(p->FBrushColor);
+        FontFromProperties(AFont, *p);
     }
     if (OnGetCellColor)
         OnGetCellColor(this, ARow, ACol, AState, ABrush, AFont);
@@ -422,9 +415,7 @@ void TQelStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     AMirrorColorTo = clNone;
     // 4. Cell properties.
     bool ownColor = false;
-    TCellProperties* props = nullptr;
-    if (HasCellProps() && HasCellProperties(realCol, ARow))
-        props = dynamic_cast<TCellProperties*>(Objects(realCol, ARow));
+    const TCellProperties* props = HasCellProps() ? FindCellProperties(realCol, ARow) : nullptr;
     if (props) {
         const TCellGraphic* g = props->Graphic();
         const TCellType kind = g ? g->FCellType : ctNone;
@@ -437,13 +428,7 @@ void TQelStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
             ABrush.SetColor(props->FBrushColor);
             ownColor = props->FBrushColor != clNone;
         }
-        if (props->FFontColor != clNone)
-            AFont.SetColor(props->FFontColor);
-        AFont.SetStyle(props->FFontStyle);
-        if (props->FFontSize > 0)
-            AFont.SetSize(props->FFontSize);
-        if (!props->FFontName.isEmpty())
-            AFont.SetName(props->FFontName);
+        FontFromProperties(AFont, *props);
         WW = props->FWordWrap;
         AColorTo = props->FBrushColorTo;
         GD = props->FGradientDirection;
@@ -665,14 +650,10 @@ void TQelStringGrid::PaintCellCore(TCanvas& ACanvas, int ACol, int ARow, TRect A
     // 2. Real column of the data.
     const int realCol = RealColIndex(ACol);
     // 3. Merged cells: a covered cell paints its base cell (once per pass).
-    TCellProperties* props = nullptr;
-    if (HasCellProps() && HasCellProperties(realCol, ARow))
-        props = dynamic_cast<TCellProperties*>(Objects(realCol, ARow));
-    if (props && !props->FIsBaseCell) {
+    TCellProperties* props = HasCellProps() ? FindCellProperties(realCol, ARow) : nullptr;
+    if (props && TMergeSpans::IsCovered(*props)) {
         const TGridCoord base = BaseCell(realCol, ARow);
-        TCellProperties* bp = HasCellProperties(base.X, base.Y)
-                                  ? dynamic_cast<TCellProperties*>(Objects(base.X, base.Y))
-                                  : nullptr;
+        TCellProperties* bp = FindCellProperties(base.X, base.Y);
         if (bp && bp->FPaintID != FPaintID) {
             bp->FPaintID = FPaintID;
             const int baseCol = DisplColIndex(base.X);
@@ -692,7 +673,7 @@ void TQelStringGrid::PaintCellCore(TCanvas& ACanvas, int ACol, int ARow, TRect A
         }
         return;
     }
-    const bool merged = props && (props->FCellSpanX > 0 || props->FCellSpanY > 0);
+    const bool merged = props && TMergeSpans::SpansCells(*props);
     if (merged)
         props->FPaintID = FPaintID;
     // 4. Fixed state and the whole merged area.
@@ -701,12 +682,8 @@ void TQelStringGrid::PaintCellCore(TCanvas& ACanvas, int ACol, int ARow, TRect A
         AState.Exclude(gdSelected);
         AState.Include(gdFixed);
     }
-    if (Full && merged) {
-        for (int i = 1; i <= props->FCellSpanX && ACol + i < ColCount(); ++i)
-            ARect.Right += ColWidths(ACol + i);
-        for (int i = 1; i <= props->FCellSpanY && ARow + i < RowCount(); ++i)
-            ARect.Bottom += RowHeights(ARow + i);
-    }
+    if (Full && merged)
+        ARect = SpanRect(ARect, ACol, ARow, TMergeSpans(*this).OriginSpan(realCol, ARow));
     // 5. Scrolled cells never paint over the fixed area of the screen.
     TClipGuard clip(ACanvas);
     if (Painting() && &ACanvas == &Canvas()) {
