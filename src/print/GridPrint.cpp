@@ -242,7 +242,7 @@ struct TQelGridPrint::TPass {
             sz.cx = (m.Merged && m.SpanX > 0) ? 65535 : P.MaxWidths[size_t(displCol)];
             sz.cy = C.WrappedTextHeight(text, sz.cx);
         } else {
-            const QStringList lines = textLines(text, G.Multilinecells());
+            const QStringList lines = textLines(text, G.Multilinecells() || kind == ckRTF);
             int w = 0;
             for (const QString& l : lines)
                 w = std::max(w, C.TextWidth(l));
@@ -616,7 +616,7 @@ struct TQelGridPrint::TPass {
                                                  : DT_LEFT;
             uint32_t va = v.VA == vtaBottom ? DT_BOTTOM : v.VA == vtaCenter ? DT_VCENTER : DT_TOP;
             const int right = rect.Right > width ? std::min(rect.Right, stripEnd) : rect.Right;
-            const QStringList lines = textLines(text, G.Multilinecells());
+            const QStringList lines = textLines(text, G.Multilinecells() || kind == ckRTF);
             if (v.WW && S.NoAutoSize) {
                 TRect tr{rect.Left + roundEven(2 * s), rect.Top - sp, right, rect.Bottom};
                 if (v.HA != taRightJustify)

@@ -153,19 +153,9 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
 
     // One cell line: its look, its span, its pictures.
     auto cellLine = [&](int c, int realCol, int r, const QString& content, int width, bool header) {
-        TGridDrawState state;
-        TBrush brush;
-        brush.SetColor(kNoColorMarker);
-        TFont font;
-        font.SetColor(kNoColorMarker);
-        font.SetStyle(TFontStyles());
-        TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
-        TAlignment ha = taLeftJustify;
-        TVAlignment va = vtaTop;
-        bool ww = WordWrap();
-        TGradientDirection gd = GradientVertical;
-        GetVisualProperties(c, r, state, false, false, true, brush, colorTo, mirror, mirrorTo, font,
-                            ha, va, ww, gd);
+        const TCellVisual look = GetVisualProperties(TVisualRequest{c, r, {}, false, false, true});
+        const TBrush& brush = look.Brush;
+        const TFont& font = look.Font;
         TColor cellColor = brush.Color();
         if (header || IsFixed(c, r))
             cellColor = FixedColor();
@@ -181,15 +171,15 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
         style.Italic = font.Style().Contains(fsItalic);
         style.Bold = font.Style().Contains(fsBold);
         style.Family = font.Name();
-        style.HAlign = ha == taRightJustify ? 1 : ha == taCenter ? 2 : 0;
-        style.VAlign = va == vtaCenter ? 1 : va == vtaBottom ? 2 : 0;
+        style.HAlign = look.HA == taRightJustify ? 1 : look.HA == taCenter ? 2 : 0;
+        style.VAlign = look.VA == vtaCenter ? 1 : look.VA == vtaBottom ? 2 : 0;
 
         THtmlCellLine line;
         line.ClassIndex = classes.IndexOf(style);
         const TPoint span = IsBaseCell(realCol, r) ? CellSpan(realCol, r) : TPoint{0, 0};
         line.ColSpan = span.X;
         line.RowSpan = span.Y;
-        line.WordWrap = ww;
+        line.WordWrap = look.WW;
         line.Width = width;
         line.Content = content;
 

@@ -316,15 +316,7 @@ void TQelStringGrid::AutoSizeRows(bool DoFixedRows, int Padding)
             ExportNotification(esExportNewRow, r);
             // The font of the row's first normal cell after the colour step.
             const int c = std::min(FixedCols(), ColCount() - 1);
-            TGridDrawState st;
-            TBrush brush;
-            TColor to = clNone, m = clNone, mt = clNone;
-            TAlignment ha = taLeftJustify;
-            TVAlignment va = vtaTop;
-            bool ww = false;
-            TGradientDirection gd = GradientVertical;
-            GetVisualProperties(c, r, st, false, false, true, brush, to, m, mt, font, ha, va, ww,
-                                gd);
+            font.Assign(GetVisualProperties(TVisualRequest{c, r, {}, false, false, true}).Font);
             if (FZoomFactor != 0)
                 font.SetSize(std::max(1, font.Size() + FZoomFactor));
             cv.Font().Assign(font);
