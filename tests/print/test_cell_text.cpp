@@ -97,10 +97,8 @@ QStringList printedLines(TQelStringGrid& g, int col, int row)
         for (int c = 0; c < g.ColCount(); ++c)
             if (c != col || r != row)
                 g.SetCells(c, r, saved[i++]);
-    QStringList out;
-    for (const QString& t : printer.Sheet.Texts())
-        out.append(t.split(QStringLiteral("\r\n")));
-    return out;
+    // One drawn text per line: a text with a line break in it would be printed as one line.
+    return printer.Sheet.Texts();
 }
 
 // The measuring width of the widest line, in the cell's painting font.
@@ -165,6 +163,10 @@ TEST(CellText, PaintedPrintedAndMeasuredTextsAgree)
             EXPECT_EQ(measured, expected);
         }
     }
+    // A rich text shows all its lines also without Multilinecells.
+    g.SetMultilinecells(false);
+    EXPECT_EQ(paintedLines(g, 1, 2), cases[2].Shown);
+    EXPECT_EQ(printedLines(g, 1, 2), cases[2].Shown);
 }
 
 }  // namespace

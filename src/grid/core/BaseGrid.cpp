@@ -223,7 +223,7 @@ TCellProperties* TBaseGrid::GetCellProperties(int c, int r)
 {
     if (c < 0 || r < 0 || c >= TotalColCount() || r >= RowCount())
         throw EQelGridError(QStringLiteral("Cell index out of range [%1, %2]").arg(c).arg(r));
-    if (auto* p = dynamic_cast<TCellProperties*>(Objects(c, r)))
+    if (TCellProperties* p = FindCellProperties(c, r))
         return p;
 
     auto props = std::make_unique<TCellProperties>(this, c, r);
