@@ -120,3 +120,73 @@ void TMergeSpans::MarkCovered(TCellProperties& p, int offX, int offY)
 }
 
 void TMergeSpans::Clear(TCellProperties& p) { MarkOrigin(p, -1, -1); }
+
+namespace {
+
+// The range of the origin at (c, r) is whole: every cell of it points back at it.
+bool wholeRange(const TBaseGrid& g, int c, int r, const TCellProperties& o)
+{
+    if (c + o.FCellSpanX >= g.TotalColCount() || r + o.FCellSpanY >= g.RowCount())
+        return false;
+    for (int y = r; y <= r + o.FCellSpanY; ++y)
+        for (int x = c; x <= c + o.FCellSpanX; ++x) {
+            if (x == c && y == r)
+                continue;
+            const TCellProperties* q = g.FindCellProperties(x, y);
+            if (!q || q->FIsBaseCell || q->FCellSpanX != x - c || q->FCellSpanY != y - r)
+                return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+int TMergeSpans::SplitBrokenRanges(TBaseGrid& grid, const TGridRect& area)
+{
+    if (area.Left > area.Right || area.Top > area.Bottom)
+        return 0;
+    // Origins of ranges in the area or reaching into it (a ring of one cell finds the
+    // ranges whose covered cells inside the area were overwritten).
+    std::set<std::pair<int, int>> origins;
+    const int left = std::max(0, area.Left - 1), top = std::max(0, area.Top - 1);
+    const int right = std::min(grid.TotalColCount() - 1, area.Right + 1);
+    const int bottom = std::min(grid.RowCount() - 1, area.Bottom + 1);
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c)
+            if (const TCellProperties* p = grid.FindCellProperties(c, r); p && InRange(*p)) {
+                const TGridCoord o = TMergeSpans(grid).Origin(c, r);
+                origins.insert({o.X, o.Y});
+            }
+    int split = 0;
+    for (const auto& [c, r] : origins) {
+        TCellProperties* o = grid.FindCellProperties(c, r);
+        if (!o || !o->FIsBaseCell ||
+            (o->FCellSpanX >= 0 && o->FCellSpanY >= 0 && wholeRange(grid, c, r, *o)))
+            continue;
+        // Split: the origin and the cells of its range that point at it.
+        const int lastCol = std::min(grid.TotalColCount() - 1, c + std::max(0, o->FCellSpanX));
+        const int lastRow = std::min(grid.RowCount() - 1, r + std::max(0, o->FCellSpanY));
+        if (SpansCells(*o))
+            ++split;
+        Clear(*o);
+        for (int y = r; y <= lastRow; ++y)
+            for (int x = c; x <= lastCol; ++x)
+                if (TCellProperties* q = grid.FindCellProperties(x, y);
+                    q && !q->FIsBaseCell && q->FCellSpanX == x - c && q->FCellSpanY == y - r)
+                    Clear(*q);
+    }
+    // Covered cells left without an origin that holds them.
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c)
+            if (TCellProperties* p = grid.FindCellProperties(c, r); p && !p->FIsBaseCell) {
+                const int bc = c - p->FCellSpanX, br = r - p->FCellSpanY;
+                const TCellProperties* o =
+                    p->FCellSpanX >= 0 && p->FCellSpanY >= 0 && bc >= 0 && br >= 0
+                        ? grid.FindCellProperties(bc, br)
+                        : nullptr;
+                if (!o || !o->FIsBaseCell || o->FCellSpanX < p->FCellSpanX ||
+                    o->FCellSpanY < p->FCellSpanY)
+                    Clear(*p);
+            }
+    return split;
+}

@@ -22,6 +22,9 @@
 
 #include <QString>
 
+#include <set>
+#include <utility>
+
 class TMergeSpans {
 public:
     // What one cell knows about the range that holds it.
@@ -53,6 +56,13 @@ public:
 
     // Empty when the encoding holds the invariant above; otherwise what is wrong first.
     QString CheckConsistency() const;
+
+    // After cells of area were overwritten one by one (a cell block loaded over them):
+    // every range that is no longer whole (an origin without all its covered cells, a
+    // covered cell without its origin), in area or reaching into it, is split. Returns how
+    // many ranges of more than one cell were split. Cost: the area, a ring around it and
+    // the ranges found there.
+    static int SplitBrokenRanges(TBaseGrid& grid, const TGridRect& area);
 
     // ---- The encoding, on one cell's properties ----
     // Part of a range (origin with spans, or covered).

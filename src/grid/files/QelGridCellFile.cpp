@@ -779,6 +779,8 @@ TGridRect TQelStringGrid::LoadAtPointFromBlock(TGridCoord Point, const TCellBloc
             p->FGraphicObject = NewGraphic(bp.Graphic);
         }
     }
+    // A block cut out of a merged range, or loaded over part of one, leaves no half range.
+    FMergeCount = std::max(0, FMergeCount - TMergeSpans::SplitBrokenRanges(*this, written));
     if (written.Right < 0)
         written = TGridRect{0, 0, -1, -1};
     else
