@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class TBaseGrid;
 
@@ -379,6 +380,18 @@ public:
 
     /// Whether the cell's object slot holds TCellProperties.
     bool HasCellProperties(int col, int row) const;
+    /// The cell's properties, or null where the cell has none (never creates them): the
+    /// lookup for callers that only read a cell's properties.
+    const TCellProperties* FindCellProperties(int c, int r) const
+    {
+        return HasCellProperties(c, r) ? dynamic_cast<const TCellProperties*>(Objects(c, r))
+                                       : nullptr;
+    }
+    /// FindCellProperties for changing the properties found.
+    TCellProperties* FindCellProperties(int c, int r)
+    {
+        return const_cast<TCellProperties*>(std::as_const(*this).FindCellProperties(c, r));
+    }
     /// Created with the cell's visual defaults on first use.
     TCellProperties* GetCellProperties(int c, int r);
     /// Frees the object in the slot, if any, and stores `value` (the grid owns it).

@@ -876,16 +876,19 @@ public:
     /// Paints only background and grid lines; a selected cell counts as active row.
     void PaintCellExt(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect,
                       TGridDrawState AState);
-    /// Everything a cell's look depends on, in a fixed order of steps (later ones win).
-    /// Remap: ACol is a displayed column; Select: apply selection colours; Print: print
-    /// fonts and the print colour hook. ABrush and AFont are filled in; the other
-    /// reference parameters are in and out.
-    virtual void GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print,
-                                     bool Select, bool Remap, TBrush& ABrush, TColor& AColorTo,
-                                     TColor& AMirrorColor, TColor& AMirrorColorTo, TFont& AFont,
-                                     TAlignment& HA, TVAlignment& VA, bool& WW,
-                                     TGradientDirection& GD);
-    /// The same as one value (WW starts from WordWrap()).
+    /// What GetVisualProperties is asked for one cell.
+    struct TVisualRequest {
+        int Col = 0;           ///< the cell's column (displayed when Remap)
+        int Row = 0;           ///< the cell's row
+        TGridDrawState State;  ///< the state the cell is drawn in; the answer may add to it
+        bool Print = false;    ///< print fonts and the print colour hook
+        bool Select = false;   ///< apply selection colours
+        bool Remap = true;     ///< Col is a displayed column
+    };
+    /// Everything a cell's look depends on, in a fixed order of steps (later ones win);
+    /// the word wrap starts from WordWrap().
+    virtual TCellVisual GetVisualProperties(const TVisualRequest& In);
+    /// The same with the request spelled out.
     TCellVisual GetVisualProperties(int ACol, int ARow, TGridDrawState AState, bool Print,
                                     bool Select, bool Remap);
     /// Fixed for painting: footer rows, fixed right columns, fixed rows and columns (on
@@ -1686,6 +1689,18 @@ protected:
     // The cell painting core (full: PaintCell; not full: PaintCellExt).
     void PaintCellCore(TCanvas& ACanvas, int ACol, int ARow, TRect ARect, TGridDrawState AState,
                        bool Full);
+    // Its steps: a covered cell of a merged range paints the range's base cell (true when
+    // the cell was covered); the background; the grid lines.
+    bool PaintCoveredCell(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect,
+                          TGridDrawState AState, bool Full);
+    void PaintCellBackground(TCanvas& ACanvas, int ACol, const TRect& ARect, const TCellVisual& v);
+    void PaintCellGridLines(TCanvas& ACanvas, int ACol, const TRect& ARect, bool FixedLines,
+                            TColor BrushColor);
+    // The steps of GetVisualProperties, in their order.
+    bool VisualFontAndProperties(const TVisualRequest& In, int realCol, TCellVisual& Out);
+    void VisualBackground(const TVisualRequest& In, int realCol, bool ownColor, TCellVisual& Out);
+    void VisualColourHooks(const TVisualRequest& In, TCellVisual& Out);
+    void VisualSelection(const TVisualRequest& In, TCellVisual& Out);
     // The dotted focus rectangle.
     static void DrawFocusRect(TCanvas& ACanvas, const TRect& r);
     // SelectionRectangle: the frame around the visible part of the selected range.
@@ -1748,6 +1763,8 @@ protected:
     TColor FGradDownMirrorTo = clNone, FGradDownBorder = clNone;
     TColor FSortHeaderColor = clNone;
     friend class TControlLook;
+    // r grown by the widths and heights of span.X columns and span.Y rows after the cell's.
+    TRect SpanRect(TRect r, int ACol, int ARow, TPoint span) const;
 
     // ---- Measuring, wheel and zoom: state (QelGridMeasure.cpp) --------------------------
     // The font a cell's text is measured with (FixedFont or Font, cell properties, the

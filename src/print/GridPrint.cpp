@@ -4,6 +4,9 @@
 #include "DateUtils.h"
 #include "IniFile.h"
 #include "PrintTarget.h"
+#include "cells/AddressText.h"
+#include "cells/MergeSpans.h"
+#include "cells/RichTextPlain.h"
 #include "cells/TextHelpers.h"
 
 #include <algorithm>
@@ -57,22 +60,9 @@ QStringList textLines(const QString& text, bool multiLine)
     return lines;
 }
 
-// The address protocol of a line ("http://", "mailto:") when addresses are shown short.
-QString stripProtocol(const QString& line)
-{
-    const qsizetype p = line.indexOf(QStringLiteral("://"));
-    if (p > 0 && p < 12)
-        return line.mid(p + 3);
-    if (line.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
-        return line.mid(7);
-    return line;
-}
-
 bool valueDecoration(TQelStringGrid& g, int realCol, int row)
 {
-    if (!g.HasCellProps() || !g.HasCellProperties(realCol, row))
-        return false;
-    auto* p = dynamic_cast<TCellProperties*>(g.Objects(realCol, row));
+    const TCellProperties* p = g.HasCellProps() ? g.FindCellProperties(realCol, row) : nullptr;
     const TCellGraphic* gr = p ? p->Graphic() : nullptr;
     if (!gr)
         return false;
@@ -207,39 +197,12 @@ struct TQelGridPrint::TPass {
     }
 
     // ---- merged areas ----
-    struct TMerge {
-        bool Merged = false;
-        bool Base = true;
-        int SpanX = 0, SpanY = 0;  // of the whole area (extra columns, rows)
-        int OffX = 0, OffY = 0;    // of this cell within it
-    };
+    using TMerge = TMergeSpans::TCellMerge;
     TMerge merge(int realCol, int row) const
     {
-        TMerge m;
-        if (G.MergeCount() == 0 || !G.HasCellProperties(realCol, row))
-            return m;
-        auto* pr = dynamic_cast<TCellProperties*>(G.Objects(realCol, row));
-        if (!pr)
-            return m;
-        if (pr->IsBaseCell()) {
-            if (pr->CellSpanX() < 0 && pr->CellSpanY() < 0)
-                return m;
-            m.Merged = true;
-            m.SpanX = std::max(0, pr->CellSpanX());
-            m.SpanY = std::max(0, pr->CellSpanY());
-            return m;
-        }
-        m.Merged = true;
-        m.Base = false;
-        m.OffX = std::max(0, pr->CellSpanX());
-        m.OffY = std::max(0, pr->CellSpanY());
-        const TGridCoord b = G.BaseCell(realCol, row);
-        if (G.HasCellProperties(b.X, b.Y))
-            if (auto* bp = dynamic_cast<TCellProperties*>(G.Objects(b.X, b.Y))) {
-                m.SpanX = std::max(0, bp->CellSpanX());
-                m.SpanY = std::max(0, bp->CellSpanY());
-            }
-        return m;
+        if (G.MergeCount() == 0)
+            return TMerge{};
+        return TMergeSpans(G).At(realCol, row);
     }
 
     // ---- fonts ----
@@ -256,9 +219,13 @@ struct TQelGridPrint::TPass {
         if (valueDecoration(G, realCol, row))
             return QString();
         QString t = G.GetShownText(realCol, row, &kind);
+        // Rich texts print their plain text; plain text shows its addresses as painting
+        // shows them.
         if (kind == ckHTML)
-            t = StripMarkup(t);
-        return t;
+            return StripMarkup(t);
+        if (kind == ckRTF)
+            return RichTextToPlainText(t);
+        return ShownAddressText(t, G.URLShow(), G.URLFull());
     }
 
     TSize measure(int realCol, int displCol, int row)
@@ -275,10 +242,10 @@ struct TQelGridPrint::TPass {
             sz.cx = (m.Merged && m.SpanX > 0) ? 65535 : P.MaxWidths[size_t(displCol)];
             sz.cy = C.WrappedTextHeight(text, sz.cx);
         } else {
-            const QStringList lines = textLines(text, G.Multilinecells());
+            const QStringList lines = textLines(text, G.Multilinecells() || kind == ckRTF);
             int w = 0;
             for (const QString& l : lines)
-                w = std::max(w, C.TextWidth(G.URLShow() && !G.URLFull() ? stripProtocol(l) : l));
+                w = std::max(w, C.TextWidth(l));
             sz.cx = w;
             sz.cy = C.TextHeight(QStringLiteral("gh")) * int(lines.size());
         }
@@ -649,7 +616,7 @@ struct TQelGridPrint::TPass {
                                                  : DT_LEFT;
             uint32_t va = v.VA == vtaBottom ? DT_BOTTOM : v.VA == vtaCenter ? DT_VCENTER : DT_TOP;
             const int right = rect.Right > width ? std::min(rect.Right, stripEnd) : rect.Right;
-            const QStringList lines = textLines(text, G.Multilinecells());
+            const QStringList lines = textLines(text, G.Multilinecells() || kind == ckRTF);
             if (v.WW && S.NoAutoSize) {
                 TRect tr{rect.Left + roundEven(2 * s), rect.Top - sp, right, rect.Bottom};
                 if (v.HA != taRightJustify)
@@ -658,13 +625,12 @@ struct TQelGridPrint::TPass {
                     tr.Right -= mg;
                 C.DrawText(text, tr, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | ha);
             } else if (lines.size() == 1) {
-                const QString l = G.URLShow() && !G.URLFull() ? stripProtocol(text) : text;
                 TRect tr{rect.Left, rect.Top - sp, right, rect.Bottom + sp};
                 if (v.HA != taRightJustify)
                     tr.Left += mg;
                 if (v.HA != taLeftJustify)
                     tr.Right -= mg;
-                C.DrawText(l, tr, DT_SINGLELINE | DT_NOPREFIX | ha | va);
+                C.DrawText(text, tr, DT_SINGLELINE | DT_NOPREFIX | ha | va);
             } else {
                 const int n = int(lines.size());
                 const int step = lp - S.RowSpacing;
@@ -674,8 +640,7 @@ struct TQelGridPrint::TPass {
                 else if (!merged && v.VA == vtaBottom)
                     off = rowPitch - step * n;
                 int y = rect.Top - sp - std::max(0, off);
-                for (const QString& raw : lines) {
-                    const QString l = G.URLShow() && !G.URLFull() ? stripProtocol(raw) : raw;
+                for (const QString& l : lines) {
                     const int lw = C.TextWidth(l);
                     int lx = rect.Left + mg;
                     if (v.HA == taRightJustify)
@@ -715,7 +680,7 @@ struct TQelGridPrint::TPass {
             const int left = fixedPart ? fixedIndents[size_t(c)] : P.Indents[size_t(c)];
             int w = P.MaxWidths[size_t(c)] + p;
             int h = rp;
-            if (m.Merged && m.Base) {
+            if (m.Merged && m.Origin) {
                 for (int k = 1; k <= m.SpanX && size_t(c + k) < P.MaxWidths.size(); ++k)
                     w += P.MaxWidths[size_t(c + k)] + p;
                 if (m.SpanY > 0) {
@@ -755,9 +720,9 @@ struct TQelGridPrint::TPass {
             pen.SetColor(S.BorderColor);
             P.DoGetCellPrintBorder(c, row, pen, sides);
             const int penW = printing ? std::max(1, roundEven(pen.Width() * s)) : pen.Width();
-            if (!m.Merged || m.Base)
+            if (!m.Merged || m.Origin)
                 drawContent(c, rc, row, rect, rp, m.Merged, sides, penW, stripEnd);
-            if (m.Merged && !m.Base) {
+            if (m.Merged && !m.Origin) {
                 // Inner edges of a merged area are not drawn.
                 if (m.OffX > 0)
                     sides.Exclude(cbLeft);

@@ -3,6 +3,7 @@
 #include "QelGrid.h"
 
 #include "SysUtils.h"
+#include "cells/AddressText.h"
 
 namespace {
 
@@ -122,8 +123,8 @@ void TQelStringGrid::GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TV
                 HAlign = taRightJustify;
         }
     }
-    if (!isFormula && HasCellProperties(ACol, ARow))
-        if (auto* p = dynamic_cast<TCellProperties*>(Objects(ACol, ARow)))
+    if (!isFormula)
+        if (const TCellProperties* p = FindCellProperties(ACol, ARow))
             HAlign = p->FAlignment;
     DoGetAlignment(ACol, ARow, HAlign, VAlign);
 }
@@ -139,9 +140,8 @@ void TQelStringGrid::DoGetAlignment(int ACol, int ARow, TAlignment& HAlign, TVAl
 bool TQelStringGrid::GetCellWordWrap(int ACol, int ARow)
 {
     bool ww = FWordWrap;
-    if (HasCellProperties(ACol, ARow))
-        if (auto* p = dynamic_cast<TCellProperties*>(Objects(ACol, ARow)))
-            ww = p->FWordWrap;
+    if (const TCellProperties* p = FindCellProperties(ACol, ARow))
+        ww = p->FWordWrap;
     DoGetWordWrap(ACol, ARow, ww);
     return ww;
 }
@@ -171,18 +171,9 @@ TCellTextLayout TQelStringGrid::GetCellTextLayout(int ACol, int ARow)
     layout.Text = GetShownText(ACol, ARow, &layout.Kind);
     layout.WordWrap = GetCellWordWrap(ACol, ARow);
 
-    if (FURLShow) {
-        qsizetype pos = layout.Text.indexOf(QStringLiteral("://"));
-        qsizetype cut = pos >= 0 ? pos + 3 : -1;
-        if (pos < 0) {
-            pos = layout.Text.indexOf(QStringLiteral("mailto:"), 0, Qt::CaseInsensitive);
-            cut = pos >= 0 ? pos + 7 : -1;
-        }
-        if (pos >= 0) {
-            layout.IsURL = true;
-            if (!FURLFull)
-                layout.Text = layout.Text.mid(cut);
-        }
+    if (FURLShow && HoldsAddress(layout.Text)) {
+        layout.IsURL = true;
+        layout.Text = ShownAddressText(layout.Text, FURLShow, FURLFull);
     }
 
     layout.Lines = LineCount(layout.Text, FMultilinecells);

@@ -4,33 +4,17 @@
 #include "QelGrid.h"
 
 #include "SysUtils.h"
+#include "cells/MergeSpans.h"
 
 #include <algorithm>
-
-namespace {
-
-const TCellProperties* MergeProps(const TBaseGrid& g, int col, int row)
-{
-    if (!g.HasCellProperties(col, row))
-        return nullptr;
-    return dynamic_cast<const TCellProperties*>(g.Objects(col, row));
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Queries
 
 TPoint TBaseGrid::CellSpan(int ACol, int ARow) const
 {
-    const TCellProperties* p = MergeProps(*this, ACol, ARow);
-    if (!p || p->FCellSpanX == -1 || p->FCellSpanY == -1)
-        return TPoint{0, 0};
-    const TGridCoord b = BaseCell(ACol, ARow);
-    const TCellProperties* base = MergeProps(*this, b.X, b.Y);
-    if (!base || base->FCellSpanX < 0 || base->FCellSpanY < 0)
-        return TPoint{0, 0};
-    return TPoint{base->FCellSpanX, base->FCellSpanY};
+    const TMergeSpans::TCellMerge m = TMergeSpans(*this).At(ACol, ARow);
+    return m.Merged ? TPoint{m.SpanX, m.SpanY} : TPoint{0, 0};
 }
 
 TPoint TBaseGrid::CellExt(int ACol, int ARow) const
@@ -65,24 +49,24 @@ TPoint TBaseGrid::CellSize(int c, int r) const
 
 bool TBaseGrid::IsMergedCell(int ACol, int ARow) const
 {
-    const TCellProperties* p = MergeProps(*this, ACol, ARow);
-    return p && (p->FCellSpanX > 0 || p->FCellSpanY > 0);
+    const TCellProperties* p = FindCellProperties(ACol, ARow);
+    return p && TMergeSpans::SpansCells(*p);
 }
 
 bool TBaseGrid::IsMergedNonBaseCell(int ACol, int ARow) const
 {
-    const TCellProperties* p = MergeProps(*this, ACol, ARow);
-    return p && (p->FCellSpanX > 0 || p->FCellSpanY > 0) && !p->FIsBaseCell;
+    const TCellProperties* p = FindCellProperties(ACol, ARow);
+    return p && TMergeSpans::SpansCells(*p) && TMergeSpans::IsCovered(*p);
 }
 
 bool TBaseGrid::IsXMergedCell(int ACol, int ARow) const
 {
-    return MergeProps(*this, ACol, ARow) && CellSpan(ACol, ARow).X > 0;
+    return FindCellProperties(ACol, ARow) && CellSpan(ACol, ARow).X > 0;
 }
 
 bool TBaseGrid::IsYMergedCell(int ACol, int ARow) const
 {
-    return MergeProps(*this, ACol, ARow) && CellSpan(ACol, ARow).Y > 0;
+    return FindCellProperties(ACol, ARow) && CellSpan(ACol, ARow).Y > 0;
 }
 
 int TBaseGrid::MinRowSpan(int ARow) const

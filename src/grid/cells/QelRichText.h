@@ -2,17 +2,15 @@
 // <S>, <FONT face size color>, <BR>, <A href>, ...) and rich text (ckRTF), drawn with
 // Qt's rich text layout and measured by the same layout, so auto-sizing and painting
 // agree. Rich text is shown as the plain text of its document (Qt has no reader for
-// it): control words and groups are dropped, \par and \line break lines.
+// it, see RichTextPlain.h).
 #pragma once
 
 #include "Canvas.h"
+#include "cells/RichTextPlain.h"
 #include "cells/TextHelpers.h"
 #include "Types.h"
 
 #include <QString>
-
-// The plain text of a rich-text document (paragraphs separated by CR LF).
-QString RichTextToPlainText(const QString& rtf);
 
 // Draws the text in r (clipped to it), in font (its colour for text without a colour
 // of its own), links in urlColor, aligned horizontally by ha; wrapped at word boundaries

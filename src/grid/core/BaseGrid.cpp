@@ -1,6 +1,7 @@
 #include "BaseGrid.h"
 
 #include "SysUtils.h"
+#include "cells/MergeSpans.h"
 #include "cells/TextHelpers.h"
 
 #include <algorithm>
@@ -141,25 +142,10 @@ bool TBaseGrid::HasCellProperties(int col, int row) const
 
 TGridCoord TBaseGrid::BaseCell(int col, int row) const
 {
-    if (HasCellProperties(col, row)) {
-        if (auto* p = dynamic_cast<TCellProperties*>(Objects(col, row));
-            p && !p->FIsBaseCell && p->FCellSpanX != -1 && p->FCellSpanY != -1) {
-            const int bc = col - p->FCellSpanX;
-            const int br = row - p->FCellSpanY;
-            if (bc >= 0 && br >= 0)
-                return TGridCoord{bc, br};
-        }
-    }
-    return TGridCoord{col, row};
+    return TMergeSpans(*this).Origin(col, row);
 }
 
-bool TBaseGrid::IsBaseCell(int col, int row) const
-{
-    if (!HasCellProperties(col, row))
-        return true;
-    auto* p = dynamic_cast<TCellProperties*>(Objects(col, row));
-    return !p || p->FIsBaseCell;
-}
+bool TBaseGrid::IsBaseCell(int col, int row) const { return TMergeSpans(*this).IsOrigin(col, row); }
 
 QString TBaseGrid::ReadCellText(int col, int row)
 {
@@ -237,7 +223,7 @@ TCellProperties* TBaseGrid::GetCellProperties(int c, int r)
 {
     if (c < 0 || r < 0 || c >= TotalColCount() || r >= RowCount())
         throw EQelGridError(QStringLiteral("Cell index out of range [%1, %2]").arg(c).arg(r));
-    if (auto* p = dynamic_cast<TCellProperties*>(Objects(c, r)))
+    if (TCellProperties* p = FindCellProperties(c, r))
         return p;
 
     auto props = std::make_unique<TCellProperties>(this, c, r);
@@ -282,9 +268,7 @@ void TBaseGrid::SetCellProperties(int c, int r, TCellProperties* value)
 
 TObject* TBaseGrid::CellGraphic(int col, int row) const
 {
-    if (!HasCellProperties(col, row))
-        return nullptr;
-    auto* p = dynamic_cast<TCellProperties*>(Objects(col, row));
+    const TCellProperties* p = FindCellProperties(col, row);
     return p ? p->FGraphicObject : nullptr;
 }
 
@@ -343,22 +327,16 @@ void TBaseGrid::MergeCells(int c, int r, int spanx, int spany)
     // pointing at a base cell that no longer holds its range.
     for (int col = c; col < c + spanx; ++col)
         for (int row = r; row < r + spany; ++row)
-            if (HasCellProperties(col, row))
-                if (auto* p = dynamic_cast<TCellProperties*>(Objects(col, row));
-                    p && (p->FCellSpanX > 0 || p->FCellSpanY > 0 || !p->FIsBaseCell))
-                    SplitCells(col, row);
+            if (const TCellProperties* p = FindCellProperties(col, row);
+                p && TMergeSpans::InRange(*p))
+                SplitCells(col, row);
     for (int col = c; col < c + spanx; ++col) {
         for (int row = r; row < r + spany; ++row) {
             TCellProperties* p = GetCellProperties(col, row);
-            if (col == c && row == r) {
-                p->FIsBaseCell = true;
-                p->FCellSpanX = spanx - 1;
-                p->FCellSpanY = spany - 1;
-            } else {
-                p->FIsBaseCell = false;
-                p->FCellSpanX = col - c;
-                p->FCellSpanY = row - r;
-            }
+            if (col == c && row == r)
+                TMergeSpans::MarkOrigin(*p, spanx - 1, spany - 1);
+            else
+                TMergeSpans::MarkCovered(*p, col - c, row - r);
         }
     }
     ++FMergeCount;
@@ -368,22 +346,15 @@ void TBaseGrid::MergeCells(int c, int r, int spanx, int spany)
 void TBaseGrid::SplitCells(int c, int r)
 {
     const TGridCoord bc = BaseCell(c, r);
-    if (!HasCellProperties(bc.X, bc.Y))
-        return;
-    auto* base = dynamic_cast<TCellProperties*>(Objects(bc.X, bc.Y));
-    if (!base || (base->FCellSpanX < 0 && base->FCellSpanY < 0))
+    const TMergeSpans::TCellMerge m = TMergeSpans(*this).At(bc.X, bc.Y);
+    if (!m.Merged || !m.Origin)
         return;  // not merged: nothing to split, the merge count stays
-    const int lastCol = std::min(bc.X + std::max(base->FCellSpanX, 0), TotalColCount() - 1);
-    const int lastRow = std::min(bc.Y + std::max(base->FCellSpanY, 0), RowCount() - 1);
-    for (int col = bc.X; col <= lastCol; ++col) {
-        for (int row = bc.Y; row <= lastRow; ++row) {
-            if (auto* p = dynamic_cast<TCellProperties*>(Objects(col, row))) {
-                p->FIsBaseCell = true;
-                p->FCellSpanX = -1;
-                p->FCellSpanY = -1;
-            }
-        }
-    }
+    const int lastCol = std::min(bc.X + m.SpanX, TotalColCount() - 1);
+    const int lastRow = std::min(bc.Y + m.SpanY, RowCount() - 1);
+    for (int col = bc.X; col <= lastCol; ++col)
+        for (int row = bc.Y; row <= lastRow; ++row)
+            if (TCellProperties* p = FindCellProperties(col, row))
+                TMergeSpans::Clear(*p);
     InvalidateGridRect(GridRect(bc.X, bc.Y, lastCol, lastRow));
     --FMergeCount;
 }

@@ -95,9 +95,7 @@ double TQelStringGrid::GetRealCellAsFloat(int col, int realRow)
 
 bool TQelStringGrid::RemoveCellGraphic(int col, int row)
 {
-    if (!HasCellProperties(col, row))
-        return false;
-    auto* props = dynamic_cast<TCellProperties*>(Objects(col, row));
+    TCellProperties* props = FindCellProperties(col, row);
     auto* graphic = props ? dynamic_cast<TCellGraphic*>(props->FGraphicObject) : nullptr;
     if (!graphic)
         return false;

@@ -7,6 +7,7 @@
 #include "FormatSettings.h"
 #include "edit/GridClipboard.h"
 #include "QelGridUndo.h"
+#include "cells/MergeSpans.h"
 #include "cells/QelRichText.h"
 #include "SysUtils.h"
 #include "cells/TextHelpers.h"
@@ -307,8 +308,8 @@ void TQelStringGrid::PasteCellText(int ACol, int ARow, const QString& Text)
     const int realCol = RealColIndex(ACol);
     if (FUndoRedo)
         FUndoRedo->RegisterChange(ACol, ARow, ReadCellText(realCol, ARow), Text);
-    if (HasCellProperties(realCol, ARow)) {
-        if (TCellGraphic* g = GetCellProperties(realCol, ARow)->Graphic();
+    if (TCellProperties* props = FindCellProperties(realCol, ARow)) {
+        if (TCellGraphic* g = props->Graphic();
             g && (g->FCellType == ctCheckBox || g->FCellType == ctTriStateCheckBox)) {
             const bool checked = Text == FCheckTrue;
             g->FCellBoolean = checked;
@@ -468,15 +469,9 @@ void TQelStringGrid::ExtendSelectionToMergedCells()
     s.Left = std::min(s.Left, tl.X);
     s.Top = std::min(s.Top, tl.Y);
     const TGridCoord br = BaseCell(s.Right, s.Bottom);
-    if (HasCellProperties(br.X, br.Y)) {
-        const TCellProperties* p = GetCellProperties(br.X, br.Y);
-        if (p->FIsBaseCell) {
-            s.Right =
-                std::max(s.Right, std::min(ColCount() - 1, br.X + std::max(0, p->FCellSpanX)));
-            s.Bottom =
-                std::max(s.Bottom, std::min(RowCount() - 1, br.Y + std::max(0, p->FCellSpanY)));
-        }
-    }
+    const TPoint span = TMergeSpans(*this).OriginSpan(br.X, br.Y);
+    s.Right = std::max(s.Right, std::min(ColCount() - 1, br.X + span.X));
+    s.Bottom = std::max(s.Bottom, std::min(RowCount() - 1, br.Y + span.Y));
     if (!(s == old))
         SetSelection(s);
 }
@@ -771,8 +766,8 @@ namespace {
 // The text of a cell for a fill: a check box gives its check texts.
 QString FillText(TQelStringGrid& g, int col, int row)
 {
-    if (g.HasCellProperties(col, row)) {
-        if (const TCellGraphic* gr = g.GetCellProperties(col, row)->Graphic();
+    if (const TCellProperties* props = g.FindCellProperties(col, row)) {
+        if (const TCellGraphic* gr = props->Graphic();
             gr && (gr->FCellType == ctCheckBox || gr->FCellType == ctTriStateCheckBox))
             return gr->FCellBoolean ? g.CheckTrue() : g.CheckFalse();
     }

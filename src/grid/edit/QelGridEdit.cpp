@@ -85,7 +85,7 @@ bool TQelStringGrid::IsEditable(int ACol, int ARow)
 void TQelStringGrid::DoCanEditCell(int ACol, int ARow, bool& CanEdit)
 {
     const TGridCoord bc = BaseCell(RealColIndex(ACol), ARow);
-    if (HasCellProperties(bc.X, bc.Y) && GetCellProperties(bc.X, bc.Y)->FReadOnly) {
+    if (const TCellProperties* p = FindCellProperties(bc.X, bc.Y); p && p->FReadOnly) {
         CanEdit = false;
         return;
     }
@@ -261,8 +261,8 @@ bool TQelStringGrid::MayShowEditor()
         return false;
     TEditorType ed = FDefaultEditor;
     const TGridCoord bc = BaseCell(RealColIndex(col), row);
-    if (HasCellProperties(bc.X, bc.Y) && GetCellProperties(bc.X, bc.Y)->FEditor != edNormal)
-        ed = GetCellProperties(bc.X, bc.Y)->FEditor;
+    if (const TCellProperties* p = FindCellProperties(bc.X, bc.Y); p && p->FEditor != edNormal)
+        ed = p->FEditor;
     DoGetEditorType(col, row, ed);
     if (ed == edNone)
         return false;

@@ -4,6 +4,7 @@
 #include "QelGrid.h"
 
 #include "FormatSettings.h"
+#include "cells/MergeSpans.h"
 #include "cells/QelRichText.h"
 #include "cells/TextHelpers.h"
 
@@ -544,9 +545,8 @@ bool TQelStringGrid::stepTarget(int& col, int& row, bool forward, TAdvanceDirect
         if (forward) {
             // Past a merged cell's span.
             const TGridCoord bc = BaseCell(RealColIndex(col), row);
-            if (HasCellProperties(bc.X, bc.Y) && GetCellProperties(bc.X, bc.Y)->IsBaseCell() &&
-                GetCellProperties(bc.X, bc.Y)->CellSpanX() > 0)
-                col = DisplColIndex(bc.X) + GetCellProperties(bc.X, bc.Y)->CellSpanX();
+            if (const int spanX = TMergeSpans(*this).OriginSpan(bc.X, bc.Y).X; spanX > 0)
+                col = DisplColIndex(bc.X) + spanX;
         }
         col += d;
         if (col >= firstCol && col <= lastCol)

@@ -6,6 +6,7 @@
 #include "files/CellBlock.h"
 #include "files/CellFileText.h"
 #include "cells/CellObjects.h"
+#include "cells/MergeSpans.h"
 #include "QelGridUndo.h"
 #include "SysUtils.h"
 #include "TextFile.h"
@@ -638,7 +639,9 @@ QByteArray TQelStringGrid::SaveRectToBinBytes(const TGridRect& Rect)
         for (int c = left; c <= right; ++c) {
             TObject* obj = nullptr;
             const QStringView stored = CellView(c, r, obj);
-            const bool hasProp = obj && HasCellProperties(c, r);
+            // (Saving never creates properties: a cell without them saves none.)
+            const TCellProperties* cellProps = obj ? FindCellProperties(c, r) : nullptr;
+            const bool hasProp = cellProps != nullptr;
             if (plain && !hasProp &&
                 !(stored.startsWith(QChar(WideTextPrefix[0])) && IsWideText(stored)))
                 w.Cell(c, r, stored, false);
@@ -646,7 +649,7 @@ QByteArray TQelStringGrid::SaveRectToBinBytes(const TGridRect& Rect)
                 w.Cell(c, r, ReadCellText(c, r), hasProp);
             if (hasProp) {
                 props = TCellBlockProps();
-                PropsRecord(*GetCellProperties(c, r), props);
+                PropsRecord(*cellProps, props);
                 w.Props(props);
             }
         }
@@ -740,17 +743,16 @@ TGridRect TQelStringGrid::LoadAtPointFromBlock(TGridCoord Point, const TCellBloc
             continue;
         const TCellBlockProps& bp = block.Props[static_cast<size_t>(cell.Props)];
         TCellProperties* p = GetCellProperties(c, r);
-        p->FIsBaseCell = bp.IsBaseCell;
-        p->FCellSpanX = bp.CellSpanX;
-        p->FCellSpanY = bp.CellSpanY;
         if (bp.IsBaseCell) {
             // A merged area never reaches past the store.
-            if (p->FCellSpanX > 0)
-                p->FCellSpanX = std::min(p->FCellSpanX, TotalColCount() - 1 - c);
-            if (p->FCellSpanY > 0)
-                p->FCellSpanY = std::min(p->FCellSpanY, RowCount() - 1 - r);
-            if (p->FCellSpanX > 0 || p->FCellSpanY > 0)
+            TMergeSpans::MarkOrigin(
+                *p,
+                bp.CellSpanX > 0 ? std::min(bp.CellSpanX, TotalColCount() - 1 - c) : bp.CellSpanX,
+                bp.CellSpanY > 0 ? std::min(bp.CellSpanY, RowCount() - 1 - r) : bp.CellSpanY);
+            if (TMergeSpans::SpansCells(*p))
                 ++FMergeCount;
+        } else {
+            TMergeSpans::MarkCovered(*p, bp.CellSpanX, bp.CellSpanY);
         }
         p->FOwnerCol = c;
         p->FOwnerRow = r;
@@ -777,6 +779,8 @@ TGridRect TQelStringGrid::LoadAtPointFromBlock(TGridCoord Point, const TCellBloc
             p->FGraphicObject = NewGraphic(bp.Graphic);
         }
     }
+    // A block cut out of a merged range, or loaded over part of one, leaves no half range.
+    FMergeCount = std::max(0, FMergeCount - TMergeSpans::SplitBrokenRanges(*this, written));
     if (written.Right < 0)
         written = TGridRect{0, 0, -1, -1};
     else
@@ -801,9 +805,8 @@ void TQelStringGrid::LoadFromBinStream(QIODevice& Stream)
         block);
     FNumNodes = 0;
     for (int r = FixedRows(); r < RowCount(); ++r)
-        if (HasCellProperties(0, r))
-            if (const TCellGraphic* g = GetCellProperties(0, r)->Graphic();
-                g && g->FCellType == ctNode)
+        if (const TCellProperties* props = FindCellProperties(0, r))
+            if (const TCellGraphic* g = props->Graphic(); g && g->FCellType == ctNode)
                 ++FNumNodes;
     if (FNumNodes > 0)
         InvalidateCol(0);

@@ -5,6 +5,7 @@
 #include "QelGrid.h"
 
 #include "CodePages.h"
+#include "cells/RichTextPlain.h"
 #include "files/CsvTokenizer.h"
 #include "files/CsvWriter.h"
 #include "SysUtils.h"
@@ -62,118 +63,6 @@ int Percent(qint64 done, qint64 total)
         std::lround(static_cast<double>(done) * 100.0 / static_cast<double>(total)));
 }
 
-// Plain text of a rich-text document: control words and groups are dropped,
-// \par and \line become CR LF, \tab a tab, \'hh a Windows-1252 character and
-// \uN the character N; destinations ({\* ...}, font, colour and style tables,
-// document information) are skipped whole.
-QString RichTextToPlain(const QString& rtf)
-{
-    QString out;
-    const qsizetype n = rtf.size();
-    // Depth of braces at which a skipped destination started; -1 when none.
-    int depth = 0;
-    int skipFrom = -1;
-    int ucSkip = 0;  // characters to drop after \uN (the fallback)
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = rtf[i];
-        if (c == u'{') {
-            ++depth;
-            continue;
-        }
-        if (c == u'}') {
-            if (skipFrom >= 0 && depth <= skipFrom)
-                skipFrom = -1;
-            --depth;
-            continue;
-        }
-        if (c == u'\r' || c == u'\n')
-            continue;
-        if (c != u'\\') {
-            if (skipFrom < 0) {
-                if (ucSkip > 0)
-                    --ucSkip;
-                else
-                    out += c;
-            }
-            continue;
-        }
-        // A control sequence.
-        if (i + 1 >= n)
-            break;
-        const QChar next = rtf[i + 1];
-        if (next == u'\\' || next == u'{' || next == u'}') {
-            if (skipFrom < 0)
-                out += next;
-            ++i;
-            continue;
-        }
-        if (next == u'*') {
-            if (skipFrom < 0)
-                skipFrom = depth;
-            ++i;
-            continue;
-        }
-        if (next == u'\'') {
-            if (i + 3 < n) {
-                bool ok = false;
-                const int code = rtf.mid(i + 2, 2).toInt(&ok, 16);
-                if (ok && skipFrom < 0) {
-                    if (ucSkip > 0)
-                        --ucSkip;
-                    else
-                        out += DecodeWindows1252(QByteArray(1, static_cast<char>(code)));
-                }
-            }
-            i += 3;
-            continue;
-        }
-        const bool asciiLetter = (next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z');
-        if (!asciiLetter) {
-            // A control symbol such as \~ (non-breaking space) or \- (optional hyphen).
-            if (skipFrom < 0 && next == u'~')
-                out += QChar(0xA0);
-            ++i;
-            continue;
-        }
-        qsizetype j = i + 1;
-        while (j < n && rtf[j].isLetter() && rtf[j].unicode() < 128)
-            ++j;
-        const QString word = rtf.mid(i + 1, j - i - 1);
-        qsizetype k = j;
-        if (k < n && rtf[k] == u'-')
-            ++k;
-        while (k < n && rtf[k].isDigit())
-            ++k;
-        const QString param = rtf.mid(j, k - j);
-        if (k < n && rtf[k] == u' ')
-            ++k;
-        i = k - 1;
-        if (word == u"fonttbl" || word == u"colortbl" || word == u"stylesheet" || word == u"info" ||
-            word == u"pict" || word == u"header" || word == u"footer") {
-            if (skipFrom < 0)
-                skipFrom = depth;
-            continue;
-        }
-        if (skipFrom >= 0)
-            continue;
-        if (word == u"par" || word == u"line")
-            out += QLatin1StringView("\r\n");
-        else if (word == u"tab")
-            out += u'\t';
-        else if (word == u"u") {
-            int code = param.toInt();
-            if (code < 0)
-                code += 65536;
-            out += QChar(static_cast<char16_t>(code));
-            ucSkip = 1;
-        }
-    }
-    // The final \par of a document ends it rather than adding an empty line.
-    if (out.endsWith(QLatin1StringView("\r\n")))
-        out.chop(2);
-    return out;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -182,8 +71,8 @@ QString RichTextToPlain(const QString& rtf)
 QString TQelStringGrid::SaveCellText(int ACol, int ARow)
 {
     QString s = FSaveVirtCells ? GetFloatText(ACol, ARow) : ReadRawCellText(ACol, ARow);
-    if (s.isEmpty() && HasCellProperties(ACol, ARow)) {
-        if (const TCellGraphic* g = GetCellProperties(ACol, ARow)->Graphic()) {
+    if (const TCellProperties* props = s.isEmpty() ? FindCellProperties(ACol, ARow) : nullptr) {
+        if (const TCellGraphic* g = props->Graphic()) {
             if (g->FCellType == ctCheckBox || g->FCellType == ctTriStateCheckBox) {
                 const bool checked = g->FCellType == ctCheckBox
                                          ? g->FCellBoolean
@@ -211,7 +100,7 @@ QString TQelStringGrid::SaveCellText(int ACol, int ARow)
             s.remove(u'\r');
             s.remove(u'\n');
         } else {
-            s = RichTextToPlain(s);
+            s = RichTextToPlainText(s);
         }
     }
     if (OnSaveCell)

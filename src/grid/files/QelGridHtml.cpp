@@ -46,6 +46,81 @@ bool IsBlank(QStringView s)
     return true;
 }
 
+// The style class of a cell: its look, with the fixed colour for header and fixed cells.
+THtmlCellStyle CellStyleOf(const TQelStringGrid::TCellVisual& look, TColor cellColor,
+                           bool saveColor)
+{
+    THtmlCellStyle style;
+    style.HasBackground = saveColor && ExportedColor(cellColor);
+    if (style.HasBackground)
+        style.Background = ResolvedRgb(cellColor);
+    style.HasColor = saveColor && ExportedColor(look.Font.Color());
+    if (style.HasColor)
+        style.Color = ResolvedRgb(look.Font.Color());
+    style.SizePt = look.Font.Size();
+    style.Italic = look.Font.Style().Contains(fsItalic);
+    style.Bold = look.Font.Style().Contains(fsBold);
+    style.Family = look.Font.Name();
+    style.HAlign = look.HA == taRightJustify ? 1 : look.HA == taCenter ? 2 : 0;
+    style.VAlign = look.VA == vtaCenter ? 1 : look.VA == vtaBottom ? 2 : 0;
+    return style;
+}
+
+// The pictures of a cell's decoration around its content. pictureRef writes a picture
+// and gives its reference; listPicture does so for an entry of the image list.
+template <class PictureRef, class ListPicture>
+void AddPictures(THtmlCellLine& line, const TCellGraphic& g, const QString& content,
+                 const TGridImageList* images, const QString& rawText, PictureRef pictureRef,
+                 ListPicture listPicture)
+{
+    switch (g.FCellType) {
+    case ctBitmap:
+    case ctPicture:
+    case ctInterface: line.Content = content + pictureRef(g.FCellBitmap); break;
+    case ctImageList:
+        if (images && g.FCellIndex >= 0 && g.FCellIndex < images->Count())
+            line.Content = listPicture(g.FCellIndex) + content;
+        else
+            line.UpperEndTag = true;  // a plain cell
+        break;
+    case ctDataImage: {
+        // The cell's text is the image index; it is not written itself.
+        bool isIndex = false;
+        const int index = rawText.toInt(&isIndex);
+        line.Content = images && isIndex && index >= 0 && index < images->Count()
+                           ? listPicture(index)
+                           : QString();
+        break;
+    }
+    case ctImages:
+        if (images) {
+            QString refs;
+            if (const auto* list = dynamic_cast<const TCellIntegers*>(g.FCellBitmap))
+                for (int32_t index : list->Items)
+                    if (index >= 0 && index < images->Count())
+                        refs += listPicture(index);
+            line.Content = refs + content;
+        }
+        break;
+    case ctNode: line.Content = u'+' + content; break;
+    default: break;
+    }
+}
+
+// The page around the table: the style block, the header and prefix texts, and for XHTML
+// the prolog, head and epilogue.
+QString HtmlDocumentAround(const QString& table, const THTMLSettings& st,
+                           const THtmlStyleClasses& classes, const QString& xmlEncoding)
+{
+    if (!st.XHTML())
+        return st.HeaderText() + st.PrefixTag() + classes.StyleBlock(false) + table;
+    // The style block belongs in the head; the header text opens the body.
+    return XhtmlProlog(xmlEncoding) + QStringLiteral("<head>\r\n<title>") +
+           HtmlEscape(st.Summary()) + QStringLiteral("</title>\r\n") + classes.StyleBlock(true) +
+           QStringLiteral("</head>\r\n<body>\r\n") + st.HeaderText() + st.PrefixTag() + table +
+           XhtmlEpilog();
+}
+
 }  // namespace
 
 namespace {
@@ -153,82 +228,20 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
 
     // One cell line: its look, its span, its pictures.
     auto cellLine = [&](int c, int realCol, int r, const QString& content, int width, bool header) {
-        TGridDrawState state;
-        TBrush brush;
-        brush.SetColor(kNoColorMarker);
-        TFont font;
-        font.SetColor(kNoColorMarker);
-        font.SetStyle(TFontStyles());
-        TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
-        TAlignment ha = taLeftJustify;
-        TVAlignment va = vtaTop;
-        bool ww = WordWrap();
-        TGradientDirection gd = GradientVertical;
-        GetVisualProperties(c, r, state, false, false, true, brush, colorTo, mirror, mirrorTo, font,
-                            ha, va, ww, gd);
-        TColor cellColor = brush.Color();
-        if (header || IsFixed(c, r))
-            cellColor = FixedColor();
-
-        THtmlCellStyle style;
-        style.HasBackground = st.SaveColor() && ExportedColor(cellColor);
-        if (style.HasBackground)
-            style.Background = ResolvedRgb(cellColor);
-        style.HasColor = st.SaveColor() && ExportedColor(font.Color());
-        if (style.HasColor)
-            style.Color = ResolvedRgb(font.Color());
-        style.SizePt = font.Size();
-        style.Italic = font.Style().Contains(fsItalic);
-        style.Bold = font.Style().Contains(fsBold);
-        style.Family = font.Name();
-        style.HAlign = ha == taRightJustify ? 1 : ha == taCenter ? 2 : 0;
-        style.VAlign = va == vtaCenter ? 1 : va == vtaBottom ? 2 : 0;
-
+        const TCellVisual look = GetVisualProperties(TVisualRequest{c, r, {}, false, false, true});
+        const TColor cellColor = header || IsFixed(c, r) ? FixedColor() : look.Brush.Color();
         THtmlCellLine line;
-        line.ClassIndex = classes.IndexOf(style);
+        line.ClassIndex = classes.IndexOf(CellStyleOf(look, cellColor, st.SaveColor()));
         const TPoint span = IsBaseCell(realCol, r) ? CellSpan(realCol, r) : TPoint{0, 0};
         line.ColSpan = span.X;
         line.RowSpan = span.Y;
-        line.WordWrap = ww;
+        line.WordWrap = look.WW;
         line.Width = width;
         line.Content = content;
-
-        const TCellGraphic* g =
-            st.ExportImages() ? dynamic_cast<TCellGraphic*>(CellGraphic(realCol, r)) : nullptr;
-        if (g) {
-            switch (g->FCellType) {
-            case ctBitmap:
-            case ctPicture:
-            case ctInterface: line.Content = content + pictureRef(g->FCellBitmap); break;
-            case ctImageList:
-                if (FGridImages && g->FCellIndex >= 0 && g->FCellIndex < FGridImages->Count())
-                    line.Content = listPictureRef(g->FCellIndex) + content;
-                else
-                    line.UpperEndTag = true;  // a plain cell
-                break;
-            case ctDataImage: {
-                // The cell's text is the image index; it is not written itself.
-                bool isIndex = false;
-                const int index = ReadRawCellText(realCol, r).toInt(&isIndex);
-                line.Content = FGridImages && isIndex && index >= 0 && index < FGridImages->Count()
-                                   ? listPictureRef(index)
-                                   : QString();
-                break;
-            }
-            case ctImages:
-                if (FGridImages) {
-                    QString refs;
-                    if (const auto* list = dynamic_cast<const TCellIntegers*>(g->FCellBitmap))
-                        for (int32_t index : list->Items)
-                            if (index >= 0 && index < FGridImages->Count())
-                                refs += listPictureRef(index);
-                    line.Content = refs + content;
-                }
-                break;
-            case ctNode: line.Content = u'+' + content; break;
-            default: break;
-            }
-        }
+        if (const TCellGraphic* g =
+                st.ExportImages() ? dynamic_cast<TCellGraphic*>(CellGraphic(realCol, r)) : nullptr)
+            AddPictures(line, *g, content, FGridImages, ReadRawCellText(realCol, r), pictureRef,
+                        listPictureRef);
         table += HtmlCellLine(line, xhtml);
         table += kCrLf;
     };
@@ -287,18 +300,8 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
         table += st.FooterText() + kCrLf;
     ExportNotification(esExportDone, -1);
 
-    QString doc;
-    if (xhtml) {
-        // The style block belongs in the head; the header text opens the body.
-        doc = XhtmlProlog(xmlEncoding) + QStringLiteral("<head>\r\n<title>") +
-              HtmlEscape(st.Summary()) + QStringLiteral("</title>\r\n") + classes.StyleBlock(true) +
-              QStringLiteral("</head>\r\n<body>\r\n") + st.HeaderText() + st.PrefixTag() + table +
-              XhtmlEpilog();
-    } else {
-        doc = st.HeaderText() + st.PrefixTag() + classes.StyleBlock(false) + table;
-    }
     // Characters no HTML or XML document can hold are shown as U+FFFD.
-    return ReplaceNonXmlChars(std::move(doc));
+    return ReplaceNonXmlChars(HtmlDocumentAround(table, st, classes, xmlEncoding));
 }
 
 QString TQelStringGrid::SaveToHTMLString(const QString& dir)

@@ -2,7 +2,10 @@
 // mouse wheel. Measuring lays text out with the same canvas text layout as painting.
 #include "QelGrid.h"
 
+#include "cells/AddressText.h"
+#include "cells/MergeSpans.h"
 #include "cells/QelRichText.h"
+#include "look/CellFont.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -38,18 +41,6 @@ void splitLines(const QString& text, bool all, QStringList& out)
     }
 }
 
-// An address loses its protocol part for display (URLShow without URLFull).
-QString stripProtocol(const QString& line)
-{
-    qsizetype pos = line.indexOf(QStringLiteral("://"));
-    if (pos >= 0)
-        return line.left(line.lastIndexOf(u' ', pos) + 1) + line.mid(pos + 3);
-    pos = line.indexOf(QStringLiteral("mailto:"), 0, Qt::CaseInsensitive);
-    if (pos >= 0)
-        return line.left(pos) + line.mid(pos + 7);
-    return line;
-}
-
 // Widths of texts already measured, looked up by view (no string is built for a hit).
 struct TViewHash {
     using is_transparent = void;
@@ -79,17 +70,8 @@ void TQelStringGrid::GetMeasureFont(int ACol, int ARow, TFont& AFont)
     const bool fixed = ACol < FixedCols() || ARow < FixedRows();
     AFont.Assign(fixed ? FFixedFont : Font());
     const int realCol = RealColIndex(ACol);
-    if (HasCellProps() && HasCellProperties(realCol, ARow)) {
-        if (auto* p = dynamic_cast<TCellProperties*>(Objects(realCol, ARow))) {
-            if (p->FFontColor != clNone)
-                AFont.SetColor(p->FFontColor);
-            AFont.SetStyle(p->FFontStyle);
-            if (p->FFontSize > 0)
-                AFont.SetSize(p->FFontSize);
-            if (!p->FFontName.isEmpty())
-                AFont.SetName(p->FFontName);
-        }
-    }
+    if (const TCellProperties* p = HasCellProps() ? FindCellProperties(realCol, ARow) : nullptr)
+        FontFromProperties(AFont, *p);
     if (fixed && FActiveCellShow && FActiveCellFont.Style().Contains(fsBold))
         AFont.SetStyle(AFont.Style() + fsBold);
     if (FZoomFactor != 0)
@@ -113,8 +95,7 @@ int TQelStringGrid::NaturalTextWidth(TCanvas& ACanvas, const QString& AText, int
     splitLines(AText, FMultilinecells, lines);
     int widest = 0;
     for (QString& line : lines) {
-        if (FURLShow && !FURLFull)
-            line = stripProtocol(line);
+        line = ShownAddressText(line, FURLShow, FURLFull);
         if (!line.isEmpty()) {
             TRect r{0, 0, 0, 0};
             ACanvas.DrawText(line, r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
@@ -153,6 +134,8 @@ TSize TQelStringGrid::GetCellTextSize(int ACol, int ARow, bool VS, bool SB)
     }
     if (VS) {
         r = TRect{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2};
+        // Wrapped as painting wraps it: without the address protocol.
+        s = ShownAddressText(s, FURLShow, FURLFull);
         if (EditorVisible() && InplaceCol() == ACol && InplaceRow() == ARow && s.endsWith(u'\n'))
             s += u'w';
         const int width = r.Width();
@@ -247,20 +230,12 @@ void TQelStringGrid::AutoSizeCol(int ACol, int Padding)
                 }
             }
         }
-        bool hasProps = false;
-        if (HasCellProps() && HasCellProperties(realCol, row)) {
-            auto* p = dynamic_cast<TCellProperties*>(Objects(realCol, row));
-            if (p) {
-                hasProps = true;
-                // Cells covered horizontally by a merged range do not count; the base
-                // cell of a wider range is measured against its own column only.
-                if (!p->FIsBaseCell) {
-                    const TGridCoord base = BaseCell(realCol, row);
-                    if (base.X != realCol)
-                        continue;
-                }
-            }
-        }
+        const TCellProperties* props = HasCellProps() ? FindCellProperties(realCol, row) : nullptr;
+        const bool hasProps = props != nullptr;
+        // Cells covered horizontally by a merged range do not count; the base cell of a
+        // wider range is measured against its own column only.
+        if (props && TMergeSpans::IsCovered(*props) && BaseCell(realCol, row).X != realCol)
+            continue;
         TCellTextKind kind = ckPlain;
         const QString s = GetShownText(realCol, row, &kind);
         if (s.isEmpty())
@@ -308,11 +283,9 @@ void TQelStringGrid::AutoSizeRow(int ARow, int Padding)
     int needed = 0;
     for (int c = 0; c < ColCount(); ++c) {
         const int realCol = RealColIndex(c);
-        if (HasCellProps() && HasCellProperties(realCol, ARow)) {
-            auto* p = dynamic_cast<TCellProperties*>(Objects(realCol, ARow));
-            if (p && !p->FIsBaseCell && BaseCell(realCol, ARow).Y != ARow)
-                continue;
-        }
+        const TCellProperties* p = HasCellProps() ? FindCellProperties(realCol, ARow) : nullptr;
+        if (p && TMergeSpans::IsCovered(*p) && BaseCell(realCol, ARow).Y != ARow)
+            continue;
         needed = std::max(needed, GetCellTextSize(c, ARow, FWordWrap, false).cy);
     }
     int height =
@@ -343,15 +316,7 @@ void TQelStringGrid::AutoSizeRows(bool DoFixedRows, int Padding)
             ExportNotification(esExportNewRow, r);
             // The font of the row's first normal cell after the colour step.
             const int c = std::min(FixedCols(), ColCount() - 1);
-            TGridDrawState st;
-            TBrush brush;
-            TColor to = clNone, m = clNone, mt = clNone;
-            TAlignment ha = taLeftJustify;
-            TVAlignment va = vtaTop;
-            bool ww = false;
-            TGradientDirection gd = GradientVertical;
-            GetVisualProperties(c, r, st, false, false, true, brush, to, m, mt, font, ha, va, ww,
-                                gd);
+            font.Assign(GetVisualProperties(TVisualRequest{c, r, {}, false, false, true}).Font);
             if (FZoomFactor != 0)
                 font.SetSize(std::max(1, font.Size() + FZoomFactor));
             cv.Font().Assign(font);

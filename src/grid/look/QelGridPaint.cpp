@@ -9,7 +9,9 @@
 #include "QelGrid.h"
 
 #include "Colors.h"
+#include "cells/MergeSpans.h"
 #include "cells/QelRichText.h"
+#include "look/CellFont.h"
 
 #include <QPainter>
 
@@ -252,13 +254,10 @@ void TQelStringGrid::RepaintCell(int ACol, int ARow)
         return;
     const TGridCoord base =
         HasCellProps() ? BaseCell(RealColIndex(ACol), ARow) : TGridCoord{ACol, ARow};
-    const TCellProperties* p = HasCellProperties(base.X, base.Y)
-                                   ? dynamic_cast<TCellProperties*>(Objects(base.X, base.Y))
-                                   : nullptr;
-    if (p && (p->FCellSpanX > 0 || p->FCellSpanY > 0)) {
+    if (const TPoint span = TMergeSpans(*this).OriginSpan(base.X, base.Y);
+        span.X > 0 || span.Y > 0) {
         const int dc = DisplColIndex(base.X);
-        InvalidateGridRect(TGridRect{dc, base.Y, dc + std::max(0, p->FCellSpanX),
-                                     base.Y + std::max(0, p->FCellSpanY)});
+        InvalidateGridRect(TGridRect{dc, base.Y, dc + span.X, base.Y + span.Y});
         return;
     }
     InvalidateCell(ACol, ARow);
@@ -282,12 +281,14 @@ TRect TQelStringGrid::CellRectEx(int ACol, int ARow) const
     const TGridCoord base = BaseCell(realCol, ARow);
     if (base.X != realCol || base.Y != ARow)
         return r;
-    const auto* p = dynamic_cast<const TCellProperties*>(Objects(realCol, ARow));
-    if (!p)
-        return r;
-    for (int i = 1; i <= p->FCellSpanX && ACol + i < ColCount(); ++i)
+    return SpanRect(r, ACol, ARow, TMergeSpans(*this).OriginSpan(realCol, ARow));
+}
+
+TRect TQelStringGrid::SpanRect(TRect r, int ACol, int ARow, TPoint span) const
+{
+    for (int i = 1; i <= span.X && ACol + i < ColCount(); ++i)
         r.Right += ColWidths(ACol + i);
-    for (int i = 1; i <= p->FCellSpanY && ARow + i < RowCount(); ++i)
+    for (int i = 1; i <= span.Y && ARow + i < RowCount(); ++i)
         r.Bottom += RowHeights(ARow + i);
     return r;
 }
@@ -374,215 +375,216 @@ void TQelStringGrid::DoGetCellColor(int ACol, int ARow, TFont& AFont, TBrush& AB
         ABrush.SetColor(FActiveCellColor);
     }
     const int realCol = RealColIndex(ACol);
-    if (HasCellProps() && HasCellProperties(realCol, ARow)) {
-        if (auto* p = dynamic_cast<TCellProperties*>(Objects(realCol, ARow))) {
-            const TCellGraphic* g = p->Graphic();
-            const TCellType kind = g ? g->FCellType : ctNone;
-            if ((kind == ctNone || kind == ctIcon || kind == ctImageList || kind == ctImages ||
-                 kind == ctComment) &&
-                p->FBrushColor != clNone)
-                ABrush.SetColor(p->FBrushColor);
-            if (p->FFontColor != clNone)
-                AFont.SetColor(p->FFontColor);
-            if (!p->FFontName.isEmpty())
-                AFont.SetName(p->FFontName);
-            if (p->FFontSize > 0)
-                AFont.SetSize(p->FFontSize);
-            AFont.SetStyle(p->FFontStyle);
-        }
+    if (const TCellProperties* p = HasCellProps() ? FindCellProperties(realCol, ARow) : nullptr) {
+        const TCellGraphic* g = p->Graphic();
+        const TCellType kind = g ? g->FCellType : ctNone;
+        if ((kind == ctNone || kind == ctIcon || kind == ctImageList || kind == ctImages ||
+             kind == ctComment) &&
+            p->FBrushColor != clNone)
+            ABrush.SetColor(p->FBrushColor);
+        FontFromProperties(AFont, *p);
     }
     if (OnGetCellColor)
         OnGetCellColor(this, ARow, ACol, AState, ABrush, AFont);
 }
 
-void TQelStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print,
-                                         bool Select, bool Remap, TBrush& ABrush, TColor& AColorTo,
-                                         TColor& AMirrorColor, TColor& AMirrorColorTo, TFont& AFont,
-                                         TAlignment& HA, TVAlignment& VA, bool& WW,
-                                         TGradientDirection& GD)
+TQelStringGrid::TCellVisual TQelStringGrid::GetVisualProperties(const TVisualRequest& In)
 {
-    const bool fixedRowCol = ACol < FixedCols() || ARow < FixedRows();
-    // 1. Font.
-    if (fixedRowCol) {
-        AFont.Assign(FFixedFont);
-        if (Print)
-            GetPrintFont(ACol, ARow, true, AFont);
-    } else {
-        AFont.Assign(Font());
-        if (Print)
-            GetPrintFont(ACol, ARow, false, AFont);
-    }
+    TCellVisual v;
+    v.State = In.State;
+    v.WW = WordWrap();
     // 2. Real column for the cell data.
-    const int realCol = Remap ? RealColIndex(ACol) : ACol;
-    // 3. No colours yet.
-    ABrush.SetStyle(bsSolid);
-    ABrush.SetColor(clNone);
-    AColorTo = clNone;
-    AMirrorColor = clNone;
-    AMirrorColorTo = clNone;
-    // 4. Cell properties.
-    bool ownColor = false;
-    TCellProperties* props = nullptr;
-    if (HasCellProps() && HasCellProperties(realCol, ARow))
-        props = dynamic_cast<TCellProperties*>(Objects(realCol, ARow));
-    if (props) {
-        const TCellGraphic* g = props->Graphic();
-        const TCellType kind = g ? g->FCellType : ctNone;
-        if (kind == ctNone || kind == ctRotated) {
-            if (props->FBrushColor != clNone) {
-                ABrush.SetColor(props->FBrushColor);
-                ownColor = true;
-            }
-        } else {
-            ABrush.SetColor(props->FBrushColor);
-            ownColor = props->FBrushColor != clNone;
-        }
-        if (props->FFontColor != clNone)
-            AFont.SetColor(props->FFontColor);
-        AFont.SetStyle(props->FFontStyle);
-        if (props->FFontSize > 0)
-            AFont.SetSize(props->FFontSize);
-        if (!props->FFontName.isEmpty())
-            AFont.SetName(props->FFontName);
-        WW = props->FWordWrap;
-        AColorTo = props->FBrushColorTo;
-        GD = props->FGradientDirection;
-    }
-    // 5. A selected cell's gradient runs vertically.
-    if (AState.Contains(gdSelected))
-        GD = GradientVertical;
-    // 6. Default background, bands, fixed areas.
-    const bool footer = FFixedFooters > 0 && ARow >= RowCount() - FFixedFooters;
-    const bool rightFixed = FFixedRightCols > 0 && ACol >= ColCount() - FFixedRightCols;
-    if (ABrush.Color() == clNone) {
-        ABrush.SetColor(Color());
-        if (FBands.Active() && (!Print || FBands.Print()) && ARow >= FixedRows() && !footer &&
-            ACol >= FixedCols() && !rightFixed) {
-            const int cycle = FBands.PrimaryLength() + FBands.SecondaryLength();
-            const int pos = (ARow - FixedRows()) % cycle;
-            ABrush.SetColor(pos < FBands.PrimaryLength() ? FBands.PrimaryColor()
-                                                         : FBands.SecondaryColor());
-        }
-        if (fixedRowCol || footer || rightFixed)
-            ABrush.SetColor(FixedColor());
-    }
-    // 7. Fixed cells without a colour of their own.
-    if (!ownColor && !Print && IsFixed(ACol, ARow)) {
-        ABrush.SetColor(FixedColor());
-        const TColor keep = AFont.Color();
-        AFont.Assign(FFixedFont);
-        if (props && props->FFontColor != clNone)
-            AFont.SetColor(keep);
-        AState.Include(gdFixed);
-        if (gradientLook(FLook) || FLook == glCustom) {
-            ABrush.SetColor(FGradFrom);
-            AColorTo = FGradTo;
-            AMirrorColor = FGradMirrorFrom;
-            AMirrorColorTo = FGradMirrorTo;
-        }
-    }
-    // 9. Colours by the sign of numeric cells.
-    if (FAutoColor.Active()) {
-        const QString t = ReadCellText(realCol, ARow);
-        const TNumberKind nk = ClassifyNumber(t);
-        if (nk == nkInteger || nk == nkFloat) {
-            double v = 0.0;
-            if (TryCellTextToFloat(t, v)) {
-                const TAutoColorItem& item =
-                    v < 0 ? FAutoColor.NegativeNumber() : FAutoColor.PositiveNumber();
-                if (item.TextColor != clNone)
-                    AFont.SetColor(item.TextColor);
-                if (item.BackgroundColor != clNone)
-                    ABrush.SetColor(item.BackgroundColor);
-            }
-        }
-    }
-    // 10. The colour hook: print colours, or active headers, cell colours, OnGetCellColor.
-    if (Print)
-        DoGetCellPrintColor(ACol, ARow, AState, ABrush, AFont);
-    else
-        DoGetCellColor(ACol, ARow, AFont, ABrush, AState);
-    // 11. Gradient callback.
-    if (OnGetCellGradient) {
-        TColor c = ABrush.Color();
-        OnGetCellGradient(this, ARow, ACol, c, AColorTo, AMirrorColor, AMirrorColorTo, GD);
-        ABrush.SetColor(c);
-    }
-    // 12. Remember the colours before selection.
-    const TColor rememberBrush = ABrush.Color();
-    const TColor rememberFont = AFont.Color();
-    const TColor rememberTo = AColorTo;
-    const TColor rememberMirror = AMirrorColor;
-    const TColor rememberMirrorTo = AMirrorColorTo;
-    const bool visible = SelectionVisible();
-    const bool fixedCell = AState.Contains(gdFixed) || fixedRowCol;
-    auto applySelection = [&]() {
-        // A selected cell shows the selection colour; only with the mixer on is the
-        // selection colour mixed into a cell colour of its own.
-        if (FSelectionColorMixer && ABrush.Color() != Color())
-            ABrush.SetColor(MixColor(FSelectionColor, ABrush.Color(), FSelectionColorMixerFactor));
-        else
-            ABrush.SetColor(FSelectionColor);
-        AColorTo = FSelectionColorTo;
-        AMirrorColor = FSelectionMirrorColor;
-        AMirrorColorTo = FSelectionMirrorColorTo;
-        if (FSelectionTextColor != clNone)
-            AFont.SetColor(FSelectionTextColor);
-        AState.Include(gdSelected);
-    };
-    // 13. Disjunct row and column selection.
-    bool inList = false;
-    const bool rowMode = DisjunctRowSelected(ARow, inList);
-    if (rowMode && inList && Select && visible && !fixedCell)
-        applySelection();
-    bool colInList = false;
-    const bool colMode = DisjunctColSelected(ACol, colInList);
-    if (colMode && colInList && Select && visible && !fixedCell)
-        applySelection();
-    bool cellInList = false;
-    const bool cellMode = DisjunctCellSelected(ACol, ARow, cellInList);
-    // 14. Normal selection.
-    if (!rowMode && !colMode && !cellMode) {
-        const bool normal = Select && !Print && visible && !fixedCell && IsSelected(ACol, ARow);
-        const bool dragging = AState.Contains(gdSelected) && GridState() == gsSelecting && visible;
-        if (normal || dragging)
-            applySelection();
-    }
-    // 15. Disjunct cell selection.
-    if (cellMode && Select && !fixedCell) {
-        if (cellInList && visible) {
-            applySelection();
-        } else if (ACol == Col() && ARow == Row()) {
-            ABrush.SetColor(rememberBrush);
-            AFont.SetColor(rememberFont);
-            AColorTo = rememberTo;
-            AMirrorColor = rememberMirror;
-            AMirrorColorTo = rememberMirrorTo;
-            AState.Exclude(gdSelected);
-        }
-    }
-    // 16. Disabled grid or row.
-    if (FUseDisabledFont && (!FEnabled || !RowEnabled(ARow)))
-        AFont.SetColor(FDisabledFontColor);
-    // 17. Selected rows other than the current one in disjunct row mode.
-    if (rowMode && inList && AState.Contains(gdSelected) && ARow != Row() &&
-        FSelectionColorTo == clNone)
-        ABrush.SetColor(Darken10(ABrush.Color()));
+    const int realCol = In.Remap ? RealColIndex(In.Col) : In.Col;
+    const bool ownColor = VisualFontAndProperties(In, realCol, v);
+    VisualBackground(In, realCol, ownColor, v);
+    VisualColourHooks(In, v);
+    VisualSelection(In, v);
     // 18. Word wrap and alignment.
-    DoGetWordWrap(realCol, ARow, WW);
-    GetCellAlignment(realCol, ARow, HA, VA);
+    DoGetWordWrap(realCol, In.Row, v.WW);
+    GetCellAlignment(realCol, In.Row, v.HA, v.VA);
+    return v;
 }
 
 TQelStringGrid::TCellVisual TQelStringGrid::GetVisualProperties(int ACol, int ARow,
                                                                 TGridDrawState AState, bool Print,
                                                                 bool Select, bool Remap)
 {
-    TCellVisual v;
-    v.State = AState;
-    v.WW = WordWrap();
-    GetVisualProperties(ACol, ARow, v.State, Print, Select, Remap, v.Brush, v.ColorTo,
-                        v.MirrorColor, v.MirrorColorTo, v.Font, v.HA, v.VA, v.WW, v.GD);
-    return v;
+    return GetVisualProperties(TVisualRequest{ACol, ARow, AState, Print, Select, Remap});
+}
+
+// Steps 1 to 5; true when the cell has a background colour of its own.
+bool TQelStringGrid::VisualFontAndProperties(const TVisualRequest& In, int realCol,
+                                             TCellVisual& Out)
+{
+    const bool fixedRowCol = In.Col < FixedCols() || In.Row < FixedRows();
+    // 1. Font.
+    Out.Font.Assign(fixedRowCol ? FFixedFont : Font());
+    if (In.Print)
+        GetPrintFont(In.Col, In.Row, fixedRowCol, Out.Font);
+    // 3. No colours yet.
+    Out.Brush.SetStyle(bsSolid);
+    Out.Brush.SetColor(clNone);
+    Out.ColorTo = Out.MirrorColor = Out.MirrorColorTo = clNone;
+    // 4. Cell properties.
+    bool ownColor = false;
+    if (const TCellProperties* props =
+            HasCellProps() ? FindCellProperties(realCol, In.Row) : nullptr) {
+        const TCellGraphic* g = props->Graphic();
+        const TCellType kind = g ? g->FCellType : ctNone;
+        if (kind == ctNone || kind == ctRotated) {
+            if (props->FBrushColor != clNone) {
+                Out.Brush.SetColor(props->FBrushColor);
+                ownColor = true;
+            }
+        } else {
+            Out.Brush.SetColor(props->FBrushColor);
+            ownColor = props->FBrushColor != clNone;
+        }
+        FontFromProperties(Out.Font, *props);
+        Out.WW = props->FWordWrap;
+        Out.ColorTo = props->FBrushColorTo;
+        Out.GD = props->FGradientDirection;
+    }
+    // 5. A selected cell's gradient runs vertically.
+    if (Out.State.Contains(gdSelected))
+        Out.GD = GradientVertical;
+    return ownColor;
+}
+
+// Steps 6, 7 and 9: the default background, bands, fixed areas, colours by sign.
+void TQelStringGrid::VisualBackground(const TVisualRequest& In, int realCol, bool ownColor,
+                                      TCellVisual& Out)
+{
+    const int ACol = In.Col;
+    const int ARow = In.Row;
+    const bool fixedRowCol = ACol < FixedCols() || ARow < FixedRows();
+    // 6. Default background, bands, fixed areas.
+    const bool footer = FFixedFooters > 0 && ARow >= RowCount() - FFixedFooters;
+    const bool rightFixed = FFixedRightCols > 0 && ACol >= ColCount() - FFixedRightCols;
+    if (Out.Brush.Color() == clNone) {
+        Out.Brush.SetColor(Color());
+        if (FBands.Active() && (!In.Print || FBands.Print()) && ARow >= FixedRows() && !footer &&
+            ACol >= FixedCols() && !rightFixed) {
+            const int cycle = FBands.PrimaryLength() + FBands.SecondaryLength();
+            const int pos = (ARow - FixedRows()) % cycle;
+            Out.Brush.SetColor(pos < FBands.PrimaryLength() ? FBands.PrimaryColor()
+                                                            : FBands.SecondaryColor());
+        }
+        if (fixedRowCol || footer || rightFixed)
+            Out.Brush.SetColor(FixedColor());
+    }
+    // 7. Fixed cells without a colour of their own.
+    if (!ownColor && !In.Print && IsFixed(ACol, ARow)) {
+        Out.Brush.SetColor(FixedColor());
+        const TColor keep = Out.Font.Color();
+        Out.Font.Assign(FFixedFont);
+        const TCellProperties* props = HasCellProps() ? FindCellProperties(realCol, ARow) : nullptr;
+        if (props && props->FFontColor != clNone)
+            Out.Font.SetColor(keep);
+        Out.State.Include(gdFixed);
+        if (gradientLook(FLook) || FLook == glCustom) {
+            Out.Brush.SetColor(FGradFrom);
+            Out.ColorTo = FGradTo;
+            Out.MirrorColor = FGradMirrorFrom;
+            Out.MirrorColorTo = FGradMirrorTo;
+        }
+    }
+    // 9. Colours by the sign of numeric cells.
+    if (FAutoColor.Active()) {
+        const QString t = ReadCellText(realCol, ARow);
+        const TNumberKind nk = ClassifyNumber(t);
+        double v = 0.0;
+        if ((nk == nkInteger || nk == nkFloat) && TryCellTextToFloat(t, v)) {
+            const TAutoColorItem& item =
+                v < 0 ? FAutoColor.NegativeNumber() : FAutoColor.PositiveNumber();
+            if (item.TextColor != clNone)
+                Out.Font.SetColor(item.TextColor);
+            if (item.BackgroundColor != clNone)
+                Out.Brush.SetColor(item.BackgroundColor);
+        }
+    }
+}
+
+// Steps 10 and 11: the colour hook (print colours, or active headers, cell colours,
+// OnGetCellColor), then the gradient callback.
+void TQelStringGrid::VisualColourHooks(const TVisualRequest& In, TCellVisual& Out)
+{
+    if (In.Print)
+        DoGetCellPrintColor(In.Col, In.Row, Out.State, Out.Brush, Out.Font);
+    else
+        DoGetCellColor(In.Col, In.Row, Out.Font, Out.Brush, Out.State);
+    if (OnGetCellGradient) {
+        TColor c = Out.Brush.Color();
+        OnGetCellGradient(this, In.Row, In.Col, c, Out.ColorTo, Out.MirrorColor, Out.MirrorColorTo,
+                          Out.GD);
+        Out.Brush.SetColor(c);
+    }
+}
+
+// Steps 12 to 17: selections and disabled text.
+void TQelStringGrid::VisualSelection(const TVisualRequest& In, TCellVisual& Out)
+{
+    const int ACol = In.Col;
+    const int ARow = In.Row;
+    // 12. Remember the colours before selection.
+    const TCellVisual before = Out;
+    const bool visible = SelectionVisible();
+    const bool fixedCell = Out.State.Contains(gdFixed) || ACol < FixedCols() || ARow < FixedRows();
+    auto applySelection = [&]() {
+        // A selected cell shows the selection colour; only with the mixer on is the
+        // selection colour mixed into a cell colour of its own.
+        if (FSelectionColorMixer && Out.Brush.Color() != Color())
+            Out.Brush.SetColor(
+                MixColor(FSelectionColor, Out.Brush.Color(), FSelectionColorMixerFactor));
+        else
+            Out.Brush.SetColor(FSelectionColor);
+        Out.ColorTo = FSelectionColorTo;
+        Out.MirrorColor = FSelectionMirrorColor;
+        Out.MirrorColorTo = FSelectionMirrorColorTo;
+        if (FSelectionTextColor != clNone)
+            Out.Font.SetColor(FSelectionTextColor);
+        Out.State.Include(gdSelected);
+    };
+    // 13. Disjunct row and column selection.
+    bool inList = false;
+    const bool rowMode = DisjunctRowSelected(ARow, inList);
+    if (rowMode && inList && In.Select && visible && !fixedCell)
+        applySelection();
+    bool colInList = false;
+    const bool colMode = DisjunctColSelected(ACol, colInList);
+    if (colMode && colInList && In.Select && visible && !fixedCell)
+        applySelection();
+    bool cellInList = false;
+    const bool cellMode = DisjunctCellSelected(ACol, ARow, cellInList);
+    // 14. Normal selection.
+    if (!rowMode && !colMode && !cellMode) {
+        const bool normal =
+            In.Select && !In.Print && visible && !fixedCell && IsSelected(ACol, ARow);
+        const bool dragging =
+            Out.State.Contains(gdSelected) && GridState() == gsSelecting && visible;
+        if (normal || dragging)
+            applySelection();
+    }
+    // 15. Disjunct cell selection.
+    if (cellMode && In.Select && !fixedCell) {
+        if (cellInList && visible) {
+            applySelection();
+        } else if (ACol == Col() && ARow == Row()) {
+            Out.Brush.SetColor(before.Brush.Color());
+            Out.Font.SetColor(before.Font.Color());
+            Out.ColorTo = before.ColorTo;
+            Out.MirrorColor = before.MirrorColor;
+            Out.MirrorColorTo = before.MirrorColorTo;
+            Out.State.Exclude(gdSelected);
+        }
+    }
+    // 16. Disabled grid or row.
+    if (FUseDisabledFont && (!FEnabled || !RowEnabled(ARow)))
+        Out.Font.SetColor(FDisabledFontColor);
+    // 17. Selected rows other than the current one in disjunct row mode.
+    if (rowMode && inList && Out.State.Contains(gdSelected) && ARow != Row() &&
+        FSelectionColorTo == clNone)
+        Out.Brush.SetColor(Darken10(Out.Brush.Color()));
 }
 
 // ---------------------------------------------------------------------------
@@ -662,37 +664,12 @@ void TQelStringGrid::PaintCellCore(TCanvas& ACanvas, int ACol, int ARow, TRect A
         ACanvas.FillRect(ARect);
         return;
     }
-    // 2. Real column of the data.
+    // 2. Real column of the data; 3. merged cells.
     const int realCol = RealColIndex(ACol);
-    // 3. Merged cells: a covered cell paints its base cell (once per pass).
-    TCellProperties* props = nullptr;
-    if (HasCellProps() && HasCellProperties(realCol, ARow))
-        props = dynamic_cast<TCellProperties*>(Objects(realCol, ARow));
-    if (props && !props->FIsBaseCell) {
-        const TGridCoord base = BaseCell(realCol, ARow);
-        TCellProperties* bp = HasCellProperties(base.X, base.Y)
-                                  ? dynamic_cast<TCellProperties*>(Objects(base.X, base.Y))
-                                  : nullptr;
-        if (bp && bp->FPaintID != FPaintID) {
-            bp->FPaintID = FPaintID;
-            const int baseCol = DisplColIndex(base.X);
-            // The base cell's rectangle relative to this one (it may lie outside the
-            // visible area, even at negative coordinates).
-            TRect br = ARect;
-            for (int c = ACol - 1; c >= baseCol; --c)
-                br.Left -= ColWidths(c);
-            for (int r = ARow - 1; r >= base.Y; --r)
-                br.Top -= RowHeights(r);
-            br.Right = br.Left + ColWidths(baseCol);
-            br.Bottom = br.Top + RowHeights(base.Y);
-            TGridDrawState st = AState;
-            if (baseCol == Col() && base.Y == Row() && Focused())
-                st.Include(gdFocused);
-            PaintCellCore(ACanvas, baseCol, base.Y, br, st, Full);
-        }
+    if (PaintCoveredCell(ACanvas, ACol, ARow, ARect, AState, Full))
         return;
-    }
-    const bool merged = props && (props->FCellSpanX > 0 || props->FCellSpanY > 0);
+    TCellProperties* props = HasCellProps() ? FindCellProperties(realCol, ARow) : nullptr;
+    const bool merged = props && TMergeSpans::SpansCells(*props);
     if (merged)
         props->FPaintID = FPaintID;
     // 4. Fixed state and the whole merged area.
@@ -701,12 +678,8 @@ void TQelStringGrid::PaintCellCore(TCanvas& ACanvas, int ACol, int ARow, TRect A
         AState.Exclude(gdSelected);
         AState.Include(gdFixed);
     }
-    if (Full && merged) {
-        for (int i = 1; i <= props->FCellSpanX && ACol + i < ColCount(); ++i)
-            ARect.Right += ColWidths(ACol + i);
-        for (int i = 1; i <= props->FCellSpanY && ARow + i < RowCount(); ++i)
-            ARect.Bottom += RowHeights(ARow + i);
-    }
+    if (Full && merged)
+        ARect = SpanRect(ARect, ACol, ARow, TMergeSpans(*this).OriginSpan(realCol, ARow));
     // 5. Scrolled cells never paint over the fixed area of the screen.
     TClipGuard clip(ACanvas);
     if (Painting() && &ACanvas == &Canvas()) {
@@ -718,37 +691,86 @@ void TQelStringGrid::PaintCellCore(TCanvas& ACanvas, int ACol, int ARow, TRect A
     }
     // 6. Visual properties.
     ACanvas.Pen().SetWidth(1);
-    TBrush brush;
-    TFont& font = ACanvas.Font();
-    TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
-    TAlignment ha = taLeftJustify;
-    TVAlignment va = vtaTop;
-    bool ww = WordWrap();
-    TGradientDirection gd = GradientVertical;
-    GetVisualProperties(ACol, ARow, AState, false, true, true, brush, colorTo, mirror, mirrorTo,
-                        font, ha, va, ww, gd);
+    TCellVisual v = GetVisualProperties(TVisualRequest{ACol, ARow, AState, false, true, true});
+    AState = v.State;
+    ACanvas.Font().Assign(v.Font);
     const bool selected = AState.Contains(gdSelected);
     // 7. Hover row.
     if (FHoverRow && ARow == FHoverRowIdx && !(selected && !FHoverRowCells.Contains(hcSelected)) &&
         !(AState.Contains(gdFixed) && !FHoverRowCells.Contains(hcFixed))) {
-        brush.SetColor(FHoverRowColor);
-        colorTo = FHoverRowColorTo;
-        mirror = mirrorTo = clNone;
-        gd = GradientVertical;
+        v.Brush.SetColor(FHoverRowColor);
+        v.ColorTo = FHoverRowColorTo;
+        v.MirrorColor = v.MirrorColorTo = clNone;
+        v.GD = GradientVertical;
     }
     // 8. Active row.
     if ((FActiveRowShow && ARow == Row() && ACol >= FixedCols() &&
          (ACol != Col() || !SelectionVisible())) ||
         (!Full && selected)) {
-        brush.SetColor(FActiveRowColor);
-        colorTo = FActiveRowColorTo;
-        mirror = FActiveRowMirrorColor;
-        mirrorTo = FActiveRowMirrorColorTo;
+        v.Brush.SetColor(FActiveRowColor);
+        v.ColorTo = FActiveRowColorTo;
+        v.MirrorColor = FActiveRowMirrorColor;
+        v.MirrorColorTo = FActiveRowMirrorColorTo;
     }
     // 9. Background.
+    PaintCellBackground(ACanvas, ACol, ARect, v);
+    ACanvas.Brush().SetColor(v.Brush.Color());
+    // 10. Grid lines, inside the rectangle at its right and bottom edge.
+    const bool fixedLines = AState.Contains(gdFixed);
+    PaintCellGridLines(ACanvas, ACol, ARect, fixedLines, v.Brush.Color());
+    // 11. Inner rectangle.
+    TRect inner = ARect;
+    if (fixedLines) {
+        inner.Right -= 1;
+        inner.Bottom -= 2;
+    } else {
+        inner = TRect{ARect.Left + FGridLineWidth, ARect.Top + FGridLineWidth,
+                      ARect.Right - FGridLineWidth, ARect.Bottom - FGridLineWidth};
+    }
+    // 12. Content.
+    if (Full)
+        DrawCellContent(ACanvas, ACol, AState, inner, ARow);
+    // 13. Styles back to solid.
+    ACanvas.Brush().SetStyle(bsSolid);
+    ACanvas.Pen().SetStyle(psSolid);
+}
+
+bool TQelStringGrid::PaintCoveredCell(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect,
+                                      TGridDrawState AState, bool Full)
+{
+    // A covered cell paints its base cell (once per pass).
+    const int realCol = RealColIndex(ACol);
+    const TCellProperties* props = HasCellProps() ? FindCellProperties(realCol, ARow) : nullptr;
+    if (!props || !TMergeSpans::IsCovered(*props))
+        return false;
+    const TGridCoord base = BaseCell(realCol, ARow);
+    TCellProperties* bp = FindCellProperties(base.X, base.Y);
+    if (bp && bp->FPaintID != FPaintID) {
+        bp->FPaintID = FPaintID;
+        const int baseCol = DisplColIndex(base.X);
+        // The base cell's rectangle relative to this one (it may lie outside the
+        // visible area, even at negative coordinates).
+        TRect br = ARect;
+        for (int c = ACol - 1; c >= baseCol; --c)
+            br.Left -= ColWidths(c);
+        for (int r = ARow - 1; r >= base.Y; --r)
+            br.Top -= RowHeights(r);
+        br.Right = br.Left + ColWidths(baseCol);
+        br.Bottom = br.Top + RowHeights(base.Y);
+        TGridDrawState st = AState;
+        if (baseCol == Col() && base.Y == Row() && Focused())
+            st.Include(gdFocused);
+        PaintCellCore(ACanvas, baseCol, base.Y, br, st, Full);
+    }
+    return true;
+}
+
+void TQelStringGrid::PaintCellBackground(TCanvas& ACanvas, int ACol, const TRect& ARect,
+                                         const TCellVisual& v)
+{
     const TSet<TGridOption> options = Options();
-    if (selected && FSelectionStyle != ssDefault && SelectionVisible() &&
-        !AState.Contains(gdFixed)) {
+    if (v.State.Contains(gdSelected) && FSelectionStyle != ssDefault && SelectionVisible() &&
+        !v.State.Contains(gdFixed)) {
         const bool focusedSet = Focused() || options.Contains(goDrawFocusSelected);
         const TStyledSelection s = styledSelection(FSelectionStyle, focusedSet);
         const TGridRect sel = Selection();
@@ -769,60 +791,49 @@ void TQelStringGrid::PaintCellCore(TCanvas& ACanvas, int ACol, int ARow, TRect A
             ACanvas.FillRect(TRect{inner.Left, inner.Top + 1, inner.Left + 1, inner.Bottom - 1});
         if (rightEnd)
             ACanvas.FillRect(TRect{inner.Right - 1, inner.Top + 1, inner.Right, inner.Bottom - 1});
-    } else if (mirror == clNone && mirrorTo == clNone) {
-        if (colorTo == clNone) {
+    } else if (v.MirrorColor == clNone && v.MirrorColorTo == clNone) {
+        if (v.ColorTo == clNone) {
             ACanvas.Brush().SetStyle(bsSolid);
-            ACanvas.Brush().SetColor(brush.Color());
+            ACanvas.Brush().SetColor(v.Brush.Color());
             ACanvas.FillRect(ARect);
         } else {
-            DrawGradient(ACanvas, brush.Color(), colorTo, gd == GradientHorizontal, ARect, 64);
+            DrawGradient(ACanvas, v.Brush.Color(), v.ColorTo, v.GD == GradientHorizontal, ARect,
+                         64);
         }
     } else {
-        DrawMirrorGradient(ACanvas, ARect, brush.Color(), true, false, clNone,
-                           gd != GradientHorizontal, mirrorTo, mirror, colorTo);
+        DrawMirrorGradient(ACanvas, ARect, v.Brush.Color(), true, false, clNone,
+                           v.GD != GradientHorizontal, v.MirrorColorTo, v.MirrorColor, v.ColorTo);
     }
-    ACanvas.Brush().SetColor(brush.Color());
-    // 10. Grid lines, inside the rectangle at its right and bottom edge.
-    const bool fixedLines = AState.Contains(gdFixed);
+}
+
+void TQelStringGrid::PaintCellGridLines(TCanvas& ACanvas, int ACol, const TRect& ARect,
+                                        bool FixedLines, TColor BrushColor)
+{
+    const TSet<TGridOption> options = Options();
     int offset;
-    if (fixedLines) {
+    if (FixedLines) {
         ACanvas.Pen().SetColor(GridFixedLineColor());
         ACanvas.Pen().SetWidth(1);
         offset = 1;
     } else {
-        ACanvas.Pen().SetColor(FGridLineWidth == 0 ? brush.Color() : GridLineColor());
+        ACanvas.Pen().SetColor(FGridLineWidth == 0 ? BrushColor : GridLineColor());
         ACanvas.Pen().SetWidth(FGridLineWidth);
         offset = (FGridLineWidth + 1) / 2;
     }
     ACanvas.Pen().SetStyle(psSolid);
-    const bool horz = fixedLines ? options.Contains(goFixedHorzLine) : options.Contains(goHorzLine);
-    const bool vert = fixedLines ? options.Contains(goFixedVertLine) : options.Contains(goVertLine);
-    if (fixedLines || FGridLineWidth > 0) {
-        if (horz && !(ACol == 0 && HasNodes())) {
-            ACanvas.MoveTo(ARect.Left, ARect.Bottom - offset);
-            ACanvas.LineTo(ARect.Right, ARect.Bottom - offset);
-        }
-        if (vert) {
-            const int x = ARect.Right - offset + (FRightToLeft ? 1 : 0);
-            ACanvas.MoveTo(x, ARect.Bottom - offset);
-            ACanvas.LineTo(x, ARect.Top - 1);
-        }
+    const bool horz = FixedLines ? options.Contains(goFixedHorzLine) : options.Contains(goHorzLine);
+    const bool vert = FixedLines ? options.Contains(goFixedVertLine) : options.Contains(goVertLine);
+    if (!FixedLines && FGridLineWidth <= 0)
+        return;
+    if (horz && !(ACol == 0 && HasNodes())) {
+        ACanvas.MoveTo(ARect.Left, ARect.Bottom - offset);
+        ACanvas.LineTo(ARect.Right, ARect.Bottom - offset);
     }
-    // 11. Inner rectangle.
-    TRect inner = ARect;
-    if (fixedLines) {
-        inner.Right -= 1;
-        inner.Bottom -= 2;
-    } else {
-        inner = TRect{ARect.Left + FGridLineWidth, ARect.Top + FGridLineWidth,
-                      ARect.Right - FGridLineWidth, ARect.Bottom - FGridLineWidth};
+    if (vert) {
+        const int x = ARect.Right - offset + (FRightToLeft ? 1 : 0);
+        ACanvas.MoveTo(x, ARect.Bottom - offset);
+        ACanvas.LineTo(x, ARect.Top - 1);
     }
-    // 12. Content.
-    if (Full)
-        DrawCellContent(ACanvas, ACol, AState, inner, ARow);
-    // 13. Styles back to solid.
-    ACanvas.Brush().SetStyle(bsSolid);
-    ACanvas.Pen().SetStyle(psSolid);
 }
 
 // ---------------------------------------------------------------------------
@@ -899,16 +910,11 @@ void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState 
                                      int ARow)
 {
     // 3. The cell's look without selection colours (DrawCellText adds them).
-    TGridDrawState state = AState;
-    TBrush brush;
+    const TCellVisual v =
+        GetVisualProperties(TVisualRequest{ACol, ARow, AState, false, false, true});
     TFont& font = ACanvas.Font();
-    TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
-    TAlignment ha = taLeftJustify;
-    TVAlignment va = vtaTop;
-    bool ww = WordWrap();
-    TGradientDirection gd = GradientVertical;
-    GetVisualProperties(ACol, ARow, state, false, false, true, brush, colorTo, mirror, mirrorTo,
-                        font, ha, va, ww, gd);
+    font.Assign(v.Font);
+    TBrush brush = v.Brush;
     // 4.
     if (AState.Contains(gdSelected) && !AState.Contains(gdFocused) && FSelectionColor == clNone)
         brush.SetColor(clHighlight);
@@ -943,8 +949,8 @@ void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState 
                                clNone, clNone);
         } else if (!FFlat) {
             DrawMirrorGradient(ACanvas, ARect, brush.Color(), true, FLook == glVista,
-                               FLook == glVista ? clWhite : clNone, true, mirrorTo, mirror,
-                               colorTo);
+                               FLook == glVista ? clWhite : clNone, true, v.MirrorColorTo,
+                               v.MirrorColor, v.ColorTo);
         }
     }
     // 9. The themed header look.
@@ -957,7 +963,7 @@ void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState 
     // 13. The text.
     ACanvas.Brush().SetColor(brush.Color());
     if (!(OnDrawCell && !FOwnDefaultDrawing))
-        DrawCellText(ACanvas, ACol, ARow, ARect, AState, font, ha, va, ww);
+        DrawCellText(ACanvas, ACol, ARow, ARect, AState, font, v.HA, v.VA, v.WW);
     // 14. Colours back; cell borders.
     ACanvas.Brush().SetColor(brush.Color());
     ACanvas.Brush().SetStyle(bsSolid);

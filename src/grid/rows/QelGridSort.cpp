@@ -394,7 +394,7 @@ private:
 
     const TCellGraphic* Graphic(int row) const
     {
-        const auto* props = dynamic_cast<const TCellProperties*>(FGrid.Objects(FCol, row));
+        const TCellProperties* props = FGrid.FindCellProperties(FCol, row);
         return props ? props->Graphic() : nullptr;
     }
 

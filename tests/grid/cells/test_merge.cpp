@@ -1,5 +1,6 @@
 // Merged-range queries and bulk merging, as tables of cases.
 #include "QelGrid.h"
+#include "cells/MergeSpans.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@ void Shape(TQelStringGrid& g, int cols, int rows, int fixedCols = 0, int fixedRo
 // Every cell's base cell and spans, for a whole-grid check.
 std::vector<QString> MergeMap(const TQelStringGrid& g)
 {
+    // Whatever the operations did, the encoding stays sound.
+    EXPECT_EQ(TMergeSpans(g).CheckConsistency(), QString());
     std::vector<QString> rows;
     for (int r = 0; r < g.RowCount(); ++r) {
         QString line;

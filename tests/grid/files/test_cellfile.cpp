@@ -4,6 +4,7 @@
 #include "files/CellBlock.h"
 #include "files/CellFileText.h"
 #include "cells/CellObjects.h"
+#include "cells/MergeSpans.h"
 #include "GridTestSupport.h"
 #include "SysUtils.h"
 
@@ -392,6 +393,50 @@ TEST_F(CellBlockTest, WholeGridResizesTheTargetFirst)
     grid->SaveToBinFile(file);
     other.LoadFromBinFile(file);
     EXPECT_EQ(other.NumNodes(), 2);
+}
+
+// A block cut out of a merged range, or pasted over one, leaves no half ranges behind.
+TEST_F(CellBlockTest, PartsOfMergedRangesLeaveNoHalfRanges)
+{
+    grid->SetColCount(8);
+    grid->SetRowCount(8);
+    grid->MergeCells(1, 1, 3, 3);
+    // Only covered cells of the range, pasted elsewhere.
+    const QByteArray covered = grid->SaveRectToBinBytes(GridRect(2, 2, 3, 3));
+    // The origin, without the rest of its range.
+    const QByteArray origin = grid->SaveRectToBinBytes(GridRect(1, 1, 1, 1));
+    for (const QByteArray& block : {covered, origin}) {
+        TQelStringGrid other;
+        other.SetColCount(8);
+        other.SetRowCount(8);
+        QBuffer buf;
+        buf.setData(block);
+        buf.open(QIODevice::ReadOnly);
+        other.LoadAtPointFromBinStream(TGridCoord{5, 5}, buf);
+        EXPECT_EQ(TMergeSpans(other).CheckConsistency(), QString());
+        EXPECT_EQ(other.MergeCount(), 0);
+    }
+    // A whole range travels whole; a plain cell loaded into a range splits the range.
+    const QByteArray whole = grid->SaveRectToBinBytes(GridRect(1, 1, 3, 3));
+    const QByteArray plain = grid->SaveRectToBinBytes(GridRect(6, 6, 6, 6));
+    grid->GetCellProperties(6, 6);  // a plain cell with properties of its own
+    const QByteArray plainProps = grid->SaveRectToBinBytes(GridRect(6, 6, 6, 6));
+    TQelStringGrid other;
+    other.SetColCount(8);
+    other.SetRowCount(8);
+    for (const QByteArray* block : {&whole, &plain, &plainProps}) {
+        QBuffer buf;
+        buf.setData(*block);
+        buf.open(QIODevice::ReadOnly);
+        other.LoadAtPointFromBinStream(block == &whole ? TGridCoord{4, 4} : TGridCoord{5, 5}, buf);
+        EXPECT_EQ(TMergeSpans(other).CheckConsistency(), QString());
+        if (block == &whole) {
+            EXPECT_TRUE(other.FullCell(6, 6) == GridRect(4, 4, 6, 6));
+            EXPECT_EQ(other.MergeCount(), 1);
+        }
+    }
+    EXPECT_TRUE(other.FullCell(6, 6) == GridRect(6, 6, 6, 6));
+    EXPECT_EQ(other.MergeCount(), 0);
 }
 
 // The whole-grid flag is in the block: a rectangle of the same size elsewhere is not one.

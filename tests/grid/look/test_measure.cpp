@@ -65,6 +65,29 @@ struct TColumnCase {
     std::function<int(int)> Expected;  // from the longest text's width
 };
 
+// A cell's font comes from its properties the same way for painting and for measuring,
+// in the normal and the fixed area.
+TEST_F(MeasureTest, MeasuringTakesTheCellFontPaintingUses)
+{
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    const QString text = QStringLiteral("Wide text");
+    for (const TGridCoord cell : {TGridCoord{2, 3}, TGridCoord{2, 0}}) {
+        SCOPED_TRACE(cell.Y);
+        g.SetCells(cell.X, cell.Y, text);
+        TCellProperties* p = g.GetCellProperties(cell.X, cell.Y);
+        p->FFontName = QStringLiteral("DejaVu Serif");
+        p->FFontSize = 20;
+        p->FFontStyle = TFontStyles{fsBold};
+        p->FFontColor = RGBColor(0, 0, 255);
+        const TFont painted = g.GetVisualProperties(cell.X, cell.Y, {}, false, false, true).Font;
+        EXPECT_EQ(painted.Name(), QStringLiteral("DejaVu Serif"));
+        EXPECT_EQ(painted.Size(), 20);
+        EXPECT_TRUE(painted.Style().Contains(fsBold));
+        EXPECT_EQ(g.GetCellTextSize(cell.X, cell.Y, false, false).cx, WidthOf(painted, text));
+    }
+}
+
 TEST_F(MeasureTest, ColumnWidthFromTextWidth)
 {
     const QString longText = QStringLiteral("Quarterly total");

@@ -62,13 +62,15 @@ struct TVisualCase {
     bool Select = true;
 };
 
-TEST_F(PaintTest, VisualPropertiesChainInStepOrder)
+// A cell's properties, created for the case.
+TCellProperties& cellProps(TPaintGrid& g, int c, int r) { return *g.GetCellProperties(c, r); }
+
+const TColor text = clWindowText;
+
+// Steps 1 to 9: fonts and colours of the cell, its area, bands and colours by sign.
+std::vector<TVisualCase> backgroundCases()
 {
-    auto props = [](TPaintGrid& g, int c, int r) -> TCellProperties& {
-        return *g.GetCellProperties(c, r);
-    };
-    const TColor text = clWindowText;
-    const std::vector<TVisualCase> cases = {
+    return {
         // 1, 3, 6: a normal cell has the grid's colour and font.
         {"plain cell", [](TPaintGrid&) {}, 3, 3, clWindow, text, false, false},
         // 6, 7: fixed cells of the classic looks take FixedColor and FixedFont.
@@ -82,10 +84,10 @@ TEST_F(PaintTest, VisualPropertiesChainInStepOrder)
         {"fixed cell, glXP", [](TPaintGrid&) {}, 0, 3, RGBColor(255, 255, 255), text, false, true},
         // 4 before 6: a colour of the cell's own beats the bands.
         {"own colour over bands",
-         [&](TPaintGrid& g) {
+         [](TPaintGrid& g) {
              g.Bands().SetActive(true);
              g.Bands().SetPrimaryColor(Green);
-             props(g, 3, 3).FBrushColor = Yellow;
+             cellProps(g, 3, 3).FBrushColor = Yellow;
          },
          3, 3, Yellow, text, false, false},
         // 6: bands count from the first normal row: 2 rows primary, then 1 secondary.
@@ -128,13 +130,20 @@ TEST_F(PaintTest, VisualPropertiesChainInStepOrder)
              g.SetCells(3, 3, QStringLiteral("0"));
          },
          3, 3, clWindow, Blue, false, false},
+    };
+}
+
+// Steps 10 and 11: the active-cell headers, the cell's own colours and the colour hooks.
+std::vector<TVisualCase> colourHookCases()
+{
+    return {
         // 10 over 9: the colour step puts the cell's own colours back over AutoColor (a
         // new cell's properties carry the font colour of the moment).
         {"own colours over AutoColor",
-         [&](TPaintGrid& g) {
+         [](TPaintGrid& g) {
              g.AutoColor().NegativeNumber() = {Red, Green};
              g.SetCells(3, 3, QStringLiteral("-2.5"));
-             props(g, 3, 3).FBrushColor = Yellow;
+             cellProps(g, 3, 3).FBrushColor = Yellow;
          },
          3, 3, Yellow, text, false, false},
         // 10 over 7: the headers of the active cell.
@@ -161,8 +170,8 @@ TEST_F(PaintTest, VisualPropertiesChainInStepOrder)
          0, 3, clBtnFace, text, false, true},
         // OnGetCellColor comes last in step 10, after the cell's own colour.
         {"OnGetCellColor over own colour",
-         [&](TPaintGrid& g) {
-             props(g, 3, 3).FBrushColor = Yellow;
+         [](TPaintGrid& g) {
+             cellProps(g, 3, 3).FBrushColor = Yellow;
              g.OnGetCellColor = [](TObject*, int ARow, int ACol, TGridDrawState, TBrush& b,
                                    TFont& f) {
                  if (ARow == 3 && ACol == 3) {  // row first
@@ -182,6 +191,13 @@ TEST_F(PaintTest, VisualPropertiesChainInStepOrder)
                                       TGradientDirection&) { c = Blue; };
          },
          3, 3, Blue, text, false, false},
+    };
+}
+
+// Steps 13 to 17 and printing: selections, disabled text, disjunct rows and cells.
+std::vector<TVisualCase> selectionCases()
+{
+    return {
         // 14 over 10: a selected cell shows the selection colour even with a colour of
         // its own, and the selection's text colour.
         {"selection over OnGetCellColor",
@@ -194,10 +210,10 @@ TEST_F(PaintTest, VisualPropertiesChainInStepOrder)
          },
          2, 2, Blue, Yellow, true, false},
         {"selection mixed into an own colour",
-         [&](TPaintGrid& g) {
+         [](TPaintGrid& g) {
              g.SetSelectionColor(Blue);
              g.SetSelectionColorMixer(true);
-             props(g, 2, 2).FBrushColor = Red;
+             cellProps(g, 2, 2).FBrushColor = Red;
          },
          2, 2, RGBColor(128, 0, 128), RGBColor(0, 0, 0), true, false},
         {"mixer on a cell of the grid's colour",
@@ -207,10 +223,10 @@ TEST_F(PaintTest, VisualPropertiesChainInStepOrder)
          },
          2, 2, Blue, RGBColor(0, 0, 0), true, false},
         {"selection text colour clNone keeps the font colour",
-         [&](TPaintGrid& g) {
+         [](TPaintGrid& g) {
              g.SetSelectionColor(Blue);
              g.SetSelectionTextColor(clNone);
-             props(g, 2, 2).FFontColor = Green;
+             cellProps(g, 2, 2).FFontColor = Green;
          },
          2, 2, Blue, Green, true, false},
         {"AutoHideSelection without focus",
@@ -273,6 +289,11 @@ TEST_F(PaintTest, VisualPropertiesChainInStepOrder)
          },
          2, 2, clWindow, text, false, false},
     };
+}
+
+// Each case on a fresh 6 x 8 grid whose current cell is (2, 2) and which has the focus.
+void checkVisualCases(const std::vector<TVisualCase>& cases)
+{
     for (const TVisualCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TPaintGrid grid;
@@ -289,6 +310,12 @@ TEST_F(PaintTest, VisualPropertiesChainInStepOrder)
         EXPECT_EQ(v.State.Contains(gdFixed), c.Fixed);
     }
 }
+
+TEST_F(PaintTest, VisualPropertiesChainInStepOrder) { checkVisualCases(backgroundCases()); }
+
+TEST_F(PaintTest, VisualPropertiesColourHooksInStepOrder) { checkVisualCases(colourHookCases()); }
+
+TEST_F(PaintTest, VisualPropertiesSelectionInStepOrder) { checkVisualCases(selectionCases()); }
 
 TEST_F(PaintTest, VisualPropertiesFontsGradientAndAlignment)
 {
