@@ -293,8 +293,13 @@ public:
     ~TBaseGrid() override;
 
     // ---- Cell slots (all indices are real indices) ----------------------------------
+    // The raw write goes to the store alone (TStringGrid::SetCells), never to a derived
+    // grid's SetCells.
     QString ReadRawCellText(int col, int row) const { return Cells(col, row); }
-    void WriteRawCellText(int col, int row, const QString& text) { SetCells(col, row, text); }
+    void WriteRawCellText(int col, int row, const QString& text)
+    {
+        TStringGrid::SetCells(col, row, text);
+    }
     // The text of the cell's base cell, passed through the display-text hook for
     // rows below FNormalRowCount.
     QString ReadCellText(int col, int row);

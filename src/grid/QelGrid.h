@@ -21,6 +21,7 @@
 #include "QelGridLook.h"
 #include "edit/EditorFilter.h"
 #include "rows/GridSort.h"
+#include "rows/HiddenColumnStore.h"
 #include "rows/HiddenRowStore.h"
 #include "HtmlExport.h"
 #include "QelEditorHost.h"
@@ -36,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 class TQelGridUndoRedo;
@@ -63,12 +65,12 @@ public:
     // ---- Counts and fixed areas ------------------------------------------------------
     // Below 1 becomes 1; raises the high-water marks; with FixedColAlways
     // (FixedRowAlways) re-applies the fixed count.
-    void SetColCount(int value);
-    void SetRowCount(int value);
+    void SetColCount(int value) override;
+    void SetRowCount(int value) override;
     // With FixedColAlways (FixedRowAlways) set, 0 becomes 1 and a value not below
     // the count becomes count - 1.
-    void SetFixedCols(int value);
-    void SetFixedRows(int value);
+    void SetFixedCols(int value) override;
+    void SetFixedRows(int value) override;
     bool FixedColAlways() const { return FFixedColAlways; }
     void SetFixedColAlways(bool value);
     bool FixedRowAlways() const { return FFixedRowAlways; }
@@ -82,10 +84,10 @@ public:
     int MaxRowCount() const { return FMaxRowCount; }
 
     // ---- Hidden columns and rows: counts and index mapping ---------------------------
-    int NumHiddenColumns() const { return FNumHidden; }
+    int NumHiddenColumns() const { return FHiddenCols.Count(); }
     int NumHiddenRows() const { return static_cast<int>(FGridItems.size()); }
     // Real columns in the store: ColCount + NumHiddenColumns.
-    int TotalColCount() const override { return ColCount() + (FColsWidened ? 0 : FNumHidden); }
+    int TotalColCount() const override { return ColCount() + FHiddenCols.Count(); }
     int AllColCount() const { return TotalColCount(); }
     int TotalRowCount() const { return RowCount() + NumHiddenRows(); }
     int AllRowCount() const { return TotalRowCount(); }
@@ -132,21 +134,7 @@ public:
     int FilterLevel() const { return FFilterLevel; }
     void SetFilterLevel(int value) { FFilterLevel = value < 0 ? 0 : value; }
     const THiddenRowStore& HiddenRows() const { return FGridItems; }
-
-    // Raises ColCount by the hidden columns for its lifetime, so that column loops
-    // reach every real column; restores the count and the last column's width.
-    class TWidenColumns {
-    public:
-        explicit TWidenColumns(TQelStringGrid& grid);
-        ~TWidenColumns();
-        TWidenColumns(const TWidenColumns&) = delete;
-        TWidenColumns& operator=(const TWidenColumns&) = delete;
-
-    private:
-        TQelStringGrid& FGrid;
-        int FAdded = 0;
-        int FLastWidth = 0;
-    };
+    const THiddenColumnStore& HiddenColumns() const { return FHiddenCols; }
 
     // ---- sorting (QelGridSort.cpp) ----
     TSortSettings& SortSettings() { return FSortSettings; }
@@ -413,15 +401,15 @@ public:
     // Told by the writer about its progress; nothing here.
     virtual void ExportNotification(TGridExportState AState, int ARow);
 
-    // True when the cell transfer of files is this class's own: SaveCellText, LoadCellText,
-    // GetFloatText and the display hooks (DoGetDisplText, DoGetDisplWideText, GetGroupInfo)
-    // are not overridden. Then the file code may store loaded cells
-    // and write saved cells straight from and to the store when no callback or setting
-    // would change the text. The default answers true for TQelStringGrid itself only; a
-    // subclass whose overrides keep those steps' results (or that overrides none of them)
-    // may answer true; one that overrides SaveCellText must then also override
-    // SaveCellView to decline the cells whose saved text its SaveCellText changes.
+    // Whether the file code may store loaded cells and write saved cells straight from
+    // and to the store when no callback or setting would change the text: true when the
+    // grid's class opted in (OptInPlainCellTransfer, below). A subclass may also answer
+    // for itself here.
     virtual bool PlainCellTransfer() const;
+    // Whether writers may take the string grid's own SaveCellView steps inline: the
+    // grid's class opted in and said its SaveCellView is the string grid's (a subclass
+    // that answers PlainCellTransfer for itself keeps its own SaveCellView).
+    bool InlineSaveCellView() const { return FOwnSaveCellView && ClassOptedIn(); }
     // Whether the cells of a row may be saved through SaveCellView: PlainCellTransfer and
     // no save or display callback, address anchors or float-format callback.
     bool PlainCellSave() const;
@@ -505,6 +493,28 @@ public:
     void MergeCols(int ColIndex1, int ColIndex2, const QString& Separator);
 
 protected:
+    // ---- The plain cell transfer: an explicit opt-in ----
+    // Opts the class T of the grid in to the plain cell transfer. Opting in promises that
+    // T's transfer steps (SaveCellText, LoadCellText, GetFloatText and the display hooks
+    // DoGetDisplText, DoGetDisplWideText, GetGroupInfo) give for a cell without properties,
+    // wide encoding or mark-up, with no callback set, what the string grid's own give (its
+    // stored text), or that T's SaveCellView declines the cells where they do not; and,
+    // with ownSaveCellView, that T's SaveCellView is the string grid's own. The opt-in
+    // holds for objects of exactly T: a subclass of T (one that overrides LoadCellText,
+    // say) takes the general steps until it opts in itself in its own constructor, so an
+    // override is never skipped unnoticed. The string grid and the spreadsheet grid opt in
+    // in their constructors.
+    template <class T>
+    void OptInPlainCellTransfer(const T*, bool ownSaveCellView)
+    {
+        FPlainTransferClass = &typeid(T);
+        FOwnSaveCellView = ownSaveCellView;
+    }
+    // The grid is an object of exactly the class that opted in.
+    bool ClassOptedIn() const
+    {
+        return FPlainTransferClass && *FPlainTransferClass == typeid(*this);
+    }
     QString FXMLEncoding = QStringLiteral("ISO-8859-1");
     std::unique_ptr<THTMLSettings> FHTMLSettings = std::make_unique<THTMLSettings>();
     // Writes a picture of a cell graphic for the HTML export to FileName as JPEG
@@ -688,14 +698,15 @@ public:
     void UpdateHoverRow(int x, int y);
     void MouseLeave() override;
 
-    // The grid's own grid lines (the platform's are held at 0 and never drawn).
+    // The grid's own grid lines (the platform's are held at 0 and never drawn, so
+    // TCustomGrid::GridLineWidth, the layout's, stays 0 while this one answers).
     int GridLineWidth() const { return FGridLineWidth; }
-    void SetGridLineWidth(int value);
+    void SetGridLineWidth(int value) override;
     TColor GridFixedLineColor() const { return FixedGridLineColor(); }
     void SetGridFixedLineColor(TColor value) { SetFixedGridLineColor(value); }
     // Remembered; the platform's default drawing stays off.
     bool DefaultDrawing() const { return FOwnDefaultDrawing; }
-    void SetDefaultDrawing(bool value)
+    void SetDefaultDrawing(bool value) override
     {
         FOwnDefaultDrawing = value;
         Invalidate();
@@ -975,9 +986,9 @@ public:
     // unless a callback says otherwise (OnCellValidate gets the real column).
     TNavigation& Navigation() { return FNavigation; }
     const TNavigation& Navigation() const { return FNavigation; }
-    // Shadows TCustomGrid::SetOptions to remember whether editing is wanted at all: the grid
-    // switches goEditing per cell while the current cell moves.
-    void SetOptions(TGridOptions value);
+    // Extends TCustomGrid::SetOptions to remember whether editing is wanted at all: the
+    // grid switches goEditing per cell while the current cell moves.
+    void SetOptions(TGridOptions value) override;
     // Editing is switched on for the grid (goEditing as the host set it).
     bool EditingEnabled() const { return Options().Contains(goEditing) || FEditingSwitchedOff; }
 
@@ -1257,6 +1268,8 @@ protected:
     int FHoverRowIdx = -1;
     int FGridLineWidth = 1;
     bool FOwnDefaultDrawing = true;
+    const std::type_info* FPlainTransferClass = nullptr;  // OptInPlainCellTransfer
+    bool FOwnSaveCellView = false;
     bool FEnabled = true;
     bool FRightToLeft = false;
     TFont FFixedFont;
@@ -1342,8 +1355,6 @@ protected:
     void UnHideRowData(int realRow);
     // The record of a hidden real row, or null.
     TGridItem* HiddenRowItem(int realRow) const;
-    bool VisibleColFlag(int realCol) const;
-    void SetVisibleColFlag(int realCol, bool visible);
 
     // ---- Hooks of features specified with other parts
     // ------------------------------------------------ Floating footer.
@@ -1379,13 +1390,10 @@ protected:
 
     // ---- State
     // -------------------------------------------------------------------------------------
-    std::vector<uint8_t> FVisibleCol;       // by real column; indices past the end are visible
-    std::vector<int32_t> FHiddenColWidths;  // saved widths by real column
-    int32_t FNumHidden = 0;
-    THiddenRowStore FGridItems;  // hidden rows, ascending real index
+    THiddenColumnStore FHiddenCols;  // hidden columns by real index, with their widths
+    THiddenRowStore FGridItems;      // hidden rows, ascending real index
     // ---- hidden rows and sorting: state ----
     int32_t FFilterLevel = 0;
-    bool FColsWidened = false;  // a TWidenColumns is active
     TSortSettings FSortSettings;
     TSortIndexList FSortIndexes;
     std::vector<int> FIgnoreColumns;
@@ -1562,6 +1570,9 @@ private:
     void setCellEditing(bool on);
     bool hasClickableControl(int ACol, int ARow);
     bool navKey(TKey& key, TShiftState shift);
+    // navKey's plain arrows (no Ctrl, no row select) within the scrollable cells:
+    // appending on Down, wrapping at the edges, skipping fixed cells.
+    bool arrowKey(TKey key, bool sh, const TGridRect& cells);
     bool insertRowKey();
     bool deleteRowKey();
     bool tabKey(TShiftState shift);

@@ -102,14 +102,20 @@ public:
     // ColCount and RowCount are at least 1. Lowering a count below the fixed count lowers
     // the fixed count with it; a count equal to its fixed count (no scrollable cells) is
     // allowed. Values out of range are clamped.
+    //
+    // The setters that a derived grid extends (the counts, the fixed counts, the options,
+    // the grid lines, default drawing) are virtual, so that a caller holding any base of
+    // a grid runs the most derived one. An override calls its base setter qualified
+    // (TCustomGrid::SetColCount) for the plain change; this class itself never calls
+    // them unqualified, so an override is not re-entered from here.
     int ColCount() const { return FColCount; }
-    void SetColCount(int value);
+    virtual void SetColCount(int value);
     int RowCount() const { return FRowCount; }
-    void SetRowCount(int value);
+    virtual void SetRowCount(int value);
     int FixedCols() const { return FFixedCols; }
-    void SetFixedCols(int value);  // clamped to 0..ColCount
+    virtual void SetFixedCols(int value);  // clamped to 0..ColCount
     int FixedRows() const { return FFixedRows; }
-    void SetFixedRows(int value);  // clamped to 0..RowCount
+    virtual void SetFixedRows(int value);  // clamped to 0..RowCount
 
     // Setting a default size resets every column (row) to it.
     int DefaultColWidth() const { return FDefaultColWidth; }
@@ -123,14 +129,17 @@ public:
     void SetColWidths(int col, int width);
     int RowHeights(int row) const;
     void SetRowHeights(int row, int height);
+    // The lines this class draws and lays cells out with. A derived grid that draws lines
+    // of its own keeps these at 0 and overrides the setter; its getter of the same name
+    // answers for its own lines, this one still for the layout's.
     int GridLineWidth() const { return FGridLineWidth; }
-    void SetGridLineWidth(int value);
+    virtual void SetGridLineWidth(int value);
     // Per-column Tab stop (default true): Tab skips columns without one.
     bool TabStops(int col) const;
     void SetTabStops(int col, bool value);
 
     TGridOptions Options() const { return FOptions; }
-    void SetOptions(TGridOptions value);
+    virtual void SetOptions(TGridOptions value);
 
     TColor Color() const { return FColor; }
     void SetColor(TColor value);
@@ -146,7 +155,7 @@ public:
     // With DefaultDrawing the paint pass fills each cell's background before DrawCell and
     // TStringGrid draws the text; without it DrawCell draws everything.
     bool DefaultDrawing() const { return FDefaultDrawing; }
-    void SetDefaultDrawing(bool value);
+    virtual void SetDefaultDrawing(bool value);
     TScrollStyle ScrollBars() const { return FScrollBars; }
     void SetScrollBars(TScrollStyle value);
 
@@ -569,7 +578,10 @@ public:
     // max(TotalColCount() + HiddenColAllowance(), widest stored row), is ignored. Writing
     // repaints the cell and refreshes the open editor on it.
     QString Cells(int col, int row) const;
-    void SetCells(int col, int row, const QString& text);
+    // Virtual: a derived grid may do more with a written text (a spreadsheet recalculates).
+    // Writers that mean the store alone (moving texts, restoring hidden cells) call
+    // TStringGrid::SetCells qualified; SetCellsFromView always writes the store alone.
+    virtual void SetCells(int col, int row, const QString& text);
     // The text of a cell without building a QString (no allocation, no reference count):
     // for readers that only look at the text (compare, parse, measure, write it out).
     // The view is valid until the store next changes: any write of a text or an object,

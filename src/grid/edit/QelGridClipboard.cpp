@@ -552,7 +552,7 @@ void TQelStringGrid::CutSelectionToClipboard()
     CellsCut(s);
     if (OnCellsChanged)
         OnCellsChanged(this, s);
-    if (FNumHidden > 0)
+    if (!FHiddenCols.empty())
         Invalidate();
     else
         InvalidateGridRect(s);
