@@ -18,6 +18,7 @@
 
 #include "BaseGrid.h"
 #include "DateUtils.h"
+#include "QelGridEvents.h"
 #include "QelGridLook.h"
 #include "edit/EditorFilter.h"
 #include "rows/GridSort.h"
@@ -163,11 +164,8 @@ public:
     void ClickSort(int ACol, TShiftState Shift);
     int SortDir() const { return FSortDir; }
     uint32_t SortTime() const { return FSortTime; }
-    std::function<void(TObject* Sender, int ACol, TSortStyle& AStyle, QString& aPrefix,
-                       QString& aSuffix)>
-        OnGetFormat;
-    std::function<void(TObject* Sender, const QString& str1, const QString& str2, int& Res)>
-        OnCustomCompare;
+    TGetSortFormatEvent OnGetFormat;
+    TCustomCompareEvent OnCustomCompare;
     std::function<void(TObject* Sender, int ACol, int Row1, int Row2, int& Res)> OnRawCompare;
     std::function<void(TObject* Sender, int ACol, bool& DoSort)> OnCanSort;
     std::function<void(TObject* Sender, int ACol)> OnClickSort;
@@ -297,11 +295,8 @@ public:
     // The shown text with the line and address rules applied, for the painter.
     TCellTextLayout GetCellTextLayout(int ACol, int ARow);
 
-    std::function<void(TObject* Sender, int ACol, int ARow, bool& IsFloat, QString& FloatFormat)>
-        OnGetFloatFormat;
-    std::function<void(TObject* Sender, int ARow, int ACol, TAlignment& HAlign,
-                       TVAlignment& VAlign)>
-        OnGetAlignment;
+    TGetFloatFormatEvent OnGetFloatFormat;
+    TGetAlignmentEvent OnGetAlignment;
     std::function<void(TObject* Sender, int ACol, int ARow, bool& WordWrap)> OnGetWordWrap;
     std::function<void(TObject* Sender, int ARow, int ACol, bool& IsPassword)> OnIsPasswordCell;
 
@@ -628,14 +623,10 @@ public:
     std::function<void(TObject* Sender, bool& Allow)> OnClipboardCopy;
     std::function<void(TObject* Sender, bool& Allow)> OnClipboardCut;
     std::function<void(TObject* Sender, bool& Allow)> OnClipboardPaste;
-    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Allow)>
-        OnClipboardBeforePasteCell;
-    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Allow)>
-        OnClipboardBeforePasteWideCell;
-    std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)>
-        OnClipboardAfterPasteCell;
-    std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)>
-        OnClipboardAfterPasteWideCell;
+    TBeforePasteCellEvent OnClipboardBeforePasteCell;
+    TBeforePasteCellEvent OnClipboardBeforePasteWideCell;
+    TAfterPasteCellEvent OnClipboardAfterPasteCell;
+    TAfterPasteCellEvent OnClipboardAfterPasteWideCell;
     std::function<void(TObject* Sender, const TGridRect& CellRect)> OnClipboardPasteDone;
 
     // ---- Cell painting (QelGridPaint.cpp) ----------------------------------------------
@@ -706,23 +697,11 @@ public:
     void SetGridFixedLineColor(TColor value) { SetFixedGridLineColor(value); }
     // Remembered; the platform's default drawing stays off.
     bool DefaultDrawing() const { return FOwnDefaultDrawing; }
-    void SetDefaultDrawing(bool value) override
-    {
-        FOwnDefaultDrawing = value;
-        Invalidate();
-    }
+    void SetDefaultDrawing(bool value) override;
     bool Enabled() const { return FEnabled; }
-    void SetEnabled(bool value)
-    {
-        FEnabled = value;
-        Invalidate();
-    }
+    void SetEnabled(bool value);
     bool RightToLeft() const { return FRightToLeft; }
-    void SetRightToLeft(bool value)
-    {
-        FRightToLeft = value;
-        Invalidate();
-    }
+    void SetRightToLeft(bool value);
 
     TFont& FixedFont() { return FFixedFont; }
     const TFont& FixedFont() const { return FFixedFont; }
@@ -730,139 +709,51 @@ public:
     // Applies the look's colours (only when the value changes), see QelGridPaint.cpp.
     void SetLook(TGridLook value);
     bool Flat() const { return FFlat; }
-    void SetFlat(bool value)
-    {
-        FFlat = value;
-        Invalidate();
-    }
+    void SetFlat(bool value);
     TColor SelectionColor() const { return FSelectionColor; }
-    void SetSelectionColor(TColor value)
-    {
-        FSelectionColor = value;
-        Invalidate();
-    }
+    void SetSelectionColor(TColor value);
     TColor SelectionTextColor() const { return FSelectionTextColor; }
-    void SetSelectionTextColor(TColor value)
-    {
-        FSelectionTextColor = value;
-        Invalidate();
-    }
+    void SetSelectionTextColor(TColor value);
     TColor SelectionColorTo() const { return FSelectionColorTo; }
-    void SetSelectionColorTo(TColor value)
-    {
-        FSelectionColorTo = value;
-        Invalidate();
-    }
+    void SetSelectionColorTo(TColor value);
     TColor SelectionMirrorColor() const { return FSelectionMirrorColor; }
-    void SetSelectionMirrorColor(TColor value)
-    {
-        FSelectionMirrorColor = value;
-        Invalidate();
-    }
+    void SetSelectionMirrorColor(TColor value);
     TColor SelectionMirrorColorTo() const { return FSelectionMirrorColorTo; }
-    void SetSelectionMirrorColorTo(TColor value)
-    {
-        FSelectionMirrorColorTo = value;
-        Invalidate();
-    }
+    void SetSelectionMirrorColorTo(TColor value);
     bool SelectionColorMixer() const { return FSelectionColorMixer; }
-    void SetSelectionColorMixer(bool value)
-    {
-        FSelectionColorMixer = value;
-        Invalidate();
-    }
+    void SetSelectionColorMixer(bool value);
     int SelectionColorMixerFactor() const { return FSelectionColorMixerFactor; }
-    void SetSelectionColorMixerFactor(int value)
-    {
-        FSelectionColorMixerFactor = value;
-        Invalidate();
-    }
+    void SetSelectionColorMixerFactor(int value);
     bool ShowSelection() const { return FShowSelection; }
-    void SetShowSelection(bool value)
-    {
-        FShowSelection = value;
-        Invalidate();
-    }
+    void SetShowSelection(bool value);
     bool AutoHideSelection() const { return FAutoHideSelection; }
-    void SetAutoHideSelection(bool value)
-    {
-        FAutoHideSelection = value;
-        Invalidate();
-    }
+    void SetAutoHideSelection(bool value);
     bool SelectionRectangle() const { return FSelectionRectangle; }
-    void SetSelectionRectangle(bool value)
-    {
-        FSelectionRectangle = value;
-        Invalidate();
-    }
+    void SetSelectionRectangle(bool value);
     TColor SelectionRectangleColor() const { return FSelectionRectangleColor; }
-    void SetSelectionRectangleColor(TColor value)
-    {
-        FSelectionRectangleColor = value;
-        Invalidate();
-    }
+    void SetSelectionRectangleColor(TColor value);
     TGridSelectionStyle SelectionStyle() const { return FSelectionStyle; }
-    void SetSelectionStyle(TGridSelectionStyle value)
-    {
-        FSelectionStyle = value;
-        Invalidate();
-    }
+    void SetSelectionStyle(TGridSelectionStyle value);
     bool ActiveCellShow() const { return FActiveCellShow; }
-    void SetActiveCellShow(bool value)
-    {
-        FActiveCellShow = value;
-        Invalidate();
-    }
+    void SetActiveCellShow(bool value);
     TFont& ActiveCellFont() { return FActiveCellFont; }
     const TFont& ActiveCellFont() const { return FActiveCellFont; }
     TColor ActiveCellColor() const { return FActiveCellColor; }
-    void SetActiveCellColor(TColor value)
-    {
-        FActiveCellColor = value;
-        Invalidate();
-    }
+    void SetActiveCellColor(TColor value);
     TColor ActiveCellColorTo() const { return FActiveCellColorTo; }
-    void SetActiveCellColorTo(TColor value)
-    {
-        FActiveCellColorTo = value;
-        Invalidate();
-    }
+    void SetActiveCellColorTo(TColor value);
     bool ActiveRowShow() const { return FActiveRowShow; }
-    void SetActiveRowShow(bool value)
-    {
-        FActiveRowShow = value;
-        Invalidate();
-    }
+    void SetActiveRowShow(bool value);
     TColor ActiveRowColor() const { return FActiveRowColor; }
-    void SetActiveRowColor(TColor value)
-    {
-        FActiveRowColor = value;
-        Invalidate();
-    }
+    void SetActiveRowColor(TColor value);
     TColor ActiveRowColorTo() const { return FActiveRowColorTo; }
-    void SetActiveRowColorTo(TColor value)
-    {
-        FActiveRowColorTo = value;
-        Invalidate();
-    }
+    void SetActiveRowColorTo(TColor value);
     TColor ActiveRowMirrorColor() const { return FActiveRowMirrorColor; }
-    void SetActiveRowMirrorColor(TColor value)
-    {
-        FActiveRowMirrorColor = value;
-        Invalidate();
-    }
+    void SetActiveRowMirrorColor(TColor value);
     TColor ActiveRowMirrorColorTo() const { return FActiveRowMirrorColorTo; }
-    void SetActiveRowMirrorColorTo(TColor value)
-    {
-        FActiveRowMirrorColorTo = value;
-        Invalidate();
-    }
+    void SetActiveRowMirrorColorTo(TColor value);
     bool HoverRow() const { return FHoverRow; }
-    void SetHoverRow(bool value)
-    {
-        FHoverRow = value;
-        Invalidate();
-    }
+    void SetHoverRow(bool value);
     TColor HoverRowColor() const { return FHoverRowColor; }
     void SetHoverRowColor(TColor value) { FHoverRowColor = value; }
     TColor HoverRowColorTo() const { return FHoverRowColorTo; }
@@ -872,28 +763,16 @@ public:
     THoverFixedCells HoverFixedCells() const { return FHoverFixedCells; }
     void SetHoverFixedCells(THoverFixedCells value) { FHoverFixedCells = value; }
     bool HideFocusRect() const { return FHideFocusRect; }
-    void SetHideFocusRect(bool value)
-    {
-        FHideFocusRect = value;
-        Invalidate();
-    }
+    void SetHideFocusRect(bool value);
     bool UseDisabledFont() const { return FUseDisabledFont; }
     void SetUseDisabledFont(bool value) { FUseDisabledFont = value; }
     TColor DisabledFontColor() const { return FDisabledFontColor; }
     void SetDisabledFontColor(TColor value) { FDisabledFontColor = value; }
     // Text margins: X left and right (right only without XYOffsetTopLeftOnly), Y top.
     TPoint XYOffset() const { return FXYOffset; }
-    void SetXYOffset(TPoint value)
-    {
-        FXYOffset = value;
-        Invalidate();
-    }
+    void SetXYOffset(TPoint value);
     bool XYOffsetTopLeftOnly() const { return FXYOffsetTopLeftOnly; }
-    void SetXYOffsetTopLeftOnly(bool value)
-    {
-        FXYOffsetTopLeftOnly = value;
-        Invalidate();
-    }
+    void SetXYOffsetTopLeftOnly(bool value);
     TBands& Bands() { return FBands; }
     const TBands& Bands() const { return FBands; }
     TAutoColor& AutoColor() { return FAutoColor; }
@@ -902,27 +781,14 @@ public:
     const TControlLook& ControlLook() const { return FControlLook; }
 
     // Callbacks of painting; several take the row before the column.
-    std::function<void(TObject* Sender, int ARow, int ACol, TGridDrawState AState, TBrush& ABrush,
-                       TFont& AFont)>
-        OnGetCellColor;
-    std::function<void(TObject* Sender, int ARow, int ACol, TColor& Color, TColor& ColorTo,
-                       TColor& ColorMirror, TColor& ColorMirrorTo, TGradientDirection& GD)>
-        OnGetCellGradient;
-    std::function<void(TObject* Sender, int ARow, int ACol, TPen& APen, TCellBorders& Borders)>
-        OnGetCellBorder;
-    std::function<void(TObject* Sender, int ARow, int ACol, TPen& LeftPen, TPen& TopPen,
-                       TPen& RightPen, TPen& BottomPen)>
-        OnGetCellBorderProp;
-    std::function<void(TObject* Sender, TCanvas& Canvas, int ACol, int ARow, TGridDrawState AState,
-                       const TRect& ARect, bool Printing)>
-        OnCustomCellBkgDraw;
-    std::function<void(TObject* Sender, TCanvas& Canvas, int ACol, int ARow, TGridDrawState AState,
-                       const TRect& ARect, bool Printing)>
-        OnCustomCellDraw;
+    TGetCellColorEvent OnGetCellColor;
+    TGetCellGradientEvent OnGetCellGradient;
+    TGetCellBorderEvent OnGetCellBorder;
+    TGetCellBorderPropEvent OnGetCellBorderProp;
+    TCustomCellDrawEvent OnCustomCellBkgDraw;
+    TCustomCellDrawEvent OnCustomCellDraw;
     std::function<void(TObject* Sender, int ARow, int ACol, bool& IsFixed)> OnIsFixedCell;
-    std::function<void(TObject* Sender, int ARow, int ACol, TGridDrawState AState, TBrush& ABrush,
-                       TFont& AFont)>
-        OnGetCellPrintColor;
+    TGetCellColorEvent OnGetCellPrintColor;
     std::function<void(TObject* Sender)> OnPainted;
 
     // ---- Measuring, auto-sizing, wheel and zoom (QelGridMeasure.cpp) -------------------
@@ -1157,20 +1023,15 @@ public:
 
     std::function<void(TObject* Sender, int ARow, int ACol, bool& CanEdit)> OnCanEditCell;
     std::function<void(TObject* Sender, int ACol, int ARow, TEditorType& AEditor)> OnGetEditorType;
-    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Valid)>
-        OnCellValidate;
-    std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)> OnEditChange;
+    TCellValidateEvent OnCellValidate;
+    TAfterPasteCellEvent OnEditChange;
     std::function<void(TObject* Sender)> OnEditingDone;
     std::function<void(TObject* Sender, int ACol, int ARow)> OnEditCellDone;
     std::function<void(TObject* Sender, int OldRow, int NewRow, bool& Allow)> OnRowChanging;
     std::function<void(TObject* Sender, int OldCol, int NewCol, bool& Allow)> OnColChanging;
-    std::function<void(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol,
-                       bool& Allow)>
-        OnCellChanging;
+    TCellChangingEvent OnCellChanging;
     std::function<void(TObject* Sender, int OldRow, int NewRow)> OnRowUpdate;
-    std::function<void(TObject* Sender, int OldRow, int OldCol, int& NewRow, int& NewCol,
-                       bool& Allow)>
-        OnAutoStep;
+    TAutoStepEvent OnAutoStep;
     std::function<void(TObject* Sender, int ARow, bool& CanInsert)> OnCanInsertRow;
     std::function<void(TObject* Sender, int ARow)> OnAutoInsertRow;
     std::function<void(TObject* Sender, int ARow, bool& CanDelete)> OnCanDeleteRow;
@@ -1193,8 +1054,7 @@ public:
     std::function<void(TObject* Sender, int ARow, int ACol, QString& Anchor)> OnAnchorHint;
     // The office-style hint note of a cell: Notes starts as the hint text, Title empty;
     // a title set here is shown in bold above the notes.
-    std::function<void(TObject* Sender, int ARow, int ACol, QString& Title, QString& Notes)>
-        OnOfficeHint;
+    TOfficeHintEvent OnOfficeHint;
 
 protected:
     // ---- Display hooks
