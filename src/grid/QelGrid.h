@@ -1430,6 +1430,10 @@ private:
     void setCellEditing(bool on);
     bool hasClickableControl(int ACol, int ARow);
     bool navKey(TKey& key, TShiftState shift);
+    // The smart paste's steps (QelGridClipboard.cpp): one filled cell, and the fill of a
+    // one-column or one-row selection (true when it was a series, TFillSeries).
+    void putFillCell(int c, int r, QString v, bool first, TGridCoord from);
+    bool fillLine(const TGridRect& S, int rows, int cols);
     // navKey's plain arrows (no Ctrl, no row select) within the scrollable cells:
     // appending on Down, wrapping at the edges, skipping fixed cells.
     bool arrowKey(TKey key, bool sh, const TGridRect& cells);
