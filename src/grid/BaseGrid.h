@@ -368,8 +368,12 @@ public:
     // ---- Cell slots (all indices are real indices) ----------------------------------
     /// The stored text of a cell, as it is (no merge redirection, no hook).
     QString ReadRawCellText(int col, int row) const { return Cells(col, row); }
-    /// Stores a text into exactly this cell (no merge redirection).
-    void WriteRawCellText(int col, int row, const QString& text) { SetCells(col, row, text); }
+    /// Stores a text into exactly this cell (no merge redirection). The raw write goes to
+    /// the store alone (TStringGrid::SetCells), never to a derived grid's SetCells.
+    void WriteRawCellText(int col, int row, const QString& text)
+    {
+        TStringGrid::SetCells(col, row, text);
+    }
     /// The text of the cell's base cell, passed through the display-text hook for
     /// rows below FNormalRowCount.
     QString ReadCellText(int col, int row);

@@ -22,9 +22,11 @@
 
 #include "BaseGrid.h"
 #include "DateUtils.h"
+#include "QelGridEvents.h"
 #include "QelGridLook.h"
 #include "edit/EditorFilter.h"
 #include "rows/GridSort.h"
+#include "rows/HiddenColumnStore.h"
 #include "rows/HiddenRowStore.h"
 #include "HtmlExport.h"
 #include "QelEditorHost.h"
@@ -40,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 class TQelGridUndoRedo;
@@ -71,14 +74,14 @@ public:
     // ---- Counts and fixed areas ------------------------------------------------------
     /// Below 1 becomes 1; raises the high-water marks; with FixedColAlways
     /// (FixedRowAlways) re-applies the fixed count.
-    void SetColCount(int value);
+    void SetColCount(int value) override;
     /// Sets RowCount().
-    void SetRowCount(int value);
+    void SetRowCount(int value) override;
     /// With FixedColAlways (FixedRowAlways) set, 0 becomes 1 and a value not below
     /// the count becomes count - 1.
-    void SetFixedCols(int value);
+    void SetFixedCols(int value) override;
     /// Sets FixedRows() (see SetFixedCols()).
-    void SetFixedRows(int value);
+    void SetFixedRows(int value) override;
     /// Keep at least one fixed column, and at least one scrollable column.
     bool FixedColAlways() const { return FFixedColAlways; }
     /// Sets FixedColAlways().
@@ -102,11 +105,11 @@ public:
 
     // ---- Hidden columns and rows: counts and index mapping ---------------------------
     /// The number of hidden columns.
-    int NumHiddenColumns() const { return FNumHidden; }
+    int NumHiddenColumns() const { return FHiddenCols.Count(); }
     /// The number of hidden rows.
     int NumHiddenRows() const { return static_cast<int>(FGridItems.size()); }
-    // Real columns in the store: ColCount + NumHiddenColumns.
-    int TotalColCount() const override { return ColCount() + (FColsWidened ? 0 : FNumHidden); }
+    /// Real columns in the store: ColCount + NumHiddenColumns.
+    int TotalColCount() const override { return ColCount() + FHiddenCols.Count(); }
     /// TotalColCount() under another name.
     int AllColCount() const { return TotalColCount(); }
     /// Rows shown and hidden.
@@ -175,22 +178,9 @@ public:
     void SetFilterLevel(int value) { FFilterLevel = value < 0 ? 0 : value; }
     /// The hidden rows.
     const THiddenRowStore& HiddenRows() const { return FGridItems; }
-
-    /// Raises ColCount by the hidden columns for its lifetime, so that column loops
-    /// reach every real column; restores the count and the last column's width.
-    class TWidenColumns {
-    public:
-        /// Widens `grid` until the object goes away.
-        explicit TWidenColumns(TQelStringGrid& grid);
-        ~TWidenColumns();
-        TWidenColumns(const TWidenColumns&) = delete;
-        TWidenColumns& operator=(const TWidenColumns&) = delete;
-
-    private:
-        TQelStringGrid& FGrid;
-        int FAdded = 0;
-        int FLastWidth = 0;
-    };
+    /// The hidden columns: their flags, the widths they come back with, the count and
+    /// the map between real and displayed columns.
+    const THiddenColumnStore& HiddenColumns() const { return FHiddenCols; }
 
     // ---- sorting (QelGridSort.cpp) ----
     /// How the grid sorts.
@@ -242,12 +232,9 @@ public:
     /// Milliseconds the last header-click sort took.
     uint32_t SortTime() const { return FSortTime; }
     /// Gives the sort style of a column, and a prefix and suffix to strip before comparing.
-    std::function<void(TObject* Sender, int ACol, TSortStyle& AStyle, QString& aPrefix,
-                       QString& aSuffix)>
-        OnGetFormat;
+    TGetSortFormatEvent OnGetFormat;
     /// Compares two texts for ssCustom (Res below, equal to or above 0).
-    std::function<void(TObject* Sender, const QString& str1, const QString& str2, int& Res)>
-        OnCustomCompare;
+    TCustomCompareEvent OnCustomCompare;
     /// Compares two rows' cells of a column for ssRaw.
     std::function<void(TObject* Sender, int ACol, int Row1, int Row2, int& Res)> OnRawCompare;
     /// Asked before a header click sorts; set DoSort false to refuse.
@@ -436,12 +423,9 @@ public:
     TCellTextLayout GetCellTextLayout(int ACol, int ARow);
 
     /// Gives, per cell, whether its text is a number and the printf-like format to show it in.
-    std::function<void(TObject* Sender, int ACol, int ARow, bool& IsFloat, QString& FloatFormat)>
-        OnGetFloatFormat;
+    TGetFloatFormatEvent OnGetFloatFormat;
     /// May change the alignment of a cell.
-    std::function<void(TObject* Sender, int ARow, int ACol, TAlignment& HAlign,
-                       TVAlignment& VAlign)>
-        OnGetAlignment;
+    TGetAlignmentEvent OnGetAlignment;
     /// May change whether a cell's text wraps.
     std::function<void(TObject* Sender, int ACol, int ARow, bool& WordWrap)> OnGetWordWrap;
     /// Tells whether a cell is a password cell.
@@ -583,15 +567,15 @@ public:
     /// Told by the writer about its progress; nothing here.
     virtual void ExportNotification(TGridExportState AState, int ARow);
 
-    /// True when the cell transfer of files is this class's own: SaveCellText, LoadCellText,
-    /// GetFloatText and the display hooks (DoGetDisplText, DoGetDisplWideText, GetGroupInfo)
-    /// are not overridden. Then the file code may store loaded cells
-    /// and write saved cells straight from and to the store when no callback or setting
-    /// would change the text. The default answers true for TQelStringGrid itself only; a
-    /// subclass whose overrides keep those steps' results (or that overrides none of them)
-    /// may answer true; one that overrides SaveCellText must then also override
-    /// SaveCellView to decline the cells whose saved text its SaveCellText changes.
+    /// Whether the file code may store loaded cells and write saved cells straight from
+    /// and to the store when no callback or setting would change the text: true when the
+    /// grid's class opted in (OptInPlainCellTransfer, below). A subclass may also answer
+    /// for itself here.
     virtual bool PlainCellTransfer() const;
+    /// Whether writers may take the string grid's own SaveCellView steps inline: the
+    /// grid's class opted in and said its SaveCellView is the string grid's (a subclass
+    /// that answers PlainCellTransfer for itself keeps its own SaveCellView).
+    bool InlineSaveCellView() const { return FOwnSaveCellView && ClassOptedIn(); }
     /// Whether the cells of a row may be saved through SaveCellView: PlainCellTransfer and
     /// no save or display callback, address anchors or float-format callback.
     bool PlainCellSave() const;
@@ -691,6 +675,28 @@ public:
     void MergeCols(int ColIndex1, int ColIndex2, const QString& Separator);
 
 protected:
+    // ---- The plain cell transfer: an explicit opt-in ----
+    // Opts the class T of the grid in to the plain cell transfer. Opting in promises that
+    // T's transfer steps (SaveCellText, LoadCellText, GetFloatText and the display hooks
+    // DoGetDisplText, DoGetDisplWideText, GetGroupInfo) give for a cell without properties,
+    // wide encoding or mark-up, with no callback set, what the string grid's own give (its
+    // stored text), or that T's SaveCellView declines the cells where they do not; and,
+    // with ownSaveCellView, that T's SaveCellView is the string grid's own. The opt-in
+    // holds for objects of exactly T: a subclass of T (one that overrides LoadCellText,
+    // say) takes the general steps until it opts in itself in its own constructor, so an
+    // override is never skipped unnoticed. The string grid and the spreadsheet grid opt in
+    // in their constructors.
+    template <class T>
+    void OptInPlainCellTransfer(const T*, bool ownSaveCellView)
+    {
+        FPlainTransferClass = &typeid(T);
+        FOwnSaveCellView = ownSaveCellView;
+    }
+    // The grid is an object of exactly the class that opted in.
+    bool ClassOptedIn() const
+    {
+        return FPlainTransferClass && *FPlainTransferClass == typeid(*this);
+    }
     QString FXMLEncoding = QStringLiteral("ISO-8859-1");
     std::unique_ptr<THTMLSettings> FHTMLSettings = std::make_unique<THTMLSettings>();
     // Writes a picture of a cell graphic for the HTML export to FileName as JPEG
@@ -832,17 +838,13 @@ public:
     /// Asked before a paste; set Allow false to refuse.
     std::function<void(TObject* Sender, bool& Allow)> OnClipboardPaste;
     /// Asked before a pasted text goes into a cell; may change it or refuse it.
-    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Allow)>
-        OnClipboardBeforePasteCell;
+    TBeforePasteCellEvent OnClipboardBeforePasteCell;
     /// As OnClipboardBeforePasteCell, for wide-encoded texts (given decoded).
-    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Allow)>
-        OnClipboardBeforePasteWideCell;
+    TBeforePasteCellEvent OnClipboardBeforePasteWideCell;
     /// After a pasted text went into a cell.
-    std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)>
-        OnClipboardAfterPasteCell;
+    TAfterPasteCellEvent OnClipboardAfterPasteCell;
     /// As OnClipboardAfterPasteCell, for wide-encoded texts (given decoded).
-    std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)>
-        OnClipboardAfterPasteWideCell;
+    TAfterPasteCellEvent OnClipboardAfterPasteWideCell;
     /// After a paste, with the cells written.
     std::function<void(TObject* Sender, const TGridRect& CellRect)> OnClipboardPasteDone;
 
@@ -925,38 +927,26 @@ public:
     void UpdateHoverRow(int x, int y);
     void MouseLeave() override;
 
-    /// The grid's own grid lines (the platform's are held at 0 and never drawn).
+    /// The grid's own grid lines (the platform's are held at 0 and never drawn, so
+    /// TCustomGrid::GridLineWidth, the layout's, stays 0 while this one answers).
     int GridLineWidth() const { return FGridLineWidth; }
     /// Sets GridLineWidth().
-    void SetGridLineWidth(int value);
-    /// The colour of the grid lines between fixed cells.
+    void SetGridLineWidth(int value) override;
     TColor GridFixedLineColor() const { return FixedGridLineColor(); }
     /// Sets GridFixedLineColor().
     void SetGridFixedLineColor(TColor value) { SetFixedGridLineColor(value); }
     /// Remembered; the platform's default drawing stays off.
     bool DefaultDrawing() const { return FOwnDefaultDrawing; }
     /// Sets DefaultDrawing().
-    void SetDefaultDrawing(bool value)
-    {
-        FOwnDefaultDrawing = value;
-        Invalidate();
-    }
+    void SetDefaultDrawing(bool value) override;
     /// Whether the grid is enabled (a disabled grid can draw its text in DisabledFontColor()).
     bool Enabled() const { return FEnabled; }
     /// Sets Enabled().
-    void SetEnabled(bool value)
-    {
-        FEnabled = value;
-        Invalidate();
-    }
+    void SetEnabled(bool value);
     /// Lay texts out right to left.
     bool RightToLeft() const { return FRightToLeft; }
     /// Sets RightToLeft().
-    void SetRightToLeft(bool value)
-    {
-        FRightToLeft = value;
-        Invalidate();
-    }
+    void SetRightToLeft(bool value);
 
     /// The font of fixed cells.
     TFont& FixedFont() { return FFixedFont; }
@@ -969,115 +959,59 @@ public:
     /// Fixed cells are drawn flat (no gradient or raised edge).
     bool Flat() const { return FFlat; }
     /// Sets Flat().
-    void SetFlat(bool value)
-    {
-        FFlat = value;
-        Invalidate();
-    }
+    void SetFlat(bool value);
     /// The background colour of selected cells.
     TColor SelectionColor() const { return FSelectionColor; }
     /// Sets SelectionColor().
-    void SetSelectionColor(TColor value)
-    {
-        FSelectionColor = value;
-        Invalidate();
-    }
+    void SetSelectionColor(TColor value);
     /// The text colour of selected cells (clNone: unchanged).
     TColor SelectionTextColor() const { return FSelectionTextColor; }
     /// Sets SelectionTextColor().
-    void SetSelectionTextColor(TColor value)
-    {
-        FSelectionTextColor = value;
-        Invalidate();
-    }
+    void SetSelectionTextColor(TColor value);
     /// The end colour of a gradient selection (clNone: plain).
     TColor SelectionColorTo() const { return FSelectionColorTo; }
     /// Sets SelectionColorTo().
-    void SetSelectionColorTo(TColor value)
-    {
-        FSelectionColorTo = value;
-        Invalidate();
-    }
+    void SetSelectionColorTo(TColor value);
     /// The start colour of the lower half of a mirrored selection gradient.
     TColor SelectionMirrorColor() const { return FSelectionMirrorColor; }
     /// Sets SelectionMirrorColor().
-    void SetSelectionMirrorColor(TColor value)
-    {
-        FSelectionMirrorColor = value;
-        Invalidate();
-    }
+    void SetSelectionMirrorColor(TColor value);
     /// The end colour of the lower half of a mirrored selection gradient.
     TColor SelectionMirrorColorTo() const { return FSelectionMirrorColorTo; }
     /// Sets SelectionMirrorColorTo().
-    void SetSelectionMirrorColorTo(TColor value)
-    {
-        FSelectionMirrorColorTo = value;
-        Invalidate();
-    }
+    void SetSelectionMirrorColorTo(TColor value);
     /// Mix the selection colour into a cell's own background instead of replacing it.
     bool SelectionColorMixer() const { return FSelectionColorMixer; }
     /// Sets SelectionColorMixer().
-    void SetSelectionColorMixer(bool value)
-    {
-        FSelectionColorMixer = value;
-        Invalidate();
-    }
+    void SetSelectionColorMixer(bool value);
     /// How much of the selection colour the mix takes (see SelectionColorMixer()).
     int SelectionColorMixerFactor() const { return FSelectionColorMixerFactor; }
     /// Sets SelectionColorMixerFactor().
-    void SetSelectionColorMixerFactor(int value)
-    {
-        FSelectionColorMixerFactor = value;
-        Invalidate();
-    }
+    void SetSelectionColorMixerFactor(int value);
     /// Show selected cells in the selection colours.
     bool ShowSelection() const { return FShowSelection; }
     /// Sets ShowSelection().
-    void SetShowSelection(bool value)
-    {
-        FShowSelection = value;
-        Invalidate();
-    }
+    void SetShowSelection(bool value);
     /// Show the selection colours only while the grid has the focus.
     bool AutoHideSelection() const { return FAutoHideSelection; }
     /// Sets AutoHideSelection().
-    void SetAutoHideSelection(bool value)
-    {
-        FAutoHideSelection = value;
-        Invalidate();
-    }
+    void SetAutoHideSelection(bool value);
     /// Draw a frame around the selection.
     bool SelectionRectangle() const { return FSelectionRectangle; }
     /// Sets SelectionRectangle().
-    void SetSelectionRectangle(bool value)
-    {
-        FSelectionRectangle = value;
-        Invalidate();
-    }
+    void SetSelectionRectangle(bool value);
     /// The colour of the selection frame.
     TColor SelectionRectangleColor() const { return FSelectionRectangleColor; }
     /// Sets SelectionRectangleColor().
-    void SetSelectionRectangleColor(TColor value)
-    {
-        FSelectionRectangleColor = value;
-        Invalidate();
-    }
+    void SetSelectionRectangleColor(TColor value);
     /// A styled selection (gradients of a named look) or the plain colours.
     TGridSelectionStyle SelectionStyle() const { return FSelectionStyle; }
     /// Sets SelectionStyle().
-    void SetSelectionStyle(TGridSelectionStyle value)
-    {
-        FSelectionStyle = value;
-        Invalidate();
-    }
+    void SetSelectionStyle(TGridSelectionStyle value);
     /// Highlight the fixed cells in the current cell's row and column.
     bool ActiveCellShow() const { return FActiveCellShow; }
     /// Sets ActiveCellShow().
-    void SetActiveCellShow(bool value)
-    {
-        FActiveCellShow = value;
-        Invalidate();
-    }
+    void SetActiveCellShow(bool value);
     /// The font of the highlighted fixed cells (see ActiveCellShow()).
     TFont& ActiveCellFont() { return FActiveCellFont; }
     /// The font of the highlighted fixed cells (read only).
@@ -1085,67 +1019,35 @@ public:
     /// The background of the highlighted fixed cells.
     TColor ActiveCellColor() const { return FActiveCellColor; }
     /// Sets ActiveCellColor().
-    void SetActiveCellColor(TColor value)
-    {
-        FActiveCellColor = value;
-        Invalidate();
-    }
+    void SetActiveCellColor(TColor value);
     /// The end colour of their gradient (clNone: plain).
     TColor ActiveCellColorTo() const { return FActiveCellColorTo; }
     /// Sets ActiveCellColorTo().
-    void SetActiveCellColorTo(TColor value)
-    {
-        FActiveCellColorTo = value;
-        Invalidate();
-    }
+    void SetActiveCellColorTo(TColor value);
     /// Show the current row's scrollable cells in ActiveRowColor().
     bool ActiveRowShow() const { return FActiveRowShow; }
     /// Sets ActiveRowShow().
-    void SetActiveRowShow(bool value)
-    {
-        FActiveRowShow = value;
-        Invalidate();
-    }
+    void SetActiveRowShow(bool value);
     /// The background of the current row.
     TColor ActiveRowColor() const { return FActiveRowColor; }
     /// Sets ActiveRowColor().
-    void SetActiveRowColor(TColor value)
-    {
-        FActiveRowColor = value;
-        Invalidate();
-    }
+    void SetActiveRowColor(TColor value);
     /// The end colour of the current row's gradient.
     TColor ActiveRowColorTo() const { return FActiveRowColorTo; }
     /// Sets ActiveRowColorTo().
-    void SetActiveRowColorTo(TColor value)
-    {
-        FActiveRowColorTo = value;
-        Invalidate();
-    }
+    void SetActiveRowColorTo(TColor value);
     /// The start colour of the lower half of the current row's gradient.
     TColor ActiveRowMirrorColor() const { return FActiveRowMirrorColor; }
     /// Sets ActiveRowMirrorColor().
-    void SetActiveRowMirrorColor(TColor value)
-    {
-        FActiveRowMirrorColor = value;
-        Invalidate();
-    }
+    void SetActiveRowMirrorColor(TColor value);
     /// The end colour of the lower half of the current row's gradient.
     TColor ActiveRowMirrorColorTo() const { return FActiveRowMirrorColorTo; }
     /// Sets ActiveRowMirrorColorTo().
-    void SetActiveRowMirrorColorTo(TColor value)
-    {
-        FActiveRowMirrorColorTo = value;
-        Invalidate();
-    }
+    void SetActiveRowMirrorColorTo(TColor value);
     /// Tint the row under the mouse.
     bool HoverRow() const { return FHoverRow; }
     /// Sets HoverRow().
-    void SetHoverRow(bool value)
-    {
-        FHoverRow = value;
-        Invalidate();
-    }
+    void SetHoverRow(bool value);
     /// The tint of the row under the mouse.
     TColor HoverRowColor() const { return FHoverRowColor; }
     /// Sets HoverRowColor().
@@ -1165,11 +1067,7 @@ public:
     /// Draw no focus frame on the current cell.
     bool HideFocusRect() const { return FHideFocusRect; }
     /// Sets HideFocusRect().
-    void SetHideFocusRect(bool value)
-    {
-        FHideFocusRect = value;
-        Invalidate();
-    }
+    void SetHideFocusRect(bool value);
     /// Draw the text of a disabled grid or row in DisabledFontColor().
     bool UseDisabledFont() const { return FUseDisabledFont; }
     /// Sets UseDisabledFont().
@@ -1181,19 +1079,11 @@ public:
     /// Text margins: X left and right (right only without XYOffsetTopLeftOnly), Y top.
     TPoint XYOffset() const { return FXYOffset; }
     /// Sets XYOffset().
-    void SetXYOffset(TPoint value)
-    {
-        FXYOffset = value;
-        Invalidate();
-    }
+    void SetXYOffset(TPoint value);
     /// The X margin applies on the left only.
     bool XYOffsetTopLeftOnly() const { return FXYOffsetTopLeftOnly; }
     /// Sets XYOffsetTopLeftOnly().
-    void SetXYOffsetTopLeftOnly(bool value)
-    {
-        FXYOffsetTopLeftOnly = value;
-        Invalidate();
-    }
+    void SetXYOffsetTopLeftOnly(bool value);
     /// Banded row colours.
     TBands& Bands() { return FBands; }
     /// Banded row colours (read only).
@@ -1209,34 +1099,21 @@ public:
 
     // Callbacks of painting; several take the row before the column.
     /// May change the background and font of a cell.
-    std::function<void(TObject* Sender, int ARow, int ACol, TGridDrawState AState, TBrush& ABrush,
-                       TFont& AFont)>
-        OnGetCellColor;
+    TGetCellColorEvent OnGetCellColor;
     /// May change the gradient colours of a cell.
-    std::function<void(TObject* Sender, int ARow, int ACol, TColor& Color, TColor& ColorTo,
-                       TColor& ColorMirror, TColor& ColorMirrorTo, TGradientDirection& GD)>
-        OnGetCellGradient;
+    TGetCellGradientEvent OnGetCellGradient;
     /// May give a cell a border: the pen and the sides.
-    std::function<void(TObject* Sender, int ARow, int ACol, TPen& APen, TCellBorders& Borders)>
-        OnGetCellBorder;
+    TGetCellBorderEvent OnGetCellBorder;
     /// May give each side of a cell's border a pen of its own.
-    std::function<void(TObject* Sender, int ARow, int ACol, TPen& LeftPen, TPen& TopPen,
-                       TPen& RightPen, TPen& BottomPen)>
-        OnGetCellBorderProp;
+    TGetCellBorderPropEvent OnGetCellBorderProp;
     /// Draws a cell's background itself (after the grid's background).
-    std::function<void(TObject* Sender, TCanvas& Canvas, int ACol, int ARow, TGridDrawState AState,
-                       const TRect& ARect, bool Printing)>
-        OnCustomCellBkgDraw;
+    TCustomCellDrawEvent OnCustomCellBkgDraw;
     /// Draws into a cell after the grid drew it.
-    std::function<void(TObject* Sender, TCanvas& Canvas, int ACol, int ARow, TGridDrawState AState,
-                       const TRect& ARect, bool Printing)>
-        OnCustomCellDraw;
+    TCustomCellDrawEvent OnCustomCellDraw;
     /// Tells whether a scrollable cell paints as fixed.
     std::function<void(TObject* Sender, int ARow, int ACol, bool& IsFixed)> OnIsFixedCell;
     /// As OnGetCellColor, when printing.
-    std::function<void(TObject* Sender, int ARow, int ACol, TGridDrawState AState, TBrush& ABrush,
-                       TFont& AFont)>
-        OnGetCellPrintColor;
+    TGetCellColorEvent OnGetCellPrintColor;
     /// After every paint pass.
     std::function<void(TObject* Sender)> OnPainted;
 
@@ -1331,9 +1208,9 @@ public:
     TNavigation& Navigation() { return FNavigation; }
     /// Keyboard and navigation settings (read only).
     const TNavigation& Navigation() const { return FNavigation; }
-    /// Shadows TCustomGrid::SetOptions to remember whether editing is wanted at all: the grid
-    /// switches goEditing per cell while the current cell moves.
-    void SetOptions(TGridOptions value);
+    /// Extends TCustomGrid::SetOptions to remember whether editing is wanted at all: the
+    /// grid switches goEditing per cell while the current cell moves.
+    void SetOptions(TGridOptions value) override;
     /// Editing is switched on for the grid (goEditing as the host set it).
     bool EditingEnabled() const { return Options().Contains(goEditing) || FEditingSwitchedOff; }
 
@@ -1567,10 +1444,9 @@ public:
     std::function<void(TObject* Sender, int ACol, int ARow, TEditorType& AEditor)> OnGetEditorType;
     /// Asked to accept an edit's value (real column); may change it, or refuse it with
     /// Valid false.
-    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Valid)>
-        OnCellValidate;
+    TCellValidateEvent OnCellValidate;
     /// The editor's text changed.
-    std::function<void(TObject* Sender, int ACol, int ARow, const QString& Value)> OnEditChange;
+    TAfterPasteCellEvent OnEditChange;
     /// An edit ended (the editor closed after a commit).
     std::function<void(TObject* Sender)> OnEditingDone;
     /// An edit of a cell ended.
@@ -1580,15 +1456,11 @@ public:
     /// Asked before the current cell moves to another column.
     std::function<void(TObject* Sender, int OldCol, int NewCol, bool& Allow)> OnColChanging;
     /// Asked before the current cell moves.
-    std::function<void(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol,
-                       bool& Allow)>
-        OnCellChanging;
+    TCellChangingEvent OnCellChanging;
     /// After the current cell left a row that was edited.
     std::function<void(TObject* Sender, int OldRow, int NewRow)> OnRowUpdate;
     /// May change where the Enter step goes, or refuse it.
-    std::function<void(TObject* Sender, int OldRow, int OldCol, int& NewRow, int& NewCol,
-                       bool& Allow)>
-        OnAutoStep;
+    TAutoStepEvent OnAutoStep;
     /// Asked before the Insert key inserts a row.
     std::function<void(TObject* Sender, int ARow, bool& CanInsert)> OnCanInsertRow;
     /// After the Insert key inserted a row.
@@ -1629,8 +1501,7 @@ public:
     std::function<void(TObject* Sender, int ARow, int ACol, QString& Anchor)> OnAnchorHint;
     /// The office-style hint note of a cell: Notes starts as the hint text, Title empty;
     /// a title set here is shown in bold above the notes.
-    std::function<void(TObject* Sender, int ARow, int ACol, QString& Title, QString& Notes)>
-        OnOfficeHint;
+    TOfficeHintEvent OnOfficeHint;
 
 protected:
     // ---- Display hooks
@@ -1716,6 +1587,8 @@ protected:
     int FHoverRowIdx = -1;
     int FGridLineWidth = 1;
     bool FOwnDefaultDrawing = true;
+    const std::type_info* FPlainTransferClass = nullptr;  // OptInPlainCellTransfer
+    bool FOwnSaveCellView = false;
     bool FEnabled = true;
     bool FRightToLeft = false;
     TFont FFixedFont;
@@ -1803,8 +1676,6 @@ protected:
     void UnHideRowData(int realRow);
     // The record of a hidden real row, or null.
     TGridItem* HiddenRowItem(int realRow) const;
-    bool VisibleColFlag(int realCol) const;
-    void SetVisibleColFlag(int realCol, bool visible);
 
     // ---- Hooks of features specified with other parts
     // ------------------------------------------------ Floating footer.
@@ -1840,13 +1711,10 @@ protected:
 
     // ---- State
     // -------------------------------------------------------------------------------------
-    std::vector<uint8_t> FVisibleCol;       // by real column; indices past the end are visible
-    std::vector<int32_t> FHiddenColWidths;  // saved widths by real column
-    int32_t FNumHidden = 0;
-    THiddenRowStore FGridItems;  // hidden rows, ascending real index
+    THiddenColumnStore FHiddenCols;  // hidden columns by real index, with their widths
+    THiddenRowStore FGridItems;      // hidden rows, ascending real index
     // ---- hidden rows and sorting: state ----
     int32_t FFilterLevel = 0;
-    bool FColsWidened = false;  // a TWidenColumns is active
     TSortSettings FSortSettings;
     TSortIndexList FSortIndexes;
     std::vector<int> FIgnoreColumns;
@@ -2023,6 +1891,13 @@ private:
     void setCellEditing(bool on);
     bool hasClickableControl(int ACol, int ARow);
     bool navKey(TKey& key, TShiftState shift);
+    // The smart paste's steps (QelGridClipboard.cpp): one filled cell, and the fill of a
+    // one-column or one-row selection (true when it was a series, TFillSeries).
+    void putFillCell(int c, int r, QString v, bool first, TGridCoord from);
+    bool fillLine(const TGridRect& S, int rows, int cols);
+    // navKey's plain arrows (no Ctrl, no row select) within the scrollable cells:
+    // appending on Down, wrapping at the edges, skipping fixed cells.
+    bool arrowKey(TKey key, bool sh, const TGridRect& cells);
     bool insertRowKey();
     bool deleteRowKey();
     bool tabKey(TShiftState shift);

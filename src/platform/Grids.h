@@ -118,19 +118,25 @@ public:
     /// ColCount and RowCount are at least 1. Lowering a count below the fixed count lowers
     /// the fixed count with it; a count equal to its fixed count (no scrollable cells) is
     /// allowed. Values out of range are clamped.
+    ///
+    /// The setters that a derived grid extends (the counts, the fixed counts, the options,
+    /// the grid lines, default drawing) are virtual, so that a caller holding any base of
+    /// a grid runs the most derived one. An override calls its base setter qualified
+    /// (TCustomGrid::SetColCount) for the plain change; this class itself never calls
+    /// them unqualified, so an override is not re-entered from here.
     int ColCount() const { return FColCount; }
     /// Sets ColCount().
-    void SetColCount(int value);
+    virtual void SetColCount(int value);
     /// The number of rows, fixed rows included.
     int RowCount() const { return FRowCount; }
     /// Sets RowCount().
-    void SetRowCount(int value);
+    virtual void SetRowCount(int value);
     /// The number of fixed columns at the left.
     int FixedCols() const { return FFixedCols; }
-    void SetFixedCols(int value);  ///< clamped to 0..ColCount
+    virtual void SetFixedCols(int value);  ///< clamped to 0..ColCount
     /// The number of fixed rows at the top.
     int FixedRows() const { return FFixedRows; }
-    void SetFixedRows(int value);  ///< clamped to 0..RowCount
+    virtual void SetFixedRows(int value);  ///< clamped to 0..RowCount
 
     /// Setting a default size resets every column (row) to it.
     int DefaultColWidth() const { return FDefaultColWidth; }
@@ -150,10 +156,13 @@ public:
     int RowHeights(int row) const;
     /// Sets the height of one row.
     void SetRowHeights(int row, int height);
-    /// The width of grid lines in pixels.
+    /// The width of grid lines in pixels: the lines this class draws and lays cells out
+    /// with. A derived grid that draws lines of its own keeps these at 0 and overrides the
+    /// setter; its getter of the same name answers for its own lines, this one still for
+    /// the layout's.
     int GridLineWidth() const { return FGridLineWidth; }
     /// Sets GridLineWidth().
-    void SetGridLineWidth(int value);
+    virtual void SetGridLineWidth(int value);
     /// Per-column Tab stop (default true): Tab skips columns without one.
     bool TabStops(int col) const;
     /// Sets the Tab stop of one column.
@@ -162,7 +171,7 @@ public:
     /// The grid's options.
     TGridOptions Options() const { return FOptions; }
     /// Sets Options().
-    void SetOptions(TGridOptions value);
+    virtual void SetOptions(TGridOptions value);
 
     /// The background colour of scrollable cells.
     TColor Color() const { return FColor; }
@@ -188,7 +197,7 @@ public:
     /// TStringGrid draws the text; without it DrawCell draws everything.
     bool DefaultDrawing() const { return FDefaultDrawing; }
     /// Sets DefaultDrawing().
-    void SetDefaultDrawing(bool value);
+    virtual void SetDefaultDrawing(bool value);
     /// Which scroll bars show.
     TScrollStyle ScrollBars() const { return FScrollBars; }
     /// Sets ScrollBars().
@@ -691,8 +700,11 @@ public:
     /// max(TotalColCount() + HiddenColAllowance(), widest stored row), is ignored. Writing
     /// repaints the cell and refreshes the open editor on it.
     QString Cells(int col, int row) const;
-    /// Sets the text of a cell (see Cells()).
-    void SetCells(int col, int row, const QString& text);
+    /// Sets the text of a cell (see Cells()). Virtual: a derived grid may do more with a
+    /// written text (a spreadsheet recalculates). Writers that mean the store alone (moving
+    /// texts, restoring hidden cells) call TStringGrid::SetCells qualified;
+    /// SetCellsFromView always writes the store alone.
+    virtual void SetCells(int col, int row, const QString& text);
     /// The text of a cell without building a QString (no allocation, no reference count):
     /// for readers that only look at the text (compare, parse, measure, write it out).
     /// The view is valid until the store next changes: any write of a text or an object,

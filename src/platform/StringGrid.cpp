@@ -544,8 +544,10 @@ QString TStringGrid::GetEditText(int col, int row)
 void TStringGrid::SetEditText(int col, int row, const QString& value)
 {
     ++FEditUpdate;
+    // The editor's text goes to the store alone: a derived grid that does more with a
+    // written text (SetCells) acts on the commit, not on every key.
     if (CellView(col, row) != QStringView(value))
-        SetCells(col, row, value);
+        TStringGrid::SetCells(col, row, value);
     --FEditUpdate;
     TCustomGrid::SetEditText(col, row, value);
 }

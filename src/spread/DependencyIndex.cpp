@@ -476,7 +476,7 @@ struct TDependencyIndex::PlanScratch {
 void TDependencyIndex::SetAcyclicFastPath(bool on) { g_acyclicFastPath = on; }
 bool TDependencyIndex::AcyclicFastPath() { return g_acyclicFastPath; }
 
-TDependencyIndex::TDependencyIndex(void* owner)
+TDependencyIndex::TDependencyIndex(TQelSpreadGrid* owner)
     : owner_(owner), nodeMap_(new CellMap), revHeads_(new CellHeads)
 {
 }

@@ -37,6 +37,7 @@
 #include <vector>
 
 class TDependencyIndex;
+class TQelSpreadGrid;
 
 /// One cell or range a formula reads.  Index is the index of the grid that holds
 /// the cells (the formula's own grid or another one).
@@ -73,14 +74,15 @@ public:
     /// Ranges of at most this many cells are expanded into single cells in the reverse map.
     static constexpr int64_t kSmallRangeCells = 16;
 
-    /// An index for the grid `owner` (see Owner()).
-    explicit TDependencyIndex(void* owner = nullptr);
+    /// An index for the grid `owner` (see Owner(); none for an index used on its own).
+    explicit TDependencyIndex(TQelSpreadGrid* owner = nullptr);
     ~TDependencyIndex();
     TDependencyIndex(const TDependencyIndex&) = delete;
     TDependencyIndex& operator=(const TDependencyIndex&) = delete;
 
-    /// The grid this index belongs to, for callers that map nodes back to grids.
-    void* Owner() const { return owner_; }
+    /// The grid this index belongs to, for callers that map nodes back to grids
+    /// (null for an index made without one).
+    TQelSpreadGrid* Owner() const { return owner_; }
 
     /// Records that (col, row) holds a formula reading precs, replacing what was
     /// recorded for that cell before.  Precedents whose Index is null are dropped.
@@ -198,7 +200,7 @@ private:
     // Over the "is read by" graph: the plan for everything reachable from roots.
     static TEvalPlan planReachable(std::span<const Ref> roots);
 
-    void* owner_;
+    TQelSpreadGrid* owner_;
     std::vector<Node> nodes_;
     std::vector<int32_t> freeNodes_;
     int32_t liveNodes_ = 0;

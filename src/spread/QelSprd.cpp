@@ -59,6 +59,9 @@ TQelSpreadGrid::TQelSpreadGrid() : FDeps(this), FHiddenDeps(this)
     SetCellNameMode(nmA1);
     SetAutoHeaders(true);
     SetOptions(Options() + goRowSizing + goColSizing + goEditing);
+    // This class's SaveCellText and SaveCellView go together (formulas and their
+    // values); SaveCellView is not the string grid's.
+    OptInPlainCellTransfer(this, false);
     // ---- painting ----
     // The spreadsheet's own colour for the headers of the active cell.
     SetActiveCellColor(RGBColor(255, 251, 240));

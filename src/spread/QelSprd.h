@@ -122,13 +122,13 @@ public:
     int32_t FixedCols() const override { return TQelStringGrid::FixedCols(); }
     int32_t FixedRows() const override { return TQelStringGrid::FixedRows(); }
     /// Inherited, then the header labels are rewritten.
-    void SetColCount(int Value);
+    void SetColCount(int Value) override;
     /// Sets RowCount().
-    void SetRowCount(int Value);
+    void SetRowCount(int Value) override;
     /// Sets FixedCols().
-    void SetFixedCols(int Value);
+    void SetFixedCols(int Value) override;
     /// Sets FixedRows().
-    void SetFixedRows(int Value);
+    void SetFixedRows(int Value) override;
     int32_t DisplRowIndex(int32_t realRow) const override
     {
         return TQelStringGrid::DisplRowIndex(realRow);
@@ -143,7 +143,7 @@ public:
     /// The Cells write: stores the text (WriteCellText) and, with AutoRecalc, brings the
     /// dependency index and the calculation state of the cell and its dependents up to
     /// date (a formula is evaluated at once).
-    void SetCells(int col, int row, const QString& text);
+    void SetCells(int col, int row, const QString& text) override;
 
     // ---- Names and references ------------------------------------------------------------
     TCellNameMode CellNameMode() const override { return FCellNameMode; }
@@ -319,9 +319,9 @@ public:
     // ------------------------------------------------------
     QString GetDisplText(int ACol, int ARow) override;
     QString SaveCellText(int ACol, int ARow) override;
-    /// Files move the stored texts of plain cells straight to and from the store
-    /// (a subclass keeps the general steps unless it opts in as well).
-    bool PlainCellTransfer() const override;
+    /// Files move the stored texts of plain cells straight to and from the store: the
+    /// class opts in to the plain cell transfer (its SaveCellView declines what its
+    /// SaveCellText changes); a subclass takes the general steps unless it opts in too.
     /// The stored text of a cell that holds no formula and whose saved text
     /// (ReadCellText) is exactly that text, or the formatted value of a
     /// calculated formula saved as its value.
@@ -484,6 +484,7 @@ private:
     // and names follow, since they name real rows; null when nothing is hidden.
     void LinesChanged(bool columns, int at, int count, int oldCols, int oldRows,
                       const std::vector<int>* realRows = nullptr);
+    struct TLinesPass;  // LinesChanged's steps
     // The cell -> name look-up made anew from the name list (after names moved).
     void RebuildNameIndex();
     // The real rows of displayed rows from .. from + count - 1 (within the grid).

@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <exception>
-#include <typeinfo>
 #include <stdexcept>
 
 // ---------------------------------------------------------------------------
@@ -505,8 +504,6 @@ QString TQelSpreadGrid::SaveCellText(int ACol, int ARow)
     return ReadCellText(ACol, ARow);
 }
 
-bool TQelSpreadGrid::PlainCellTransfer() const { return typeid(*this) == typeid(TQelSpreadGrid); }
-
 bool TQelSpreadGrid::SaveCellView(int ACol, int ARow, QStringView& View) const
 {
     // ReadCellText's steps that may change a text: merged cells (properties),
@@ -819,7 +816,7 @@ void TQelSpreadGrid::RunPlan(const TEvalPlan& plan)
     // cycle read them as errors rather than as stale values.
     for (size_t k = 0; k < plan.Order.size(); ++k)
         if (plan.Cyclic[k]) {
-            auto* g = static_cast<TQelSpreadGrid*>(plan.Order[k].Index->Owner());
+            auto* g = plan.Order[k].Index->Owner();
             if (plan.Order[k].Index == &g->FHiddenDeps) {
                 g->EvaluateHiddenCell(plan.Order[k].Col, plan.Order[k].Row, true);
                 continue;
@@ -844,7 +841,7 @@ void TQelSpreadGrid::RunPlan(const TEvalPlan& plan)
     bool programs = false;
     for (size_t k = 0; k < plan.Order.size(); ++k)
         if (!plan.Cyclic[k]) {
-            auto* g = static_cast<TQelSpreadGrid*>(plan.Order[k].Index->Owner());
+            auto* g = plan.Order[k].Index->Owner();
             const int col = plan.Order[k].Col;
             const int row = plan.Order[k].Row;
             if (plan.Order[k].Index == &g->FHiddenDeps) {

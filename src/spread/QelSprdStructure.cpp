@@ -64,14 +64,14 @@ void TQelSpreadGrid::EvaluateChanged(std::vector<TFormulaNode>& cells)
     for (const TFormulaNode& n : cells) {
         if (planned.count(n))
             continue;
-        auto* g = static_cast<TQelSpreadGrid*>(n.Index->Owner());
+        auto* g = n.Index->Owner();
         if (g->IsFormula(g->CellView(n.Col, n.Row)))
             g->ReEvaluate(n.Col, n.Row);
         else
             g->FCalc.Remove(n.Col, n.Row);
     }
     if (!plan.Order.empty()) {
-        auto* first = static_cast<TQelSpreadGrid*>(plan.Order.front().Index->Owner());
+        auto* first = plan.Order.front().Index->Owner();
         first->RunPlan(plan);
     }
 }
@@ -244,6 +244,269 @@ void TQelSpreadGrid::RebuildNameIndex()
         FNameIndex[CellKey(names.Cell(k).X, names.Cell(k).Y)] = k + 1;
 }
 
+// The state and steps of one LinesChanged: what the steps share, and each step in
+// the order LinesChanged takes them.
+struct TQelSpreadGrid::TLinesPass {
+    TLinesPass(TQelSpreadGrid& g, bool columns, int at, int count)
+        : G(g), Columns(columns), At(at), Count(count)
+    {
+    }
+    TQelSpreadGrid& G;
+    bool Columns;
+    int At;
+    int Count;
+    // The edits of real lines: formula texts and names count real lines.
+    std::vector<TLineEdit> RealEdits;
+    QStringList GoneNames;  // names whose cell went
+    // Cells of this grid in error, and whether column 0 holds calculated cells or
+    // formulas, at their places after the edit.
+    std::unordered_set<uint64_t> ErrorCells;
+    bool CalcInCol0 = false;
+    bool FormulaInCol0 = false;
+    // Formulas to read again and evaluate: rewritten ones whose shape changed or
+    // whose error moved, and those the dependency index reshaped.
+    std::vector<TFormulaNode> Rescan;
+    std::vector<TFormulaNode> Reshaped;
+    TRelocation How;
+    std::vector<char16_t> Buffer;
+
+    // Without hidden rows the real lines are the displayed ones; with them, the
+    // inserted rows go in before one real row, and removed rows may lie on both sides
+    // of hidden ones: each run of removed real rows is one edit, the last run first,
+    // so that the others keep their places.
+    void FindRealEdits(const TLineEdit& gridEdit, const std::vector<int>* realRows)
+    {
+        if (!realRows || realRows->empty()) {
+            RealEdits.push_back(gridEdit);
+        } else if (Count > 0) {
+            RealEdits.push_back(TLineEdit{realRows->front(), Count});
+        } else {
+            const std::vector<int>& rows = *realRows;
+            const size_t used = std::min(rows.size(), size_t(-int64_t(Count)));
+            for (size_t end = used; end > 0;) {
+                size_t begin = end - 1;
+                while (begin > 0 && rows[begin - 1] == rows[begin] - 1)
+                    --begin;
+                RealEdits.push_back(TLineEdit{rows[begin], -int64_t(end - begin)});
+                end = begin;
+            }
+        }
+    }
+
+    // Names follow their cells; a name whose cell is gone is deleted, and the
+    // formulas that use it will read "#REF!".
+    void MoveNames()
+    {
+        TCellNameList& names = G.FGridFormula->CellNameList();
+        for (int k = names.Count() - 1; k >= 0; --k) {
+            const TGridCoord cell = names.Cell(k);
+            int64_t v = Columns ? cell.X : cell.Y;
+            bool kept = true;
+            for (const TLineEdit& e : RealEdits)
+                kept = kept && e.MoveLine(v);
+            if (!kept) {
+                GoneNames.append(names.Name(k));
+                names.Delete(k);
+                continue;
+            }
+            TGridCoord moved = cell;
+            (Columns ? moved.X : moved.Y) = int32_t(std::min<int64_t>(v, INT32_MAX));
+            names.SetCell(k, moved);
+        }
+        G.RebuildNameIndex();
+    }
+
+    // Cells in error (few; a rewritten text moves their error position) and whether
+    // column 0 holds calculated cells, at their places after the edit.
+    void NoteCalculatedCells(const TLineEdit& gridEdit)
+    {
+        G.FCalc.ForEach([&](const TCalcEntry& e) {
+            int64_t col = e.Col, row = e.Row;
+            if (!gridEdit.MoveLine(Columns ? col : row))
+                return;  // forgotten with its line
+            if (e.ErrLen != 0)
+                ErrorCells.insert(CellKey(int32_t(col), int32_t(row)));
+            CalcInCol0 |= col == 0;
+        });
+    }
+
+    bool NameGone(QStringView name) const
+    {
+        for (const QString& g : GoneNames)
+            if (g.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    bool InError(TQelSpreadGrid* g, int c, int r) const
+    {
+        return g == &G ? !ErrorCells.empty() && ErrorCells.count(CellKey(c, r)) > 0
+                       : g->HasError(c, r);
+    }
+
+    // Rewrites the formula texts of grid g by How (only those with a grid prefix when
+    // onlyPrefixed).
+    void RewriteGrid(TQelSpreadGrid* g, const TRelocateScope& scope, bool onlyPrefixed)
+    {
+        // One repaint for the whole rewrite, not one per cell.
+        g->BeginUpdate();
+        struct TUpdateEnd {
+            TQelSpreadGrid* G;
+            ~TUpdateEnd() { G->EndUpdate(); }
+        } updateEnd{g};
+        // Row by row: the store keeps each row's cells together.
+        const int cols = std::max(g->TotalColCount(), g->StoredColCount());
+        const int rows = std::min(g->RowCount(), g->StoredRowCount());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const QStringView raw = g->CellView(c, r);
+                if (!IsFormula(raw) || (onlyPrefixed && !HasBang(raw)))
+                    continue;
+                FormulaInCol0 |= c == 0 && g == &G;
+                QString decoded;
+                QStringView text = raw;
+                if (raw[0] != u'=') {
+                    decoded = g->FormulaText(c, r);
+                    text = decoded;
+                }
+                QStringView view;
+                const TRelocateResult res = RelocateReferences(text, How, scope, Buffer, view);
+                if (!res.Changed)
+                    continue;
+                g->SetCellsFromView(c, r, view);
+                // A changed shape changes the value; a changed text moves the
+                // position of a reported error.
+                if (res.Reshaped || InError(g, c, r))
+                    Rescan.push_back(TFormulaNode{&g->FDeps, c, r});
+            }
+    }
+
+    // How this grid's own formulas read: references name real rows (the hidden ones
+    // count), against the counts before the edit.
+    TRelocateScope OwnScope(int oldCols, int oldRows) const
+    {
+        TRelocateScope own;
+        own.Mode = G.FCellNameMode;
+        own.OwnGridEdited = true;
+        TQelSpreadGrid* grid = &G;
+        own.GridEdited = [grid](QStringView gridName) {
+            return grid->TargetGrid(gridName) == grid;
+        };
+        const int realOldRows = oldRows + G.NumHiddenRows();
+        own.ColCount = int64_t(oldCols) - G.FixedCols();
+        own.RowCount = int64_t(realOldRows) - G.FixedRows();
+        own.IsConstant = [grid, oldCols, realOldRows](const TCellRefParts& ref, QStringView text) {
+            TGridCoord cell;
+            const bool inside = RefToCell(ref, grid->FixedCols(), grid->FixedRows(), cell) &&
+                                cell.X >= 0 && cell.Y >= 0 && cell.X < oldCols &&
+                                cell.Y < realOldRows;
+            return !inside && grid->IsConstantName(text.toString().toUpper());
+        };
+        if (!GoneNames.isEmpty())
+            own.NameGone = [this, grid](QStringView gridName, QStringView name) {
+                return (gridName.isEmpty() || grid->TargetGrid(gridName) == grid) && NameGone(name);
+            };
+        return own;
+    }
+
+    // Formulas of the bound grids that refer to this one by name.
+    void RewriteBoundGrids(int32_t fixed)
+    {
+        const TGridBinder* b = G.FGridFormula->Binder();
+        if (!b)
+            return;
+        TQelSpreadGrid* grid = &G;
+        for (int k = 0; k < b->Grids().Count(); ++k) {
+            auto* g = dynamic_cast<TQelSpreadGrid*>(b->Grids().Items(k)->CellSource());
+            if (!g || g == grid)
+                continue;
+            TRelocateScope other;
+            other.Mode = g->FCellNameMode;
+            other.OwnGridEdited = false;
+            other.GridEdited = [g, grid](QStringView gridName) {
+                return g->TargetGrid(gridName) == grid;
+            };
+            if (!GoneNames.isEmpty())
+                other.NameGone = [this, g, grid](QStringView gridName, QStringView name) {
+                    return !gridName.isEmpty() && g->TargetGrid(gridName) == grid && NameGone(name);
+                };
+            for (const TLineEdit& e : RealEdits) {
+                How = TRelocation::Lines(Columns, e.At - fixed + 1, e.Count);
+                RewriteGrid(g, other, true);
+            }
+        }
+    }
+
+    // Reshaped formulas read again what they refer to (the index moved their ranges
+    // already; names and prefixes are read afresh), then they and their dependents
+    // are evaluated.
+    void Reevaluate(bool rebuild)
+    {
+        if (RealEdits.size() > 1) {
+            // A formula rewritten by several edits is rescanned once.
+            const auto key = [](const TFormulaNode& n) {
+                return std::tuple(n.Index, n.Col, n.Row);
+            };
+            std::sort(
+                Rescan.begin(), Rescan.end(),
+                [&](const TFormulaNode& a, const TFormulaNode& b) { return key(a) < key(b); });
+            Rescan.erase(std::unique(Rescan.begin(), Rescan.end()), Rescan.end());
+        }
+        Rescan.insert(Rescan.end(), Reshaped.begin(), Reshaped.end());
+        if (rebuild) {
+            G.StructureChanged();
+            Rescan.clear();
+        }
+        for (const TFormulaNode& n : Rescan) {
+            auto* g = n.Index->Owner();
+            if (g->FDeps.HasFormula(n.Col, n.Row))
+                g->UpdateCellRefs(n.Col, n.Row);
+        }
+        if (G.FAutoRecalc) {
+            if (!Rescan.empty()) {
+                G.DoBeforeRecalc();
+                EvaluateChanged(Rescan);
+                G.DoAfterRecalc();
+            }
+        } else {
+            for (const TFormulaNode& n : Rescan)
+                n.Index->Owner()->ClearCalcState(n.Col, n.Row);
+        }
+    }
+
+    // Labels before the edited lines stay as they are.  Where the header column holds
+    // no formula (the usual case), a label that only readers could care about is
+    // stored as LabelRow would store it, without asking the index about each row.
+    void Relabel()
+    {
+        if (!(G.FAutoHeaders && !Columns && G.FixedCols() > 0 && At >= G.FixedRows())) {
+            G.AutoSpreadHeaders();
+            return;
+        }
+        G.BeginUpdate();
+        const bool plainHeader = !FormulaInCol0 && !CalcInCol0;
+        char16_t digits[12];
+        for (int r = At; r < G.RowCount(); ++r) {
+            if (!plainHeader) {
+                G.LabelRow(r);
+                continue;
+            }
+            int n = 0;
+            for (uint32_t v = uint32_t(r - G.FixedRows() + 1); n == 0 || v > 0; v /= 10)
+                digits[11 - n++] = char16_t(u'0' + v % 10);
+            const QStringView label(digits + 12 - n, n);
+            TObject* obj = nullptr;
+            if (G.CellView(0, r, obj) == label)
+                continue;
+            if (!obj && !(G.HideLastRow() && r == G.RowCount() - 1) && !G.HasDirtyRef(0, r))
+                G.SetCellsFromView(0, r, label);
+            else
+                G.LabelRow(r);
+        }
+        G.EndUpdate();
+    }
+};
+
 void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, int oldRows,
                                   const std::vector<int>* realRows)
 {
@@ -255,73 +518,22 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
     const bool rebuild = NumHiddenRows() > 0 || FHiddenDeps.FormulaCount() > 0;
     if (rebuild)
         FHiddenDeps.RemoveAllFormulas();
+    TLinesPass pass(*this, columns, at, count);
     // The store, the calculation states and the index count displayed lines.
     const TLineEdit gridEdit{at, count};
-    // Formula texts and names count real lines.  Without hidden rows those are the
-    // displayed ones; with them, the inserted rows go in before one real row, and
-    // removed rows may lie on both sides of hidden ones: each run of removed real
-    // rows is one edit, the last run first, so that the others keep their places.
-    std::vector<TLineEdit> realEdits;
-    if (!realRows || realRows->empty()) {
-        realEdits.push_back(gridEdit);
-    } else if (count > 0) {
-        realEdits.push_back(TLineEdit{realRows->front(), count});
-    } else {
-        const std::vector<int>& rows = *realRows;
-        const size_t used = std::min(rows.size(), size_t(-int64_t(count)));
-        for (size_t end = used; end > 0;) {
-            size_t begin = end - 1;
-            while (begin > 0 && rows[begin - 1] == rows[begin] - 1)
-                --begin;
-            realEdits.push_back(TLineEdit{rows[begin], -int64_t(end - begin)});
-            end = begin;
-        }
-    }
-
-    // Names follow their cells; a name whose cell is gone is deleted, and the
-    // formulas that use it will read "#REF!".
-    TCellNameList& names = FGridFormula->CellNameList();
-    QStringList goneNames;
-    for (int k = names.Count() - 1; k >= 0; --k) {
-        const TGridCoord cell = names.Cell(k);
-        int64_t v = columns ? cell.X : cell.Y;
-        bool kept = true;
-        for (const TLineEdit& e : realEdits)
-            kept = kept && e.MoveLine(v);
-        if (!kept) {
-            goneNames.append(names.Name(k));
-            names.Delete(k);
-            continue;
-        }
-        TGridCoord moved = cell;
-        (columns ? moved.X : moved.Y) = int32_t(std::min<int64_t>(v, INT32_MAX));
-        names.SetCell(k, moved);
-    }
-    RebuildNameIndex();
-
-    // Cells of this grid in error (few; a rewritten text moves their error position)
-    // and whether column 0 holds calculated cells, at their places after the edit.
-    std::unordered_set<uint64_t> errorCells;
-    bool calcInCol0 = false;
-    FCalc.ForEach([&](const TCalcEntry& e) {
-        int64_t col = e.Col, row = e.Row;
-        if (!gridEdit.MoveLine(columns ? col : row))
-            return;  // forgotten with its line
-        if (e.ErrLen != 0)
-            errorCells.insert(CellKey(int32_t(col), int32_t(row)));
-        calcInCol0 |= col == 0;
-    });
+    pass.FindRealEdits(gridEdit, realRows);
+    pass.MoveNames();
+    pass.NoteCalculatedCells(gridEdit);
 
     // Calculation states and dependencies move with the cells.  On a large sheet that
     // runs on a second thread while this one rewrites the formula texts: the shifts
     // touch only the calculation table and the dependency indexes, the rewrite only
     // this grid's store.
-    std::vector<TFormulaNode> reshaped;
     std::exception_ptr shiftFailure;
     auto shiftStates = [&] {
         try {
             FCalc.ShiftLines(columns, at, count);
-            FDeps.ShiftLines(columns, at, count, reshaped);
+            FDeps.ShiftLines(columns, at, count, pass.Reshaped);
         } catch (...) {
             shiftFailure = std::current_exception();
         }
@@ -341,170 +553,25 @@ void TQelSpreadGrid::LinesChanged(bool columns, int at, int count, int oldCols, 
     else
         shiftStates();
 
-    // The formula texts.  References count from the first non-fixed line.
-    const int32_t fixed = columns ? FixedCols() : FixedRows();
-    TRelocation how;
-    auto nameGone = [&goneNames](QStringView name) {
-        for (const QString& g : goneNames)
-            if (g.compare(name, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    };
-    std::vector<TFormulaNode> rescan;
-    auto inError = [&](TQelSpreadGrid* g, int c, int r) {
-        return g == this ? !errorCells.empty() && errorCells.count(CellKey(c, r)) > 0
-                         : g->HasError(c, r);
-    };
-    std::vector<char16_t> buffer;
-    bool formulaInCol0 = false;
-    auto rewriteGrid = [&](TQelSpreadGrid* g, const TRelocateScope& scope, bool onlyPrefixed) {
-        // One repaint for the whole rewrite, not one per cell.
-        g->BeginUpdate();
-        struct TUpdateEnd {
-            TQelSpreadGrid* G;
-            ~TUpdateEnd() { G->EndUpdate(); }
-        } updateEnd{g};
-        // Row by row: the store keeps each row's cells together.
-        const int cols = std::max(g->TotalColCount(), g->StoredColCount());
-        const int rows = std::min(g->RowCount(), g->StoredRowCount());
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) {
-                const QStringView raw = g->CellView(c, r);
-                if (!IsFormula(raw) || (onlyPrefixed && !HasBang(raw)))
-                    continue;
-                formulaInCol0 |= c == 0 && g == this;
-                QString decoded;
-                QStringView text = raw;
-                if (raw[0] != u'=') {
-                    decoded = g->FormulaText(c, r);
-                    text = decoded;
-                }
-                QStringView view;
-                const TRelocateResult res = RelocateReferences(text, how, scope, buffer, view);
-                if (!res.Changed)
-                    continue;
-                g->SetCellsFromView(c, r, view);
-                // A changed shape changes the value; a changed text moves the
-                // position of a reported error.
-                if (res.Reshaped || inError(g, c, r))
-                    rescan.push_back(TFormulaNode{&g->FDeps, c, r});
-            }
-    };
-
-    TRelocateScope own;
-    own.Mode = FCellNameMode;
-    own.OwnGridEdited = true;
-    own.GridEdited = [this](QStringView gridName) { return TargetGrid(gridName) == this; };
-    // References name real rows: the hidden ones count.
-    const int realOldRows = oldRows + NumHiddenRows();
-    own.ColCount = int64_t(oldCols) - FixedCols();
-    own.RowCount = int64_t(realOldRows) - FixedRows();
-    own.IsConstant = [&](const TCellRefParts& ref, QStringView text) {
-        TGridCoord cell;
-        const bool inside = RefToCell(ref, FixedCols(), FixedRows(), cell) && cell.X >= 0 &&
-                            cell.Y >= 0 && cell.X < oldCols && cell.Y < realOldRows;
-        return !inside && IsConstantName(text.toString().toUpper());
-    };
-    if (!goneNames.isEmpty())
-        own.NameGone = [&](QStringView gridName, QStringView name) {
-            return (gridName.isEmpty() || TargetGrid(gridName) == this) && nameGone(name);
-        };
-    // The formulas of hidden rows are rewritten in their records (the index of
+    // The formula texts.  References count from the first non-fixed line.  The
+    // formulas of hidden rows are rewritten in their records (the index of
     // hidden-row formulas is rebuilt at the end).
-    auto rewriteHidden = [&] { RewriteHiddenFormulas(how, own, buffer); };
-    for (const TLineEdit& e : realEdits) {
-        how = TRelocation::Lines(columns, e.At - fixed + 1, e.Count);
-        rewriteGrid(this, own, false);
+    const int32_t fixed = columns ? FixedCols() : FixedRows();
+    const TRelocateScope own = pass.OwnScope(oldCols, oldRows);
+    for (const TLineEdit& e : pass.RealEdits) {
+        pass.How = TRelocation::Lines(columns, e.At - fixed + 1, e.Count);
+        pass.RewriteGrid(this, own, false);
         if (NumHiddenRows() > 0)
-            rewriteHidden();
+            RewriteHiddenFormulas(pass.How, own, pass.Buffer);
     }
     if (shifter.joinable())
         shifter.join();
     if (shiftFailure)
         std::rethrow_exception(shiftFailure);
 
-    // Formulas of the bound grids that refer to this one by name.
-    if (const TGridBinder* b = FGridFormula->Binder()) {
-        for (int k = 0; k < b->Grids().Count(); ++k) {
-            auto* g = dynamic_cast<TQelSpreadGrid*>(b->Grids().Items(k)->CellSource());
-            if (!g || g == this)
-                continue;
-            TRelocateScope other;
-            other.Mode = g->FCellNameMode;
-            other.OwnGridEdited = false;
-            other.GridEdited = [g, this](QStringView gridName) {
-                return g->TargetGrid(gridName) == this;
-            };
-            if (!goneNames.isEmpty())
-                other.NameGone = [&, g](QStringView gridName, QStringView name) {
-                    return !gridName.isEmpty() && g->TargetGrid(gridName) == this && nameGone(name);
-                };
-            for (const TLineEdit& e : realEdits) {
-                how = TRelocation::Lines(columns, e.At - fixed + 1, e.Count);
-                rewriteGrid(g, other, true);
-            }
-        }
-    }
-    if (realEdits.size() > 1) {
-        // A formula rewritten by several edits is rescanned once.
-        const auto key = [](const TFormulaNode& n) { return std::tuple(n.Index, n.Col, n.Row); };
-        std::sort(rescan.begin(), rescan.end(),
-                  [&](const TFormulaNode& a, const TFormulaNode& b) { return key(a) < key(b); });
-        rescan.erase(std::unique(rescan.begin(), rescan.end()), rescan.end());
-    }
-
-    // Reshaped formulas read again what they refer to (the index moved their
-    // ranges already; names and prefixes are read afresh), then they and
-    // their dependents are evaluated.
-    rescan.insert(rescan.end(), reshaped.begin(), reshaped.end());
-    if (rebuild) {
-        StructureChanged();
-        rescan.clear();
-    }
-    for (const TFormulaNode& n : rescan) {
-        auto* g = static_cast<TQelSpreadGrid*>(n.Index->Owner());
-        if (g->FDeps.HasFormula(n.Col, n.Row))
-            g->UpdateCellRefs(n.Col, n.Row);
-    }
-    if (FAutoRecalc) {
-        if (!rescan.empty()) {
-            DoBeforeRecalc();
-            EvaluateChanged(rescan);
-            DoAfterRecalc();
-        }
-    } else {
-        for (const TFormulaNode& n : rescan)
-            static_cast<TQelSpreadGrid*>(n.Index->Owner())->ClearCalcState(n.Col, n.Row);
-    }
-    // Labels before the edited lines stay as they are.  Where the header
-    // column holds no formula (the usual case), a label that only readers
-    // could care about is stored as LabelRow would store it, without asking
-    // the index about each row.
-    if (FAutoHeaders && !columns && FixedCols() > 0 && at >= FixedRows()) {
-        BeginUpdate();
-        const bool plainHeader = !formulaInCol0 && !calcInCol0;
-        char16_t digits[12];
-        for (int r = at; r < RowCount(); ++r) {
-            if (!plainHeader) {
-                LabelRow(r);
-                continue;
-            }
-            int n = 0;
-            for (uint32_t v = uint32_t(r - FixedRows() + 1); n == 0 || v > 0; v /= 10)
-                digits[11 - n++] = char16_t(u'0' + v % 10);
-            const QStringView label(digits + 12 - n, n);
-            TObject* obj = nullptr;
-            if (CellView(0, r, obj) == label)
-                continue;
-            if (!obj && !(HideLastRow() && r == RowCount() - 1) && !HasDirtyRef(0, r))
-                SetCellsFromView(0, r, label);
-            else
-                LabelRow(r);
-        }
-        EndUpdate();
-    } else {
-        AutoSpreadHeaders();
-    }
+    pass.RewriteBoundGrids(fixed);
+    pass.Reevaluate(rebuild);
+    pass.Relabel();
     if (Host())
         Invalidate();
 }

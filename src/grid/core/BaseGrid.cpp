@@ -172,12 +172,12 @@ void TBaseGrid::WriteCellText(int col, int row, const QString& text)
 {
     if (HasCellProperties(col, row)) {
         const TGridCoord bc = BaseCell(col, row);
-        SetCells(bc.X, bc.Y, text);
+        TStringGrid::SetCells(bc.X, bc.Y, text);
         CellContentChanged(bc.X, bc.Y);
         if (Host())
             InvalidateCell(col, row);
     } else {
-        SetCells(col, row, text);
+        TStringGrid::SetCells(col, row, text);
     }
     if (FHideLastRow && row == RowCount() - 1)
         LastRowChanged();

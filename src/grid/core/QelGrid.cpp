@@ -8,7 +8,8 @@
 
 TQelStringGrid::TQelStringGrid()
 {
-    FNumHidden = 0;
+    // The transfer steps are this class's own.
+    OptInPlainCellTransfer(this, true);
     InitPainting();
     SetRowCount(10);
     SetDefaultRowHeight(22);
@@ -23,6 +24,9 @@ TQelStringGrid::~TQelStringGrid()
         FUndoRedo->SetGrid(nullptr);
     FUndoRedo = nullptr;
 }
+
+// The opt-in holds for the class that gave it, not for its subclasses.
+bool TQelStringGrid::PlainCellTransfer() const { return ClassOptedIn(); }
 
 // ---------------------------------------------------------------------------
 // Counts
@@ -106,55 +110,11 @@ void TQelStringGrid::UpdateFooter() {}
 // ---------------------------------------------------------------------------
 // Index mapping
 
-bool TQelStringGrid::VisibleColFlag(int realCol) const
-{
-    if (realCol < 0 || realCol >= static_cast<int>(FVisibleCol.size()))
-        return true;
-    return FVisibleCol[static_cast<size_t>(realCol)] != 0;
-}
+bool TQelStringGrid::IsHiddenColumn(int realCol) const { return FHiddenCols.IsHidden(realCol); }
 
-void TQelStringGrid::SetVisibleColFlag(int realCol, bool visible)
-{
-    if (realCol < 0)
-        return;
-    if (realCol >= static_cast<int>(FVisibleCol.size())) {
-        if (visible)
-            return;  // indices past the end already read as visible
-        FVisibleCol.resize(static_cast<size_t>(realCol) + 1, 1);
-    }
-    FVisibleCol[static_cast<size_t>(realCol)] = visible ? 1 : 0;
-}
+int TQelStringGrid::DisplColIndex(int realCol) const { return FHiddenCols.DisplColIndex(realCol); }
 
-bool TQelStringGrid::IsHiddenColumn(int realCol) const { return !VisibleColFlag(realCol); }
-
-int TQelStringGrid::DisplColIndex(int realCol) const
-{
-    if (FNumHidden == 0 || realCol <= 0)
-        return realCol;
-    const int limit = std::min(realCol, static_cast<int>(FVisibleCol.size()));
-    int hidden = 0;
-    for (int i = 0; i < limit; ++i)
-        if (!FVisibleCol[static_cast<size_t>(i)])
-            ++hidden;
-    return realCol - hidden;
-}
-
-int TQelStringGrid::RealColIndex(int displCol) const
-{
-    if (FNumHidden == 0 || displCol < 0)
-        return displCol;
-    const int size = static_cast<int>(FVisibleCol.size());
-    int visibleSeen = 0;
-    for (int i = 0; i < size; ++i) {
-        if (FVisibleCol[static_cast<size_t>(i)]) {
-            if (visibleSeen == displCol)
-                return i;
-            ++visibleSeen;
-        }
-    }
-    // Every real column past the flags is visible.
-    return size + (displCol - visibleSeen);
-}
+int TQelStringGrid::RealColIndex(int displCol) const { return FHiddenCols.RealColIndex(displCol); }
 
 int TQelStringGrid::RealRowIndex(int displRow) const { return FGridItems.RealRowIndex(displRow); }
 
@@ -172,30 +132,22 @@ void TQelStringGrid::HideColumnData(int realCol)
     if (realCol < 0 || realCol >= TotalColCount() || IsHiddenColumn(realCol) || ColCount() <= 1)
         return;
     const int displCol = DisplColIndex(realCol);
-    if (realCol >= static_cast<int>(FHiddenColWidths.size()))
-        FHiddenColWidths.resize(static_cast<size_t>(realCol) + 1, DefaultColWidth());
-    FHiddenColWidths[static_cast<size_t>(realCol)] = ColWidths(displCol);
+    FHiddenCols.Hide(realCol, ColWidths(displCol));
     for (int i = displCol; i < ColCount() - 1; ++i)
         SetColWidths(i, ColWidths(i + 1));
-    SetVisibleColFlag(realCol, false);
-    ++FNumHidden;
-    SetColCount(ColCount() - 1);
+    // The string grid's count change: hiding moves no header or formula.
+    TQelStringGrid::SetColCount(ColCount() - 1);
 }
 
 void TQelStringGrid::UnHideColumnData(int realCol)
 {
-    if (realCol < 0 || !IsHiddenColumn(realCol))
+    if (!FHiddenCols.Show(realCol))
         return;
-    SetVisibleColFlag(realCol, true);
-    --FNumHidden;
     const int displCol = DisplColIndex(realCol);
-    SetColCount(ColCount() + 1);
+    TQelStringGrid::SetColCount(ColCount() + 1);
     for (int i = ColCount() - 1; i > displCol; --i)
         SetColWidths(i, ColWidths(i - 1));
-    const int width = realCol < static_cast<int>(FHiddenColWidths.size())
-                          ? FHiddenColWidths[static_cast<size_t>(realCol)]
-                          : DefaultColWidth();
-    SetColWidths(displCol, width);
+    SetColWidths(displCol, FHiddenCols.KeptWidth(realCol, DefaultColWidth()));
 }
 
 void TQelStringGrid::HideRowData(int displRow)

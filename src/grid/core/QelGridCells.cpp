@@ -30,7 +30,7 @@ int TQelStringGrid::GetCellAsInteger(int col, int row)
 void TQelStringGrid::SetCellAsInteger(int col, int row, int value)
 {
     WriteCellText(col, row, QString::number(value));
-    if (FNumHidden > 0)
+    if (!FHiddenCols.empty())
         InvalidateCell(DisplColIndex(col), row);
 }
 

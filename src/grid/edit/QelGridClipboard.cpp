@@ -5,6 +5,7 @@
 #include "files/CellBlock.h"
 #include "DateUtils.h"
 #include "FormatSettings.h"
+#include "edit/FillSeries.h"
 #include "edit/GridClipboard.h"
 #include "QelGridUndo.h"
 #include "cells/MergeSpans.h"
@@ -547,7 +548,7 @@ void TQelStringGrid::CutSelectionToClipboard()
     CellsCut(s);
     if (OnCellsChanged)
         OnCellsChanged(this, s);
-    if (FNumHidden > 0)
+    if (!FHiddenCols.empty())
         Invalidate();
     else
         InvalidateGridRect(s);
@@ -774,17 +775,64 @@ QString FillText(TQelStringGrid& g, int col, int row)
     return g.ReadCellText(col, row);
 }
 
-bool HasDateSeparators(const QString& s, QChar sep)
+}  // namespace
+
+// Writes v, the text of cell `from` of the selection as pasted (its formula already
+// placed there), into (c, r): the formula is relocated once, from `from` to (c, r).
+// The first cell holds its paste already (a series may write it anew, formatted).
+void TQelStringGrid::putFillCell(int c, int r, QString v, bool first, TGridCoord from)
 {
-    // Two date separators, each with at least one character before it.
-    int found = 0;
-    for (qsizetype i = 1; i < s.size(); ++i)
-        if (s[i] == sep)
-            ++found;
-    return found >= 2;
+    bool allow = true;
+    if (!first && OnClipboardBeforePasteCell)
+        OnClipboardBeforePasteCell(this, c, r, v, allow);
+    if (!allow || (first && v == ReadCellText(RealColIndex(c), r)))
+        return;
+    PasteCellText(c, r, v);
+    CellsPasted(from, GridRect(c, r, c, r), coCopy);
+    if (!first && OnClipboardAfterPasteCell)
+        OnClipboardAfterPasteCell(this, c, r, v);
 }
 
-}  // namespace
+bool TQelStringGrid::fillLine(const TGridRect& S, int rows, int cols)
+{
+    const bool oneCol = S.Left == S.Right;
+    const QString t1 = ReadCellText(RealColIndex(S.Left), S.Top);
+    const QString t2 = oneCol ? ReadCellText(RealColIndex(S.Left), S.Top + 1)
+                              : ReadCellText(RealColIndex(S.Left + 1), S.Top);
+    const TFillSeries series(t1, t2, FloatFormat());
+    if (series.IsSeries()) {
+        // The cells of the selection in order from its top-left, up to where the
+        // series ends.
+        int64_t k = 0;
+        for (int c = S.Left; c <= S.Right; ++c)
+            for (int r = S.Top; r <= S.Bottom; ++r, ++k) {
+                QString v;
+                if (!series.TextAt(k, v))
+                    return true;
+                if (IsEditable(c, r))
+                    putFillCell(c, r, v, c == S.Left && r == S.Top, TGridCoord{c, r});
+            }
+        return true;
+    }
+    // Repeat fill: the pasted cells again and again (the period is the number of cells
+    // pasted along the selection). Each cell repeats the cell one period before it,
+    // relocated from there.
+    const int period = oneCol ? rows : cols;
+    if (period < 1)
+        return false;
+    if (oneCol) {
+        for (int r = S.Top + period; r <= S.Bottom; ++r)
+            if (IsEditable(S.Left, r))
+                putFillCell(S.Left, r, ReadCellText(RealColIndex(S.Left), r - period), false,
+                            TGridCoord{S.Left, r - period});
+    } else {
+        for (int c = S.Left + period; c <= S.Right; ++c)
+            if (IsEditable(c, S.Top))
+                putFillCell(c, S.Top, ReadCellText(RealColIndex(c - period), S.Top), false,
+                            TGridCoord{c - period, S.Top});
+    }
+    return false;
+}
 
 void TQelStringGrid::PasteSelectionFromClipboard()
 {
@@ -814,152 +862,29 @@ void TQelStringGrid::PasteSelectionFromClipboard()
         finish(S, true);
         return;
     }
-    const bool always = FNavigation.AllowClipboardAlways();
-    // Writes v, the text of cell `from` of the selection as pasted (its formula
-    // already placed there), into (c, r): the formula is relocated once, from
-    // `from` to (c, r).  The first cell holds its paste already (a series may
-    // write it anew, formatted).
-    const auto put = [&](int c, int r, QString v, bool first, TGridCoord from) {
-        bool allow = true;
-        if (!first && OnClipboardBeforePasteCell)
-            OnClipboardBeforePasteCell(this, c, r, v, allow);
-        if (!allow || (first && v == ReadCellText(RealColIndex(c), r)))
-            return;
-        PasteCellText(c, r, v);
-        CellsPasted(from, GridRect(c, r, c, r), coCopy);
-        if (!first && OnClipboardAfterPasteCell)
-            OnClipboardAfterPasteCell(this, c, r, v);
-    };
-    const TGridCoord topLeft{S.Left, S.Top};
-    const bool oneCol = S.Left == S.Right;
-    const bool oneRow = S.Top == S.Bottom;
-
     if (n == 1) {
         // One value fills every cell of the selection.
         {
             TClipboardPaste bracket(*this);
             TUndoSequence undo(FUndoRedo);
+            const bool always = FNavigation.AllowClipboardAlways();
             const QString v = FillText(*this, RealColIndex(S.Left), S.Top);
             for (int c = S.Left; c <= S.Right; ++c)
                 for (int r = S.Top; r <= S.Bottom; ++r)
                     if (always || IsEditable(c, r))
-                        put(c, r, v, c == S.Left && r == S.Top, topLeft);
+                        putFillCell(c, r, v, c == S.Left && r == S.Top, TGridCoord{S.Left, S.Top});
         }
         NotifyCellsChanged(S);
         finish(S, true);
         return;
     }
-
-    if (oneCol || oneRow) {
+    if (S.Left == S.Right || S.Top == S.Bottom) {
         TClipboardPaste bracket(*this);
         TUndoSequence undo(FUndoRedo);
-        const QString t1 = ReadCellText(RealColIndex(S.Left), S.Top);
-        const QString t2 = oneCol ? ReadCellText(RealColIndex(S.Left), S.Top + 1)
-                                  : ReadCellText(RealColIndex(S.Left + 1), S.Top);
-        const TFormatSettings& fs = FormatSettings();
-        // The cells of the selection in order from its top-left.
-        const auto visit = [&](auto&& valueAt) {
-            int k = 0;
-            for (int c = S.Left; c <= S.Right; ++c)
-                for (int r = S.Top; r <= S.Bottom; ++r, ++k) {
-                    QString v;
-                    if (!valueAt(k, v))
-                        return;
-                    if (IsEditable(c, r))
-                        put(c, r, v, c == S.Left && r == S.Top, TGridCoord{c, r});
-                }
-        };
-        bool series = false;
-        // Formulas are never a series: "=A1/B1/2" or "=SUM(A1:A2)" are repeated.
-        const bool formulas = t1.startsWith(u'=') || t2.startsWith(u'=');
-        TDateTime d1 = 0, d2 = 0;
-        double a = 0, b = 0;
-        int i1 = 0, i2 = 0;
-        if (formulas) {
-        } else if ((HasDateSeparators(t1, fs.DateSeparator) ||
-                    HasDateSeparators(t2, fs.DateSeparator) || t1.contains(fs.TimeSeparator) ||
-                    t2.contains(fs.TimeSeparator)) &&
-                   TryStrToDateTime(t1, d1) && TryStrToDateTime(t2, d2)) {
-            series = true;
-            {
-                int y1, m1, dd1, y2, m2, dd2;
-                DecodeDate(d1, y1, m1, dd1);
-                DecodeDate(d2, y2, m2, dd2);
-                const bool dateText = t1.contains(fs.DateSeparator);
-                const double step = d2 - d1;
-                // Two month ends of different months: a series of month ends, stepping
-                // by whole months (01/31, 02/29, 03/31, ...).
-                const int64_t monthStep = (int64_t(y2) - y1) * 12 + (m2 - m1);
-                const bool monthEnds = monthStep != 0 && dd1 == DaysInMonth(y1, m1) &&
-                                       dd2 == DaysInMonth(y2, m2) && !(m1 == m2 && dd1 == dd2);
-                visit([&](int k, QString& v) {
-                    TDateTime value = d1;
-                    if (monthEnds) {
-                        const int64_t months = int64_t(y1) * 12 + (m1 - 1) + int64_t(k) * monthStep;
-                        const int64_t y = months >= 0 ? months / 12 : (months - 11) / 12;
-                        const int m = int(months - y * 12) + 1;
-                        if (y < 1 || y > 9999 ||
-                            !TryEncodeDate(int(y), m, DaysInMonth(int(y), m), value))
-                            return false;
-                    } else if (y1 == y2 && m1 == m2) {
-                        value = d1 + double(k) * (dd2 - dd1);
-                    } else if (m1 == m2 && dd1 == dd2) {
-                        if (!TryEncodeDate(y1 + k * (y2 - y1), m1, dd1, value))
-                            return false;
-                    } else if (y1 == y2 && dd1 == dd2) {
-                        const int64_t months = int64_t(m1 - 1) + int64_t(k) * (m2 - m1);
-                        const int64_t y = y1 + (months >= 0 ? months / 12 : (months - 11) / 12);
-                        const int m = int(((months % 12) + 12) % 12) + 1;
-                        if (y < 1 || y > 9999 || !TryEncodeDate(int(y), m, dd1, value))
-                            return false;
-                    } else {
-                        value = d1 + double(k) * step;
-                    }
-                    v = dateText ? DateToStr(value) : TimeToStr(value);
-                    return true;
-                });
-            }
-        } else if ((t1.contains(fs.DecimalSeparator) || t2.contains(fs.DecimalSeparator)) &&
-                   TryStrToFloat(t1, a) && TryStrToFloat(t2, b)) {
-            series = true;
-            {
-                visit([&](int k, QString& v) {
-                    try {
-                        v = Format(FloatFormat(), {a + double(k) * (b - a)});
-                    } catch (const Exception&) {
-                        return false;
-                    }
-                    return true;
-                });
-            }
-        } else if (TryStrToInt(t1, i1) && TryStrToInt(t2, i2)) {
-            series = true;
-            visit([&](int k, QString& v) {
-                v = QString::number(int64_t(i1) + int64_t(k) * (int64_t(i2) - i1));
-                return true;
-            });
-        }
-        if (series) {
+        if (fillLine(S, rows, cols)) {
             NotifyCellsChanged(S);
             finish(S, false);
             return;
-        }
-        // Repeat fill: the pasted cells again and again (the period is the number of
-        // cells pasted along the selection).
-        const int period = oneCol ? rows : cols;
-        if (period >= 1) {
-            // Each cell repeats the cell one period before it, relocated from there.
-            if (oneCol) {
-                for (int r = S.Top + period; r <= S.Bottom; ++r)
-                    if (IsEditable(S.Left, r))
-                        put(S.Left, r, ReadCellText(RealColIndex(S.Left), r - period), false,
-                            TGridCoord{S.Left, r - period});
-            } else {
-                for (int c = S.Left + period; c <= S.Right; ++c)
-                    if (IsEditable(c, S.Top))
-                        put(c, S.Top, ReadCellText(RealColIndex(c - period), S.Top), false,
-                            TGridCoord{c - period, S.Top});
-            }
         }
     } else if (rows == 1 || cols == 1) {
         // A block selection: one pasted row (column) is pasted again at each further row (column).

@@ -167,7 +167,13 @@ bool TQelStringGrid::navKey(TKey& key, TShiftState shift)
         return false;
     if (key != VK_UP && key != VK_DOWN && key != VK_LEFT && key != VK_RIGHT)
         return false;
+    return arrowKey(key, sh, GridRect(firstCol, firstRow, lastCol, lastRow));
+}
 
+bool TQelStringGrid::arrowKey(TKey key, bool sh, const TGridRect& cells)
+{
+    const int firstCol = cells.Left, firstRow = cells.Top;
+    const int lastCol = cells.Right, lastRow = cells.Bottom;
     const int dx = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0;
     const int dy = key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0;
     int col = Col();

@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <typeinfo>
 
 namespace {
 
@@ -107,8 +106,6 @@ QString TQelStringGrid::SaveCellText(int ACol, int ARow)
         OnSaveCell(this, ACol, ARow, s);
     return s;
 }
-
-bool TQelStringGrid::PlainCellTransfer() const { return typeid(*this) == typeid(TQelStringGrid); }
 
 bool TQelStringGrid::PlainCellSave() const
 {
@@ -331,9 +328,9 @@ void WriteCsvRows(TQelStringGrid& g, Out& out)
     out.Reserve(qint64(std::max(0, area.Bottom - area.Top + 1)) *
                 qint64(std::max(0, area.Right + h - area.Left + 1)));
     g.ExportNotification(TQelStringGrid::esExportStart, area.Top);
-    // A grid of exactly this class has this class's SaveCellView: its steps
-    // are taken inline instead of through the virtual table.
-    const bool ownSteps = typeid(g) == typeid(TQelStringGrid);
+    // A grid whose SaveCellView is the string grid's own has its steps taken
+    // inline instead of through the virtual table.
+    const bool ownSteps = g.InlineSaveCellView();
     int lastProgress = 0;
     for (int r = area.Top; r <= area.Bottom; ++r) {
         g.ExportNotification(TQelStringGrid::esExportNextRow, r);

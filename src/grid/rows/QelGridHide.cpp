@@ -6,28 +6,6 @@
 #include <algorithm>
 
 // ---------------------------------------------------------------------------
-// Widening
-
-TQelStringGrid::TWidenColumns::TWidenColumns(TQelStringGrid& grid) : FGrid(grid)
-{
-    if (grid.FColsWidened || grid.FNumHidden == 0)
-        return;
-    FLastWidth = grid.ColWidths(grid.ColCount() - 1);
-    FAdded = grid.FNumHidden;
-    grid.FColsWidened = true;
-    grid.SetColCount(grid.ColCount() + FAdded);
-}
-
-TQelStringGrid::TWidenColumns::~TWidenColumns()
-{
-    if (FAdded == 0)
-        return;
-    FGrid.SetColCount(FGrid.ColCount() - FAdded);
-    FGrid.FColsWidened = false;
-    FGrid.SetColWidths(FGrid.ColCount() - 1, FLastWidth);
-}
-
-// ---------------------------------------------------------------------------
 // The two passes
 
 void TQelStringGrid::HideDisplayedRows(std::vector<int> rows, int level, bool recordHeights,
@@ -45,7 +23,6 @@ void TQelStringGrid::HideDisplayedRows(std::vector<int> rows, int level, bool re
         return;
 
     HideInplaceEdit();
-    TWidenColumns widen(*this);
     const int n = int(rows.size());
     const int width = StoredColCount();
     THiddenRowStore::TItems items;
@@ -118,7 +95,6 @@ void TQelStringGrid::RestoreHiddenRows(THiddenRowStore::TItems items, bool notif
     std::sort(items.begin(), items.end(),
               [](const auto& a, const auto& b) { return a->FIdx < b->FIdx; });
     HideInplaceEdit();
-    TWidenColumns widen(*this);
     // Where each row lands: its real index less the rows that stay hidden below it.
     const int n = int(items.size());
     std::vector<int> target(items.size());
@@ -155,7 +131,7 @@ void TQelStringGrid::RestoreHiddenRows(THiddenRowStore::TItems items, bool notif
         const int r = target[i];
         for (int c = 0; c < item.FTexts.size(); ++c)
             if (!item.FTexts[c].isEmpty())
-                SetCells(c, r, item.FTexts[c]);
+                TStringGrid::SetCells(c, r, item.FTexts[c]);
         for (size_t c = 0; c < item.FObjects.size(); ++c) {
             if (item.FObjects[c]) {
                 SetObjects(int(c), r, item.FObjects[c]);
@@ -320,7 +296,7 @@ void TQelStringGrid::UnHideColumns(int FromCol, int ToCol)
 {
     HideInplaceEdit();
     FromCol = std::max(FromCol, 0);
-    ToCol = std::min(ToCol, int(FVisibleCol.size()) - 1);
+    ToCol = std::min(ToCol, TotalColCount() - 1);
     for (int c = FromCol; c <= ToCol; ++c)
         if (IsHiddenColumn(c))
             UnHideColumnData(c);
@@ -331,7 +307,5 @@ void TQelStringGrid::UnHideColumnsAll() { UnHideColumns(0, ColCount() + NumHidde
 
 int TQelStringGrid::HiddenColWidth(int realCol) const
 {
-    if (realCol < 0 || realCol >= int(FHiddenColWidths.size()))
-        return DefaultColWidth();
-    return FHiddenColWidths[size_t(realCol)];
+    return FHiddenCols.KeptWidth(realCol, DefaultColWidth());
 }

@@ -107,7 +107,7 @@ void TQelStringGrid::Clear()
         RemoveAllNodes();
     FSearchText.clear();
     ClearRect(0, 0, TotalColCount() - 1, RowCount() - 1);
-    if (FNumHidden > 0)
+    if (!FHiddenCols.empty())
         Invalidate();
 }
 
@@ -129,7 +129,7 @@ void TQelStringGrid::ClearAll()
         FreeCellPropertiesRange(0, RowCount(), LastStoredCol(*this), LastStoredRow(*this));
     }
     ClearRect(0, 0, right, bottom);
-    if (FNumHidden > 0)
+    if (!FHiddenCols.empty())
         Invalidate();
 }
 
@@ -338,15 +338,11 @@ void TQelStringGrid::InsertCols(int ColIndex, int CCount)
     if (CCount <= 0)
         return;
     ColIndex = std::clamp(ColIndex, 0, TotalColCount());
-    const int hidden = FNumHidden;
+    const int hidden = FHiddenCols.Count();
     // Hidden columns lie beyond ColCount: open the whole store for the move.
     TCustomGrid::SetColCount(ColCount() + hidden);
     TCustomGrid::InsertColumn(ColIndex, CCount);
-    if (ColIndex < static_cast<int>(FVisibleCol.size()))
-        FVisibleCol.insert(FVisibleCol.begin() + ColIndex, static_cast<size_t>(CCount), 1);
-    if (ColIndex < static_cast<int>(FHiddenColWidths.size()))
-        FHiddenColWidths.insert(FHiddenColWidths.begin() + ColIndex, static_cast<size_t>(CCount),
-                                DefaultColWidth());
+    FHiddenCols.Insert(ColIndex, CCount);
     for (int i = ColIndex; i < ColIndex + CCount; ++i)
         SetColWidths(i, DefaultColWidth());
     TCustomGrid::SetColCount(ColCount() - hidden);
@@ -388,8 +384,6 @@ void TQelStringGrid::RemoveCols(int ColIndex, int CCount)
             v.erase(v.begin() + ColIndex,
                     v.begin() + std::min(static_cast<int>(v.size()), ColIndex + CCount));
     };
-    eraseRange(FVisibleCol);
-    eraseRange(FHiddenColWidths);
     // The cells of hidden rows in the removed columns go too (their property objects
     // freed as the store's are).
     for (auto& item : FGridItems) {
@@ -401,7 +395,7 @@ void TQelStringGrid::RemoveCols(int ColIndex, int CCount)
             delete dynamic_cast<TCellProperties*>(item->FObjects[size_t(c)]);
         eraseRange(item->FObjects);
     }
-    FNumHidden -= hiddenRemoved;
+    FHiddenCols.Remove(ColIndex, CCount);
     TCustomGrid::SetColCount(visibleLeft);
     UpdateFooter();
 

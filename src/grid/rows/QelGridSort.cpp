@@ -769,7 +769,7 @@ void TQelStringGrid::ApplyRowOrder(int first, const std::vector<int>& newToOld)
         }
         for (int i = 0; i < n; ++i) {
             const size_t from = size_t(newToOld[size_t(i)]);
-            SetCells(col, first + i, texts[from]);
+            TStringGrid::SetCells(col, first + i, texts[from]);
             SetObjects(col, first + i, objects[from]);
         }
         RowsRearranged();
@@ -797,7 +797,7 @@ void TQelStringGrid::ApplyRowOrder(int first, const std::vector<int>& newToOld)
     if (keepFirstCol) {
         for (int i = 0; i < n; ++i) {
             SetObjects(0, first + i, nullptr);
-            SetCells(0, first + i, col0Texts[size_t(i)]);
+            TStringGrid::SetCells(0, first + i, col0Texts[size_t(i)]);
             SetObjects(0, first + i, col0Objects[size_t(i)]);
         }
     }

@@ -461,6 +461,31 @@ TEST_F(CellStore, FixedAlwaysKeepsOneHeader)
     EXPECT_EQ(grid->FixedRows(), 9);
 }
 
+// Whoever holds the grid as its platform grid (a host, a loader) runs the string
+// grid's setters: the fixed counts keep their header, the counts their high-water
+// marks, the grid lines and default drawing are the grid's own.
+TEST_F(CellStore, SettersCalledThroughThePlatformGridAreTheStringGrids)
+{
+    TCustomGrid& platform = *grid;
+    grid->SetFixedColAlways(true);
+    grid->SetFixedRowAlways(true);
+    platform.SetFixedCols(0);
+    platform.SetFixedRows(0);
+    EXPECT_EQ(grid->FixedCols(), 1);
+    EXPECT_EQ(grid->FixedRows(), 1);
+    platform.SetColCount(40);
+    platform.SetRowCount(60);
+    EXPECT_EQ(grid->MaxColCount(), 40);
+    EXPECT_EQ(grid->MaxRowCount(), 60);
+    EXPECT_EQ(grid->FNormalRowCount, 60);
+    platform.SetGridLineWidth(3);
+    EXPECT_EQ(grid->GridLineWidth(), 3);
+    EXPECT_EQ(platform.GridLineWidth(), 0);  // the layout's lines stay off
+    platform.SetDefaultDrawing(false);
+    EXPECT_FALSE(grid->DefaultDrawing());
+    EXPECT_FALSE(platform.DefaultDrawing());
+}
+
 TEST_F(CellStore, ColumnMappingIsIdentityWithoutHiddenColumns)
 {
     for (int i : {-1, 0, 1, 4, 511, 512, 513, 5000}) {

@@ -184,6 +184,22 @@ TEST_F(EditTest, ChangingCallbacksAndRowUpdate)
                                              "cell 2,2", "row 2>5", "cell 2,5"}));
 }
 
+// A host that holds the grid as the platform grid switches editing off for the grid:
+// the string grid's SetOptions runs, so editing is off, not only off for the cell.
+TEST_F(EditTest, OptionsSetThroughThePlatformGridReachTheStringGrid)
+{
+    grid->OnCanEditCell = [](TObject*, int row, int col, bool& can) {
+        can = !(col == 2 && row == 1);
+    };
+    GridKey(VK_RIGHT);  // onto the read-only cell: goEditing off for it alone
+    ASSERT_TRUE(grid->EditingEnabled());
+    TCustomGrid& platform = *grid;
+    platform.SetOptions(grid->Options() - goEditing);
+    EXPECT_FALSE(grid->EditingEnabled());
+    GridKey(VK_RIGHT);  // a writable cell: editing stays off
+    EXPECT_FALSE(grid->Options().Contains(goEditing));
+}
+
 TEST_F(EditTest, CanEditCellTakesEffectPerCell)
 {
     grid->OnCanEditCell = [](TObject*, int row, int col, bool& can) {

@@ -269,6 +269,41 @@ TEST_F(CsvGrid, LoadedCellTextsCanBeKept)
     EXPECT_EQ(g.ReadRawCellText(0, 1), "short");
 }
 
+// The plain cell transfer is the opt-in of a class: a subclass takes the general
+// steps until it opts in itself, and both ways save and load the same cells.
+TEST_F(CsvGrid, PlainCellTransferIsTheOptInOfAClass)
+{
+    class TSub : public TQelStringGrid {
+    public:
+        explicit TSub(bool optIn)
+        {
+            if (optIn)
+                OptInPlainCellTransfer(this, true);
+        }
+    };
+    TQelStringGrid plain;
+    TSub general(false), optedIn(true);
+    EXPECT_TRUE(plain.PlainCellTransfer());
+    EXPECT_TRUE(plain.InlineSaveCellView());
+    EXPECT_FALSE(general.PlainCellTransfer());
+    EXPECT_FALSE(general.InlineSaveCellView());
+    EXPECT_TRUE(optedIn.PlainCellTransfer());
+    QByteArray saved[2];
+    int k = 0;
+    for (TQelStringGrid* g :
+         {static_cast<TQelStringGrid*>(&general), static_cast<TQelStringGrid*>(&optedIn)}) {
+        Fill(*g, kAwkward);
+        const QString name = QStringLiteral("t%1.csv").arg(k);
+        g->SaveToCSV(Path(name));
+        saved[k++] = ReadBytes(name);
+        g->SetColCount(1);
+        g->SetRowCount(1);
+        g->LoadFromCSV(Path(name));
+        EXPECT_EQ(Show(Contents(*g)), Show(kAwkward)) << k;
+    }
+    EXPECT_EQ(saved[0], saved[1]);
+}
+
 TEST_F(CsvGrid, AllThreeLineBreakFormsAreRead)
 {
     const auto g = LoadedFrom("a,b\r\nc,d\ne,f\rg,h\r\n"_ba);

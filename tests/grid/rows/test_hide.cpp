@@ -266,19 +266,158 @@ TEST_F(Hide, HidingEveryColumnStopsAtOneAndTheCurrentColumnMovesLeft)
     EXPECT_EQ(grid->Cells(3, 0), "3/0");
 }
 
-TEST_F(Hide, WideningReachesHiddenColumnsForItsScope)
+// Hiding and showing rows while columns are hidden: what a subclass and the
+// callbacks see while it happens is the grid as it is (the displayed count, every
+// real column in TotalColCount), and the counts, high-water marks and widths are
+// those of before.
+TEST_F(Hide, HidingRowsLeavesTheColumnCountsAlone)
 {
-    Make(3);
-    grid->SetColWidths(3, 77);
-    grid->HideColumn(1);
-    {
-        TQelStringGrid::TWidenColumns widen(*grid);
-        EXPECT_EQ(grid->ColCount(), 4);
-        EXPECT_EQ(grid->TotalColCount(), 4);
+    class TWatched : public TQelStringGrid {
+    public:
+        std::vector<std::pair<int, int>> seen;  // (ColCount, TotalColCount) per row hidden
+    protected:
+        void HidingRow(int displRow, TGridItem& item) override
+        {
+            seen.emplace_back(ColCount(), TotalColCount());
+            TQelStringGrid::HidingRow(displRow, item);
+        }
+    };
+    TWatched g;
+    g.SetColCount(4);
+    g.SetRowCount(6);
+    g.SetColWidths(3, 77);
+    for (int r = 0; r < 6; ++r)
+        g.SetCells(3, r, QStringLiteral("last%1").arg(r));
+    g.HideColumn(1);
+    const int maxCols = g.MaxColCount();
+    std::vector<TGridRect> changed;
+    g.OnCellsChanged = [&](TObject*, const TGridRect& r) { changed.push_back(r); };
+    g.HideRows(2, 3);
+    g.UnHideRowsAll();
+    EXPECT_EQ(g.seen, (std::vector<std::pair<int, int>>{{3, 4}, {3, 4}}));
+    ASSERT_EQ(changed.size(), 2u);
+    for (const TGridRect& r : changed)
+        EXPECT_EQ(r.Right, 2);  // the displayed columns
+    EXPECT_EQ(g.ColCount(), 3);
+    EXPECT_EQ(g.TotalColCount(), 4);
+    EXPECT_EQ(g.MaxColCount(), maxCols);
+    EXPECT_EQ(g.ColWidths(2), 77);
+    EXPECT_EQ(g.Cells(3, 2), "last2");  // the last real column's texts came back
+}
+
+// ---- the hidden-column store as a model ----
+
+TEST(HiddenColumnStore, MappingAsATable)
+{
+    struct Case {
+        std::vector<int> hidden;  // real columns hidden, in this order
+        std::vector<int> displToReal;
+    };
+    const Case cases[] = {
+        {{}, {0, 1, 2, 3}},     {{0}, {1, 2, 3, 4}},       {{2}, {0, 1, 3, 4}},
+        {{1, 2}, {0, 3, 4, 5}}, {{5, 1}, {0, 2, 3, 4, 6}}, {{9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 10}},
+    };
+    for (const Case& c : cases) {
+        THiddenColumnStore s;
+        for (int h : c.hidden)
+            ASSERT_TRUE(s.Hide(h, 10 + h));
+        EXPECT_EQ(s.Count(), int(c.hidden.size()));
+        EXPECT_EQ(s.CheckConsistency(), QString());
+        for (int d = 0; d < int(c.displToReal.size()); ++d) {
+            EXPECT_EQ(s.RealColIndex(d), c.displToReal[size_t(d)]) << d;
+            EXPECT_EQ(s.DisplColIndex(c.displToReal[size_t(d)]), d) << d;
+            EXPECT_FALSE(s.IsHidden(c.displToReal[size_t(d)]));
+        }
+        for (int h : c.hidden) {
+            EXPECT_TRUE(s.IsHidden(h));
+            EXPECT_EQ(s.KeptWidth(h, 64), 10 + h);
+        }
+        EXPECT_EQ(s.RealColIndex(-1), -1);
+        EXPECT_EQ(s.DisplColIndex(-3), -3);
     }
-    EXPECT_EQ(grid->ColCount(), 3);
-    EXPECT_EQ(grid->TotalColCount(), 4);
-    EXPECT_EQ(grid->ColWidths(2), 77);
+}
+
+TEST(HiddenColumnStore, RefusesWhatItCannotDo)
+{
+    THiddenColumnStore s;
+    EXPECT_FALSE(s.Hide(-1, 5));
+    EXPECT_FALSE(s.Show(3));
+    EXPECT_TRUE(s.Hide(3, 5));
+    EXPECT_FALSE(s.Hide(3, 6));  // hidden already: the kept width stays
+    EXPECT_EQ(s.KeptWidth(3, 64), 5);
+    EXPECT_EQ(s.KeptWidth(2, 64), 64);
+    EXPECT_TRUE(s.Show(3));
+    EXPECT_EQ(s.Count(), 0);
+    EXPECT_EQ(s.RealColIndex(7), 7);
+    EXPECT_EQ(s.CheckConsistency(), QString());
+}
+
+// Random hides, shows, insertions and removals against a plain list of flags.
+TEST(HiddenColumnStore, RandomOperationsAgreeWithAModel)
+{
+    QRandomGenerator rng(11);
+    THiddenColumnStore s;
+    std::vector<bool> model;  // hidden flags by real column; past the end: shown
+    std::map<int, int> widths;
+    auto hiddenAt = [&](int c) { return c < int(model.size()) && model[size_t(c)]; };
+    for (int step = 0; step < 2000; ++step) {
+        const int op = int(rng.bounded(4));
+        const int c = int(rng.bounded(30));
+        const int n = 1 + int(rng.bounded(4));
+        if (op == 0) {
+            const bool ok = s.Hide(c, 100 + step);
+            ASSERT_EQ(ok, !hiddenAt(c)) << step;
+            if (ok) {
+                if (c >= int(model.size()))
+                    model.resize(size_t(c) + 1, false);
+                model[size_t(c)] = true;
+                widths[c] = 100 + step;
+            }
+        } else if (op == 1) {
+            ASSERT_EQ(s.Show(c), hiddenAt(c)) << step;
+            if (hiddenAt(c))
+                model[size_t(c)] = false;
+        } else if (op == 2) {
+            s.Insert(c, n);
+            if (c < int(model.size()))
+                model.insert(model.begin() + c, size_t(n), false);
+            std::map<int, int> moved;
+            for (auto [k, w] : widths)
+                moved[k >= c ? k + n : k] = w;
+            widths = moved;
+        } else {
+            int expected = 0;
+            for (int k = c; k < c + n; ++k)
+                expected += hiddenAt(k) ? 1 : 0;
+            ASSERT_EQ(s.Remove(c, n), expected) << step;
+            if (c < int(model.size()))
+                model.erase(model.begin() + c, model.begin() + std::min(int(model.size()), c + n));
+            std::map<int, int> moved;
+            for (auto [k, w] : widths)
+                if (k < c || k >= c + n)
+                    moved[k >= c + n ? k - n : k] = w;
+            widths = moved;
+        }
+        ASSERT_EQ(s.CheckConsistency(), QString()) << step;
+        std::vector<int> shown;
+        int hidden = 0;
+        for (int k = 0; k < 40; ++k) {
+            ASSERT_EQ(s.IsHidden(k), hiddenAt(k)) << step << " col " << k;
+            if (hiddenAt(k)) {
+                ++hidden;
+                ASSERT_EQ(s.KeptWidth(k, -7), widths[k]) << step;
+            } else {
+                shown.push_back(k);
+            }
+        }
+        for (int k = 40; k < int(model.size()); ++k)
+            hidden += model[size_t(k)] ? 1 : 0;
+        ASSERT_EQ(s.Count(), hidden) << step;
+        for (int d = 0; d < int(shown.size()); ++d) {
+            ASSERT_EQ(s.RealColIndex(d), shown[size_t(d)]) << step;
+            ASSERT_EQ(s.DisplColIndex(shown[size_t(d)]), d) << step;
+        }
+    }
 }
 
 }  // namespace
