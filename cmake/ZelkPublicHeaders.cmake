@@ -49,6 +49,7 @@ set(ZELK_PUBLIC_HEADERS_grid
   BaseGrid.h
   QelEditorHost.h
   QelGrid.h
+  QelGridEvents.h
   QelGridLook.h
   QelGridUndo.h
   QelNavigation.h
@@ -56,6 +57,7 @@ set(ZELK_PUBLIC_HEADERS_grid
   cells/TextHelpers.h
   edit/EditorFilter.h
   rows/GridSort.h
+  rows/HiddenColumnStore.h
   rows/HiddenRowStore.h)
 
 # The spreadsheet grid TQelSpreadGrid.

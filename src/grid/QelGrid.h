@@ -932,6 +932,7 @@ public:
     int GridLineWidth() const { return FGridLineWidth; }
     /// Sets GridLineWidth().
     void SetGridLineWidth(int value) override;
+    /// The colour of the grid lines between fixed cells (FixedGridLineColor() by another name).
     TColor GridFixedLineColor() const { return FixedGridLineColor(); }
     /// Sets GridFixedLineColor().
     void SetGridFixedLineColor(TColor value) { SetFixedGridLineColor(value); }

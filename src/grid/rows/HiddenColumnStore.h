@@ -14,36 +14,42 @@
 #include <cstdint>
 #include <vector>
 
+/// The hidden columns of a grid: which real columns are hidden, the widths they come back
+/// with, and the map between real and displayed columns (see the comment at the top).
 class THiddenColumnStore {
 public:
-    // Hidden columns.
+    /// The number of hidden columns.
     int Count() const { return FHidden; }
+    /// No column is hidden.
     bool empty() const { return FHidden == 0; }
+    /// Whether the real column is hidden.
     bool IsHidden(int realCol) const;
-    // Identities while nothing is hidden; every index maps, whatever it is (negative
-    // indices map to themselves). RealColIndex of a displayed column past the last
-    // shown flag continues the count.
+    /// The real column shown at a displayed column. Identities while nothing is hidden;
+    /// every index maps, whatever it is (negative indices map to themselves);
+    /// a displayed column past the last shown flag continues the count.
     int RealColIndex(int displCol) const;
+    /// The displayed column of a real column (the inverse of RealColIndex for shown ones).
     int DisplColIndex(int realCol) const;
 
-    // Marks a shown column (not negative) hidden and keeps the width it comes back with;
-    // false, and nothing changes, for a negative or hidden column.
+    /// Marks a shown column (not negative) hidden and keeps the width it comes back with;
+    /// false, and nothing changes, for a negative or hidden column.
     bool Hide(int realCol, int width);
-    // Marks a hidden column shown; false for a column that is not hidden.
+    /// Marks a hidden column shown; false for a column that is not hidden.
     bool Show(int realCol);
-    // The width a hidden column comes back with (defaultWidth when none was kept).
+    /// The width a hidden column comes back with (defaultWidth when none was kept).
     int KeptWidth(int realCol, int defaultWidth) const;
 
-    // count shown columns inserted before realCol: the flags and widths at or past it
-    // move up.
+    /// count shown columns inserted before realCol: the flags and widths at or past it
+    /// move up.
     void Insert(int realCol, int count);
-    // Columns realCol .. realCol + count - 1 removed: their flags and widths go and the
-    // ones past them move down. Returns how many of them were hidden.
+    /// Columns realCol .. realCol + count - 1 removed: their flags and widths go and the
+    /// ones past them move down. Returns how many of them were hidden.
     int Remove(int realCol, int count);
+    /// Shows every column and forgets the kept widths.
     void Clear();
 
-    // Empty when the store is sound (Count matches the flags, flags are 0 or 1);
-    // otherwise what is wrong.
+    /// Empty when the store is sound (Count matches the flags, flags are 0 or 1);
+    /// otherwise what is wrong.
     QString CheckConsistency() const;
 
 private:
