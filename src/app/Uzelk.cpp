@@ -552,6 +552,8 @@ void TForm1::FormCreate()
         SetStatusText(1, failureText(e));
     }
     PageControl1->setCurrentWidget(TabSheet1);
+    // The status bar names the current cell from the start, not only after the first move.
+    UpdateStatusBar(sheet.Col(), sheet.Row());
 }
 
 // ---------------------------------------------------------------------------

@@ -296,7 +296,9 @@ int ZelkCalcWriteStandardStreams(int status, const QByteArray& out, QByteArray e
 QByteArray ZelkCalcUsage()
 {
     return QByteArrayLiteral(
-        "usage: zelkcalc [options] FILE.csv\n"
+        "usage: zelkcalc [options] FILE\n"
+        "  FILE               the sheet: .csv (or other delimited text), a workbook (.xlsx,\n"
+        "                     .xlsm, .ods, .xls) or an XML sheet (.xml)\n"
         "  --formulas         write formulas instead of results\n"
         "  --format FMT       format of numeric results (default %.2f)\n"
         "  --rc               R1C1 notation\n"
@@ -309,9 +311,9 @@ QByteArray ZelkCalcUsage()
         "                     of texts\n"
         "  --error-text TEXT  show cells in error as TEXT\n"
         "  --libs             bind the function libraries\n"
-        "  -o FILE            write to FILE instead of standard output\n"
-        "                     (.xml .json .html .txt: in that format; a FILE.xml sheet is read as "
-        "XML)\n"
+        "  -o FILE            write to FILE instead of standard output, in the format its\n"
+        "                     extension names: .csv, .xlsx, .ods, .xml, .json, .html, .txt\n"
+        "                     (/dev/stdout writes into standard output where it stands)\n"
         "  --stats            timings and counts on standard error\n"
         "  --png FILE         draw the sheet (fixed row and column included) into a PNG picture\n"
         "  --range A1:H40     the cells --png draws (default: the whole sheet)\n"

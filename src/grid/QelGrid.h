@@ -67,7 +67,7 @@ struct TCellTextLayout {
 /// columns, sorting, row and column operations, undo, the clipboard and files.
 class TQelStringGrid : public TBaseGrid {
 public:
-    /// A 5 x 5 grid with one fixed row and column.
+    /// A grid of 5 columns and 10 rows with one fixed row and one fixed column.
     TQelStringGrid();
     ~TQelStringGrid() override;
 
@@ -759,12 +759,15 @@ public:
                                    bool RecordUndo = false);
 
     // ---- clipboard (QelGridClipboard.cpp, GridClipboard.h) ----
-    /// Text is tab-separated columns and line-separated rows; a cell holding a line
-    /// break, a tab or a leading quote is quoted, with its quotes doubled, so that it
-    /// reads back as the same one cell. With AllowRTFClipboard and AllowFmtClipboard
-    /// the grid also exchanges "Rich Text Format" and the private "TQelStringGrid
-    /// Cells" block (a MIME type of its own). Clipboard content is untrusted: a bad
-    /// block or a text beyond the grid's limits raises an error and changes nothing.
+    // Text is tab-separated columns and line-separated rows; a cell holding a line
+    // break, a tab or a leading quote is quoted, with its quotes doubled, so that it
+    // reads back as the same one cell. With AllowRTFClipboard and AllowFmtClipboard
+    // the grid also exchanges "Rich Text Format" and the private "TQelStringGrid
+    // Cells" block (a MIME type of its own). Clipboard content is untrusted: a bad
+    // block or a text beyond the grid's limits raises an error and changes nothing.
+
+    /// How the cells of a paste came: from a cut of this grid (they move once: the paste
+    /// relocates them as moved cells) or from a copy; told to CellsPasted().
     enum TClipOperation : uint8_t { coCut, coCopy };
     /// What the reader tells ImportNotification(): start, a new row, done, a selected row.
     enum TGridImportState : uint8_t { isImportStart, isImportNewRow, isImportDone, isImportSelRow };

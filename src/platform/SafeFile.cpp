@@ -34,6 +34,27 @@ QByteArray ResolveLinks(const QString& fileName, QString& error)
     return {};
 }
 
+// The descriptor of this process that a name stands for (/dev/stdout, /dev/stderr,
+// /dev/fd/N, /proc/self/fd/N), or -1. Such a name is the shell's redirection or pipe:
+// the output goes into that descriptor where it stands, as a program's own output
+// would, and never replaces the file behind it.
+int ProcessDescriptor(const QString& fileName)
+{
+    if (fileName == QLatin1String("/dev/stdout"))
+        return STDOUT_FILENO;
+    if (fileName == QLatin1String("/dev/stderr"))
+        return STDERR_FILENO;
+    for (const QLatin1String prefix :
+         {QLatin1String("/dev/fd/"), QLatin1String("/proc/self/fd/")}) {
+        if (fileName.startsWith(prefix)) {
+            bool ok = false;
+            const int fd = fileName.mid(prefix.size()).toInt(&ok);
+            return ok && fd >= 0 ? fd : -1;
+        }
+    }
+    return -1;
+}
+
 // Writes all of `len` bytes to `fd`; false with errno set.
 bool WriteAll(int fd, const char* data, qint64 len)
 {
@@ -98,8 +119,19 @@ bool TSafeFile::open(OpenMode mode)
         setErrorString(ErrnoText(ENOENT));
         return false;
     }
+    const int descriptor = ProcessDescriptor(FName);
+    if (descriptor >= 0) {
+        FFd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+        if (FFd < 0) {
+            setErrorString(ErrnoText(errno));
+            return false;
+        }
+        FTarget = QFile::encodeName(FName);
+        FInPlace = true;
+        return QIODevice::open(WriteOnly | Unbuffered);
+    }
     // The name as the system sees it (links followed) decides how it is
-    // written; a link into /proc (/dev/stdout) needs no path of its own.
+    // written.
     const QByteArray given = QFile::encodeName(FName);
     struct stat st {};
     const bool exists = ::stat(given.constData(), &st) == 0;

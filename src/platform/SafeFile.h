@@ -11,7 +11,10 @@
 //   a symbolic link                    the file it points to is written, the
 //                                      link stays;
 //   a device or a FIFO                 written in place (there is nothing to
-//                                      replace: /dev/null, /dev/stdout, a pipe);
+//                                      replace: /dev/null, a pipe);
+//   a descriptor of this process       /dev/stdout, /dev/stderr, /dev/fd/N: written
+//                                      into that descriptor where it stands (a
+//                                      redirected output keeps what came before);
 //   a directory or a socket            refused.
 // Every failure gives the system's reason in errorString() ("No space left on
 // device"), never a generic one.

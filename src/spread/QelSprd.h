@@ -121,13 +121,16 @@ public:
     int32_t RowCount() const override { return TQelStringGrid::RowCount(); }
     int32_t FixedCols() const override { return TQelStringGrid::FixedCols(); }
     int32_t FixedRows() const override { return TQelStringGrid::FixedRows(); }
-    /// Inherited, then the header labels are rewritten.
+    /// Inherited; with AutoHeaders the header labels are then rewritten.
     void SetColCount(int Value) override;
-    /// Sets RowCount().
+    /// Inherited; with AutoHeaders the rows added at the end are labelled (all rows when
+    /// the fixed rows change).
     void SetRowCount(int Value) override;
-    /// Sets FixedCols().
+    /// Inherited; with AutoHeaders a count of 0 clears the old header column. The header
+    /// labels are rewritten (except while a file is read) and the formulas' references
+    /// rebuilt, since every cell name moves with the fixed columns.
     void SetFixedCols(int Value) override;
-    /// Sets FixedRows().
+    /// As SetFixedCols(), for the fixed rows and the header row.
     void SetFixedRows(int Value) override;
     int32_t DisplRowIndex(int32_t realRow) const override
     {
@@ -156,7 +159,8 @@ public:
     /// The reference name of a cell in CellNameMode() ("B3" or "R3C2").
     QString CellToName(int Col, int Row) const;
     /// The cell a reference name stands for: (-1, -1), or a partly set cell, when the text
-    /// is not a name.
+    /// is not a name. Either letter case; in A1 mode the digits may also come first
+    /// ("4AA" is AA4), as users sometimes type them.
     TGridCoord NameToCell(const QString& s) const;
     /// The reference name of a range ("A1:B5").
     QString RangeToName(const TGridRect& gr) const;

@@ -163,6 +163,9 @@ TEST_F(WorkbenchTest, StartUpLoadsTheShippedSheetAndShowsResults)
     EXPECT_EQ(form->windowTitle(), QStringLiteral("TQelSpreadGrid 2..3 demo"));
     EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
     EXPECT_EQ(form->StatusText(1), QString());
+    // The current cell is named from the start, before any move.
+    EXPECT_EQ(form->StatusText(0), sheet().CellToName(sheet().Col(), sheet().Row()));
+    EXPECT_FALSE(form->StatusText(0).isEmpty());
     // Texts, results of formulas reading up and down, header labels.
     EXPECT_EQ(sheet().Cells(1, 1), QStringLiteral("Item"));
     EXPECT_EQ(shown(1, 6), QStringLiteral("Paper, A4"));

@@ -149,6 +149,19 @@ TEST_F(ZelkCalcOutputs, AFailedWriteKeepsTheOldFile)
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         EXPECT_EQ(p.readAllStandardOutput(), QByteArray("a,b\r\n1,2.00\r\n"));
     }
+    // Standard output redirected to a file: the output goes into the redirection where
+    // it stands, between what the shell wrote before and after; the file stays the
+    // shell's (it is not replaced by a new one).
+    {
+        const QString redirected = dir.filePath(QStringLiteral("redirected.txt"));
+        QProcess p;
+        p.start("bash", {"-c",
+                         QStringLiteral("{ echo HEADER; \"$1\" -o /dev/stdout \"$2\"; "
+                                        "echo rc=$?; echo TRAILER; } > \"$3\""),
+                         "sh", QStringLiteral(ZELKCALC_PATH), sheet, redirected});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(Read(redirected), QByteArray("HEADER\na,b\r\n1,2.00\r\nrc=0\nTRAILER\n"));
+    }
     for (const QStringList& args : {QStringList{sheet}, QStringList{"-o", "/dev/stdout", sheet}}) {
         QProcess p;
         p.setStandardOutputFile("/dev/full");
