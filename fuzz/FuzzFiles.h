@@ -6,7 +6,9 @@
 #include "OfficeZip.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,10 +17,14 @@
 
 namespace fuzzfiles {
 
-// A path in the process's folder.
+// A path in the process's folder: in memory (/dev/shm) where the system has it, since
+// the writers sync every file they finish and a sync to a busy disk can take longer
+// than the fuzzer allows one input.
 inline QString Path(const QString& name)
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                 ? QStringLiteral("/dev/shm/zelk-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/zelk-fuzz-XXXXXX"));
     return dir.filePath(name);
 }
 
