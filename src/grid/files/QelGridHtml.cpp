@@ -21,6 +21,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -113,6 +115,158 @@ bool TQelStringGrid::SaveCellPictureAsJPEG(TObject* Picture, const QString& File
     return WriteFileSafely(FileName, jpeg, error);
 }
 
+namespace {
+
+// The cells of the HTML table: each cell's look from the painting step as a
+// style class, its span, its text converted for HTML and its pictures.
+class THtmlCellWriter {
+public:
+    // pictureRef writes a picture file and gives its <img> element (empty
+    // when the object holds no picture).
+    THtmlCellWriter(TQelStringGrid& grid, THtmlStyleClasses& classes, QString& table,
+                    std::function<QString(TObject*)> pictureRef)
+        : FGrid(grid),
+          FSettings(grid.HTMLSettings()),
+          FXhtml(FSettings.XHTML()),
+          FClasses(classes),
+          FTable(table),
+          FPictureRef(std::move(pictureRef))
+    {
+    }
+
+    // One cell line: its look, its span, its pictures.
+    void CellLine(int c, int realCol, int r, const QString& content, int width, bool header)
+    {
+        THtmlCellLine line;
+        bool ww = false;
+        line.ClassIndex = FClasses.IndexOf(CellStyle(c, r, header, ww));
+        const TPoint span =
+            FGrid.IsBaseCell(realCol, r) ? FGrid.CellSpan(realCol, r) : TPoint{0, 0};
+        line.ColSpan = span.X;
+        line.RowSpan = span.Y;
+        line.WordWrap = ww;
+        line.Width = width;
+        line.Content = content;
+        if (FSettings.ExportImages())
+            if (const auto* g = dynamic_cast<TCellGraphic*>(FGrid.CellGraphic(realCol, r)))
+                AddGraphic(*g, realCol, r, content, line);
+        FTable += HtmlCellLine(line, FXhtml);
+        FTable += kCrLf;
+    }
+
+    // The cell's text as the table shows it.
+    QString ConvertedText(int realCol, int r, bool dataRow)
+    {
+        const QString raw = FGrid.SaveCellText(realCol, r);
+        const bool markup = FGrid.IsHTMLMarkupCell(realCol, r, raw);
+        QString t;
+        if (dataRow && FSettings.ConvertSpecialChars())
+            t = HtmlConvertSpecialChars(raw, FXhtml);
+        else
+            t = markup ? raw : HtmlEscape(raw);
+        if (dataRow && FSettings.NonBreakingText() && !markup)
+            t = HtmlNonBreaking(t, FXhtml);
+        t = HtmlLineBreaks(t, FXhtml);
+        if (FGrid.URLShow())
+            t = HtmlAddressStep(raw, t, FGrid.URLFull(), FXhtml);
+        if (IsBlank(t))
+            t = HtmlEmptyCell(FXhtml);
+        return t;
+    }
+
+private:
+    // The look of a cell as painting computes it; ww receives its word wrap.
+    THtmlCellStyle CellStyle(int c, int r, bool header, bool& ww)
+    {
+        TGridDrawState state;
+        TBrush brush;
+        brush.SetColor(kNoColorMarker);
+        TFont font;
+        font.SetColor(kNoColorMarker);
+        font.SetStyle(TFontStyles());
+        TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
+        TAlignment ha = taLeftJustify;
+        TVAlignment va = vtaTop;
+        ww = FGrid.WordWrap();
+        TGradientDirection gd = GradientVertical;
+        FGrid.GetVisualProperties(c, r, state, false, false, true, brush, colorTo, mirror, mirrorTo,
+                                  font, ha, va, ww, gd);
+        TColor cellColor = brush.Color();
+        if (header || FGrid.IsFixed(c, r))
+            cellColor = FGrid.FixedColor();
+
+        THtmlCellStyle style;
+        style.HasBackground = FSettings.SaveColor() && ExportedColor(cellColor);
+        if (style.HasBackground)
+            style.Background = ResolvedRgb(cellColor);
+        style.HasColor = FSettings.SaveColor() && ExportedColor(font.Color());
+        if (style.HasColor)
+            style.Color = ResolvedRgb(font.Color());
+        style.SizePt = font.Size();
+        style.Italic = font.Style().Contains(fsItalic);
+        style.Bold = font.Style().Contains(fsBold);
+        style.Family = font.Name();
+        style.HAlign = ha == taRightJustify ? 1 : ha == taCenter ? 2 : 0;
+        style.VAlign = va == vtaCenter ? 1 : va == vtaBottom ? 2 : 0;
+        return style;
+    }
+
+    // A picture of the image list, written as the next picture file.
+    QString ListPictureRef(int index)
+    {
+        TCellBitmap picture(FGrid.GridImages()->Image(index));
+        return FPictureRef(&picture);
+    }
+
+    // The pictures of a cell graphic, before or after the cell's text.
+    void AddGraphic(const TCellGraphic& g, int realCol, int r, const QString& content,
+                    THtmlCellLine& line)
+    {
+        TGridImageList* const images = FGrid.GridImages();
+        switch (g.FCellType) {
+        case ctBitmap:
+        case ctPicture:
+        case ctInterface: line.Content = content + FPictureRef(g.FCellBitmap); break;
+        case ctImageList:
+            if (images && g.FCellIndex >= 0 && g.FCellIndex < images->Count())
+                line.Content = ListPictureRef(g.FCellIndex) + content;
+            else
+                line.UpperEndTag = true;  // a plain cell
+            break;
+        case ctDataImage: {
+            // The cell's text is the image index; it is not written itself.
+            bool isIndex = false;
+            const int index = FGrid.ReadRawCellText(realCol, r).toInt(&isIndex);
+            line.Content = images && isIndex && index >= 0 && index < images->Count()
+                               ? ListPictureRef(index)
+                               : QString();
+            break;
+        }
+        case ctImages:
+            if (images) {
+                QString refs;
+                if (const auto* list = dynamic_cast<const TCellIntegers*>(g.FCellBitmap))
+                    for (int32_t index : list->Items)
+                        if (index >= 0 && index < images->Count())
+                            refs += ListPictureRef(index);
+                line.Content = refs + content;
+            }
+            break;
+        case ctNode: line.Content = u'+' + content; break;
+        default: break;
+        }
+    }
+
+    TQelStringGrid& FGrid;
+    const THTMLSettings& FSettings;
+    const bool FXhtml;
+    THtmlStyleClasses& FClasses;
+    QString& FTable;
+    std::function<QString(TObject*)> FPictureRef;
+};
+
+}  // namespace
+
 QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QString& refPrefix,
                                           const QString& xmlEncoding)
 {
@@ -144,112 +298,7 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
         return xhtml ? QStringLiteral("<img src=\"%1\" alt=\"\" />").arg(src)
                      : QStringLiteral("<img src= \"%1\">").arg(src);
     };
-
-    // A picture of the image list, written as the next picture file.
-    auto listPictureRef = [&](int index) {
-        TCellBitmap picture(FGridImages->Image(index));
-        return pictureRef(&picture);
-    };
-
-    // One cell line: its look, its span, its pictures.
-    auto cellLine = [&](int c, int realCol, int r, const QString& content, int width, bool header) {
-        TGridDrawState state;
-        TBrush brush;
-        brush.SetColor(kNoColorMarker);
-        TFont font;
-        font.SetColor(kNoColorMarker);
-        font.SetStyle(TFontStyles());
-        TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
-        TAlignment ha = taLeftJustify;
-        TVAlignment va = vtaTop;
-        bool ww = WordWrap();
-        TGradientDirection gd = GradientVertical;
-        GetVisualProperties(c, r, state, false, false, true, brush, colorTo, mirror, mirrorTo, font,
-                            ha, va, ww, gd);
-        TColor cellColor = brush.Color();
-        if (header || IsFixed(c, r))
-            cellColor = FixedColor();
-
-        THtmlCellStyle style;
-        style.HasBackground = st.SaveColor() && ExportedColor(cellColor);
-        if (style.HasBackground)
-            style.Background = ResolvedRgb(cellColor);
-        style.HasColor = st.SaveColor() && ExportedColor(font.Color());
-        if (style.HasColor)
-            style.Color = ResolvedRgb(font.Color());
-        style.SizePt = font.Size();
-        style.Italic = font.Style().Contains(fsItalic);
-        style.Bold = font.Style().Contains(fsBold);
-        style.Family = font.Name();
-        style.HAlign = ha == taRightJustify ? 1 : ha == taCenter ? 2 : 0;
-        style.VAlign = va == vtaCenter ? 1 : va == vtaBottom ? 2 : 0;
-
-        THtmlCellLine line;
-        line.ClassIndex = classes.IndexOf(style);
-        const TPoint span = IsBaseCell(realCol, r) ? CellSpan(realCol, r) : TPoint{0, 0};
-        line.ColSpan = span.X;
-        line.RowSpan = span.Y;
-        line.WordWrap = ww;
-        line.Width = width;
-        line.Content = content;
-
-        const TCellGraphic* g =
-            st.ExportImages() ? dynamic_cast<TCellGraphic*>(CellGraphic(realCol, r)) : nullptr;
-        if (g) {
-            switch (g->FCellType) {
-            case ctBitmap:
-            case ctPicture:
-            case ctInterface: line.Content = content + pictureRef(g->FCellBitmap); break;
-            case ctImageList:
-                if (FGridImages && g->FCellIndex >= 0 && g->FCellIndex < FGridImages->Count())
-                    line.Content = listPictureRef(g->FCellIndex) + content;
-                else
-                    line.UpperEndTag = true;  // a plain cell
-                break;
-            case ctDataImage: {
-                // The cell's text is the image index; it is not written itself.
-                bool isIndex = false;
-                const int index = ReadRawCellText(realCol, r).toInt(&isIndex);
-                line.Content = FGridImages && isIndex && index >= 0 && index < FGridImages->Count()
-                                   ? listPictureRef(index)
-                                   : QString();
-                break;
-            }
-            case ctImages:
-                if (FGridImages) {
-                    QString refs;
-                    if (const auto* list = dynamic_cast<const TCellIntegers*>(g->FCellBitmap))
-                        for (int32_t index : list->Items)
-                            if (index >= 0 && index < FGridImages->Count())
-                                refs += listPictureRef(index);
-                    line.Content = refs + content;
-                }
-                break;
-            case ctNode: line.Content = u'+' + content; break;
-            default: break;
-            }
-        }
-        table += HtmlCellLine(line, xhtml);
-        table += kCrLf;
-    };
-
-    auto convertedText = [&](int realCol, int r, bool dataRow) {
-        const QString raw = SaveCellText(realCol, r);
-        const bool markup = IsHTMLMarkupCell(realCol, r, raw);
-        QString t;
-        if (dataRow && st.ConvertSpecialChars())
-            t = HtmlConvertSpecialChars(raw, xhtml);
-        else
-            t = markup ? raw : HtmlEscape(raw);
-        if (dataRow && st.NonBreakingText() && !markup)
-            t = HtmlNonBreaking(t, xhtml);
-        t = HtmlLineBreaks(t, xhtml);
-        if (FURLShow)
-            t = HtmlAddressStep(raw, t, FURLFull, xhtml);
-        if (IsBlank(t))
-            t = HtmlEmptyCell(xhtml);
-        return t;
-    };
+    THtmlCellWriter cells(*this, classes, table, pictureRef);
 
     const TIntList& widths = st.ColWidths();
     int dataStart = firstRow;
@@ -260,7 +309,7 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
             if (!IsBaseCell(realCol, 0))
                 continue;
             const int width = c < widths.size() ? widths[c] : -1;
-            cellLine(c, realCol, 0, convertedText(realCol, 0, false), width, true);
+            cells.CellLine(c, realCol, 0, cells.ConvertedText(realCol, 0, false), width, true);
         }
         table += QStringLiteral("</tr>") + kCrLf;
         dataStart = 1;
@@ -276,7 +325,7 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
                 continue;
             const int k = c - firstCol;
             const int width = !hasHeader && k < widths.size() ? widths[k] : -1;
-            cellLine(c, realCol, r, convertedText(realCol, r, true), width, false);
+            cells.CellLine(c, realCol, r, cells.ConvertedText(realCol, r, true), width, false);
         }
         table += QStringLiteral("</tr>") + kCrLf;
     }
