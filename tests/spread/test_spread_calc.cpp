@@ -36,6 +36,18 @@ TEST_F(SpreadCalc, ResultIsFormattedAndFollowsAnEdit)
     EXPECT_TRUE(log.Items.empty());
 }
 
+// The evaluator reads a range with spaces around its ":" as the range; so
+// does the dependency scan: an edit inside it is followed.
+TEST_F(SpreadCalc, RangesWithSpacesFollowEditsInside)
+{
+    LoadText(g, "1,=SUM(A1 : A3),=SUM(A1: A3),=SUM(A1 :A3)\r\n2\r\n3\r\n");
+    EXPECT_EQ(Shown(g, "B1"), QStringLiteral("6.00"));
+    Edit(g, "A2", "10");
+    for (const char* cell : {"B1", "C1", "D1"})
+        EXPECT_EQ(Shown(g, cell), QStringLiteral("14.00")) << cell;
+    EXPECT_TRUE(log.Items.empty());
+}
+
 TEST_F(SpreadCalc, CellsWriteOfAFormulaRecordsItsDependencies)
 {
     LoadText(g, "5\r\n");
