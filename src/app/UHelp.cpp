@@ -92,8 +92,8 @@ constexpr const char* kHelpLines[] = {
     "DAY(parameter) : gets the day from a cell containing a valid time string",
     "MONTH(parameter) : gets the month from a cell containing a valid time string",
     "YEAR(parameter) : gets the year from a cell containing a valid time string",
-    "WEEKDAY(parameter) : gets the day of the week from a cell containing a "
-    "valid time string",
+    ("WEEKDAY(parameter) : gets the day of the week from a cell containing a "
+     "valid time string"),
     "TODAY : gets the current day",
     "NOW : gets the current time",
     "",
