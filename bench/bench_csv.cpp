@@ -102,6 +102,27 @@ void BM_SaveCsv(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
+// The tokenizer alone over the text of the 100,000 x 8 sheet (its plain,
+// quoted and doubled-quote cells), with a handler that only sums the cells'
+// lengths: the reader's own cost, without decoding or storing.
+void BM_TokenizeCsv(benchmark::State& state)
+{
+    TSheetFile& f = SheetFile(100000, 8);
+    QFile file(f.path);
+    file.open(QIODevice::ReadOnly);
+    const QString text = QString::fromUtf8(file.readAll());
+    struct TSum final : TCsvHandler {
+        int64_t Chars = 0;
+        void Field(QStringView t) override { Chars += t.size(); }
+        bool EndRow() override { return true; }
+    } sum;
+    TCsvTokenizer tokenizer(TCsvReadOptions{});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tokenizer.Tokenize(text, sum));
+    benchmark::DoNotOptimize(sum.Chars);
+    state.SetBytesProcessed(state.iterations() * f.bytes);
+}
+
 // Delimiter detection on one line of a formula of n "+" terms (a whole file of
 // one cell) and on a file of n rows: it reads a bounded start of the text, so
 // its time does not grow with n.
@@ -210,6 +231,7 @@ void BM_LoadCsvPeakMemory(benchmark::State& state)
 }
 
 BENCHMARK(BM_DetectDelimiter)->ArgsProduct({{1000, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TokenizeCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCsv)
     ->Args({100000, 8})
     ->Args({1000000, 10})

@@ -326,6 +326,315 @@ QByteArray ZelkCalcUsage()
         "  -h, --help         this text\n");
 }
 
+namespace {
+
+// One run of the calculator over one sheet: the steps in the order they
+// happen, each for one option or group of options.  A step that fails writes
+// its message to FErr and returns false; the run then ends with status 2.
+class TCalcRun {
+public:
+    TCalcRun(TCalcSheet& g, const TOptions& o, QByteArray& out, QByteArray& err)
+        : FSheet(g), FOptions(o), FOut(out), FErr(err)
+    {
+    }
+
+    void Configure();
+    bool Load();
+    bool ApplySets();
+    bool Sort();
+    bool PrintPdf();
+    bool WriteResult();
+    bool WritePng();
+    void ReportErrors();
+    void ReportStats();
+    void Finish(std::unique_ptr<TCalcSheet> sheet);
+
+private:
+    bool Fail(const QByteArray& message)
+    {
+        FErr += "zelkcalc: " + message + "\n";
+        return false;
+    }
+    void WriteOutFile(const QByteArray& result);
+
+    TCalcSheet& FSheet;
+    const TOptions& FOptions;
+    QByteArray& FOut;
+    QByteArray& FErr;
+
+    TMiscMathLib FMisc;
+    TFinanceMathLib FFinance;
+    TZuvMathsLib FMaths;
+    TStringMathLib FStrings;
+    TLibBinder FLibs;
+
+    // Errors by cell, in the order first seen; the last message counts.
+    std::vector<TErrorRecord> FErrors;
+    std::map<std::pair<int, int>, size_t> FErrorIndex;
+
+    QElapsedTimer FTimer;
+    qint64 FRecalcStart = 0, FRecalcNs = 0, FLoadNs = 0, FSetNs = 0, FSaveNs = 0;
+};
+
+// The sheet as the workbench's main sheet is set up, then the options that
+// change how it reads, shows and writes cells.
+void TCalcRun::Configure()
+{
+    FSheet.SetColCount(2);
+    FSheet.SetRowCount(2);
+    FSheet.SetFixedCols(1);
+    FSheet.SetFixedRows(1);
+    FSheet.SetSaveFixedCells(false);
+    // ---- workbooks and the CSV delimiter ----
+    FSheet.SetDelimiter(
+        FOptions.Delimiter);  // null: detected from the file as the workbench's sheet does
+    FSheet.SetQuoteEmptyCells(false);
+    FSheet.SetCellFormat(FOptions.Format);
+    FSheet.SetSaveFormula(FOptions.Formulas);
+    if (FOptions.RC)
+        FSheet.SetCellNameMode(nmRC);
+    if (FOptions.ErrorTextSet) {
+        FSheet.SetErrorDisplay(edErrorText);
+        FSheet.SetErrorText(FOptions.ErrorText);
+    }
+
+    if (FOptions.Libs) {
+        FLibs.AddLib(&FMisc);
+        FLibs.AddLib(&FFinance);
+        FLibs.AddLib(&FMaths);
+        FLibs.AddLib(&FStrings);
+        FSheet.SetLibs(&FLibs);
+    }
+
+    FSheet.OnFormulaError = [this](TObject*, int c, int r, const QString& s) {
+        const auto key = std::make_pair(c, r);
+        const auto it = FErrorIndex.find(key);
+        if (it == FErrorIndex.end()) {
+            FErrorIndex.emplace(key, FErrors.size());
+            FErrors.push_back({c, r, s});
+        } else {
+            FErrors[it->second].Message = s;
+        }
+    };
+    FSheet.OnBeforeRecalc = [this](TObject*) { FRecalcStart = FTimer.nsecsElapsed(); };
+    FSheet.OnAfterRecalc = [this](TObject*) { FRecalcNs += FTimer.nsecsElapsed() - FRecalcStart; };
+}
+
+// The sheet file, by its extension.
+bool TCalcRun::Load()
+{
+    if (!QFileInfo(FOptions.File).isFile())
+        return Fail("cannot read " + FOptions.File.toUtf8() + ": no such file");
+    FTimer.start();
+    try {
+        // ---- exchange formats: XML input ----
+        if (IsXmlSheet(FOptions.File))
+            FSheet.LoadFromXML(FOptions.File);
+        else
+            // ---- workbooks ----
+            if (IsWorkbookFile(FOptions.File)) {
+                if (FOptions.Sheet.isEmpty())
+                    LoadFromXLS(FSheet, FOptions.File);
+                else
+                    LoadFromXLSSheet(FSheet, FOptions.File, FOptions.Sheet);
+            } else
+                FSheet.LoadFromCSV(FOptions.File);
+    } catch (const Exception& e) {
+        return Fail("cannot read " + FOptions.File.toUtf8() + ": " + e.Message().toUtf8());
+    }
+    FLoadNs = FTimer.nsecsElapsed() - FRecalcNs;
+    return true;
+}
+
+// --set: each cell is typed in as in the workbench, the sheet grows to hold it.
+bool TCalcRun::ApplySets()
+{
+    const qint64 setStart = FTimer.nsecsElapsed();
+    for (const auto& [ref, text] : FOptions.Sets) {
+        TGridCoord c;
+        if (!ParseRef(FSheet, ref, c))
+            return Fail("--set: \"" + ref.toUtf8() + "\" is no cell reference");
+        if (c.X >= FSheet.ColCount())
+            FSheet.SetColCount(c.X + 1);
+        if (c.Y >= FSheet.RowCount())
+            FSheet.SetRowCount(c.Y + 1);
+        FSheet.WriteCellText(c.X, c.Y, text);
+        FSheet.DoCellEdited(c.X, c.Y);
+    }
+    FSetNs = FTimer.nsecsElapsed() - setStart;
+    return true;
+}
+
+// ---- sorting ----
+// --sort: the data region sorted by the key columns.
+bool TCalcRun::Sort()
+{
+    if (FOptions.Sorts.empty())
+        return true;
+    TSortIndexList& keys = FSheet.SortIndexes();
+    keys.clear();
+    for (const auto& [col, descending] : FOptions.Sorts) {
+        // A column is named like a cell of its first row ("B" reads as B1).
+        const bool rc = FSheet.CellNameMode() == nmRC;
+        const TGridCoord c =
+            FSheet.NameToCell(rc ? QStringLiteral("R1C") + col : col + QStringLiteral("1"));
+        if (c.X < FSheet.FixedCols() || c.X >= FSheet.ColCount())
+            return Fail("--sort: \"" + col.toUtf8() + "\" is no column of the sheet");
+        keys.AddIndex(c.X, !descending);
+    }
+    // The data region: from the first row down to the row before the first
+    // empty one (totals and notes below a blank row stay); a first row of
+    // texts over a row of values is a header and stays too.
+    const int cols = FSheet.ColCount();
+    auto rowEmpty = [&](int r) {
+        for (int c = FSheet.FixedCols(); c < cols; ++c)
+            if (!FSheet.Cells(c, r).isEmpty())
+                return false;
+        return true;
+    };
+    auto isText = [&](const QString& t) {
+        double v = 0;
+        return !t.isEmpty() && !TQelSpreadGrid::IsFormula(t) && !TryStrToFloat(t, v);
+    };
+    int first = FSheet.FixedRows();
+    int last = first - 1;
+    while (last + 1 < FSheet.RowCount() && !rowEmpty(last + 1))
+        ++last;
+    if (last > first) {
+        bool header = true;
+        for (int c = FSheet.FixedCols(); c < cols && header; ++c)
+            header = FSheet.Cells(c, first).isEmpty() || isText(FSheet.Cells(c, first));
+        const int key = TSortIndexList::Column(keys.front());
+        if (header && !isText(FSheet.Cells(key, first + 1)))
+            ++first;
+    }
+    if (last > first)
+        FSheet.QuickSortIndexed(first, last);
+    return true;
+}
+
+// ---- printing ----
+// --pdf, with --print-settings.
+bool TCalcRun::PrintPdf()
+{
+    if (FOptions.PdfFile.isEmpty())
+        return true;
+    QByteArray printStats;
+    const QString e =
+        ZelkCalcPrintPdf(FSheet, FOptions.PdfFile, FOptions.PrintSettingsFile, &printStats);
+    if (!e.isEmpty())
+        return Fail(e.toUtf8());
+    if (FOptions.Stats)
+        FErr += printStats;
+    return true;
+}
+
+// --get cells, or the whole sheet: to -o OUT or to standard output.
+bool TCalcRun::WriteResult()
+{
+    const qint64 saveStart = FTimer.nsecsElapsed();
+    QByteArray result;
+    if (!FOptions.Gets.isEmpty()) {
+        for (const QString& ref : FOptions.Gets) {
+            TGridCoord c;
+            if (!ParseRef(FSheet, ref, c))
+                return Fail("--get: \"" + ref.toUtf8() + "\" is no cell reference");
+            QString shown;
+            if (c.X < FSheet.ColCount() && c.Y < FSheet.RowCount())
+                shown = FSheet.GetShownText(c.X, c.Y);
+            result += shown.toUtf8() + "\n";
+        }
+    } else if (FOptions.OutFile.isEmpty() && FOptions.PngFile.isEmpty()) {
+        result = FSheet.CsvUtf8();
+    }
+    if (!FOptions.OutFile.isEmpty()) {
+        try {
+            WriteOutFile(result);
+        } catch (const Exception& e) {
+            return Fail("cannot write " + FOptions.OutFile.toUtf8() + ": " + e.Message().toUtf8());
+        }
+    } else {
+        FOut += result;
+    }
+    FSaveNs = FTimer.nsecsElapsed() - saveStart;
+    return true;
+}
+
+// -o OUT: the --get lines as they are, else the sheet in the format of its extension.
+void TCalcRun::WriteOutFile(const QByteArray& result)
+{
+    // ---- exchange formats: output by extension ----
+    if (FOptions.Gets.isEmpty() && SaveExchangeFormat(FSheet, FOptions.OutFile)) {
+    } else
+        // ---- workbooks ----
+        if (FOptions.Gets.isEmpty() && IsWorkbookFile(FOptions.OutFile)) {
+            if (FOptions.Sheet.isEmpty())
+                SaveToXLS(FSheet, FOptions.OutFile, true);
+            else
+                SaveToXLSSheet(FSheet, FOptions.OutFile, FOptions.Sheet);
+        } else if (FOptions.Gets.isEmpty()) {
+            FSheet.SaveToCSV(FOptions.OutFile);
+        } else {
+            QString why;
+            if (!WriteFileSafely(FOptions.OutFile, result, why))
+                throw Exception(why);
+        }
+}
+
+// ---- sheet pictures ----
+// --png, with --range.
+bool TCalcRun::WritePng()
+{
+    if (FOptions.PngFile.isEmpty())
+        return true;
+    const QString pngError = WriteSheetPng(FSheet, FOptions);
+    return pngError.isEmpty() || Fail(pngError.toUtf8());
+}
+
+// Cells still in error after every edit, each once.
+void TCalcRun::ReportErrors()
+{
+    for (const TErrorRecord& e : FErrors)
+        if (FSheet.GetCalcState(e.Col, e.Row) == 2)
+            FErr += (FSheet.CellToName(e.Col, e.Row) + ": " + e.Message).toUtf8() + "\n";
+}
+
+// --stats: times of the steps and counts of the sheet.
+void TCalcRun::ReportStats()
+{
+    if (!FOptions.Stats)
+        return;
+    int64_t cells = 0;
+    for (int r = FSheet.FixedRows(); r < FSheet.RowCount(); ++r)
+        for (int c = FSheet.FixedCols(); c < FSheet.ColCount(); ++c)
+            cells += !FSheet.Cells(c, r).isEmpty();
+    auto ms = [](qint64 ns) { return QByteArray::number(double(ns) / 1e6, 'f', 1); };
+    FErr += "load: " + ms(FLoadNs) + " ms\n";
+    FErr += "recalc: " + ms(FRecalcNs) + " ms\n";
+    if (!FOptions.Sets.empty())
+        FErr += "edits: " + ms(FSetNs) + " ms\n";
+    FErr += "save: " + ms(FSaveNs) + " ms\n";
+    FErr += "cells: " + QByteArray::number(cells) + "\n";
+    FErr += "formulas: " + QByteArray::number(FSheet.DependencyIndex().FormulaCount()) + "\n";
+    FErr += "evaluations: " + QByteArray::number(FSheet.EvaluationCount()) + "\n";
+}
+
+// Lets go of the libraries; keeps the sheet when the program is about to end.
+void TCalcRun::Finish(std::unique_ptr<TCalcSheet> sheet)
+{
+    FSheet.SetLibs(nullptr);
+    if (gKeepSheet) {
+        // Taking a big sheet apart costs as much as a good part of its
+        // load; a program about to end leaves that to the system.
+        FSheet.OnFormulaError = nullptr;
+        FSheet.OnBeforeRecalc = nullptr;
+        FSheet.OnAfterRecalc = nullptr;
+        gKeptSheet = sheet.release();
+    }
+}
+
+}  // namespace
+
 int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
 {
     TOptions o;
@@ -346,236 +655,14 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
         FormatSettings().ThousandSeparator = u',';
 
         auto sheet = std::make_unique<TCalcSheet>();
-        TCalcSheet& g = *sheet;
-        g.SetColCount(2);
-        g.SetRowCount(2);
-        g.SetFixedCols(1);
-        g.SetFixedRows(1);
-        g.SetSaveFixedCells(false);
-        // ---- workbooks and the CSV delimiter ----
-        g.SetDelimiter(o.Delimiter);  // null: detected from the file as the workbench's sheet does
-        g.SetQuoteEmptyCells(false);
-        g.SetCellFormat(o.Format);
-        g.SetSaveFormula(o.Formulas);
-        if (o.RC)
-            g.SetCellNameMode(nmRC);
-        if (o.ErrorTextSet) {
-            g.SetErrorDisplay(edErrorText);
-            g.SetErrorText(o.ErrorText);
-        }
-
-        TMiscMathLib misc;
-        TFinanceMathLib finance;
-        TZuvMathsLib maths;
-        TStringMathLib strings;
-        TLibBinder libs;
-        if (o.Libs) {
-            libs.AddLib(&misc);
-            libs.AddLib(&finance);
-            libs.AddLib(&maths);
-            libs.AddLib(&strings);
-            g.SetLibs(&libs);
-        }
-
-        // Errors by cell, in the order first seen; the last message counts.
-        std::vector<TErrorRecord> errors;
-        std::map<std::pair<int, int>, size_t> errorIndex;
-        g.OnFormulaError = [&](TObject*, int c, int r, const QString& s) {
-            const auto key = std::make_pair(c, r);
-            const auto it = errorIndex.find(key);
-            if (it == errorIndex.end()) {
-                errorIndex.emplace(key, errors.size());
-                errors.push_back({c, r, s});
-            } else {
-                errors[it->second].Message = s;
-            }
-        };
-
-        QElapsedTimer timer;
-        qint64 recalcStart = 0, recalcNs = 0;
-        g.OnBeforeRecalc = [&](TObject*) { recalcStart = timer.nsecsElapsed(); };
-        g.OnAfterRecalc = [&](TObject*) { recalcNs += timer.nsecsElapsed() - recalcStart; };
-
-        if (!QFileInfo(o.File).isFile()) {
-            err += "zelkcalc: cannot read " + o.File.toUtf8() + ": no such file\n";
+        TCalcRun run(*sheet, o, out, err);
+        run.Configure();
+        if (!run.Load() || !run.ApplySets() || !run.Sort() || !run.PrintPdf() ||
+            !run.WriteResult() || !run.WritePng())
             return 2;
-        }
-        timer.start();
-        try {
-            // ---- exchange formats: XML input ----
-            if (IsXmlSheet(o.File))
-                g.LoadFromXML(o.File);
-            else
-                // ---- workbooks ----
-                if (IsWorkbookFile(o.File)) {
-                    if (o.Sheet.isEmpty())
-                        LoadFromXLS(g, o.File);
-                    else
-                        LoadFromXLSSheet(g, o.File, o.Sheet);
-                } else
-                    g.LoadFromCSV(o.File);
-        } catch (const Exception& e) {
-            err += "zelkcalc: cannot read " + o.File.toUtf8() + ": " + e.Message().toUtf8() + "\n";
-            return 2;
-        }
-        const qint64 loadNs = timer.nsecsElapsed() - recalcNs;
-
-        const qint64 setStart = timer.nsecsElapsed();
-        for (const auto& [ref, text] : o.Sets) {
-            TGridCoord c;
-            if (!ParseRef(g, ref, c)) {
-                err += "zelkcalc: --set: \"" + ref.toUtf8() + "\" is no cell reference\n";
-                return 2;
-            }
-            if (c.X >= g.ColCount())
-                g.SetColCount(c.X + 1);
-            if (c.Y >= g.RowCount())
-                g.SetRowCount(c.Y + 1);
-            g.WriteCellText(c.X, c.Y, text);
-            g.DoCellEdited(c.X, c.Y);
-        }
-        const qint64 setNs = timer.nsecsElapsed() - setStart;
-
-        // ---- sorting ----
-        if (!o.Sorts.empty()) {
-            TSortIndexList& keys = g.SortIndexes();
-            keys.clear();
-            for (const auto& [col, descending] : o.Sorts) {
-                // A column is named like a cell of its first row ("B" reads as B1).
-                const bool rc = g.CellNameMode() == nmRC;
-                const TGridCoord c =
-                    g.NameToCell(rc ? QStringLiteral("R1C") + col : col + QStringLiteral("1"));
-                if (c.X < g.FixedCols() || c.X >= g.ColCount()) {
-                    err += "zelkcalc: --sort: \"" + col.toUtf8() + "\" is no column of the sheet\n";
-                    return 2;
-                }
-                keys.AddIndex(c.X, !descending);
-            }
-            // The data region: from the first row down to the row before the first
-            // empty one (totals and notes below a blank row stay); a first row of
-            // texts over a row of values is a header and stays too.
-            const int cols = g.ColCount();
-            auto rowEmpty = [&](int r) {
-                for (int c = g.FixedCols(); c < cols; ++c)
-                    if (!g.Cells(c, r).isEmpty())
-                        return false;
-                return true;
-            };
-            auto isText = [&](const QString& t) {
-                double v = 0;
-                return !t.isEmpty() && !TQelSpreadGrid::IsFormula(t) && !TryStrToFloat(t, v);
-            };
-            int first = g.FixedRows();
-            int last = first - 1;
-            while (last + 1 < g.RowCount() && !rowEmpty(last + 1))
-                ++last;
-            if (last > first) {
-                bool header = true;
-                for (int c = g.FixedCols(); c < cols && header; ++c)
-                    header = g.Cells(c, first).isEmpty() || isText(g.Cells(c, first));
-                const int key = TSortIndexList::Column(keys.front());
-                if (header && !isText(g.Cells(key, first + 1)))
-                    ++first;
-            }
-            if (last > first)
-                g.QuickSortIndexed(first, last);
-        }
-
-        // ---- printing ----
-        if (!o.PdfFile.isEmpty()) {
-            QByteArray printStats;
-            const QString e = ZelkCalcPrintPdf(g, o.PdfFile, o.PrintSettingsFile, &printStats);
-            if (!e.isEmpty()) {
-                err += "zelkcalc: " + e.toUtf8() + "\n";
-                return 2;
-            }
-            if (o.Stats)
-                err += printStats;
-        }
-
-        const qint64 saveStart = timer.nsecsElapsed();
-        QByteArray result;
-        if (!o.Gets.isEmpty()) {
-            for (const QString& ref : o.Gets) {
-                TGridCoord c;
-                if (!ParseRef(g, ref, c)) {
-                    err += "zelkcalc: --get: \"" + ref.toUtf8() + "\" is no cell reference\n";
-                    return 2;
-                }
-                QString shown;
-                if (c.X < g.ColCount() && c.Y < g.RowCount())
-                    shown = g.GetShownText(c.X, c.Y);
-                result += shown.toUtf8() + "\n";
-            }
-        } else if (o.OutFile.isEmpty() && o.PngFile.isEmpty()) {
-            result = g.CsvUtf8();
-        }
-        if (!o.OutFile.isEmpty()) {
-            try {
-                // ---- exchange formats: output by extension ----
-                if (o.Gets.isEmpty() && SaveExchangeFormat(g, o.OutFile)) {
-                } else
-                    // ---- workbooks ----
-                    if (o.Gets.isEmpty() && IsWorkbookFile(o.OutFile)) {
-                        if (o.Sheet.isEmpty())
-                            SaveToXLS(g, o.OutFile, true);
-                        else
-                            SaveToXLSSheet(g, o.OutFile, o.Sheet);
-                    } else if (o.Gets.isEmpty()) {
-                        g.SaveToCSV(o.OutFile);
-                    } else {
-                        QString why;
-                        if (!WriteFileSafely(o.OutFile, result, why))
-                            throw Exception(why);
-                    }
-            } catch (const Exception& e) {
-                err += "zelkcalc: cannot write " + o.OutFile.toUtf8() + ": " +
-                       e.Message().toUtf8() + "\n";
-                return 2;
-            }
-        } else {
-            out += result;
-        }
-        const qint64 saveNs = timer.nsecsElapsed() - saveStart;
-
-        // ---- sheet pictures ----
-        if (!o.PngFile.isEmpty()) {
-            const QString pngError = WriteSheetPng(g, o);
-            if (!pngError.isEmpty()) {
-                err += "zelkcalc: " + pngError.toUtf8() + "\n";
-                return 2;
-            }
-        }
-
-        // Cells still in error after every edit, each once.
-        for (const TErrorRecord& e : errors)
-            if (g.GetCalcState(e.Col, e.Row) == 2)
-                err += (g.CellToName(e.Col, e.Row) + ": " + e.Message).toUtf8() + "\n";
-
-        if (o.Stats) {
-            int64_t cells = 0;
-            for (int r = g.FixedRows(); r < g.RowCount(); ++r)
-                for (int c = g.FixedCols(); c < g.ColCount(); ++c)
-                    cells += !g.Cells(c, r).isEmpty();
-            auto ms = [](qint64 ns) { return QByteArray::number(double(ns) / 1e6, 'f', 1); };
-            err += "load: " + ms(loadNs) + " ms\n";
-            err += "recalc: " + ms(recalcNs) + " ms\n";
-            if (!o.Sets.empty())
-                err += "edits: " + ms(setNs) + " ms\n";
-            err += "save: " + ms(saveNs) + " ms\n";
-            err += "cells: " + QByteArray::number(cells) + "\n";
-            err += "formulas: " + QByteArray::number(g.DependencyIndex().FormulaCount()) + "\n";
-            err += "evaluations: " + QByteArray::number(g.EvaluationCount()) + "\n";
-        }
-        g.SetLibs(nullptr);
-        if (gKeepSheet) {
-            // Taking a big sheet apart costs as much as a good part of its
-            // load; a program about to end leaves that to the system.
-            g.OnFormulaError = nullptr;
-            g.OnBeforeRecalc = nullptr;
-            g.OnAfterRecalc = nullptr;
-            gKeptSheet = sheet.release();
-        }
+        run.ReportErrors();
+        run.ReportStats();
+        run.Finish(std::move(sheet));
         return 0;
     } catch (const Exception& e) {
         err += "zelkcalc: " + e.Message().toUtf8() + "\n";

@@ -50,6 +50,11 @@ private:
         sValue      // inside a quoted attribute value
     };
 
+    // One character in the states that count nothing.  StepBang returns false
+    // when the character after "<!" starts a declaration and is to be read again.
+    bool StepBang(char c);
+    void StepMarkup(char c);
+
     const int FMax;
     const qint64 FMaxRun;
     qint64 FRun = 0;  // bytes of the current text or value

@@ -2,14 +2,13 @@
 
 #include "CellSource.h"
 
+#include <AsciiChars.h>
 #include <SysUtils.h>
 
 #include <algorithm>
 
 namespace {
 
-inline bool IsLetter(char16_t u) { return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'); }
-inline bool IsDigit(char16_t u) { return u >= '0' && u <= '9'; }
 inline char16_t Upper(char16_t u) { return (u >= 'a' && u <= 'z') ? char16_t(u - 32) : u; }
 
 // Reads decimal digits from text[pos]; saturates at MaxRefNumber.
@@ -17,7 +16,7 @@ qsizetype ReadDigits(QStringView text, qsizetype pos, int64_t& value)
 {
     value = 0;
     qsizetype j = pos;
-    while (j < text.size() && IsDigit(text[j].unicode())) {
+    while (j < text.size() && IsAsciiDigit(text[j].unicode())) {
         if (value < MaxRefNumber)
             value = std::min<int64_t>(MaxRefNumber, value * 10 + (text[j].unicode() - '0'));
         ++j;
@@ -36,7 +35,7 @@ bool ParseCellPart(QStringView text, qsizetype pos, TCellNameMode mode, TCellRef
         if (out.ColAbsolute)
             ++j;
         const qsizetype colPos = j;
-        while (IsLetter(at(j)))
+        while (IsAsciiLetter(at(j)))
             ++j;
         if (j == colPos)
             return false;
@@ -93,7 +92,7 @@ qsizetype GridPrefix(QStringView text, qsizetype pos)
     qsizetype j = pos;
     while (j < text.size()) {
         const char16_t u = text[j].unicode();
-        if (IsLetter(u) || IsDigit(u) || u == '_')
+        if (IsAsciiLetter(u) || IsAsciiDigit(u) || u == '_')
             ++j;
         else
             break;
@@ -112,7 +111,7 @@ int64_t ColumnLettersToNumber(QStringView letters) noexcept
     int64_t value = 0;
     for (QChar c : letters) {
         const char16_t u = c.unicode();
-        if (!IsLetter(u))
+        if (!IsAsciiLetter(u))
             return -1;
         if (value < MaxRefNumber)
             value = std::min<int64_t>(MaxRefNumber, value * 26 + (Upper(u) - 'A' + 1));
@@ -147,20 +146,20 @@ bool ParseCellRef(QStringView text, qsizetype pos, TCellNameMode mode, TCellRefP
         const qsizetype n = text.size();
         qsizetype j = pos;
         int64_t col = 0;
-        while (j < n && j - pos < 5 && IsLetter(p[j])) {
+        while (j < n && j - pos < 5 && IsAsciiLetter(p[j])) {
             col = col * 26 + (Upper(p[j]) - 'A' + 1);
             ++j;
         }
         const qsizetype letters = j - pos;
         int64_t row = 0;
-        while (j < n && j - pos - letters < 10 && IsDigit(p[j])) {
+        while (j < n && j - pos - letters < 10 && IsAsciiDigit(p[j])) {
             row = row * 10 + (p[j] - '0');
             ++j;
         }
         const qsizetype digits = j - pos - letters;
         const char16_t next = j < n ? p[j] : char16_t(0);
-        if (letters >= 1 && letters <= 4 && digits >= 1 && digits <= 9 && !IsLetter(next) &&
-            !IsDigit(next) && next != '_' && next != '!' && next != '$') {
+        if (letters >= 1 && letters <= 4 && digits >= 1 && digits <= 9 && !IsAsciiLetter(next) &&
+            !IsAsciiDigit(next) && next != '_' && next != '!' && next != '$') {
             out = TCellRefParts{};
             out.Start = pos;
             out.Length = j - pos;
@@ -276,11 +275,11 @@ TGridCoord NameToCell(QStringView name, int32_t fixedCols, int32_t fixedRows, TC
 
 bool TCellNameList::IsValidName(QStringView name)
 {
-    if (name.isEmpty() || !IsLetter(name[0].unicode()))
+    if (name.isEmpty() || !IsAsciiLetter(name[0].unicode()))
         return false;
     for (QChar c : name) {
         const char16_t u = c.unicode();
-        if (!IsLetter(u) && !IsDigit(u) && u != '_')
+        if (!IsAsciiLetter(u) && !IsAsciiDigit(u) && u != '_')
             return false;
     }
     return !LooksLikeCellReference(name);

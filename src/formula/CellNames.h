@@ -145,6 +145,33 @@ inline bool IsWordChar(QChar c) noexcept
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' ||
            u == '$' || u == '!';
 }
+
+// The second end of a range written with spaces around its ":" ("A1 : B2",
+// "A1: B2", "A1 :B2"), which the evaluator reads as one range: from pos, just
+// after the first end's word (just after its ":" when colonSeen), spaces, the
+// ":", spaces and a cell reference that ends its word.  Returns the end of
+// that reference, or -1 when the text there is not of that form.
+inline qsizetype SpacedRangeEnd(QStringView formula, qsizetype pos, bool colonSeen,
+                                TCellNameMode mode, TCellRefParts& last) noexcept
+{
+    const qsizetype n = formula.size();
+    qsizetype k = pos;
+    if (!colonSeen) {
+        while (k < n && formula[k] == u' ')
+            ++k;
+        if (k == pos || k >= n || formula[k] != u':')
+            return -1;
+        ++k;
+    }
+    while (k < n && formula[k] == u' ')
+        ++k;
+    if (!ParseCellRef(formula, k, mode, last, false))
+        return -1;
+    const qsizetype e = last.Start + last.Length;
+    if (e < n && (IsWordChar(formula[e]) || formula[e] == u':'))
+        return -1;
+    return e;
+}
 }  // namespace cellnames_detail
 
 template <typename Visit>
@@ -195,24 +222,31 @@ void ForEachReferenceAndWord(QStringView formula, TCellNameMode mode, Visit&& vi
             range.HasGrid = first.HasGrid;
             range.GridStart = first.GridStart;
             range.GridLength = first.GridLength;
-            if (firstEnd == end) {
+            TCellRefParts last;
+            qsizetype lastEnd = -1;
+            if (firstEnd == end)
+                lastEnd = cellnames_detail::SpacedRangeEnd(formula, end, false, mode, last);
+            else if (formula[firstEnd] == u':' && firstEnd + 1 == end)
+                lastEnd = cellnames_detail::SpacedRangeEnd(formula, end, true, mode, last);
+            else if (formula[firstEnd] == u':' &&
+                     ParseCellRef(formula, firstEnd + 1, mode, last, false) &&
+                     last.Start + last.Length == end)
+                lastEnd = end;
+            if (lastEnd >= 0) {
+                range.Length = lastEnd - first.Start;
+                first.HasGrid = false;
+                first.GridStart = first.GridLength = 0;
+                range.First = first;
+                range.Last = last;
+                visit(range);
+                visited = true;
+                end = lastEnd;
+            } else if (firstEnd == end) {
                 range.Length = first.Length;
                 range.First = first;
                 range.Last = first;
                 visit(range);
                 visited = true;
-            } else if (formula[firstEnd] == u':') {
-                TCellRefParts last;
-                if (ParseCellRef(formula, firstEnd + 1, mode, last, false) &&
-                    last.Start + last.Length == end) {
-                    range.Length = end - first.Start;
-                    first.HasGrid = false;
-                    first.GridStart = first.GridLength = 0;
-                    range.First = first;
-                    range.Last = last;
-                    visit(range);
-                    visited = true;
-                }
             }
         }
         if (!call && !visited)

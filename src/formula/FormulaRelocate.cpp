@@ -266,167 +266,99 @@ TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
     return r;
 }
 
-TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
-                                   const TRelocateScope& scope, std::vector<char16_t>& buffer,
-                                   QStringView& view)
-{
-    TRelocateResult result;
-    TRewriter w(formula, buffer);
-    const bool lines = how.Kind == TRelocation::rkLines;
-    const bool block = how.Kind == TRelocation::rkBlock;
+namespace {
 
-    auto partEdit = [&](const TCellRefParts& ref, bool column, int64_t value) {
-        TPartEdit e;
-        e.Value = value;
-        if (column) {
-            e.Pos = ref.ColPos;
-            e.Len = ref.ColLen;
-            e.Letters = scope.Mode == nmA1;
-            e.Lower = e.Letters && ref.ColLen > 0 && formula[ref.ColPos].unicode() >= u'a';
-        } else {
-            e.Pos = ref.RowPos;
-            e.Len = ref.RowLen;
-        }
-        return e;
-    };
+// One rewrite of one formula: the references the lexer or the quick pass
+// finds, each moved as the relocation says, into the rewriter's output.
+class TRelocator {
+public:
+    TRelocator(QStringView formula, const TRelocation& how, const TRelocateScope& scope,
+               TRewriter& w)
+        : FFormula(formula),
+          FHow(how),
+          FScope(scope),
+          FW(w),
+          FLines(how.Kind == TRelocation::rkLines),
+          FBlock(how.Kind == TRelocation::rkBlock)
+    {
+    }
 
-    auto visitRef = [&](const TRangeRefParts& range) {
+    TRelocateResult Result;
+
+    // A reference the lexer found.
+    void VisitRef(const TRangeRefParts& range)
+    {
         const bool single = range.Length == range.First.Length;
         const QStringView gridName =
-            range.HasGrid ? formula.mid(range.GridStart, range.GridLength) : QStringView();
-        if (lines || block) {
-            if (range.HasGrid ? !(scope.GridEdited && scope.GridEdited(gridName))
-                              : !scope.OwnGridEdited)
+            range.HasGrid ? FFormula.mid(range.GridStart, range.GridLength) : QStringView();
+        if (FLines || FBlock) {
+            if (range.HasGrid ? !(FScope.GridEdited && FScope.GridEdited(gridName))
+                              : !FScope.OwnGridEdited)
                 return;
         }
-        if (single && !range.HasGrid && scope.IsConstant &&
-            (range.First.Col > scope.ColCount || range.First.Row > scope.RowCount) &&
-            scope.IsConstant(range.First, formula.mid(range.Start, range.Length)))
+        if (single && !range.HasGrid && FScope.IsConstant &&
+            (range.First.Col > FScope.ColCount || range.First.Row > FScope.RowCount) &&
+            FScope.IsConstant(range.First, FFormula.mid(range.Start, range.Length)))
             return;
-        const TCellRefParts& a = range.First;
-        const TCellRefParts& b = range.Last;
         TPartEdit edits[4];
         int n = 0;
         bool valid = true;
-        if (block) {
-            // Only what lies wholly inside the block moves, every part of it.
-            const TCellRefParts& last = single ? a : b;
-            const auto inside = [&](const TCellRefParts& p) {
-                return p.Col >= how.BlockLeft && p.Col <= how.BlockRight && p.Row >= how.BlockTop &&
-                       p.Row <= how.BlockBottom;
-            };
-            if (!inside(a) || !inside(last))
+        if (FBlock) {
+            if (!BlockEdits(range.First, single ? range.First : range.Last, single, edits, n,
+                            valid))
                 return;
-            auto place = [&](const TCellRefParts& p) {
-                if (how.LeftDelta != 0) {
-                    if (p.Col + how.LeftDelta < 1)
-                        valid = false;
-                    else
-                        edits[n++] = partEdit(p, true, p.Col + how.LeftDelta);
-                }
-                if (how.TopDelta != 0) {
-                    if (p.Row + how.TopDelta < 1)
-                        valid = false;
-                    else
-                        edits[n++] = partEdit(p, false, p.Row + how.TopDelta);
-                }
-            };
-            place(a);
-            if (!single)
-                place(b);
-        } else if (lines) {
-            const bool cols = how.Columns;
-            const int64_t va = cols ? a.Col : a.Row;
-            if (single) {
-                int64_t v = va;
-                valid = how.Edit.MoveLine(v);
-                if (valid && v != va)
-                    edits[n++] = partEdit(a, cols, v);
-            } else {
-                const int64_t vb = cols ? b.Col : b.Row;
-                int64_t lo = std::min(va, vb), hi = std::max(va, vb);
-                valid = how.Edit.MoveSpan(lo, hi, result.Reshaped);
-                if (valid) {
-                    const int64_t na = va <= vb ? lo : hi;
-                    const int64_t nb = va <= vb ? hi : lo;
-                    if (na != va)
-                        edits[n++] = partEdit(a, cols, na);
-                    if (nb != vb)
-                        edits[n++] = partEdit(b, cols, nb);
-                }
-            }
+        } else if (FLines) {
+            LineEdits(range.First, range.Last, single, edits, n, valid);
         } else {
-            auto move = [&](const TCellRefParts& ref, bool column, int64_t from, int64_t delta) {
-                const int64_t v = column ? ref.Col : ref.Row;
-                const bool absolute = column ? ref.ColAbsolute : ref.RowAbsolute;
-                if (absolute || v < from || delta == 0)
-                    return;
-                const int64_t nv = v + delta;
-                if (nv < 1) {
-                    valid = false;
-                    return;
-                }
-                edits[n++] = partEdit(ref, column, nv);
-            };
-            move(a, true, how.ColFrom, how.LeftDelta);
-            move(a, false, how.RowFrom, how.TopDelta);
-            if (!single) {
-                move(b, true, how.ColFrom, how.RightDelta);
-                move(b, false, how.RowFrom, how.BottomDelta);
-            }
+            OffsetEdits(range.First, range.Last, single, edits, n, valid);
         }
         if (!valid) {
-            result.Reshaped = true;
-            w.Replace(range.Start, range.Length, kInvalidRefText);
+            Result.Reshaped = true;
+            FW.Replace(range.Start, range.Length, kInvalidRefText);
             return;
         }
         if (n > 0)
-            w.Parts(edits, n);
-    };
+            FW.Parts(edits, n);
+    }
 
-    auto visitWord = [&](qsizetype start, qsizetype length) {
-        if (!scope.NameGone)
+    // A word that is no reference: a symbolic name whose cell may be gone.
+    void VisitWord(qsizetype start, qsizetype length)
+    {
+        if (!FScope.NameGone)
             return;
-        const QStringView word = formula.mid(start, length);
+        const QStringView word = FFormula.mid(start, length);
         const qsizetype bang = word.indexOf(u'!');
         const QStringView gridName = bang >= 0 ? word.left(bang) : QStringView();
         const QStringView name = bang >= 0 ? word.mid(bang + 1) : word;
-        if (name.isEmpty() || !scope.NameGone(gridName, name))
+        if (name.isEmpty() || !FScope.NameGone(gridName, name))
             return;
-        result.Reshaped = true;
-        w.Replace(start, length, kInvalidRefText);
-    };
-
-    // Most sheet formulas are plain, and structural edits rewrite them all:
-    // they are read in one quick pass.  Anything else, or a plain formula
-    // with a reference that may be a constant, is read by the lexer from the
-    // start.
-    bool plain = lines && scope.Mode == nmA1 && !scope.NameGone;
-    if (plain && !scope.OwnGridEdited) {
-        // Plain formulas have no grid prefixes: nothing of them moves.
-        if (ScanPlainReferences(formula, [](const TPlainRef&) { return true; }))
-            return result;
-        plain = false;
+        Result.Reshaped = true;
+        FW.Replace(start, length, kInvalidRefText);
     }
-    if (plain) {
-        const bool cols = how.Columns;
-        const TLineEdit& edit = how.Edit;
-        plain = ScanPlainReferences(formula, [&](const TPlainRef& ref) {
-            if (scope.IsConstant && !ref.Range &&
-                (ref.First.Col > scope.ColCount || ref.First.Row > scope.RowCount))
+
+    // The quick pass over a plain formula for inserted or removed lines; false
+    // when the formula is not plain (or holds a reference that may be a
+    // constant), and the output is then to be started afresh.
+    bool PlainLines()
+    {
+        const bool cols = FHow.Columns;
+        const TLineEdit& edit = FHow.Edit;
+        return ScanPlainReferences(FFormula, [&](const TPlainRef& ref) {
+            if (FScope.IsConstant && !ref.Range &&
+                (ref.First.Col > FScope.ColCount || ref.First.Row > FScope.RowCount))
                 return false;
             const int64_t v1 = cols ? ref.First.Col : ref.First.Row;
             auto write = [&](const TPlainRef::TEnd& e, int64_t v) {
                 if (cols)
-                    w.Number(e.ColPos, e.ColLen, v, true, formula[e.ColPos].unicode() >= u'a');
+                    FW.Number(e.ColPos, e.ColLen, v, true, FFormula[e.ColPos].unicode() >= u'a');
                 else
-                    w.Number(e.RowPos, e.RowLen, v, false, false, e.Row);
+                    FW.Number(e.RowPos, e.RowLen, v, false, false, e.Row);
             };
             if (!ref.Range) {
                 int64_t v = v1;
                 if (!edit.MoveLine(v)) {
-                    result.Reshaped = true;
-                    w.Replace(ref.Start, ref.Length, kInvalidRefText);
+                    Result.Reshaped = true;
+                    FW.Replace(ref.Start, ref.Length, kInvalidRefText);
                 } else if (v != v1) {
                     write(ref.First, v);
                 }
@@ -434,8 +366,8 @@ TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
             }
             const int64_t v2 = cols ? ref.Last.Col : ref.Last.Row;
             int64_t lo = std::min(v1, v2), hi = std::max(v1, v2);
-            if (!edit.MoveSpan(lo, hi, result.Reshaped)) {
-                w.Replace(ref.Start, ref.Length, kInvalidRefText);
+            if (!edit.MoveSpan(lo, hi, Result.Reshaped)) {
+                FW.Replace(ref.Start, ref.Length, kInvalidRefText);
                 return true;
             }
             const int64_t n1 = v1 <= v2 ? lo : hi;
@@ -446,13 +378,145 @@ TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
                 write(ref.Last, n2);
             return true;
         });
+    }
+
+private:
+    TPartEdit PartEdit(const TCellRefParts& ref, bool column, int64_t value) const
+    {
+        TPartEdit e;
+        e.Value = value;
+        if (column) {
+            e.Pos = ref.ColPos;
+            e.Len = ref.ColLen;
+            e.Letters = FScope.Mode == nmA1;
+            e.Lower = e.Letters && ref.ColLen > 0 && FFormula[ref.ColPos].unicode() >= u'a';
+        } else {
+            e.Pos = ref.RowPos;
+            e.Len = ref.RowLen;
+        }
+        return e;
+    }
+
+    // A moved block: only what lies wholly inside it moves, every part of it.
+    // False when the reference stays.
+    bool BlockEdits(const TCellRefParts& a, const TCellRefParts& last, bool single,
+                    TPartEdit* edits, int& n, bool& valid) const
+    {
+        const auto inside = [&](const TCellRefParts& p) {
+            return p.Col >= FHow.BlockLeft && p.Col <= FHow.BlockRight && p.Row >= FHow.BlockTop &&
+                   p.Row <= FHow.BlockBottom;
+        };
+        if (!inside(a) || !inside(last))
+            return false;
+        auto place = [&](const TCellRefParts& p) {
+            if (FHow.LeftDelta != 0) {
+                if (p.Col + FHow.LeftDelta < 1)
+                    valid = false;
+                else
+                    edits[n++] = PartEdit(p, true, p.Col + FHow.LeftDelta);
+            }
+            if (FHow.TopDelta != 0) {
+                if (p.Row + FHow.TopDelta < 1)
+                    valid = false;
+                else
+                    edits[n++] = PartEdit(p, false, p.Row + FHow.TopDelta);
+            }
+        };
+        place(a);
+        if (!single)
+            place(last);
+        return true;
+    }
+
+    // Inserted or removed lines: each end follows its line; a range shrinks
+    // or grows.
+    void LineEdits(const TCellRefParts& a, const TCellRefParts& b, bool single, TPartEdit* edits,
+                   int& n, bool& valid)
+    {
+        const bool cols = FHow.Columns;
+        const int64_t va = cols ? a.Col : a.Row;
+        if (single) {
+            int64_t v = va;
+            valid = FHow.Edit.MoveLine(v);
+            if (valid && v != va)
+                edits[n++] = PartEdit(a, cols, v);
+            return;
+        }
+        const int64_t vb = cols ? b.Col : b.Row;
+        int64_t lo = std::min(va, vb), hi = std::max(va, vb);
+        valid = FHow.Edit.MoveSpan(lo, hi, Result.Reshaped);
+        if (valid) {
+            const int64_t na = va <= vb ? lo : hi;
+            const int64_t nb = va <= vb ? hi : lo;
+            if (na != va)
+                edits[n++] = PartEdit(a, cols, na);
+            if (nb != vb)
+                edits[n++] = PartEdit(b, cols, nb);
+        }
+    }
+
+    // A copied or moved formula: relative parts move, absolute parts stay.
+    void OffsetEdits(const TCellRefParts& a, const TCellRefParts& b, bool single, TPartEdit* edits,
+                     int& n, bool& valid) const
+    {
+        auto move = [&](const TCellRefParts& ref, bool column, int64_t from, int64_t delta) {
+            const int64_t v = column ? ref.Col : ref.Row;
+            const bool absolute = column ? ref.ColAbsolute : ref.RowAbsolute;
+            if (absolute || v < from || delta == 0)
+                return;
+            const int64_t nv = v + delta;
+            if (nv < 1) {
+                valid = false;
+                return;
+            }
+            edits[n++] = PartEdit(ref, column, nv);
+        };
+        move(a, true, FHow.ColFrom, FHow.LeftDelta);
+        move(a, false, FHow.RowFrom, FHow.TopDelta);
+        if (!single) {
+            move(b, true, FHow.ColFrom, FHow.RightDelta);
+            move(b, false, FHow.RowFrom, FHow.BottomDelta);
+        }
+    }
+
+    const QStringView FFormula;
+    const TRelocation& FHow;
+    const TRelocateScope& FScope;
+    TRewriter& FW;
+    const bool FLines, FBlock;
+};
+
+}  // namespace
+
+TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
+                                   const TRelocateScope& scope, std::vector<char16_t>& buffer,
+                                   QStringView& view)
+{
+    TRewriter w(formula, buffer);
+    TRelocator r(formula, how, scope, w);
+
+    // Most sheet formulas are plain, and structural edits rewrite them all:
+    // they are read in one quick pass.  Anything else, or a plain formula
+    // with a reference that may be a constant, is read by the lexer from the
+    // start.
+    bool plain = how.Kind == TRelocation::rkLines && scope.Mode == nmA1 && !scope.NameGone;
+    if (plain && !scope.OwnGridEdited) {
+        // Plain formulas have no grid prefixes: nothing of them moves.
+        if (ScanPlainReferences(formula, [](const TPlainRef&) { return true; }))
+            return r.Result;
+        plain = false;
+    }
+    if (plain) {
+        plain = r.PlainLines();
         if (!plain) {
             w.Reset();
-            result = TRelocateResult();
+            r.Result = TRelocateResult();
         }
     }
     if (!plain)
-        ForEachReferenceAndWord(formula, scope.Mode, visitRef, visitWord);
-    result.Changed = w.Finish(view);
-    return result;
+        ForEachReferenceAndWord(
+            formula, scope.Mode, [&](const TRangeRefParts& range) { r.VisitRef(range); },
+            [&](qsizetype start, qsizetype length) { r.VisitWord(start, length); });
+    r.Result.Changed = w.Finish(view);
+    return r.Result;
 }

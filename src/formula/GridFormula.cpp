@@ -3,6 +3,7 @@
 #include "Builtins.h"
 #include "NumberText.h"
 
+#include <AsciiChars.h>
 #include <DateUtils.h>
 #include <FormatSettings.h>
 #include <SysUtils.h>
@@ -16,8 +17,6 @@
 
 namespace {
 
-inline bool IsAsciiLetter(char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool IsAsciiDigit(char16_t c) { return c >= '0' && c <= '9'; }
 inline char16_t AsciiUpper(char16_t c) { return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c; }
 
 QString UpperToken(QStringView v)

@@ -320,6 +320,10 @@ private:
     double FastFactor();
     double FastWord();
     double FastCall(QStringView upperName, int nameEnd);
+    // Whether the host or a library claims the name (the general road calls them).
+    bool FastNameClaimed(QStringView upperName);
+    // The arguments of a list function up to its ")", into numbers; false to give up.
+    bool FastListArgs(bool skipEmpty, TParamList& numbers);
     double FastCount(int nameEnd);
     // A plain "A1:B2" at pos: its parts and the position after it, or 0.
     int PlainRange(int pos, TRangeRefParts& range) const;

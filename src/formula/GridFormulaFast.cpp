@@ -18,6 +18,7 @@
 #include "Builtins.h"
 #include "PlainRefs.h"
 
+#include <AsciiChars.h>
 #include <SysUtils.h>
 
 #include <algorithm>
@@ -27,9 +28,6 @@
 #include <memory>
 
 namespace {
-
-inline bool IsLetter(char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
 
 // Nesting the quick road accepts; deeper formulas take the general road,
 // which has its own limit.
@@ -173,13 +171,13 @@ double TGridFormula::FastFactor()
         ++i;
         return v;
     }
-    if (IsDigit(c) || c == FDecimal) {
+    if (IsAsciiDigit(c) || c == FDecimal) {
         const double v = ReadNumber();  // a malformed literal reports, which gives up
         if (FRecorder)
             RecordConst(v);
         return v;
     }
-    if (IsLetter(c))
+    if (IsAsciiLetter(c))
         return FastWord();
     FFastBail = true;  // texts, "$", signs in a row, anything unusual
     return 0.0;
@@ -236,7 +234,7 @@ double TGridFormula::FastWord()
     char16_t upper[kMaxName];
     for (int k = 0; k < nameLen; ++k) {
         const char16_t ch = FData[i - 1 + k];
-        if (!IsLetter(ch) && !IsDigit(ch)) {
+        if (!IsAsciiLetter(ch) && !IsAsciiDigit(ch)) {
             FFastBail = true;
             return 0.0;
         }
@@ -246,11 +244,8 @@ double TGridFormula::FastWord()
     return FastCall(name, nameEnd);
 }
 
-double TGridFormula::FastCall(QStringView name, int nameEnd)
+bool TGridFormula::FastNameClaimed(QStringView name)
 {
-    // Calls are not compiled (and may evaluate other formulas).
-    if (FRecorder)
-        StopRecording();
     // Libraries and the host's functions come before the built-ins.  A name the
     // host claims goes to the general road, which calls the host (its effects must
     // not run twice); the host is only asked here.
@@ -258,10 +253,8 @@ double TGridFormula::FastCall(QStringView name, int nameEnd)
         QString func = name.toString();
         bool match = false;
         IsCustomFunction(this, func, match);
-        if (match) {
-            FFastBail = true;
-            return 0.0;
-        }
+        if (match)
+            return true;
     }
     if (FMathLib && FMathLib->Libs().Count() > 0) {
         const QString upperName = name.toString();
@@ -269,11 +262,56 @@ double TGridFormula::FastCall(QStringView name, int nameEnd)
         for (int k = 0; k < items.Count(); ++k) {
             TMathLib* lib = items.Items(k)->MathLib();
             if (lib && (lib->HandlesConstant(upperName) || lib->HandlesFunction(upperName) ||
-                        lib->HandlesStrFunction(upperName))) {
-                FFastBail = true;
-                return 0.0;
+                        lib->HandlesStrFunction(upperName)))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool TGridFormula::FastListArgs(bool skipEmpty, TParamList& numbers)
+{
+    for (;;) {
+        const int argStart = i;
+        TRangeRefParts plain;
+        if (const int plainEnd = PlainRange(i, plain)) {
+            AddRangeNumbers(QStringView(), plain, QStringView(), skipEmpty, numbers, argStart);
+            i = plainEnd;
+        } else {
+            const int end = TokenEnd(i);
+            const QStringView token(FData + std::min(i, FLen + 1) - 1, std::max(0, end - i));
+            if (!token.startsWith(u'"') && token.contains(u':')) {
+                TRangeRefParts range;
+                if (!ParseRangeRef(token, 0, nmA1, range) || range.Length != token.size())
+                    return false;
+                const QStringView grid =
+                    range.HasGrid ? token.mid(range.GridStart, range.GridLength) : QStringView();
+                AddRangeNumbers(grid, range, token, skipEmpty, numbers, argStart);
+                i = end;
+            } else {
+                numbers.Add(FastExpression());
             }
         }
+        if (FFastBail)
+            return false;
+        const char16_t sep = Ch(i);
+        ++i;
+        if (sep == ')')
+            break;
+        if (sep != ',' && sep != ';')
+            return false;
+    }
+    return numbers.Count() > 0;  // nothing to compute with: a count error
+}
+
+double TGridFormula::FastCall(QStringView name, int nameEnd)
+{
+    // Calls are not compiled (and may evaluate other formulas).
+    if (FRecorder)
+        StopRecording();
+    if (FastNameClaimed(name)) {
+        FFastBail = true;
+        return 0.0;
     }
     // The last name's entry is kept: a column of formulas calls the same one.
     const TBuiltinEntry* entry;
@@ -330,53 +368,8 @@ double TGridFormula::FastCall(QStringView name, int nameEnd)
         if (count == 1)
             call.Result = call.Args[0];
     } else {
-        const bool skipEmpty = entry->Form == bfNumListSkipEmpty;
-        for (;;) {
-            const int argStart = i;
-            TRangeRefParts plain;
-            if (const int plainEnd = PlainRange(i, plain)) {
-                AddRangeNumbers(QStringView(), plain, QStringView(), skipEmpty, numbers, argStart);
-                i = plainEnd;
-                if (FFastBail)
-                    return 0.0;
-                const char16_t sep = Ch(i);
-                ++i;
-                if (sep == ')')
-                    break;
-                if (sep != ',' && sep != ';') {
-                    FFastBail = true;
-                    return 0.0;
-                }
-                continue;
-            }
-            const int end = TokenEnd(i);
-            const QStringView token(FData + std::min(i, FLen + 1) - 1, std::max(0, end - i));
-            if (!token.startsWith(u'"') && token.contains(u':')) {
-                TRangeRefParts range;
-                if (!ParseRangeRef(token, 0, nmA1, range) || range.Length != token.size()) {
-                    FFastBail = true;
-                    return 0.0;
-                }
-                const QStringView grid =
-                    range.HasGrid ? token.mid(range.GridStart, range.GridLength) : QStringView();
-                AddRangeNumbers(grid, range, token, skipEmpty, numbers, argStart);
-                i = end;
-            } else {
-                numbers.Add(FastExpression());
-            }
-            if (FFastBail)
-                return 0.0;
-            const char16_t sep = Ch(i);
-            ++i;
-            if (sep == ')')
-                break;
-            if (sep != ',' && sep != ';') {
-                FFastBail = true;
-                return 0.0;
-            }
-        }
-        if (numbers.Count() == 0) {
-            FFastBail = true;  // nothing to compute with: a count error
+        if (!FastListArgs(entry->Form == bfNumListSkipEmpty, numbers)) {
+            FFastBail = true;
             return 0.0;
         }
         call.Numbers = &numbers;

@@ -1,5 +1,6 @@
 #include "DocumentWriter.h"
 
+#include "PackageStream.h"
 #include "XmlChars.h"
 
 #include <QBuffer>
@@ -29,15 +30,6 @@ QString XmlSafe(const QString& s)
     QString out = s;
     out.remove(u'\r');
     return ReplaceNonXmlChars(std::move(out));
-}
-
-void CheckXml(const QXmlStreamReader& x, const QString& part)
-{
-    if (x.hasError())
-        throw EOfficeError(QStringLiteral("the part %1 is no well-formed XML (line %2: %3)")
-                               .arg(part)
-                               .arg(x.lineNumber())
-                               .arg(x.errorString()));
 }
 
 // ---- ODF ----
@@ -229,7 +221,7 @@ QString InsertOdtTable(const QString& xml, const TDocTable& t, TDocPlace place,
         }
         prevEnd = here;
     }
-    CheckXml(x, part);
+    CheckPartXml(x, part);
     if (endAt < 0 || startAt < 0)
         throw EOfficeError(QStringLiteral("the package holds no text document"));
     qint64 at = place == dpStart ? startAt : bookmarkAt >= 0 ? bookmarkAt : endAt;
@@ -471,7 +463,7 @@ void InsertIntoDocx(const QString& fileName, TZipReader& zip, const TDocTable& t
         }
         prevEnd = here;
     }
-    CheckXml(x, part);
+    CheckPartXml(x, part);
     if (startAt < 0 || endAt < 0)
         throw EOfficeError(QStringLiteral("the package holds no document body"));
     const qint64 at = place == dpStart ? startAt : bookmarkAt >= 0 ? bookmarkAt : endAt;

@@ -120,7 +120,7 @@ private:
                 FSheets.push_back(std::move(sheet));
             }
         }
-        CheckXml(x);
+        CheckPartXml(x, *FStream, QStringLiteral("content.xml"));
         FStream = nullptr;
         if (!inSpreadsheet)
             throw EOfficeError(QStringLiteral("the package holds no spreadsheet"));
@@ -234,7 +234,7 @@ private:
                     x.skipCurrentElement();
                 }
             }
-            CheckXml(x);
+            CheckPartXml(x, *FStream, QStringLiteral("content.xml"));
             bool ok = true;
             if (extType == u"error" ||
                 (!cell.Formula.isEmpty() && IsErrorText(text) && type != u"float")) {
@@ -325,11 +325,6 @@ private:
             }
         }
         // A damaged settings part only loses the active table.
-    }
-
-    void CheckXml(const QXmlStreamReader& x) const
-    {
-        CheckPartXml(x, *FStream, QStringLiteral("content.xml"));
     }
 
     const TZipPartStream* FStream = nullptr;  // content.xml while it is read

@@ -1,5 +1,7 @@
 #include "PackageStream.h"
 
+#include "XmlChars.h"
+
 #include <zip.h>
 
 TReadLimits& DefaultReadLimits()
@@ -99,9 +101,12 @@ void CheckPartXml(const QXmlStreamReader& x, const TZipPartStream& stream, const
 {
     if (!stream.Failure().isEmpty())
         throw EOfficeError(stream.Failure());
-    if (x.hasError())
-        throw EOfficeError(QStringLiteral("the part %1 is no well-formed XML (line %2: %3)")
-                               .arg(part)
-                               .arg(x.lineNumber())
-                               .arg(x.errorString()));
+    CheckPartXml(x, part);
+}
+
+void CheckPartXml(const QXmlStreamReader& x, const QString& part)
+{
+    const QString failure = XmlReadFailure(x, part);
+    if (!failure.isEmpty())
+        throw EOfficeError(failure);
 }

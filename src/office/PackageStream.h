@@ -96,3 +96,5 @@ private:
 // Raises the stream's failure when it has one, else the parser's error as
 // "the part P is no well-formed XML (line N: why)"; nothing when all is well.
 void CheckPartXml(const QXmlStreamReader& x, const TZipPartStream& stream, const QString& part);
+// The parser's error alone, for XML that comes from memory.
+void CheckPartXml(const QXmlStreamReader& x, const QString& part);

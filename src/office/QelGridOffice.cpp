@@ -1,5 +1,6 @@
 #include "QelGridOffice.h"
 
+#include "AsciiChars.h"
 #include "BusyCursor.h"
 #include "DocumentWriter.h"
 #include "FormulaErrors.h"
@@ -28,8 +29,6 @@ struct TNumberShape {
     bool Exponent = false;
     int ExponentDigits = 0;
 };
-
-bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 bool ReadNumberShape(QStringView t, TNumberShape& shape, QString& plain)
 {

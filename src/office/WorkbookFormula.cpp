@@ -2,9 +2,14 @@
 
 #include "Workbook.h"
 
+#include <AsciiChars.h>
+#include <CellNames.h>
+
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -138,42 +143,51 @@ QString ApplyTemplate(const char* pattern, const QStringList& args, bool ods)
     return out;
 }
 
-bool IsAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+// One reference or other word of the formula, as the shared reference lexer
+// reads it (the evaluator, the dependency scan and relocation read it the
+// same way); positions count from the start of the whole formula.
+struct TWord {
+    qsizetype Start = 0, Length = 0;
+    bool IsRef = false;
+    TRangeRefParts Ref;
+};
+
+std::vector<TWord> ReadWords(QStringView formula)
+{
+    std::vector<TWord> words;
+    ForEachReferenceAndWord(
+        formula, nmA1,
+        [&](const TRangeRefParts& range) {
+            words.push_back({range.Start, range.Length, true, range});
+        },
+        [&](qsizetype start, qsizetype length) {
+            words.push_back({start, length, false, {}});
+        });
+    return words;
+}
 
 struct TRef {
     bool AbsCol = false, AbsRow = false;
     int Col = 0, Row = 0;  // 1-based after the shift
 };
 
-// One A1 reference of the grid: one or two letters, then digits, each part
-// optionally "$"-anchored.
-bool ParseRef(QStringView s, int colShift, int rowShift, TRef& ref)
+// One end of a reference moved by the shift.  Columns of more than two
+// letters are not translated (the writer keeps the cell's value): grids are
+// rarely that wide, and a long word is more likely a name than a column.
+bool ShiftRef(const TCellRefParts& part, int colShift, int rowShift, TRef& ref)
 {
-    qsizetype i = 0;
-    if (i < s.size() && s[i] == u'$')
-        ref.AbsCol = true, ++i;
-    // One or two letters: a longer word (a function name) is no reference,
-    // and its letters are not summed up, where they would overflow.
-    const qsizetype l0 = i;
-    while (i < s.size() && IsAsciiLetter(s[i]))
-        ++i;
-    if (i - l0 < 1 || i - l0 > 2)
+    if (part.ColLen > 2)
         return false;
-    int col = 0;
-    for (qsizetype k = l0; k < i; ++k)
-        col = col * 26 + (s[k].toUpper().unicode() - u'A' + 1);
-    if (i < s.size() && s[i] == u'$')
-        ref.AbsRow = true, ++i;
-    const qsizetype d0 = i;
-    qint64 row = 0;
-    while (i < s.size() && IsDigit(s[i]) && row < MaxWorkbookRows)
-        row = row * 10 + (s[i].unicode() - u'0'), ++i;
-    if (i == d0 || i != s.size())
+    // Both numbers are saturated far below the 64-bit limits.
+    const int64_t col = part.Col + colShift;
+    const int64_t row = part.Row + rowShift;
+    if (col < 1 || col > MaxWorkbookCols || row < 1 || row > MaxWorkbookRows)
         return false;
-    ref.Col = col + colShift;
-    ref.Row = int(row) + rowShift;
-    return ref.Col >= 1 && ref.Col <= MaxWorkbookCols && ref.Row >= 1 && ref.Row <= MaxWorkbookRows;
+    ref.AbsCol = part.ColAbsolute;
+    ref.AbsRow = part.RowAbsolute;
+    ref.Col = int(col);
+    ref.Row = int(row);
+    return true;
 }
 
 QString RefText(const TRef& r)
@@ -188,12 +202,17 @@ namespace {
 
 class TTranslator {
 public:
-    TTranslator(int colShift, int rowShift, QChar decimal)
-        : FColShift(colShift), FRowShift(rowShift), FDecimal(decimal)
+    TTranslator(QStringView formula, int colShift, int rowShift, QChar decimal)
+        : FFormula(formula),
+          FWords(ReadWords(formula)),
+          FColShift(colShift),
+          FRowShift(rowShift),
+          FDecimal(decimal)
     {
     }
 
-    // Translates one expression (an argument or the whole formula).
+    // Translates one expression (an argument or the whole formula; a part of
+    // the formula given to the constructor).
     bool Expr(QStringView expr, QString& x, QString& o, int nesting = 0)
     {
         if (nesting > 200)
@@ -204,6 +223,7 @@ public:
         bool any = false;
         while (i < n) {
             const QChar c = expr[i];
+            bool ok = true;
             if (c == u' ') {
                 ++i;
             } else if (c == u'"') {
@@ -215,89 +235,11 @@ public:
                 o += literal;
                 i = end + 1;
                 any = true;
-            } else if (IsDigit(c) || c == FDecimal) {
-                QString num;
-                while (i < n && (IsDigit(expr[i]) || expr[i] == FDecimal))
-                    num += expr[i] == FDecimal ? QChar(u'.') : expr[i], ++i;
-                if (i < n && (expr[i] == u'E' || expr[i] == u'e')) {
-                    num += u'E';
-                    ++i;
-                    if (i < n && (expr[i] == u'+' || expr[i] == u'-'))
-                        num += expr[i++];
-                    if (i >= n || !IsDigit(expr[i]))
-                        return false;
-                    while (i < n && IsDigit(expr[i]))
-                        num += expr[i++];
-                }
-                bool ok = false;
-                num.toDouble(&ok);
-                if (!ok)
-                    return false;
-                x += num;
-                o += num;
+            } else if (IsAsciiDigit(c) || c == FDecimal) {
+                ok = Number(expr, i, x, o);
                 any = true;
             } else if (IsAsciiLetter(c) || c == u'$') {
-                qsizetype j = i;
-                while (j < n && (IsAsciiLetter(expr[j]) || IsDigit(expr[j]) || expr[j] == u'$' ||
-                                 expr[j] == u'_'))
-                    ++j;
-                const QStringView word = expr.mid(i, j - i);
-                qsizetype k = j;
-                while (k < n && expr[k] == u' ')
-                    ++k;
-                if (k < n && expr[k] == u'!')
-                    return false;  // another grid
-                TRef first;
-                if (ParseRef(word, FColShift, FRowShift, first)) {
-                    if (k < n && expr[k] == u':') {
-                        qsizetype a = k + 1;
-                        while (a < n && expr[a] == u' ')
-                            ++a;
-                        qsizetype b = a;
-                        while (b < n &&
-                               (IsAsciiLetter(expr[b]) || IsDigit(expr[b]) || expr[b] == u'$'))
-                            ++b;
-                        TRef second;
-                        if (!ParseRef(expr.mid(a, b - a), FColShift, FRowShift, second))
-                            return false;
-                        x += RefText(first) + u':' + RefText(second);
-                        o += QStringLiteral("[.") + RefText(first) + QStringLiteral(":.") +
-                             RefText(second) + u']';
-                        i = b;
-                    } else {
-                        x += RefText(first);
-                        o += QStringLiteral("[.") + RefText(first) + u']';
-                        i = j;
-                    }
-                } else {
-                    const QString name = word.toString().toUpper();
-                    if (k < n && expr[k] == u'(') {
-                        const TFunctionMap* f = FindFunction(name);
-                        if (!f)
-                            return false;  // no counterpart in the workbooks
-                        const qsizetype close = MatchingParen(expr, k);
-                        if (close < 0)
-                            return false;
-                        QStringList xs, os;
-                        if (!Arguments(expr.mid(k + 1, close - k - 1), xs, os, nesting))
-                            return false;
-                        if (f->Arity >= 0 ? xs.size() != f->Arity : xs.isEmpty())
-                            return false;
-                        x += ApplyTemplate(f->Template, xs, false);
-                        o += ApplyTemplate(f->Template, os, true);
-                        i = close + 1;
-                    } else {
-                        const char* constant = nullptr;
-                        for (const auto& [grid, book] : kConstants)
-                            if (name == QLatin1String(grid))
-                                constant = book;
-                        if (!constant)
-                            return false;  // a cell name or an R1C1 reference
-                        x += QLatin1String(constant);
-                        o += QLatin1String(constant);
-                        i = j;
-                    }
-                }
+                ok = Word(expr, i, x, o, nesting);
                 any = true;
             } else if (c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'^') {
                 x += c;
@@ -313,8 +255,155 @@ public:
             } else {
                 return false;  // "%" (remainder), ";" outside a call, anything else
             }
+            if (!ok)
+                return false;
         }
         return any && depth == 0;
+    }
+
+private:
+    // A number at expr[i], written with a "." and an upper-case "E".
+    bool Number(QStringView expr, qsizetype& i, QString& x, QString& o) const
+    {
+        const qsizetype n = expr.size();
+        QString num;
+        while (i < n && (IsAsciiDigit(expr[i]) || expr[i] == FDecimal))
+            num += expr[i] == FDecimal ? QChar(u'.') : expr[i], ++i;
+        if (i < n && (expr[i] == u'E' || expr[i] == u'e')) {
+            num += u'E';
+            ++i;
+            if (i < n && (expr[i] == u'+' || expr[i] == u'-'))
+                num += expr[i++];
+            if (i >= n || !IsAsciiDigit(expr[i]))
+                return false;
+            while (i < n && IsAsciiDigit(expr[i]))
+                num += expr[i++];
+        }
+        bool ok = false;
+        num.toDouble(&ok);
+        if (!ok)
+            return false;
+        x += num;
+        o += num;
+        return true;
+    }
+
+    // The word the lexer found starting at the formula's position pos, or nullptr.
+    const TWord* WordAt(qsizetype pos) const
+    {
+        const auto it = std::lower_bound(FWords.begin(), FWords.end(), pos,
+                                         [](const TWord& w, qsizetype p) { return w.Start < p; });
+        return it != FWords.end() && it->Start == pos ? &*it : nullptr;
+    }
+
+    // A reference, a constant or a call at expr[i].
+    bool Word(QStringView expr, qsizetype& i, QString& x, QString& o, int nesting)
+    {
+        const qsizetype base = expr.data() - FFormula.data();
+        if (const TWord* w = WordAt(base + i)) {
+            TRangeRefParts spaced;
+            if (SpacedRange(expr, i, *w, spaced))
+                return Reference(spaced, x, o);
+            i += w->Length;
+            return w->IsRef ? Reference(w->Ref, x, o)
+                            : Constant(expr.mid(i - w->Length, w->Length), x, o);
+        }
+        // The lexer passes over the names of calls: the name runs as its
+        // words do, and "(" follows.
+        qsizetype j = i;
+        while (j < expr.size() && cellnames_detail::IsWordChar(expr[j]))
+            ++j;
+        qsizetype k = j;
+        while (k < expr.size() && expr[k] == u' ')
+            ++k;
+        if (k >= expr.size() || expr[k] != u'(')
+            return false;  // glued to a number before it ("2A1")
+        const TFunctionMap* f = FindFunction(expr.mid(i, j - i).toString().toUpper());
+        if (!f)
+            return false;  // no counterpart in the workbooks
+        const qsizetype close = MatchingParen(expr, k);
+        if (close < 0)
+            return false;
+        QStringList xs, os;
+        if (!Arguments(expr.mid(k + 1, close - k - 1), xs, os, nesting))
+            return false;
+        if (f->Arity >= 0 ? xs.size() != f->Arity : xs.isEmpty())
+            return false;
+        x += ApplyTemplate(f->Template, xs, false);
+        o += ApplyTemplate(f->Template, os, true);
+        i = close + 1;
+        return true;
+    }
+
+    // A range with spaces around its ":" ("A1 : B2", "A1: B2"), which the
+    // evaluator reads as one range and the lexer as two words: w is the word
+    // at expr[i]; on success i moves past the second end.
+    bool SpacedRange(QStringView expr, qsizetype& i, const TWord& w, TRangeRefParts& range) const
+    {
+        const qsizetype base = expr.data() - FFormula.data();
+        const qsizetype n = expr.size();
+        TCellRefParts first;
+        qsizetype j = i + w.Length;
+        if (w.IsRef) {
+            if (w.Ref.Length != w.Ref.First.Length)
+                return false;  // a range already
+            first = w.Ref.First;
+            while (j < n && expr[j] == u' ')
+                ++j;
+            if (j >= n || expr[j] != u':')
+                return false;
+            ++j;
+        } else if (expr[j - 1] != u':' || !ParseCellRef(FFormula, base + i, nmA1, first) ||
+                   first.Length != w.Length - 1) {
+            return false;  // not "A1:" before a space
+        }
+        while (j < n && expr[j] == u' ')
+            ++j;
+        const TWord* second = j < n ? WordAt(base + j) : nullptr;
+        if (!second || !second->IsRef || second->Ref.HasGrid ||
+            second->Ref.Length != second->Ref.First.Length)
+            return false;
+        range = TRangeRefParts{};
+        range.Start = first.Start;
+        range.Length = second->Start + second->Length - first.Start;
+        range.HasGrid = first.HasGrid;
+        range.First = first;
+        range.Last = second->Ref.First;
+        i = j + second->Length;
+        return true;
+    }
+
+    bool Reference(const TRangeRefParts& range, QString& x, QString& o) const
+    {
+        if (range.HasGrid)
+            return false;  // another grid
+        TRef first, last;
+        if (!ShiftRef(range.First, FColShift, FRowShift, first))
+            return false;
+        if (range.Length == range.First.Length) {
+            x += RefText(first);
+            o += QStringLiteral("[.") + RefText(first) + u']';
+            return true;
+        }
+        if (!ShiftRef(range.Last, FColShift, FRowShift, last))
+            return false;
+        x += RefText(first) + u':' + RefText(last);
+        o += QStringLiteral("[.") + RefText(first) + QStringLiteral(":.") + RefText(last) + u']';
+        return true;
+    }
+
+    // A word that is no reference: one of the grid's constants, or else a
+    // cell name, an R1C1 reference or a name in another grid.
+    static bool Constant(QStringView word, QString& x, QString& o)
+    {
+        const QString name = word.toString().toUpper();
+        for (const auto& [grid, book] : kConstants)
+            if (name == QLatin1String(grid)) {
+                x += QLatin1String(book);
+                o += QLatin1String(book);
+                return true;
+            }
+        return false;
     }
 
 private:
@@ -374,6 +463,8 @@ private:
         return true;
     }
 
+    const QStringView FFormula;
+    const std::vector<TWord> FWords;  // in the order of their positions
     const int FColShift, FRowShift;
     const QChar FDecimal;
 };
@@ -384,7 +475,7 @@ bool TranslateGridFormula(QStringView expr, int colShift, int rowShift, QChar de
                           TWorkbookFormulas& out)
 {
     QString x, o;
-    TTranslator t(colShift, rowShift, decimalSeparator);
+    TTranslator t(expr, colShift, rowShift, decimalSeparator);
     if (!t.Expr(expr, x, o))
         return false;
     out.Xlsx = x;

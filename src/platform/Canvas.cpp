@@ -576,6 +576,159 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const QString& text)
     FPainter->drawStaticText(QPoint(x, y), shaped.Text);
 }
 
+namespace {
+
+// Qt layout flags for lines that need Qt's layout (tabs, prefixes, reading order).
+int QtLineFlags(uint32_t flags)
+{
+    int lineFlags = Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignTop;
+    if (flags & DT_EXPANDTABS)
+        lineFlags |= Qt::TextExpandTabs;
+    if ((flags & DT_SINGLELINE) && !(flags & DT_NOPREFIX))
+        lineFlags |= Qt::TextShowMnemonic;
+    return lineFlags;
+}
+
+// Whether a laid-out line is drawn through Qt's single-line layout.
+bool NeedsQtLayout(const QString& line, uint32_t flags)
+{
+    if (flags & DT_RTLREADING)
+        return true;
+    const bool mnemonic = (flags & DT_SINGLELINE) && !(flags & DT_NOPREFIX);
+    for (QChar ch : line) {
+        const char16_t u = ch.unicode();
+        if (u == u'\t' || (mnemonic && u == u'&'))
+            return true;
+    }
+    return false;
+}
+
+// Lines that are drawn go through the shaped-text cache; measuring alone does not
+// fill it (auto-sizing a sheet would only push the visible texts out).
+bool CachedLine(const QString& line) { return line.size() <= 256; }
+
+// The top of a single line placed in r by the vertical flags.
+int SingleLineTop(const TRect& r, int lineH, uint32_t flags)
+{
+    int top = r.Top;
+    if (flags & DT_SINGLELINE) {
+        if (flags & DT_VCENTER)
+            top += (r.Height() - lineH) / 2;
+        else if (flags & DT_BOTTOM)
+            top = r.Bottom - lineH;
+    }
+    return top;
+}
+
+// The left of a line of width w placed in r by the horizontal flags.
+int LineLeft(const TRect& r, int w, uint32_t flags)
+{
+    if (flags & DT_CENTER)
+        return r.Left + (r.Width() - w) / 2;
+    if (flags & DT_RIGHT)
+        return r.Right - w;
+    return r.Left;
+}
+
+}  // namespace
+
+bool TCanvas::DrawPlainLine(const QString& rawText, const TRect& r, uint32_t flags)
+{
+    const QFontMetrics& fm = FontMetrics();
+    const int lineH = fm.height();
+    const bool single = flags & DT_SINGLELINE;
+    const bool prefix = !(flags & DT_NOPREFIX);
+    if (!FPainter || (flags & (DT_CALCRECT | DT_RTLREADING)) || rawText.isEmpty() ||
+        rawText.size() > 256)
+        return false;
+    for (QChar ch : rawText) {
+        const char16_t u = ch.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\t' || (prefix && u == u'&'))
+            return false;
+    }
+    const bool wraps = !single && (flags & DT_WORDBREAK);
+    // A wrapped line loses its trailing spaces: the general way does that.
+    if (wraps && rawText.back().isSpace())
+        return false;
+    const TShapedText& shaped = TTextCache::Instance().Get(FFaceId, FQFont, fm, rawText);
+    const int w = shaped.Width;
+    const bool elide = (flags & DT_END_ELLIPSIS) && !wraps;
+    if (w > r.Width() && (wraps || elide))
+        return false;
+    const int top = SingleLineTop(r, lineH, flags);
+    const int x = LineLeft(r, w, flags);
+    std::optional<TCanvasClip> clip;
+    if ((lineH > r.Height() || w > r.Width()) && !(flags & DT_NOCLIP))
+        clip.emplace(*this, r);
+    if (top < r.Bottom || (flags & DT_NOCLIP)) {
+        if (FBrush.Style() != bsClear)
+            FillRect(TRect{x, top, x + w, top + lineH});
+        const QColor color = resolve(FFont.Color());
+        if (color.isValid()) {
+            if (FPainter->font() != FQFont)
+                FPainter->setFont(FQFont);
+            FPainter->setPen(color);
+            FPainter->drawStaticText(QPoint(x, top), shaped.Text);
+        }
+    }
+    return true;
+}
+
+std::vector<QString> TCanvas::LayoutLines(const QString& rawText, const TRect& r, uint32_t flags)
+{
+    const QFontMetrics& fm = FontMetrics();
+    QString text = rawText;
+    std::vector<QString> lines;
+    if (flags & DT_SINGLELINE) {
+        if (text.contains(u'\n') || text.contains(u'\r')) {
+            text.replace(u'\r', u' ');
+            text.replace(u'\n', u' ');
+        }
+        lines.push_back(text);
+        return lines;
+    }
+    text = normalizeBreaks(text);
+    if (!(flags & DT_NOPREFIX) && text.contains(u'&'))
+        text = stripPrefix(text);
+    const QStringList paras = text.split(u'\n');
+    const bool drawing = !(flags & DT_CALCRECT);
+    for (const QString& para : paras) {
+        if (!(flags & DT_WORDBREAK)) {
+            lines.push_back(para);
+            continue;
+        }
+        // Most word-wrapped cell texts fit on one line: then the paragraph is that
+        // line, found without a line layout (the width of a drawn text is cached).
+        if (!para.contains(u'\t')) {
+            const int w = drawing && para.size() <= 256
+                              ? TTextCache::Instance().Get(FFaceId, FQFont, fm, para).Width
+                              : fm.horizontalAdvance(para);
+            if (w <= r.Width()) {
+                QString line = para;
+                while (!line.isEmpty() && line.back().isSpace())
+                    line.chop(1);
+                lines.push_back(line);
+                continue;
+            }
+        }
+        wrapParagraph(para, FQFont, r.Width(), lines);
+    }
+    return lines;
+}
+
+int TCanvas::LineWidth(const QString& line, bool drawing, uint32_t flags)
+{
+    if (line.isEmpty())
+        return 0;
+    const QFontMetrics& fm = FontMetrics();
+    if (!NeedsQtLayout(line, flags)) {
+        if (drawing && CachedLine(line))
+            return TTextCache::Instance().Get(FFaceId, FQFont, fm, line).Width;
+        return fm.horizontalAdvance(line);
+    }
+    return fm.boundingRect(QRect(0, 0, 0x3FFFFFF, fm.height()), QtLineFlags(flags), line).width();
+}
+
 int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags)
 {
     // Lines are laid out here, one text height apart (no extra leading), so that a block
@@ -584,136 +737,21 @@ int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags)
     // lines with tabs, "&" prefixes or right-to-left reading through Qt's single-line layout.
     const QFontMetrics& fm = FontMetrics();
     const int lineH = fm.height();
-    const bool single = flags & DT_SINGLELINE;
-    const bool prefix = !(flags & DT_NOPREFIX);
-    const bool tabs = flags & DT_EXPANDTABS;
 
     // ---- one plain line drawn ----
     // The common cell text: one short line without breaks, tabs, prefixes or right-to-left
     // reading, drawn (not measured). It is looked up once in the shaped-text cache and
     // drawn at once, with no line list. Anything else takes the general way below.
-    if (FPainter && !(flags & (DT_CALCRECT | DT_RTLREADING)) && !rawText.isEmpty() &&
-        rawText.size() <= 256) {
-        bool plain = true;
-        for (QChar ch : rawText) {
-            const char16_t u = ch.unicode();
-            if (u == u'\n' || u == u'\r' || u == u'\t' || (prefix && u == u'&')) {
-                plain = false;
-                break;
-            }
-        }
-        const bool wraps = !single && (flags & DT_WORDBREAK);
-        // A wrapped line loses its trailing spaces: the general way does that.
-        if (plain && wraps && rawText.back().isSpace())
-            plain = false;
-        if (plain) {
-            const TShapedText& shaped = TTextCache::Instance().Get(FFaceId, FQFont, fm, rawText);
-            const int w = shaped.Width;
-            const bool elide = (flags & DT_END_ELLIPSIS) && !wraps;
-            if (w <= r.Width() || (!wraps && !elide)) {
-                int top = r.Top;
-                if (single) {
-                    if (flags & DT_VCENTER)
-                        top += (r.Height() - lineH) / 2;
-                    else if (flags & DT_BOTTOM)
-                        top = r.Bottom - lineH;
-                }
-                int x = r.Left;
-                if (flags & DT_CENTER)
-                    x += (r.Width() - w) / 2;
-                else if (flags & DT_RIGHT)
-                    x = r.Right - w;
-                std::optional<TCanvasClip> clip;
-                if ((lineH > r.Height() || w > r.Width()) && !(flags & DT_NOCLIP))
-                    clip.emplace(*this, r);
-                if (top < r.Bottom || (flags & DT_NOCLIP)) {
-                    if (FBrush.Style() != bsClear)
-                        FillRect(TRect{x, top, x + w, top + lineH});
-                    const QColor color = resolve(FFont.Color());
-                    if (color.isValid()) {
-                        if (FPainter->font() != FQFont)
-                            FPainter->setFont(FQFont);
-                        FPainter->setPen(color);
-                        FPainter->drawStaticText(QPoint(x, top), shaped.Text);
-                    }
-                }
-                return lineH;
-            }
-        }
-    }
+    if (DrawPlainLine(rawText, r, flags))
+        return lineH;
 
-    QString text = rawText;
-    std::vector<QString> lines;
-    if (single) {
-        if (text.contains(u'\n') || text.contains(u'\r')) {
-            text.replace(u'\r', u' ');
-            text.replace(u'\n', u' ');
-        }
-        lines.push_back(text);
-    } else {
-        text = normalizeBreaks(text);
-        if (prefix && text.contains(u'&'))
-            text = stripPrefix(text);
-        const QStringList paras = text.split(u'\n');
-        const bool drawing = !(flags & DT_CALCRECT);
-        for (const QString& para : paras) {
-            if (!(flags & DT_WORDBREAK)) {
-                lines.push_back(para);
-                continue;
-            }
-            // Most word-wrapped cell texts fit on one line: then the paragraph is that
-            // line, found without a line layout (the width of a drawn text is cached).
-            if (!para.contains(u'\t')) {
-                const int w = drawing && para.size() <= 256
-                                  ? TTextCache::Instance().Get(FFaceId, FQFont, fm, para).Width
-                                  : fm.horizontalAdvance(para);
-                if (w <= r.Width()) {
-                    QString line = para;
-                    while (!line.isEmpty() && line.back().isSpace())
-                        line.chop(1);
-                    lines.push_back(line);
-                    continue;
-                }
-            }
-            wrapParagraph(para, FQFont, r.Width(), lines);
-        }
-    }
-
-    // Qt layout flags for lines that need Qt's layout (tabs, prefixes, reading order).
-    int lineFlags = Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignTop;
-    if (tabs)
-        lineFlags |= Qt::TextExpandTabs;
-    if (single && prefix)
-        lineFlags |= Qt::TextShowMnemonic;
-    auto needsQtLayout = [&](const QString& line) {
-        if (flags & DT_RTLREADING)
-            return true;
-        for (QChar ch : line) {
-            const char16_t u = ch.unicode();
-            if (u == u'\t' || (single && prefix && u == u'&'))
-                return true;
-        }
-        return false;
-    };
-    // Lines that are drawn go through the shaped-text cache; measuring alone does not
-    // fill it (auto-sizing a sheet would only push the visible texts out).
-    auto cached = [&](const QString& line) { return line.size() <= 256; };
-    auto lineWidth = [&](const QString& line, bool drawing) {
-        if (line.isEmpty())
-            return 0;
-        if (!needsQtLayout(line)) {
-            if (drawing && cached(line))
-                return TTextCache::Instance().Get(FFaceId, FQFont, fm, line).Width;
-            return fm.horizontalAdvance(line);
-        }
-        return fm.boundingRect(QRect(0, 0, 0x3FFFFFF, lineH), lineFlags, line).width();
-    };
-
+    std::vector<QString> lines = LayoutLines(rawText, r, flags);
+    const int lineFlags = QtLineFlags(flags);
     const int totalH = int(lines.size()) * lineH;
     if (flags & DT_CALCRECT) {
         int widest = 0;
         for (const QString& line : lines)
-            widest = std::max(widest, lineWidth(line, false));
+            widest = std::max(widest, LineWidth(line, false, flags));
         r.Right = r.Left + widest;
         r.Bottom = r.Top + totalH;
         return totalH;
@@ -721,26 +759,21 @@ int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags)
     if (!FPainter)
         return totalH;
 
-    const bool elide = (flags & DT_END_ELLIPSIS) && (single || !(flags & DT_WORDBREAK));
+    const bool elide =
+        (flags & DT_END_ELLIPSIS) && ((flags & DT_SINGLELINE) || !(flags & DT_WORDBREAK));
     std::vector<int> widths(lines.size());
     bool overhang = totalH > r.Height();
     for (size_t i = 0; i < lines.size(); ++i) {
-        widths[i] = lineWidth(lines[i], true);
+        widths[i] = LineWidth(lines[i], true, flags);
         if (elide && widths[i] > r.Width()) {
             lines[i] = fm.elidedText(lines[i], Qt::ElideRight, std::max(0, r.Width()),
-                                     needsQtLayout(lines[i]) ? lineFlags : 0);
-            widths[i] = lineWidth(lines[i], true);
+                                     NeedsQtLayout(lines[i], flags) ? lineFlags : 0);
+            widths[i] = LineWidth(lines[i], true, flags);
         }
         overhang = overhang || widths[i] > r.Width();
     }
 
-    int top = r.Top;
-    if (single) {
-        if (flags & DT_VCENTER)
-            top += (r.Height() - lineH) / 2;
-        else if (flags & DT_BOTTOM)
-            top = r.Bottom - lineH;
-    }
+    const int top = SingleLineTop(r, lineH, flags);
     std::optional<TCanvasClip> clip;
     if (overhang && !(flags & DT_NOCLIP))
         clip.emplace(*this, r);
@@ -754,11 +787,7 @@ int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags)
         if (y >= r.Bottom && !(flags & DT_NOCLIP))
             break;
         const int w = widths[i];
-        int x = r.Left;
-        if (flags & DT_CENTER)
-            x += (r.Width() - w) / 2;
-        else if (flags & DT_RIGHT)
-            x = r.Right - w;
+        const int x = LineLeft(r, w, flags);
         if (FBrush.Style() != bsClear)
             FillRect(TRect{x, y, x + w, y + lineH});
         if (!color.isValid() || lines[i].isEmpty())
@@ -766,9 +795,9 @@ int TCanvas::DrawText(const QString& rawText, TRect& r, uint32_t flags)
         if (FPainter->font() != FQFont)
             FPainter->setFont(FQFont);
         FPainter->setPen(color);
-        if (needsQtLayout(lines[i]))
+        if (NeedsQtLayout(lines[i], flags))
             FPainter->drawText(QRect(x, y, w + 1, lineH), lineFlags | Qt::TextDontClip, lines[i]);
-        else if (cached(lines[i]))
+        else if (CachedLine(lines[i]))
             FPainter->drawStaticText(
                 QPoint(x, y), TTextCache::Instance().Get(FFaceId, FQFont, fm, lines[i]).Text);
         else

@@ -286,6 +286,11 @@ private:
     QColor resolve(TColor color);
     void fillSpan(int x1, int y1, int x2, int y2, const QColor& c);
     void drawPenLine(int x1, int y1, int x2, int y2);
+    // The steps of DrawText: one plain line drawn at once (false: not such a
+    // line, nothing drawn), the text broken into lines, the width of one line.
+    bool DrawPlainLine(const QString& text, const TRect& r, uint32_t flags);
+    std::vector<QString> LayoutLines(const QString& text, const TRect& r, uint32_t flags);
+    int LineWidth(const QString& line, bool drawing, uint32_t flags);
 
     QPainter* FPainter = nullptr;
     std::unique_ptr<QPainter> FOwnPainter;

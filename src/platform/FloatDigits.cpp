@@ -649,6 +649,108 @@ char16_t* ShortFixedText(double v, int decimals, char16_t decSep, char16_t* end)
     return p;
 }
 
+namespace {
+
+// The first sig (or sig + 1) digits of m * 2^e2, whose integer part has pEst
+// or pEst + 1 digits: q = floor(a * 10^n) with n = sig - pEst, `up` when the
+// rest is at least one half.  False when the value is out of the exact range.
+inline bool ScaledDigits(std::uint64_t m, int e2, int n, std::uint64_t& q, bool& up)
+{
+    if (n >= 0) {
+        if (n > 22)
+            return false;
+        const TWide p = static_cast<TWide>(m) * kPow10Wide.v[n];  // < 2^127
+        TWide s;
+        if (e2 >= 0) {
+            if (n > 1 || e2 > 10)
+                return false;  // (n <= 1 always holds from 2^52 on)
+            s = p << e2;
+            up = false;
+        } else {
+            if (-e2 >= 128)
+                return false;
+            const TWide half = p >> (-e2 - 1);  // the quotient and the one-half bit below it
+            s = half >> 1;
+            up = (half & 1) != 0;
+        }
+        if (s >> 64)
+            return false;
+        q = static_cast<std::uint64_t>(s);
+        return true;
+    }
+    // Digits above the point are cut: work on the integer part, which
+    // fits 64 bits below 2^64.  The fraction cannot change the rounding:
+    // rest + fraction >= 10^j / 2 exactly when rest >= 10^j / 2.
+    const int j = -n;
+    if (j > 19 || e2 > 11 || e2 < -63)
+        return false;
+    const std::uint64_t x = e2 >= 0 ? m << e2 : m >> -e2;
+    q = x / kPow10[j];
+    up = x % kPow10[j] >= kPow10[j] / 2;
+    return true;
+}
+
+// Drops the trailing zeros of the sig digits of q; returns how many digits remain.
+inline int DropTrailingZeros(std::uint64_t& q, int sig)
+{
+    int nd = sig;
+    if (q % 10 == 0) {
+        while (q % 100000000 == 0) {
+            q /= 100000000;
+            nd -= 8;
+        }
+        if (q % 10000 == 0) {
+            q /= 10000;
+            nd -= 4;
+        }
+        if (q % 100 == 0) {
+            q /= 100;
+            nd -= 2;
+        }
+        if (q % 10 == 0) {
+            q /= 10;
+            --nd;
+        }
+    }
+    return nd;
+}
+
+// The nd digits of q with the decimal point after pointPos of them (before
+// them when pointPos <= 0), or in exponent form outside the general range.
+inline char16_t* PutGeneral(char16_t* p, std::uint64_t q, int nd, int pointPos, int sig,
+                            char16_t decSep)
+{
+    if (pointPos > sig || pointPos < -3) {
+        const int e = pointPos - 1;
+        p = PutNumber(p, static_cast<std::uint64_t>(e < 0 ? -e : e));
+        if (e < 0)
+            *--p = u'-';
+        *--p = u'E';
+        if (nd > 1) {
+            p = PutLow(p, q, nd - 1);
+            *--p = decSep;
+        }
+        *--p = static_cast<char16_t>(u'0' + q);
+    } else if (pointPos <= 0) {
+        p = PutDigits(p, q, nd);
+        for (int i = pointPos; i < 0; ++i)
+            *--p = u'0';
+        *--p = decSep;
+        *--p = u'0';
+    } else if (pointPos >= nd) {
+        for (int i = nd; i < pointPos; ++i)
+            *--p = u'0';
+        p = PutDigits(p, q, nd);
+    } else {
+        p = PutLow(p, q, nd - pointPos);
+        *--p = decSep;
+        p = PutDigits(p, q, pointPos);
+    }
+    return p;
+}
+
+}  // namespace
+
 char16_t* ShortGeneralText(double v, int sig, char16_t decSep, char16_t* end)
 {
     if (sig < 1 || sig > 17)
@@ -681,42 +783,11 @@ char16_t* ShortGeneralText(double v, int sig, char16_t decSep, char16_t* end)
     // a is in [2^b, 2^(b+1)), so it has pEst or pEst + 1 integer digits.
     const int b = e2 + 52;
     const int pEst = ((b * 78913) >> 18) + 1;
-    // q = floor(a * 10^n) with sig or sig + 1 digits; `up` when the rest is
-    // at least one half.
     int n = sig - pEst;
     std::uint64_t q;
     bool up;
-    if (n >= 0) {
-        if (n > 22)
-            return nullptr;
-        const TWide p = static_cast<TWide>(m) * kPow10Wide.v[n];  // < 2^127
-        TWide s;
-        if (e2 >= 0) {
-            if (n > 1 || e2 > 10)
-                return nullptr;  // (n <= 1 always holds from 2^52 on)
-            s = p << e2;
-            up = false;
-        } else {
-            if (-e2 >= 128)
-                return nullptr;
-            const TWide half = p >> (-e2 - 1);  // the quotient and the one-half bit below it
-            s = half >> 1;
-            up = (half & 1) != 0;
-        }
-        if (s >> 64)
-            return nullptr;
-        q = static_cast<std::uint64_t>(s);
-    } else {
-        // Digits above the point are cut: work on the integer part, which
-        // fits 64 bits below 2^64.  The fraction cannot change the rounding:
-        // rest + fraction >= 10^j / 2 exactly when rest >= 10^j / 2.
-        const int j = -n;
-        if (j > 19 || e2 > 11 || e2 < -63)
-            return nullptr;
-        const std::uint64_t x = e2 >= 0 ? m << e2 : m >> -e2;
-        q = x / kPow10[j];
-        up = x % kPow10[j] >= kPow10[j] / 2;
-    }
+    if (!ScaledDigits(m, e2, n, q, up))
+        return nullptr;
     if (q >= kPow10[sig]) {
         // One more integer digit than estimated: drop the last digit, which
         // alone decides the rounding (the rest below it is under one unit).
@@ -735,52 +806,8 @@ char16_t* ShortGeneralText(double v, int sig, char16_t decSep, char16_t* end)
         ++pointPos;
     }
     // q has sig digits; trailing zeros are not shown.
-    int nd = sig;
-    if (q % 10 == 0) {
-        while (q % 100000000 == 0) {
-            q /= 100000000;
-            nd -= 8;
-        }
-        if (q % 10000 == 0) {
-            q /= 10000;
-            nd -= 4;
-        }
-        if (q % 100 == 0) {
-            q /= 100;
-            nd -= 2;
-        }
-        if (q % 10 == 0) {
-            q /= 10;
-            --nd;
-        }
-    }
-    char16_t* p = end;
-    if (pointPos > sig || pointPos < -3) {
-        const int e = pointPos - 1;
-        p = PutNumber(p, static_cast<std::uint64_t>(e < 0 ? -e : e));
-        if (e < 0)
-            *--p = u'-';
-        *--p = u'E';
-        if (nd > 1) {
-            p = PutLow(p, q, nd - 1);
-            *--p = decSep;
-        }
-        *--p = static_cast<char16_t>(u'0' + q);
-    } else if (pointPos <= 0) {
-        p = PutDigits(p, q, nd);
-        for (int i = pointPos; i < 0; ++i)
-            *--p = u'0';
-        *--p = decSep;
-        *--p = u'0';
-    } else if (pointPos >= nd) {
-        for (int i = nd; i < pointPos; ++i)
-            *--p = u'0';
-        p = PutDigits(p, q, nd);
-    } else {
-        p = PutLow(p, q, nd - pointPos);
-        *--p = decSep;
-        p = PutDigits(p, q, pointPos);
-    }
+    const int nd = DropTrailingZeros(q, sig);
+    char16_t* p = PutGeneral(end, q, nd, pointPos, sig, decSep);
     if (neg)
         *--p = u'-';
     return p;

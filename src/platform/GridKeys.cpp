@@ -44,16 +44,119 @@ void TCustomGrid::CharTyped(QChar ch)
     KeyPress(ch);
 }
 
+namespace {
+
+// What the navigation keys move within: the grid's counts and the page shown.
+struct TNavArea {
+    int FixedCols, FixedRows, ColCount, RowCount;
+    int TopRow, LastFullRow;  // of the page shown
+    int PageWidth, PageHeight;
+    bool RowSelect;
+};
+
+// Control with an arrow or paging key: scrolls by a line or a page, or jumps
+// to the page's or the grid's ends.  False for other keys.
+bool CtrlKeyMove(TKey key, const TNavArea& a, TGridCoord& cur, TGridCoord& tl)
+{
+    switch (key) {
+    case VK_UP: --tl.Y; break;
+    case VK_DOWN: ++tl.Y; break;
+    case VK_LEFT:
+        if (!a.RowSelect) {
+            cur.X -= a.PageWidth;
+            tl.X -= a.PageWidth;
+        }
+        break;
+    case VK_RIGHT:
+        if (!a.RowSelect) {
+            cur.X += a.PageWidth;
+            tl.X += a.PageWidth;
+        }
+        break;
+    case VK_PRIOR: cur.Y = a.TopRow; break;
+    case VK_NEXT: cur.Y = a.LastFullRow; break;
+    case VK_HOME: cur = TGridCoord{a.FixedCols, a.FixedRows}; break;
+    case VK_END: cur = TGridCoord{a.ColCount - 1, a.RowCount - 1}; break;
+    default: return false;
+    }
+    return true;
+}
+
+// An arrow, paging, Home or End key alone: moves the current cell (with whole
+// rows selected, Left and Right scroll and Home and End go up and down).
+// False for other keys.
+bool PlainKeyMove(TKey key, const TNavArea& a, TGridCoord& cur, TGridCoord& tl)
+{
+    switch (key) {
+    case VK_UP: --cur.Y; break;
+    case VK_DOWN: ++cur.Y; break;
+    case VK_LEFT:
+        if (a.RowSelect)
+            --tl.X;
+        else
+            --cur.X;
+        break;
+    case VK_RIGHT:
+        if (a.RowSelect)
+            ++tl.X;
+        else
+            ++cur.X;
+        break;
+    case VK_NEXT:
+        cur.Y += a.PageHeight;
+        tl.Y += a.PageHeight;
+        break;
+    case VK_PRIOR:
+        cur.Y -= a.PageHeight;
+        tl.Y -= a.PageHeight;
+        break;
+    case VK_HOME:
+        if (a.RowSelect)
+            cur.Y = a.FixedRows;
+        else
+            cur.X = a.FixedCols;
+        break;
+    case VK_END:
+        if (a.RowSelect)
+            cur.Y = a.RowCount - 1;
+        else
+            cur.X = a.ColCount - 1;
+        break;
+    default: return false;
+    }
+    return true;
+}
+
+// Walks to the next (previous) column with a tab stop, wrapping at the row
+// ends and at the grid ends; at most one full round.
+template <typename TabStop>
+void TabWalk(const TNavArea& a, bool back, TGridCoord& cur, TabStop&& tabStop)
+{
+    const int startX = cur.X;
+    const long long cells = (long long)(a.ColCount - a.FixedCols) * (a.RowCount - a.FixedRows);
+    long long steps = 0;
+    do {
+        if (back) {
+            if (--cur.X < a.FixedCols) {
+                cur.X = a.ColCount - 1;
+                if (--cur.Y < a.FixedRows)
+                    cur.Y = a.RowCount - 1;
+            }
+        } else {
+            if (++cur.X >= a.ColCount) {
+                cur.X = a.FixedCols;
+                if (++cur.Y >= a.RowCount)
+                    cur.Y = a.FixedRows;
+            }
+        }
+    } while (!tabStop(cur.X) && cur.X != startX &&
+             ++steps < std::min<long long>(cells, a.ColCount + 1));
+}
+
+}  // namespace
+
 void TCustomGrid::navigate(TKey& key, TShiftState shift)
 {
-    const bool rowSelect = FOptions.Contains(goRowSelect);
-    const bool ctrl = shift.Contains(ssCtrl);
-    const int pageHeight = std::max(1, LastFullVisibleRow() - FTopLeft.Y + 1);
-    const int pageWidth = std::max(1, LastFullVisibleCol() - FTopLeft.X + 1);
-    TGridCoord cur = FCurrent;
-    TGridCoord tl = FTopLeft;
-    bool handled = true;
-
     if (key == VK_ESCAPE) {
         // Escape gives the editor its original text back and closes it.
         if (EditorVisible()) {
@@ -66,99 +169,33 @@ void TCustomGrid::navigate(TKey& key, TShiftState shift)
         return;
     }
 
-    if (ctrl) {
-        switch (key) {
-        case VK_UP: --tl.Y; break;
-        case VK_DOWN: ++tl.Y; break;
-        case VK_LEFT:
-            if (!rowSelect) {
-                cur.X -= pageWidth;
-                tl.X -= pageWidth;
-            }
-            break;
-        case VK_RIGHT:
-            if (!rowSelect) {
-                cur.X += pageWidth;
-                tl.X += pageWidth;
-            }
-            break;
-        case VK_PRIOR: cur.Y = FTopLeft.Y; break;
-        case VK_NEXT: cur.Y = LastFullVisibleRow(); break;
-        case VK_HOME: cur = TGridCoord{FFixedCols, FFixedRows}; break;
-        case VK_END: cur = TGridCoord{FColCount - 1, FRowCount - 1}; break;
-        default: handled = false; break;
+    const bool rowSelect = FOptions.Contains(goRowSelect);
+    TNavArea area{FFixedCols,
+                  FFixedRows,
+                  FColCount,
+                  FRowCount,
+                  FTopLeft.Y,
+                  LastFullVisibleRow(),
+                  std::max(1, LastFullVisibleCol() - FTopLeft.X + 1),
+                  std::max(1, LastFullVisibleRow() - FTopLeft.Y + 1),
+                  rowSelect};
+    TGridCoord cur = FCurrent;
+    TGridCoord tl = FTopLeft;
+    bool handled = true;
+    if (shift.Contains(ssCtrl)) {
+        handled = CtrlKeyMove(key, area, cur, tl);
+    } else if (key == VK_TAB) {
+        handled = FOptions.Contains(goTabs) && !shift.Contains(ssAlt) && FFixedCols < FColCount &&
+                  FFixedRows < FRowCount;
+        if (handled) {
+            TabWalk(area, shift.Contains(ssShift), cur, [this](int col) { return TabStops(col); });
+            shift = TShiftState{};  // Shift+Tab goes back; it does not stretch the selection
         }
+    } else if (key == VK_F2) {
+        SetEditorMode(true);
+        return;
     } else {
-        switch (key) {
-        case VK_UP: --cur.Y; break;
-        case VK_DOWN: ++cur.Y; break;
-        case VK_LEFT:
-            if (rowSelect)
-                --tl.X;
-            else
-                --cur.X;
-            break;
-        case VK_RIGHT:
-            if (rowSelect)
-                ++tl.X;
-            else
-                ++cur.X;
-            break;
-        case VK_NEXT:
-            cur.Y += pageHeight;
-            tl.Y += pageHeight;
-            break;
-        case VK_PRIOR:
-            cur.Y -= pageHeight;
-            tl.Y -= pageHeight;
-            break;
-        case VK_HOME:
-            if (rowSelect)
-                cur.Y = FFixedRows;
-            else
-                cur.X = FFixedCols;
-            break;
-        case VK_END:
-            if (rowSelect)
-                cur.Y = FRowCount - 1;
-            else
-                cur.X = FColCount - 1;
-            break;
-        case VK_TAB:
-            if (!FOptions.Contains(goTabs) || shift.Contains(ssAlt) || FFixedCols >= FColCount ||
-                FFixedRows >= FRowCount) {
-                handled = false;
-                break;
-            }
-            {
-                // Walk to the next (previous) column with a tab stop, wrapping at the row
-                // ends and at the grid ends; at most one full round.
-                const bool back = shift.Contains(ssShift);
-                const long long cells =
-                    (long long)(FColCount - FFixedCols) * (FRowCount - FFixedRows);
-                long long steps = 0;
-                do {
-                    if (back) {
-                        if (--cur.X < FFixedCols) {
-                            cur.X = FColCount - 1;
-                            if (--cur.Y < FFixedRows)
-                                cur.Y = FRowCount - 1;
-                        }
-                    } else {
-                        if (++cur.X >= FColCount) {
-                            cur.X = FFixedCols;
-                            if (++cur.Y >= FRowCount)
-                                cur.Y = FFixedRows;
-                        }
-                    }
-                } while (!TabStops(cur.X) && cur.X != FCurrent.X &&
-                         ++steps < std::min<long long>(cells, FColCount + 1));
-                shift = TShiftState{};  // Shift+Tab goes back; it does not stretch the selection
-            }
-            break;
-        case VK_F2: SetEditorMode(true); return;
-        default: handled = false; break;
-        }
+        handled = PlainKeyMove(key, area, cur, tl);
     }
     if (!handled)
         return;

@@ -1,4 +1,5 @@
 // Text to number: StrToFloat and friends, the integer parsers and ValFloat.
+#include "AsciiChars.h"
 #include "SysUtils.h"
 
 #include <charconv>
@@ -10,7 +11,6 @@
 namespace {
 
 bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
-bool IsDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 // Result of scanning a decimal number; the ASCII copy uses '.' as point.
 struct TScan {
@@ -38,7 +38,7 @@ bool ScanNumber(QStringView s, qsizetype from, QChar sep, Buf& ascii, qsizetype&
     int digits = 0;
     long long intDigitsAfterLead = 0;  // digits from the first non-zero one to the point
     long long leadingFracZeros = 0;    // zeros after the point before the first non-zero digit
-    while (i < n && IsDigit(s[i])) {
+    while (i < n && IsAsciiDigit(s[i])) {
         const char d = static_cast<char>(s[i].unicode());
         if (d != '0')
             sc.anyNonZeroDigit = true;
@@ -51,7 +51,7 @@ bool ScanNumber(QStringView s, qsizetype from, QChar sep, Buf& ascii, qsizetype&
     if (i < n && s[i] == sep) {
         ascii.push_back('.');
         ++i;
-        while (i < n && IsDigit(s[i])) {
+        while (i < n && IsAsciiDigit(s[i])) {
             const char d = static_cast<char>(s[i].unicode());
             if (!sc.anyNonZeroDigit) {
                 if (d == '0')
@@ -79,12 +79,12 @@ bool ScanNumber(QStringView s, qsizetype from, QChar sep, Buf& ascii, qsizetype&
             ascii.push_back(static_cast<char>(s[i].unicode()));
             ++i;
         }
-        if (i >= n || !IsDigit(s[i])) {
+        if (i >= n || !IsAsciiDigit(s[i])) {
             sc.errorPos = static_cast<int>(i + 1);
             end = i;
             return false;
         }
-        while (i < n && IsDigit(s[i])) {
+        while (i < n && IsAsciiDigit(s[i])) {
             if (exp < 1000000)
                 exp = exp * 10 + (s[i].unicode() - '0');
             ascii.push_back(static_cast<char>(s[i].unicode()));

@@ -1,12 +1,12 @@
 #include "NumberText.h"
 
+#include "AsciiChars.h"
+
 #include <charconv>
 #include <cstdint>
 #include <string>
 
 namespace {
-
-inline bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
 
 constexpr double ExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -30,7 +30,7 @@ bool FastNumberText(QStringView s, char16_t decimalSep, double& value)
     int sigDigits = 0;
     int fracDigits = 0;
     bool anyDigit = false;
-    for (; p < e && IsDigit(*p); ++p) {
+    for (; p < e && IsAsciiDigit(*p); ++p) {
         anyDigit = true;
         if (m != 0 || *p != u'0') {
             if (++sigDigits > 19)
@@ -39,7 +39,7 @@ bool FastNumberText(QStringView s, char16_t decimalSep, double& value)
         }
     }
     if (p < e && *p == decimalSep) {
-        for (++p; p < e && IsDigit(*p); ++p) {
+        for (++p; p < e && IsAsciiDigit(*p); ++p) {
             anyDigit = true;
             if (m != 0 || *p != u'0') {
                 if (++sigDigits > 19)
@@ -60,9 +60,9 @@ bool FastNumberText(QStringView s, char16_t decimalSep, double& value)
             expNegative = *p == u'-';
             ++p;
         }
-        if (p == e || !IsDigit(*p))
+        if (p == e || !IsAsciiDigit(*p))
             return false;
-        for (; p < e && IsDigit(*p); ++p) {
+        for (; p < e && IsAsciiDigit(*p); ++p) {
             exp10 = exp10 * 10 + (*p - u'0');
             if (exp10 > 1000)
                 return false;
@@ -117,7 +117,7 @@ TNumberTextStatus ReadNumberTextGeneral(QStringView s, qsizetype b, qsizetype e,
     int significantIntDigits = 0;
     while (k < e) {
         const char16_t c = s[k].unicode();
-        if (IsDigit(c)) {
+        if (IsAsciiDigit(c)) {
             *out++ = char(c);
             ++intDigits;
             ++groupDigits;
@@ -143,7 +143,7 @@ TNumberTextStatus ReadNumberTextGeneral(QStringView s, qsizetype b, qsizetype e,
     if (k < e && s[k].unicode() == decimalSep) {
         *out++ = '.';
         ++k;
-        while (k < e && IsDigit(s[k].unicode())) {
+        while (k < e && IsAsciiDigit(s[k].unicode())) {
             *out++ = char(s[k].unicode());
             ++fracDigits;
             ++k;
@@ -162,7 +162,7 @@ TNumberTextStatus ReadNumberTextGeneral(QStringView s, qsizetype b, qsizetype e,
             ++k;
         }
         int expDigits = 0;
-        while (k < e && IsDigit(s[k].unicode())) {
+        while (k < e && IsAsciiDigit(s[k].unicode())) {
             if (exponent < 100000)
                 exponent = exponent * 10 + (s[k].unicode() - '0');
             *out++ = char(s[k].unicode());

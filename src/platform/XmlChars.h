@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QXmlStreamReader>
 
 /// True for a UTF-16 unit that XML cannot hold wherever it stands: the control
 /// characters other than tab, line feed and carriage return, U+FFFE and
@@ -37,4 +38,17 @@ inline QString ReplaceNonXmlChars(QString text)
         }
     }
     return text;
+}
+
+// What went wrong reading the XML part `part`, as "the part P is no
+// well-formed XML (line N: why)"; the empty text when the reader has no error.
+// Every reader of XML parts reports its parser's errors in these words.
+inline QString XmlReadFailure(const QXmlStreamReader& x, const QString& part)
+{
+    if (!x.hasError())
+        return QString();
+    return QStringLiteral("the part %1 is no well-formed XML (line %2: %3)")
+        .arg(part)
+        .arg(x.lineNumber())
+        .arg(x.errorString());
 }

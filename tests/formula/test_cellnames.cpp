@@ -144,6 +144,31 @@ TEST(CellNames, ReferenceLookAlikesAreNotValidNames)
     EXPECT_EQ(names.Cell(1), (TGridCoord{70000, 2000000}));
 }
 
+// Spaces around the ":" of a range, as the evaluator reads it: one range;
+// a ":" with no reference after it leaves the single reference.
+TEST(CellNames, ForEachReferenceReadsRangesWithSpaces)
+{
+    const struct {
+        const char* formula;
+        std::vector<const char*> refs;  // as written, ranges whole
+    } cases[] = {
+        {"=SUM(A1 : B2)", {"A1 : B2"}},   {"=SUM(A1: B2)+C3", {"A1: B2", "C3"}},
+        {"=SUM(a1 :$b$2)", {"a1 :$b$2"}}, {"=SUM(Sheet2!A1  :  B2)", {"Sheet2!A1  :  B2"}},
+        {"=SUM(A1 : B2C)", {"A1"}},       {"=SUM(A1 : )", {"A1"}},
+        {"=A1 + B2", {"A1", "B2"}},       {"=SUM(A1:B2)", {"A1:B2"}},
+    };
+    for (const auto& c : cases) {
+        const QString f = QString::fromLatin1(c.formula);
+        std::vector<QString> found;
+        ForEachReference(
+            f, nmA1, [&](const TRangeRefParts& r) { found.push_back(f.mid(r.Start, r.Length)); });
+        std::vector<QString> expected;
+        for (const char* r : c.refs)
+            expected.push_back(QString::fromLatin1(r));
+        EXPECT_EQ(found, expected) << c.formula;
+    }
+}
+
 TEST(CellNames, ForEachReferenceSkipsLiteralsAndFunctionNames)
 {
     std::vector<QString> found;

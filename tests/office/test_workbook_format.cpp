@@ -103,6 +103,79 @@ TEST(FormulaTranslation, MapsCommonFormulasAndRefusesTheRest)
     EXPECT_EQ(f.Xlsx, QStringLiteral("SUM(A1,2.5)"));
 }
 
+// References are found by the same lexer as the evaluator's: in any letter
+// case, "$"-anchored or not, single or ranges, never inside texts or in the
+// names of calls; words that merely look like references are names, which
+// the workbooks lack.
+TEST(FormulaTranslation, FindsReferencesAsTheGridDoes)
+{
+    const struct {
+        const char* grid;
+        int colShift, rowShift;
+        const char* xlsx;  // nullptr: not translated
+        const char* ods;
+    } cases[] = {
+        // One, two and three letters (the last are not translated).
+        {"A1", 0, 0, "A1", "of:=[.A1]"},
+        {"ab12*2", 0, 0, "AB12*2", "of:=[.AB12]*2"},
+        {"$ZZ$9", 0, 0, "$ZZ$9", "of:=[.$ZZ$9]"},
+        {"Z1", 1, 0, "AA1", "of:=[.AA1]"},
+        {"XFD1", 0, 0, nullptr, nullptr},
+        {"SUM(A1:ABC2)", 0, 0, nullptr, nullptr},
+        // Absolute and relative parts: the shift moves both (it only changes
+        // where the sheet starts).
+        {"A$1+$A1-$A$1", 1, 1, "B$2+$B2-$B$2", "of:=[.B$2]+[.$B2]-[.$B$2]"},
+        {"A1", 0, 1048575, "A1048576", "of:=[.A1048576]"},
+        {"A2", 0, 1048575, nullptr, nullptr},
+        {"A0", 0, 0, nullptr, nullptr},
+        // Ranges, either way round and mixed.
+        {"SUM(A1:$B$2)", 0, 0, "SUM(A1:$B$2)", "of:=SUM([.A1:.$B$2])"},
+        {"sum(b2:a1)", 0, 1, "SUM(B3:A2)", "of:=SUM([.B3:.A2])"},
+        // Spaces around the ":" of a range, as the grid reads it.
+        {"SUM(A1 : B2)+SUM(A1: B2)+SUM(A1 :b2)", 0, 0, "SUM(A1:B2)+SUM(A1:B2)+SUM(A1:B2)",
+         "of:=SUM([.A1:.B2])+SUM([.A1:.B2])+SUM([.A1:.B2])"},
+        {"SUM(A1 : Sheet2!B2)", 0, 0, nullptr, nullptr},
+        {"SUM(A1 : )", 0, 0, nullptr, nullptr},
+        {"A1:B2:C3", 0, 0, nullptr, nullptr},
+        {"A1:B", 0, 0, nullptr, nullptr},
+        // Names that look like references.
+        {"A1B+1", 0, 0, nullptr, nullptr},
+        {"A1_X", 0, 0, nullptr, nullptr},
+        {"SUM1+1", 0, 0, nullptr, nullptr},
+        {"X1Y2", 0, 0, nullptr, nullptr},
+        {"$A+1", 0, 0, nullptr, nullptr},
+        {"Sheet2!PRICE", 0, 0, nullptr, nullptr},
+        // A number glued to a reference is no formula of the grid (it was
+        // once written as the workbook formula "2A1").
+        {"2A1", 0, 0, nullptr, nullptr},
+        {"LOG10(100)+A1", 0, 0, "LOG10(100)+A1", "of:=LOG10(100)+[.A1]"},
+        // Texts holding reference-like text are copied as they are.
+        {"LEFT(\"A1:B2\";1)", 0, 0, "LEFT(\"A1:B2\",1)", "of:=LEFT(\"A1:B2\";1)"},
+        {"CONCATENATE(\"=SUM(A1)\";B1;\"Sheet2!A1\")", 1, 1,
+         "CONCATENATE(\"=SUM(A1)\",C2,\"Sheet2!A1\")",
+         "of:=CONCATENATE(\"=SUM(A1)\";[.C2];\"Sheet2!A1\")"},
+        {"LEN(\"\")+A1", 0, 0, "LEN(\"\")+A1", "of:=LEN(\"\")+[.A1]"},
+        // Functions of long names, and long words that are neither.
+        {"COUNTBLANK(A1:A3)+SUBSTITUTE(A1;\"a\";\"b\")", 0, 0,
+         "COUNTBLANK(A1:A3)+SUBSTITUTE(A1,\"a\",\"b\")",
+         "of:=COUNTBLANK([.A1:.A3])+SUBSTITUTE([.A1];\"a\";\"b\")"},
+        {"concatenate (a1)", 0, 0, "CONCATENATE(A1)", "of:=CONCATENATE([.A1])"},
+        {"UNKNOWNFUNCTIONNAME(1)", 0, 0, nullptr, nullptr},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ99999999999999999999", 0, 0, nullptr, nullptr},
+        {"LEN(ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ1)", 0, 0, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        TWorkbookFormulas f;
+        const bool ok =
+            TranslateGridFormula(QString::fromLatin1(c.grid), c.colShift, c.rowShift, u'.', f);
+        EXPECT_EQ(ok, c.xlsx != nullptr) << c.grid;
+        if (ok && c.xlsx) {
+            EXPECT_EQ(f.Xlsx, QString::fromLatin1(c.xlsx)) << c.grid;
+            EXPECT_EQ(f.Ods, QString::fromLatin1(c.ods)) << c.grid;
+        }
+    }
+}
+
 class WorkbookTexts : public OfficeTest {};
 
 // Characters XML cannot hold: .xlsx writes its "_xHHHH_" form (and escapes an

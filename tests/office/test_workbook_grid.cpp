@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
+#include <iterator>
 #include <map>
 
 namespace {
@@ -650,6 +651,178 @@ std::map<QString, TSeenCell> ReadFlatSheet(const QString& path)
 
 }  // namespace
 
+namespace {
+
+// Grid functions written as workbook formulas, in a sheet of their own:
+// LibreOffice recalculates an .ods it opens, so each formula must give the
+// grid's own result.
+const char* const kSeenFunctions[] = {
+    "INT(-2.5)",
+    "CHS(3)",
+    "SQR(3)",
+    "CUBE(2)",
+    "FRAC(-2.25)",
+    "LOG2(8)",
+    "ROUND(2.5)",
+    "ROUND(3.5)",
+    "ROUND(-2.5)",
+    "NOT(0)",
+    "NOT(2)",
+    "EQ(1;1)",
+    "LT(2;1)",
+    "ST(2;1)",
+    "CHOOSE(0;10;20)",
+    "CHOOSE(1;10;20)",
+    "OR(0;1)",
+    "AND(1;0)",
+    "NOR(0;0)",
+    "NAND(1;1)",
+    "XOR(1;0)",
+    "SEARCH(\"b\";\"abc\")",
+    "SEARCH(\"z\";\"abc\")",
+    "COTAN(1)",
+    "ACOTAN(1)",
+    "COTANH(1)",
+    "CEILING(2.3;1)",
+    "E",
+    "TRUE",
+    "SUBSTITUTE(\"aXbX\";\"X\";\"-\")",
+    "STDEV(1;2;3)",
+    "DEVSQ(1;2;3)",
+    "POWER(2;10)",
+    "WEEKDAY(45000)",
+    "LEFT(\"abc\";2)",
+    "MID(\"abcdef\";2;3)",
+    "UPPER(\"ab\")",
+    "LEN(\"abc\")",
+    "SQRT(16)",
+    "ABS(-3)",
+    "PRODUCT(2;3)",
+    "COUNT(1;2)",
+    "2^10",
+    "(1+2)*3",
+    "CONCATENATE(\"a\";1+1)",
+    "RADIANS(180)",
+    "DEGREES(PI)",
+    "FACT(5)",
+    "MAX(A1:A3)",
+    "SUM(A1:A3)*2",
+};
+
+// What LibreOffice shows of the sample sheet of AnotherProgramReadsFormulasValuesAndErrors.
+const struct TSeenExpected {
+    const char* ref;
+    const char* formula;  // with formulas; values only: none
+    const char* type;
+    const char* value;
+    const char* shownWithValues;  // nullptr: not checked
+} kSeenSample[] = {
+    {"A1", "", "float", "6.28318", "6.28318"},
+    {"B1", "of:=[.A1]*2", "float", "12.56636", "12.57"},
+    {"C1", "of:=AVERAGE([.A1:.B1])", "float", "9.42477", "9.42"},
+    {"D1", "of:=CONCATENATE(\"ab\";\"cd\")", "string", nullptr, "abcd"},
+    {"A2", "", "string", nullptr, "007"},
+    {"B2", "", "string", nullptr, "1,234"},
+    {"C2", "of:=1/0", "error", nullptr, "#DIV/0!"},
+    {"D2", "of:=SQRT(-1)", "error", nullptr, nullptr},
+    {"A3", "", "float", "0.000015", "0.000015"},
+    {"B3", "of:=[.A3]*2", "float", "0.00003", "0.00"},
+    {"C3", "", "float", "2", "2.00"},  // "%": no workbook formula, its value
+    {"D3", "of:=TRUNC(-2.5)", "float", "-2", "-2.00"},
+    {"C4", "", "string", nullptr, "_x0041_"},
+    {"D4", "", "float", "1.5", "1.50"},
+};
+
+// The sample sheet: values, formulas that the workbooks read and one they do
+// not ("%"), errors, texts that look like numbers, characters XML cannot hold.
+void FillSeenSample(TQelSpreadGrid& grid)
+{
+    grid.SetCellFormat(QStringLiteral("%.2f"));
+    const char16_t nul[] = {u'a', 0x1, u'b', 0, u'c'};
+    const QStringList rows[] = {
+        {"6.28318", "=A1*2", "=AVERAGE(A1:B1)", "=CONCATENATE(\"ab\";\"cd\")"},
+        {"007", "1,234", "=1/0", "=SQRT(-1)"},
+        {"0.000015", "=A3*2", "=A1%4", "=INT(-2.5)"},
+        {QString::fromUtf16(nul, 5), QStringLiteral("e\uFFFEf"), "_x0041_", "1.50"},
+    };
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            grid.SetCells(c + 1, r + 1, rows[r][c]);
+    grid.Recalc();
+}
+
+// The functions sheet: one function a row in column A.
+void FillSeenFunctions(TQelSpreadGrid& fn)
+{
+    const int count = int(std::size(kSeenFunctions));
+    fn.SetColCount(2);
+    fn.SetRowCount(count + 1);
+    fn.SetFixedCols(1);
+    fn.SetFixedRows(1);
+    fn.SetSaveFixedCells(false);
+    for (int i = 0; i < count; ++i)
+        fn.SetCells(1, i + 1, u'=' + QString::fromLatin1(kSeenFunctions[i]));
+    fn.Recalc();
+}
+
+// Every function was written as a formula, and LibreOffice computes the grid's value.
+void ExpectFunctionsSeen(const std::map<QString, TSeenCell>& cells, TQelSpreadGrid& fn)
+{
+    for (int i = 0; i < int(std::size(kSeenFunctions)); ++i) {
+        const std::string function = kSeenFunctions[i];
+        const auto it = cells.find(CellAddress(1, i + 1));
+        ASSERT_NE(it, cells.end()) << function;
+        EXPECT_FALSE(it->second.Formula.isEmpty()) << function << " was written without a formula";
+        const TFormulaValue v = fn.GetCalcValue(1, i + 1);
+        if (v.Kind == TFormulaValue::fvText) {
+            EXPECT_EQ(it->second.Value, v.Text)
+                << function << " " << it->second.Formula.toStdString();
+        } else {
+            const double seen = it->second.Value.toDouble();
+            EXPECT_NEAR(seen, v.Number, 1e-9 * std::max(1.0, std::abs(v.Number)))
+                << function << " " << it->second.Formula.toStdString();
+        }
+    }
+}
+
+// The sample sheet as LibreOffice read it from `file`, written with formulas or with
+// values only.
+void ExpectSampleSeen(const std::map<QString, TSeenCell>& cells, const QString& file, bool formulas)
+{
+    auto cell = [&](const char* ref) {
+        const auto it = cells.find(QString::fromLatin1(ref));
+        EXPECT_NE(it, cells.end()) << ref;
+        return it == cells.end() ? TSeenCell{} : it->second;
+    };
+    for (const auto& e : kSeenSample) {
+        const TSeenCell c = cell(e.ref);
+        const QString formula = QString::fromLatin1(e.formula);
+        if (formulas) {
+            EXPECT_EQ(c.Formula, formula) << e.ref;
+        } else if (c.Type != u"error") {
+            EXPECT_EQ(c.Formula, QString()) << e.ref;
+        }
+        // .ods has no error value without a formula: the error's text stands in.
+        const bool errorText = !formulas && file.endsWith(u".ods") && c.Formula.isEmpty();
+        EXPECT_EQ(c.Type, errorText && e.type == std::string("error") ? QStringLiteral("string")
+                                                                      : QString::fromLatin1(e.type))
+            << e.ref;
+        if (e.value) {
+            EXPECT_EQ(c.Value, QString::fromLatin1(e.value)) << e.ref;
+        }
+        if (e.shownWithValues && (!formulas || formula.isEmpty() || c.Type == u"string")) {
+            EXPECT_EQ(c.Shown, QString::fromLatin1(e.shownWithValues)) << e.ref;
+        }
+    }
+    // Nothing after a NUL or another control character is lost.
+    const TSeenCell a4 = cell("A4"), b4 = cell("B4");
+    EXPECT_TRUE(a4.Shown.startsWith(u'a') && a4.Shown.contains(u'b') && a4.Shown.endsWith(u'c'))
+        << a4.Shown.toStdString();
+    EXPECT_TRUE(b4.Shown.startsWith(u'e') && b4.Shown.contains(u'f')) << b4.Shown.toStdString();
+}
+
+}  // namespace
+
 // Workbooks written with formulas and with values only, opened by LibreOffice:
 // every formula is one it reads (with its value), numbers keep their full value
 // and show as the grid shows them, errors are errors, texts stay texts, and
@@ -661,82 +834,9 @@ TEST_F(WorkbookGrid, AnotherProgramReadsFormulasValuesAndErrors)
                                : QStringLiteral("libreoffice");
     if (QStandardPaths::findExecutable(office).isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    grid->SetCellFormat(QStringLiteral("%.2f"));
-    const char16_t nul[] = {u'a', 0x1, u'b', 0, u'c'};
-    const QStringList rows[] = {
-        {"6.28318", "=A1*2", "=AVERAGE(A1:B1)", "=CONCATENATE(\"ab\";\"cd\")"},
-        {"007", "1,234", "=1/0", "=SQRT(-1)"},
-        {"0.000015", "=A3*2", "=A1%4", "=INT(-2.5)"},
-        {QString::fromUtf16(nul, 5), QStringLiteral("e\uFFFEf"), "_x0041_", "1.50"},
-    };
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            grid->SetCells(c + 1, r + 1, rows[r][c]);
-    grid->Recalc();
-    // Grid functions written as workbook formulas, in a sheet of their own:
-    // LibreOffice recalculates an .ods it opens, so each formula must give
-    // the grid's own result.
-    const QStringList functions = {
-        "INT(-2.5)",
-        "CHS(3)",
-        "SQR(3)",
-        "CUBE(2)",
-        "FRAC(-2.25)",
-        "LOG2(8)",
-        "ROUND(2.5)",
-        "ROUND(3.5)",
-        "ROUND(-2.5)",
-        "NOT(0)",
-        "NOT(2)",
-        "EQ(1;1)",
-        "LT(2;1)",
-        "ST(2;1)",
-        "CHOOSE(0;10;20)",
-        "CHOOSE(1;10;20)",
-        "OR(0;1)",
-        "AND(1;0)",
-        "NOR(0;0)",
-        "NAND(1;1)",
-        "XOR(1;0)",
-        "SEARCH(\"b\";\"abc\")",
-        "SEARCH(\"z\";\"abc\")",
-        "COTAN(1)",
-        "ACOTAN(1)",
-        "COTANH(1)",
-        "CEILING(2.3;1)",
-        "E",
-        "TRUE",
-        "SUBSTITUTE(\"aXbX\";\"X\";\"-\")",
-        "STDEV(1;2;3)",
-        "DEVSQ(1;2;3)",
-        "POWER(2;10)",
-        "WEEKDAY(45000)",
-        "LEFT(\"abc\";2)",
-        "MID(\"abcdef\";2;3)",
-        "UPPER(\"ab\")",
-        "LEN(\"abc\")",
-        "SQRT(16)",
-        "ABS(-3)",
-        "PRODUCT(2;3)",
-        "COUNT(1;2)",
-        "2^10",
-        "(1+2)*3",
-        "CONCATENATE(\"a\";1+1)",
-        "RADIANS(180)",
-        "DEGREES(PI)",
-        "FACT(5)",
-        "MAX(A1:A3)",
-        "SUM(A1:A3)*2",
-    };
+    FillSeenSample(*grid);
     TQelSpreadGrid fn;
-    fn.SetColCount(2);
-    fn.SetRowCount(int(functions.size()) + 1);
-    fn.SetFixedCols(1);
-    fn.SetFixedRows(1);
-    fn.SetSaveFixedCells(false);
-    for (int i = 0; i < int(functions.size()); ++i)
-        fn.SetCells(1, i + 1, u'=' + functions[i]);
-    fn.Recalc();
+    FillSeenFunctions(fn);
     SaveToXLS(fn, Path("functions.ods"), true);
 
     QStringList files{Path("functions.ods")};
@@ -754,24 +854,7 @@ TEST_F(WorkbookGrid, AnotherProgramReadsFormulasValuesAndErrors)
                                        "--convert-to", "fods", "--outdir", Path("seen")} +
                                files);
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    {
-        const auto cells = ReadFlatSheet(Path("seen/functions.fods"));
-        for (int i = 0; i < int(functions.size()); ++i) {
-            const auto it = cells.find(CellAddress(1, i + 1));
-            ASSERT_NE(it, cells.end()) << functions[i].toStdString();
-            EXPECT_FALSE(it->second.Formula.isEmpty())
-                << functions[i].toStdString() << " was written without a formula";
-            const TFormulaValue v = fn.GetCalcValue(1, i + 1);
-            if (v.Kind == TFormulaValue::fvText) {
-                EXPECT_EQ(it->second.Value, v.Text)
-                    << functions[i].toStdString() << " " << it->second.Formula.toStdString();
-            } else {
-                const double seen = it->second.Value.toDouble();
-                EXPECT_NEAR(seen, v.Number, 1e-9 * std::max(1.0, std::abs(v.Number)))
-                    << functions[i].toStdString() << " " << it->second.Formula.toStdString();
-            }
-        }
-    }
+    ExpectFunctionsSeen(ReadFlatSheet(Path("seen/functions.fods")), fn);
     for (const QString& file : files) {
         if (file.endsWith(u"functions.ods"))
             continue;
@@ -780,59 +863,7 @@ TEST_F(WorkbookGrid, AnotherProgramReadsFormulasValuesAndErrors)
         const auto cells =
             ReadFlatSheet(Path("seen/" + QFileInfo(file).completeBaseName() + ".fods"));
         SCOPED_TRACE(file.toStdString());
-        auto cell = [&](const char* ref) {
-            const auto it = cells.find(QString::fromLatin1(ref));
-            EXPECT_NE(it, cells.end()) << ref;
-            return it == cells.end() ? TSeenCell{} : it->second;
-        };
-        const struct {
-            const char* ref;
-            const char* formula;  // with formulas; values only: none
-            const char* type;
-            const char* value;
-            const char* shownWithValues;  // nullptr: not checked
-        } expected[] = {
-            {"A1", "", "float", "6.28318", "6.28318"},
-            {"B1", "of:=[.A1]*2", "float", "12.56636", "12.57"},
-            {"C1", "of:=AVERAGE([.A1:.B1])", "float", "9.42477", "9.42"},
-            {"D1", "of:=CONCATENATE(\"ab\";\"cd\")", "string", nullptr, "abcd"},
-            {"A2", "", "string", nullptr, "007"},
-            {"B2", "", "string", nullptr, "1,234"},
-            {"C2", "of:=1/0", "error", nullptr, "#DIV/0!"},
-            {"D2", "of:=SQRT(-1)", "error", nullptr, nullptr},
-            {"A3", "", "float", "0.000015", "0.000015"},
-            {"B3", "of:=[.A3]*2", "float", "0.00003", "0.00"},
-            {"C3", "", "float", "2", "2.00"},  // "%": no workbook formula, its value
-            {"D3", "of:=TRUNC(-2.5)", "float", "-2", "-2.00"},
-            {"C4", "", "string", nullptr, "_x0041_"},
-            {"D4", "", "float", "1.5", "1.50"},
-        };
-        for (const auto& e : expected) {
-            const TSeenCell c = cell(e.ref);
-            const QString formula = QString::fromLatin1(e.formula);
-            if (formulas) {
-                EXPECT_EQ(c.Formula, formula) << e.ref;
-            } else if (c.Type != u"error") {
-                EXPECT_EQ(c.Formula, QString()) << e.ref;
-            }
-            // .ods has no error value without a formula: the error's text stands in.
-            const bool errorText = !formulas && file.endsWith(u".ods") && c.Formula.isEmpty();
-            EXPECT_EQ(c.Type, errorText && e.type == std::string("error")
-                                  ? QStringLiteral("string")
-                                  : QString::fromLatin1(e.type))
-                << e.ref;
-            if (e.value) {
-                EXPECT_EQ(c.Value, QString::fromLatin1(e.value)) << e.ref;
-            }
-            if (e.shownWithValues && (!formulas || formula.isEmpty() || c.Type == u"string")) {
-                EXPECT_EQ(c.Shown, QString::fromLatin1(e.shownWithValues)) << e.ref;
-            }
-        }
-        // Nothing after a NUL or another control character is lost.
-        const TSeenCell a4 = cell("A4"), b4 = cell("B4");
-        EXPECT_TRUE(a4.Shown.startsWith(u'a') && a4.Shown.contains(u'b') && a4.Shown.endsWith(u'c'))
-            << a4.Shown.toStdString();
-        EXPECT_TRUE(b4.Shown.startsWith(u'e') && b4.Shown.contains(u'f')) << b4.Shown.toStdString();
+        ExpectSampleSeen(cells, file, formulas);
     }
 }
 

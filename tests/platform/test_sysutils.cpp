@@ -1,7 +1,9 @@
 // Number and text conversion runtime: Format, FloatToStr, FormatFloat, the
 // parsers, rounding and the string helpers.
+#include "AsciiChars.h"
 #include "FloatDigits.h"
 #include "SysUtils.h"
+#include "XmlChars.h"
 
 #include <gtest/gtest.h>
 
@@ -840,6 +842,59 @@ TEST_F(SysUtilsTest, BareFormatShortcutAgreesWithGeneralParser)
         QString none;
         if (fmt != QStringLiteral("%%")) {
             EXPECT_FALSE(TryFormat(none, fmt, nullptr, 0, FormatSettings())) << f;
+        }
+    }
+}
+
+// Only ASCII digits and letters count: digits and letters of other scripts,
+// the characters next to the ASCII ranges and the full-width forms do not.
+TEST(AsciiChars, DigitsAndLettersOfAsciiOnly)
+{
+    const struct {
+        char16_t c;
+        bool digit, letter;
+    } cases[] = {
+        {u'0', true, false},       {u'9', true, false},         {u'/', false, false},
+        {u':', false, false},      {u'A', false, true},         {u'Z', false, true},
+        {u'a', false, true},       {u'z', false, true},         {u'@', false, false},
+        {u'[', false, false},      {u'`', false, false},        {u'{', false, false},
+        {u'_', false, false},      {u'$', false, false},        {u'\u00E9', false, false},
+        {u'\u0661', false, false}, {u'\uFF11', false, false},   {u'\uFF21', false, false},
+        {u'\u0130', false, false}, {char16_t(0), false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsAsciiDigit(c.c), c.digit) << int(c.c);
+        EXPECT_EQ(IsAsciiLetter(c.c), c.letter) << int(c.c);
+        EXPECT_EQ(IsAsciiDigit(QChar(c.c)), c.digit) << int(c.c);
+        EXPECT_EQ(IsAsciiLetter(QChar(c.c)), c.letter) << int(c.c);
+    }
+    static_assert(IsAsciiDigit(u'7') && IsAsciiLetter(u'q'), "usable in constant expressions");
+}
+
+// A reader's error names the part and the line; a well-formed part gives none.
+TEST(XmlReadFailure, NamesThePartAndTheLine)
+{
+    const struct {
+        const char* xml;
+        const char* failure;  // the start of the message; nullptr: none
+    } cases[] = {
+        {"<a><b/></a>", nullptr},
+        {"<a>\n<b></a>", "the part p.xml is no well-formed XML (line 2: "},
+        {"<a>\n\n</b>", "the part p.xml is no well-formed XML (line 3: "},
+        {"<a x='1' x='2'/>", "the part p.xml is no well-formed XML (line 1: "},
+        {"", "the part p.xml is no well-formed XML (line 1: "},
+    };
+    for (const auto& c : cases) {
+        QXmlStreamReader x(QByteArray(c.xml));
+        while (!x.atEnd())
+            x.readNext();
+        const QString failure = XmlReadFailure(x, QStringLiteral("p.xml"));
+        if (!c.failure) {
+            EXPECT_TRUE(failure.isEmpty()) << c.xml << " " << failure.toStdString();
+        } else {
+            EXPECT_TRUE(failure.startsWith(QString::fromLatin1(c.failure)))
+                << failure.toStdString();
+            EXPECT_TRUE(failure.endsWith(u')')) << failure.toStdString();
         }
     }
 }

@@ -36,6 +36,18 @@ TEST_F(SpreadCalc, ResultIsFormattedAndFollowsAnEdit)
     EXPECT_TRUE(log.Items.empty());
 }
 
+// The evaluator reads a range with spaces around its ":" as the range; so
+// does the dependency scan: an edit inside it is followed.
+TEST_F(SpreadCalc, RangesWithSpacesFollowEditsInside)
+{
+    LoadText(g, "1,=SUM(A1 : A3),=SUM(A1: A3),=SUM(A1 :A3)\r\n2\r\n3\r\n");
+    EXPECT_EQ(Shown(g, "B1"), QStringLiteral("6.00"));
+    Edit(g, "A2", "10");
+    for (const char* cell : {"B1", "C1", "D1"})
+        EXPECT_EQ(Shown(g, cell), QStringLiteral("14.00")) << cell;
+    EXPECT_TRUE(log.Items.empty());
+}
+
 TEST_F(SpreadCalc, CellsWriteOfAFormulaRecordsItsDependencies)
 {
     LoadText(g, "5\r\n");
@@ -605,132 +617,177 @@ void ExpectSameAsFresh(TQelSpreadGrid& g, const std::string& where)
 
 }  // namespace
 
-TEST(CompiledFormulas, FollowEveryChangeOfTheSheet)
-{
-    // Columns A..C hold values, D..H formulas of plain arithmetic (compiled once
-    // evaluated) and a few that are not (calls); they read values and formulas
-    // to their left.  Random edits of every kind must leave the values a fresh
-    // sheet of the same texts has.
-    TQelSpreadGrid g;
-    SetupSheet(g, 9, 25);
-    std::mt19937 rng(2024);
-    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
-    auto name = [](int col, int row) {
+namespace {
+
+// The sheet of CompiledFormulas: columns A..C hold values, D..H formulas of
+// plain arithmetic (compiled once evaluated) and a few that are not (calls);
+// they read values and formulas to their left.  Step makes one random edit of
+// some kind.
+class TRandomFormulaSheet {
+public:
+    explicit TRandomFormulaSheet(TQelSpreadGrid& g) : g(g) {}
+
+    void Fill()
+    {
+        for (int r = 1; r < g.RowCount(); ++r) {
+            for (int c = 1; c <= 3; ++c)
+                g.SetCells(c, r, Value());
+            for (int c = 4; c < g.ColCount(); ++c)
+                g.SetCells(c, r, Formula(c, r));
+        }
+    }
+
+    // One random edit; returns what it was.
+    std::string Step(int step)
+    {
+        switch (Pick(10)) {
+        case 0:
+        case 1: return EditValue();
+        case 2: return EditFormula();
+        case 3: return SetCells();
+        case 4: return TwoWrites();
+        case 9: return StoredFormulas(step);
+        case 5: g.InsertRows(AnyRow(), 1 + Pick(2)); return "insert rows";
+        case 6:
+            if (g.RowCount() > 12)
+                g.RemoveRows(AnyRow(), 1);
+            return "remove row";
+        case 7:  // the grid's shape: references outside it read differently
+            g.SetRowCount(Pick(2) == 0 ? g.RowCount() + 1 : std::max(12, g.RowCount() - 1));
+            g.Recalc();
+            return "row count";
+        default: return Separators();
+        }
+    }
+
+private:
+    int Pick(int n) { return int(rng() % unsigned(n)); }
+    static QString Name(int col, int row)
+    {
         return QString(QChar(u'A' + col - 1)) + QString::number(row);
-    };
-    auto value = [&]() -> QString {
-        switch (pick(8)) {
+    }
+    int AnyRow() { return 1 + Pick(g.RowCount() - 1); }
+
+    QString Value()
+    {
+        switch (Pick(8)) {
         case 0: return QStringLiteral("0");
         case 1: return QStringLiteral("abc");
         case 2: return QString();
-        default: return QString::number(pick(2000) - 1000);
+        default: return QString::number(Pick(2000) - 1000);
         }
-    };
-    auto formula = [&](int col, int row) -> QString {
+    }
+
+    QString Operand(int col, int row)
+    {
+        if (Pick(6) == 0)
+            return QString::number(Pick(10));
+        const int r = std::max(1, row - Pick(3));
+        return Name(1 + Pick(col - 1), r);
+    }
+
+    QString Formula(int col, int row)
+    {
         static const char* const ops[] = {"+", "-", "*", "/", "^"};
-        auto operand = [&]() -> QString {
-            if (pick(6) == 0)
-                return QString::number(pick(10));
-            const int r = std::max(1, row - pick(3));
-            return name(1 + pick(col - 1), r);
-        };
-        QString f = QStringLiteral("=") + operand();
-        for (int k = pick(3); k >= 0; --k)
-            f += QString::fromLatin1(ops[pick(pick(4) == 0 ? 5 : 4)]) +
-                 (pick(5) == 0 ? QStringLiteral("-") : QString()) + operand();
-        if (pick(8) == 0)
+        QString f = QStringLiteral("=") + Operand(col, row);
+        for (int k = Pick(3); k >= 0; --k)
+            f += QString::fromLatin1(ops[Pick(Pick(4) == 0 ? 5 : 4)]) +
+                 (Pick(5) == 0 ? QStringLiteral("-") : QString()) + Operand(col, row);
+        if (Pick(8) == 0)
             f = QStringLiteral("=SUM(A%1:C%1)+").arg(row) + f.mid(1);
-        if (pick(10) == 0)
+        if (Pick(10) == 0)
             f = QStringLiteral("=(") + f.mid(1) + QStringLiteral(")*2");
         return f;
-    };
-    for (int r = 1; r < g.RowCount(); ++r) {
-        for (int c = 1; c <= 3; ++c)
-            g.SetCells(c, r, value());
-        for (int c = 4; c < g.ColCount(); ++c)
-            g.SetCells(c, r, formula(c, r));
     }
+
+    // A value, as the editor commits it.
+    std::string EditValue()
+    {
+        const int c = 1 + Pick(3), r = AnyRow();
+        Edit(g, Name(c, r), Value());
+        return "edit value";
+    }
+
+    // A formula, as the editor commits it.
+    std::string EditFormula()
+    {
+        const int c = 4 + Pick(5), r = AnyRow();
+        Edit(g, Name(c, r), Formula(c, r));
+        return "edit formula";
+    }
+
+    // A formula through Cells.
+    std::string SetCells()
+    {
+        const int c = 4 + Pick(5), r = AnyRow();
+        g.SetCells(c, r, Pick(4) == 0 ? Value() : Formula(c, r));
+        return "Cells";
+    }
+
+    // Two texts stored, then both edits reported.
+    std::string TwoWrites()
+    {
+        const int c1 = 4 + Pick(5), r1 = AnyRow(), c2 = 1 + Pick(8), r2 = AnyRow();
+        g.WriteCellText(c1, r1, Formula(c1, r1));
+        g.WriteCellText(c2, r2, c2 <= 3 ? Value() : Formula(c2, r2));
+        g.DoCellEdited(c1, r1);
+        g.DoCellEdited(c2, r2);
+        return "two writes";
+    }
+
+    // Formulas stored straight into one or two cells (no edit reported), then
+    // the cells their old texts read committed again unchanged: the cells are
+    // evaluated from their new texts.
+    std::string StoredFormulas(int step)
+    {
+        const int count = 1 + Pick(2);
+        std::vector<std::pair<int, int>> written;
+        for (int k = 0; k < count; ++k) {
+            const int c = 4 + Pick(5), r = AnyRow();
+            Edit(g, Name(c, r), QStringLiteral("=A%1*B%1").arg(r));
+            written.push_back({c, r});
+        }
+        for (const auto& [c, r] : written)
+            g.WriteCellText(c, r, Formula(4, r));  // reads values only
+        for (const auto& [c, r] : written) {
+            Edit(g, Name(1, r), g.Cells(1, r));
+            Edit(g, Name(2, r), g.Cells(2, r));
+        }
+        ExpectSameAsFresh(g, "stored formulas at step " + std::to_string(step));
+        for (const auto& [c, r] : written)
+            g.DoCellEdited(c, r);
+        return "stored formulas";
+    }
+
+    // A decimal comma and back: the quick road closes and opens again.
+    std::string Separators()
+    {
+        FormatSettings().DecimalSeparator = u',';
+        FormatSettings().ThousandSeparator = u'.';
+        Edit(g, Name(1, AnyRow()), QString::number(Pick(100)));
+        ResetFormatSettings();
+        g.Recalc();
+        return "separators";
+    }
+
+    TQelSpreadGrid& g;
+    std::mt19937 rng{2024};
+};
+
+}  // namespace
+
+TEST(CompiledFormulas, FollowEveryChangeOfTheSheet)
+{
+    // Random edits of every kind must leave the values a fresh sheet of the
+    // same texts has.
+    TQelSpreadGrid g;
+    SetupSheet(g, 9, 25);
+    TRandomFormulaSheet sheet(g);
+    sheet.Fill();
     ExpectSameAsFresh(g, "start");
-    auto anyRow = [&]() { return 1 + pick(g.RowCount() - 1); };
     int withPrograms = 0;
     for (int step = 0; step < 400; ++step) {
-        std::string what;
-        switch (pick(10)) {
-        case 0:
-        case 1: {  // a value, as the editor commits it
-            const int c = 1 + pick(3), r = anyRow();
-            Edit(g, name(c, r), value());
-            what = "edit value";
-            break;
-        }
-        case 2: {  // a formula, as the editor commits it
-            const int c = 4 + pick(5), r = anyRow();
-            Edit(g, name(c, r), formula(c, r));
-            what = "edit formula";
-            break;
-        }
-        case 3: {  // a formula through Cells
-            const int c = 4 + pick(5), r = anyRow();
-            g.SetCells(c, r, pick(4) == 0 ? value() : formula(c, r));
-            what = "Cells";
-            break;
-        }
-        case 4: {  // two texts stored, then both edits reported
-            const int c1 = 4 + pick(5), r1 = anyRow(), c2 = 1 + pick(8), r2 = anyRow();
-            g.WriteCellText(c1, r1, formula(c1, r1));
-            g.WriteCellText(c2, r2, c2 <= 3 ? value() : formula(c2, r2));
-            g.DoCellEdited(c1, r1);
-            g.DoCellEdited(c2, r2);
-            what = "two writes";
-            break;
-        }
-        case 9: {
-            // Formulas stored straight into one or two cells (no edit reported),
-            // then the cells their old texts read committed again unchanged: the
-            // cells are evaluated from their new texts.
-            const int count = 1 + pick(2);
-            std::vector<std::pair<int, int>> written;
-            for (int k = 0; k < count; ++k) {
-                const int c = 4 + pick(5), r = anyRow();
-                Edit(g, name(c, r), QStringLiteral("=A%1*B%1").arg(r));
-                written.push_back({c, r});
-            }
-            for (const auto& [c, r] : written)
-                g.WriteCellText(c, r, formula(4, r));  // reads values only
-            for (const auto& [c, r] : written) {
-                Edit(g, name(1, r), g.Cells(1, r));
-                Edit(g, name(2, r), g.Cells(2, r));
-            }
-            ExpectSameAsFresh(g, "stored formulas at step " + std::to_string(step));
-            for (const auto& [c, r] : written)
-                g.DoCellEdited(c, r);
-            what = "stored formulas";
-            break;
-        }
-        case 5:
-            g.InsertRows(anyRow(), 1 + pick(2));
-            what = "insert rows";
-            break;
-        case 6:
-            if (g.RowCount() > 12)
-                g.RemoveRows(anyRow(), 1);
-            what = "remove row";
-            break;
-        case 7:  // the grid's shape: references outside it read differently
-            g.SetRowCount(pick(2) == 0 ? g.RowCount() + 1 : std::max(12, g.RowCount() - 1));
-            g.Recalc();
-            what = "row count";
-            break;
-        default: {  // a decimal comma and back: the quick road closes and opens again
-            FormatSettings().DecimalSeparator = u',';
-            FormatSettings().ThousandSeparator = u'.';
-            Edit(g, name(1, anyRow()), QString::number(pick(100)));
-            ResetFormatSettings();
-            g.Recalc();
-            what = "separators";
-            break;
-        }
-        }
+        const std::string what = sheet.Step(step);
         ExpectSameAsFresh(g, what + " at step " + std::to_string(step));
         withPrograms += g.CalcTable().ProgramHolders() > 0;
         if (::testing::Test::HasFatalFailure())

@@ -1,13 +1,12 @@
 #include "cells/TextHelpers.h"
 
+#include "AsciiChars.h"
 #include "FormatSettings.h"
 #include "SysUtils.h"
 
 #include <cstdint>
 
 namespace {
-
-bool IsAsciiDigit(QChar c) noexcept { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 

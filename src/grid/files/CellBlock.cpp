@@ -479,6 +479,117 @@ TCellBlockGrid ReadCellBlockGrid(QByteArrayView bytes)
     return ReadGridRecord(rec.Data);
 }
 
+namespace {
+
+// A cell record: the cell, checked to lie inside the block; true when a
+// properties record follows it.
+bool ReadCellRecord(TPayload& d, TCellBlock& block, int64_t blockCells)
+{
+    if (int64_t(block.Cells.size()) >= blockCells)
+        Fail(QStringLiteral("more cells than the block holds"));
+    TCellBlockCell c;
+    c.Col = d.I32("Col");
+    c.Row = d.I32("Row");
+    if (block.Grid.FullGrid) {
+        // A whole grid's cells are at their grid positions; its origin is
+        // the first cell it carries (past the fixed cells when they were
+        // not saved).
+        if (c.Col < 0 || c.Row < 0 || c.Col >= block.Grid.ColCount || c.Row >= block.Grid.RowCount)
+            Fail(QStringLiteral("cell (%1, %2) lies outside the block").arg(c.Col).arg(c.Row));
+        block.OriginCol = block.Cells.empty() ? c.Col : std::min(block.OriginCol, c.Col);
+        block.OriginRow = block.Cells.empty() ? c.Row : std::min(block.OriginRow, c.Row);
+    } else {
+        if (block.Cells.empty()) {
+            block.OriginCol = c.Col;
+            block.OriginRow = c.Row;
+        }
+        const int64_t dx = int64_t(c.Col) - block.OriginCol;
+        const int64_t dy = int64_t(c.Row) - block.OriginRow;
+        if (dx < 0 || dy < 0 || dx >= block.Grid.ColCount || dy >= block.Grid.RowCount)
+            Fail(QStringLiteral("cell (%1, %2) lies outside the block").arg(c.Col).arg(c.Row));
+    }
+    c.Text = d.Str("Cell");
+    const bool hasProp = d.Bool("HasProp");
+    if (hasProp) {
+        c.Props = static_cast<int32_t>(block.Props.size());
+        block.Props.emplace_back();
+    }
+    block.Cells.push_back(std::move(c));
+    return hasProp;
+}
+
+// The extra record of a graphic: its picture, its strings or its file.
+void ReadExtraRecord(const TRecord& rec, TPayload& d, TCellBlockGraphic& g)
+{
+    const TCellType t = g.CellType;
+    const bool fits = (rec.Kind == rkBitmap && (t == ctBitmap || t == ctBitButton)) ||
+                      (rec.Kind == rkIcon && t == ctIcon) ||
+                      (rec.Kind == rkPicture && t == ctPicture) ||
+                      (rec.Kind == rkStrings && (t == ctRadio || t == ctImages)) ||
+                      (rec.Kind == rkFilePic && t == ctFilePicture);
+    if (!fits)
+        Fail(QStringLiteral("extra record of kind %1 does not match the graphic").arg(rec.Kind));
+    if (rec.Kind == rkStrings) {
+        const uint32_t n = d.Count("Strings", 4);
+        g.Strings.reserve(n);
+        for (uint32_t i = 0; i < n; ++i)
+            g.Strings.append(d.Str("string"));
+        if (t == ctImages) {
+            for (const QString& s : g.Strings) {
+                bool ok = false;
+                s.toInt(&ok);
+                if (!ok)
+                    Fail(QStringLiteral("image index \"%1\" is not a number").arg(s.left(20)));
+            }
+        }
+    } else if (rec.Kind == rkFilePic) {
+        g.FileName = d.Str("Filename");
+        g.FileWidth = d.I32In("Width", 0, kCellBlockMaxImageSide);
+        g.FileHeight = d.I32In("Height", 0, kCellBlockMaxImageSide);
+    } else {
+        // Decoded once the whole block has passed its checks.
+        g.Png = d.Bytes("picture");
+        if (g.Png.isEmpty())
+            Fail(QStringLiteral("empty picture"));
+    }
+    g.HasExtra = true;
+}
+
+// The end record: the cell count and the checksum of everything before it
+// (which starts at recordStart), and the block's size vouched for by its cells.
+void ReadEndRecord(TPayload& d, TCellBlock& block, const TRecordReader& rr, qsizetype recordStart,
+                   TCellBlockReadOptions options)
+{
+    const uint32_t cells = d.U32("CellCount");
+    const uint32_t crc = d.U32("Crc32");
+    if (cells != block.Cells.size())
+        Fail(QStringLiteral("the end record counts %1 cells, the block has %2")
+                 .arg(cells)
+                 .arg(block.Cells.size()));
+    // A block holds a record for every cell of its rectangle, so its size is
+    // vouched for by its bytes: a tiny block cannot ask for a huge grid.  A
+    // whole grid saved without its fixed cells holds the cells from its
+    // first normal cell on; the columns and rows it leaves out are vouched
+    // for by their widths and heights, which it must then list in full.
+    const bool leftOut = block.Grid.FullGrid && (block.OriginCol > 0 || block.OriginRow > 0);
+    block.Cols = block.Grid.ColCount - (leftOut ? block.OriginCol : 0);
+    block.Rows = block.Grid.RowCount - (leftOut ? block.OriginRow : 0);
+    if (int64_t(cells) != int64_t(block.Cols) * block.Rows)
+        Fail(QStringLiteral("the block of %1 x %2 cells holds %3 cell records")
+                 .arg(block.Grid.ColCount)
+                 .arg(block.Grid.RowCount)
+                 .arg(cells));
+    if (leftOut && (block.Grid.ColWidths.size() != size_t(block.Grid.ColCount) ||
+                    block.Grid.RowHeights.size() != size_t(block.Grid.RowCount)))
+        Fail(
+            QStringLiteral("a whole grid without its fixed cells must give every column width and "
+                           "row height"));
+    if (options.VerifyChecksum && crc != CellBlockCrc32(QByteArrayView(rr.Base(), recordStart)))
+        Fail(QStringLiteral("checksum mismatch (the block is damaged)"));
+}
+
+}  // namespace
+
 TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
 {
     TRecordReader rr(bytes);
@@ -518,42 +629,8 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
             break;
         }
         case rkCell: {
-            if (int64_t(block.Cells.size()) >= blockCells)
-                Fail(QStringLiteral("more cells than the block holds"));
-            TCellBlockCell c;
-            c.Col = d.I32("Col");
-            c.Row = d.I32("Row");
-            if (block.Grid.FullGrid) {
-                // A whole grid's cells are at their grid positions; its origin is
-                // the first cell it carries (past the fixed cells when they were
-                // not saved).
-                if (c.Col < 0 || c.Row < 0 || c.Col >= block.Grid.ColCount ||
-                    c.Row >= block.Grid.RowCount)
-                    Fail(QStringLiteral("cell (%1, %2) lies outside the block")
-                             .arg(c.Col)
-                             .arg(c.Row));
-                block.OriginCol = block.Cells.empty() ? c.Col : std::min(block.OriginCol, c.Col);
-                block.OriginRow = block.Cells.empty() ? c.Row : std::min(block.OriginRow, c.Row);
-            } else {
-                if (block.Cells.empty()) {
-                    block.OriginCol = c.Col;
-                    block.OriginRow = c.Row;
-                }
-                const int64_t dx = int64_t(c.Col) - block.OriginCol;
-                const int64_t dy = int64_t(c.Row) - block.OriginRow;
-                if (dx < 0 || dy < 0 || dx >= block.Grid.ColCount || dy >= block.Grid.RowCount)
-                    Fail(QStringLiteral("cell (%1, %2) lies outside the block")
-                             .arg(c.Col)
-                             .arg(c.Row));
-            }
-            c.Text = d.Str("Cell");
-            const bool hasProp = d.Bool("HasProp");
-            if (hasProp) {
-                c.Props = static_cast<int32_t>(block.Props.size());
-                block.Props.emplace_back();
+            if (ReadCellRecord(d, block, blockCells))
                 want = wantProps;
-            }
-            block.Cells.push_back(std::move(c));
             break;
         }
         case rkProps: {
@@ -573,73 +650,12 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
         case rkPicture:
         case rkStrings:
         case rkFilePic: {
-            TCellBlockGraphic& g = block.Props.back().Graphic;
-            const TCellType t = g.CellType;
-            const bool fits = (rec.Kind == rkBitmap && (t == ctBitmap || t == ctBitButton)) ||
-                              (rec.Kind == rkIcon && t == ctIcon) ||
-                              (rec.Kind == rkPicture && t == ctPicture) ||
-                              (rec.Kind == rkStrings && (t == ctRadio || t == ctImages)) ||
-                              (rec.Kind == rkFilePic && t == ctFilePicture);
-            if (!fits)
-                Fail(QStringLiteral("extra record of kind %1 does not match the graphic")
-                         .arg(rec.Kind));
-            if (rec.Kind == rkStrings) {
-                const uint32_t n = d.Count("Strings", 4);
-                g.Strings.reserve(n);
-                for (uint32_t i = 0; i < n; ++i)
-                    g.Strings.append(d.Str("string"));
-                if (t == ctImages) {
-                    for (const QString& s : g.Strings) {
-                        bool ok = false;
-                        s.toInt(&ok);
-                        if (!ok)
-                            Fail(QStringLiteral("image index \"%1\" is not a number")
-                                     .arg(s.left(20)));
-                    }
-                }
-            } else if (rec.Kind == rkFilePic) {
-                g.FileName = d.Str("Filename");
-                g.FileWidth = d.I32In("Width", 0, kCellBlockMaxImageSide);
-                g.FileHeight = d.I32In("Height", 0, kCellBlockMaxImageSide);
-            } else {
-                // Decoded once the whole block has passed its checks.
-                g.Png = d.Bytes("picture");
-                if (g.Png.isEmpty())
-                    Fail(QStringLiteral("empty picture"));
-            }
-            g.HasExtra = true;
+            ReadExtraRecord(rec, d, block.Props.back().Graphic);
             want = wantAny;
             break;
         }
         case rkEnd: {
-            const uint32_t cells = d.U32("CellCount");
-            const uint32_t crc = d.U32("Crc32");
-            if (cells != block.Cells.size())
-                Fail(QStringLiteral("the end record counts %1 cells, the block has %2")
-                         .arg(cells)
-                         .arg(block.Cells.size()));
-            // A block holds a record for every cell of its rectangle, so its size is
-            // vouched for by its bytes: a tiny block cannot ask for a huge grid.  A
-            // whole grid saved without its fixed cells holds the cells from its
-            // first normal cell on; the columns and rows it leaves out are vouched
-            // for by their widths and heights, which it must then list in full.
-            const bool leftOut =
-                block.Grid.FullGrid && (block.OriginCol > 0 || block.OriginRow > 0);
-            block.Cols = block.Grid.ColCount - (leftOut ? block.OriginCol : 0);
-            block.Rows = block.Grid.RowCount - (leftOut ? block.OriginRow : 0);
-            if (int64_t(cells) != int64_t(block.Cols) * block.Rows)
-                Fail(QStringLiteral("the block of %1 x %2 cells holds %3 cell records")
-                         .arg(block.Grid.ColCount)
-                         .arg(block.Grid.RowCount)
-                         .arg(cells));
-            if (leftOut && (block.Grid.ColWidths.size() != size_t(block.Grid.ColCount) ||
-                            block.Grid.RowHeights.size() != size_t(block.Grid.RowCount)))
-                Fail(QStringLiteral(
-                    "a whole grid without its fixed cells must give every column width and "
-                    "row height"));
-            if (options.VerifyChecksum &&
-                crc != CellBlockCrc32(QByteArrayView(rr.Base(), recordStart)))
-                Fail(QStringLiteral("checksum mismatch (the block is damaged)"));
+            ReadEndRecord(d, block, rr, recordStart, options);
             ended = true;
             break;
         }

@@ -3,6 +3,8 @@
 // the reader reads them (the rule is in CsvTokenizer.h).
 #include "files/CsvTokenizer.h"
 
+#include <AsciiChars.h>
+
 #include <array>
 #include <limits>
 
@@ -11,7 +13,6 @@ namespace {
 constexpr char16_t kQuote = u'"';
 
 inline bool IsBreak(char16_t c) noexcept { return c == u'\r' || c == u'\n'; }
-inline bool IsDigit(char16_t c) noexcept { return c >= u'0' && c <= u'9'; }
 
 // Candidates that are operators inside a formula cell.
 inline bool IsFormulaOperator(char16_t c) noexcept
@@ -164,13 +165,14 @@ private:
     // range of numbers) or an exponent's "e" comes before it.
     bool PartOfNumber(qsizetype b, qsizetype j) const
     {
-        const bool digitAfter = j + 1 < n && (IsDigit(p[j + 1]) ||
-                                              (p[j + 1] == u'.' && j + 2 < n && IsDigit(p[j + 2])));
+        const bool digitAfter =
+            j + 1 < n &&
+            (IsAsciiDigit(p[j + 1]) || (p[j + 1] == u'.' && j + 2 < n && IsAsciiDigit(p[j + 2])));
         if (!digitAfter)
             return false;
-        if (j == b || IsDigit(p[j - 1]))
+        if (j == b || IsAsciiDigit(p[j - 1]))
             return true;
-        return (p[j - 1] == u'e' || p[j - 1] == u'E') && j - 2 >= b && IsDigit(p[j - 2]);
+        return (p[j - 1] == u'e' || p[j - 1] == u'E') && j - 2 >= b && IsAsciiDigit(p[j - 2]);
     }
 
     qsizetype PlainCellEnd(qsizetype b) const
