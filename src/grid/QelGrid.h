@@ -1203,11 +1203,11 @@ public:
     std::function<void(TObject* Sender, int ACol, int& AWidth)> OnUpdateColumnSize;
     /// Asked before the grid handles a wheel notch (a container may claim it).
     std::function<void(TObject* Sender, bool& Handled)> OnWheelQuery;
-    // ---- Editing and navigation (QelGridEdit.cpp, QelGridNav.cpp)
-    // ---------------------------------- The in-place editor's life: opening (MayShowEditor), the
-    // cell moves it allows (SelectCell), the commit of the typed value (ValidateCell), the editor's
-    // keys, the grid's keys and mouse, and the cell hints. Cells are given as displayed columns
-    // unless a callback says otherwise (OnCellValidate gets the real column).
+    // ---- Editing and navigation (edit/QelGridEdit.cpp, edit/QelGridNav.cpp) ----
+    // The in-place editor's life: opening (MayShowEditor), the cell moves it allows
+    // (SelectCell), the commit of the typed value (ValidateCell), the editor's keys, the grid's
+    // keys and mouse, and the cell hints. Cells are given as displayed columns unless a
+    // callback says otherwise (OnCellValidate gets the real column).
     /// Keyboard and navigation settings.
     TNavigation& Navigation() { return FNavigation; }
     /// Keyboard and navigation settings (read only).
@@ -1508,9 +1508,8 @@ public:
     TOfficeHintEvent OnOfficeHint;
 
 protected:
-    // ---- Display hooks
-    // ---------------------------------------------------------------------------- OnGetDisplText,
-    // address anchors, group counts.
+    // ---- Display hooks ----
+    // OnGetDisplText, address anchors, group counts.
     void DoGetDisplText(int ACol, int ARow, QString& Value) override;
     virtual void DoGetAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign);
     virtual void DoGetWordWrap(int ACol, int ARow, bool& WordWrap);
@@ -1668,10 +1667,9 @@ protected:
     bool FEnableWheel = true;
     int FSystemWheelStep = 2;
 
-    // ---- Hidden columns and rows: the data model
-    // -------------------------------------------------- Hides a real column: its width is saved,
-    // the widths of the displayed columns right of it shift left, ColCount drops by one; texts and
-    // objects stay.
+    // ---- Hidden columns and rows: the data model ----
+    // Hides a real column: its width is saved, the widths of the displayed columns right of it
+    // shift left, ColCount drops by one; texts and objects stay.
     void HideColumnData(int realCol);
     void UnHideColumnData(int realCol);
     // Takes a displayed row out of the store into FGridItems (texts and objects
@@ -1681,8 +1679,8 @@ protected:
     // The record of a hidden real row, or null.
     TGridItem* HiddenRowItem(int realRow) const;
 
-    // ---- Hooks of features specified with other parts
-    // ------------------------------------------------ Floating footer.
+    // ---- Hooks of features to come ----
+    // Floating footer.
     virtual bool FloatingFooterVisible() const { return false; }
     virtual void SetFloatingFooterVisible(bool) {}
     virtual int FloatingFooterStyle() const { return 0; }
@@ -1713,8 +1711,7 @@ protected:
     virtual void CellControlsUpdate() {}
     virtual void RepaintSearchFooter() {}
 
-    // ---- State
-    // -------------------------------------------------------------------------------------
+    // ---- State ----
     THiddenColumnStore FHiddenCols;  // hidden columns by real index, with their widths
     THiddenRowStore FGridItems;      // hidden rows, ascending real index
     // ---- hidden rows and sorting: state ----

@@ -501,10 +501,9 @@ public:
     std::function<void(TObject* Sender)> OnExit;
 
 protected:
-    // ---- Hooks
-    // --------------------------------------------------------------------------------------- Asked
-    // before every move of the current cell; false keeps it. Default: OnSelectCell. May change
-    // options (goEditing) for the target cell.
+    // ---- Hooks ----
+    // Asked before every move of the current cell; false keeps it. Default: OnSelectCell. May
+    // change options (goEditing) for the target cell.
     virtual bool SelectCell(int col, int row);
     // After LeftCol or TopRow changed. Default: OnTopLeftChanged.
     virtual void TopLeftChanged();
