@@ -212,7 +212,7 @@ TEST_F(SortPlan, ManyCollatedRowsAgreeWithTheModel)
 {
     // Long enough for the keys made on several threads and the halves sorted apart.
     QRandomGenerator rng(7);
-    const int rowCount = 45'000;
+    const int rowCount = 66'000;  // about 44,000 texts besides the blanks
     std::vector<std::vector<TModelCell>> rows(static_cast<size_t>(rowCount));
     TSortTable table;
     table.Cells.resize(size_t(rowCount));
