@@ -108,9 +108,11 @@ void StableMergeSort(std::vector<int>& v, size_t a, size_t b, Less less)
 class TSortLevel {
 public:
     TSortLevel(const TSortKeySource& source, const TSortPlanSettings& settings, TSortLevelSpec spec)
-        : FSource(source), FSettings(settings), FCol(spec.Col), FDir(spec.Dir)
+        : FSource(source), FSettings(settings)
     {
         source.PrepareLevel(spec);
+        FCol = spec.Col;
+        FDir = spec.Dir;
         FStyle = spec.Style;
         FPrefix = std::move(spec.Prefix);
         FSuffix = std::move(spec.Suffix);
@@ -391,8 +393,8 @@ private:
 
     const TSortKeySource& FSource;
     const TSortPlanSettings& FSettings;
-    int FCol;
-    int FDir;
+    int FCol = 0;
+    int FDir = 1;
     TSortStyle FStyle = ssAutomatic;
     QString FPrefix, FSuffix;
     bool FIgnored = false;
