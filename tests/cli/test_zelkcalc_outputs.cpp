@@ -160,7 +160,8 @@ TEST_F(ZelkCalcOutputs, AFailedWriteKeepsTheOldFile)
                                         "echo rc=$?; echo TRAILER; } > \"$3\""),
                          "sh", QStringLiteral(ZELKCALC_PATH), sheet, redirected});
         ASSERT_TRUE(p.waitForFinished(120000));
-        EXPECT_EQ(Read(redirected), QByteArray("HEADER\na,b\r\n1,2.00\r\nrc=0\nTRAILER\n"));
+        EXPECT_EQ(Read(QStringLiteral("redirected.txt")),
+                  QByteArray("HEADER\na,b\r\n1,2.00\r\nrc=0\nTRAILER\n"));
     }
     for (const QStringList& args : {QStringList{sheet}, QStringList{"-o", "/dev/stdout", sheet}}) {
         QProcess p;
