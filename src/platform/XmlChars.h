@@ -40,9 +40,9 @@ inline QString ReplaceNonXmlChars(QString text)
     return text;
 }
 
-/// What went wrong reading the XML part `part`, as "the part P is no
-/// well-formed XML (line N: why)"; the empty text when the reader has no error.
-/// Every reader of XML parts reports its parser's errors in these words.
+// What went wrong reading the XML part `part`, as "the part P is no
+// well-formed XML (line N: why)"; the empty text when the reader has no error.
+// Every reader of XML parts reports its parser's errors in these words.
 inline QString XmlReadFailure(const QXmlStreamReader& x, const QString& part)
 {
     if (!x.hasError())
