@@ -129,6 +129,13 @@ TGridAccessible::~TGridAccessible()
     dropCells();
 }
 
+void TGridAccessible::WidgetDestroying()
+{
+    detachNotifier(false);
+    dropCells();
+    FWidget = nullptr;
+}
+
 TGridWidget* TGridAccessible::GridWidget() const { return FWidget; }
 
 TCustomGrid* TGridAccessible::Grid() const { return FWidget ? FWidget->Grid() : nullptr; }

@@ -116,6 +116,10 @@ public:
     void CellsChanged(int top, int left);
     // The widget's grid goes or is replaced (gone: destroyed, do not call it).
     void GridReplaced(bool oldGridGone);
+    // The widget is being destroyed (called first thing by its destructor): the table lets
+    // go of its grid, its cells and the widget, so that nothing reaches the widget while
+    // Qt's own destruction of it runs.
+    void WidgetDestroying();
 
 private:
     friend class TGridCellAccessible;

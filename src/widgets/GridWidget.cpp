@@ -97,6 +97,11 @@ TGridWidget::TGridWidget(TCustomGrid* grid, QWidget* parent) : QAbstractScrollAr
 
 TGridWidget::~TGridWidget()
 {
+    // The accessible table lets go of this widget before Qt destroys the widget's base.
+    if (FAccessible) {
+        FAccessible->WidgetDestroying();
+        FAccessible = nullptr;
+    }
     // Children go away after this destructor; nothing they do may reach the grid.
     disconnect(FFocusConnection);
     if (FGrid)
