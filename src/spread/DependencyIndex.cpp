@@ -229,11 +229,38 @@ void TDependencyIndex::purgeDependentsIn(const TDependencyIndex* dst)
 
 int32_t TDependencyIndex::findNode(int32_t col, int32_t row) const
 {
+    ensureNodeMap();
     return nodeMap_->Find(cellKey(col, row));
+}
+
+void TDependencyIndex::ensureNodeMap() const
+{
+    if (!nodeMapStale_)
+        return;
+    nodeMapStale_ = false;
+    if (size_t(liveNodes_) == nodes_.size()) {
+        nodeMap_->Refill(
+            nodes_.size(), [&](size_t i) { return cellKey(nodes_[i].Col, nodes_[i].Row); },
+            [](size_t i) { return int32_t(i); });
+        return;
+    }
+    std::vector<int32_t> live;
+    live.reserve(size_t(liveNodes_));
+    for (size_t id = 0; id < nodes_.size(); ++id)
+        if (nodes_[id].Alive)
+            live.push_back(int32_t(id));
+    nodeMap_->Refill(
+        live.size(),
+        [&](size_t i) {
+            const Node& n = nodes_[size_t(live[i])];
+            return cellKey(n.Col, n.Row);
+        },
+        [&](size_t i) { return live[i]; });
 }
 
 int32_t TDependencyIndex::addNode(int32_t col, int32_t row)
 {
+    ensureNodeMap();
     int32_t& slot = nodeMap_->Upsert(cellKey(col, row), -1);
     if (slot >= 0)
         return slot;
@@ -259,7 +286,8 @@ int32_t TDependencyIndex::addNode(int32_t col, int32_t row)
 void TDependencyIndex::Reserve(size_t formulas, size_t precedents, size_t reverseEntries)
 {
     nodes_.reserve(nodes_.size() + formulas);
-    nodeMap_->Reserve(size_t(liveNodes_) + formulas);
+    if (!nodeMapStale_)
+        nodeMap_->Reserve(size_t(liveNodes_) + formulas);
     precPool_.reserve(precPool_.size() + precedents);
     // Without a reverse part there is nothing to make room for: building it
     // sizes the entry pool exactly.
@@ -390,8 +418,12 @@ void TDependencyIndex::SetFormula(int32_t col, int32_t row, std::span<const TPre
         precPool_.swap(pool);
         precGarbage_ = 0;
     }
-    Node& n = nodes_[size_t(id)];
-    n.PrecBegin = uint32_t(precPool_.size());
+    appendPrecedents(id, precs);
+}
+
+void TDependencyIndex::appendPrecedents(int32_t id, std::span<const TPrecedent> precs)
+{
+    const uint32_t begin = uint32_t(precPool_.size());
     for (const TPrecedent& p : precs) {
         if (!p.Index)
             continue;
@@ -401,8 +433,36 @@ void TDependencyIndex::SetFormula(int32_t col, int32_t row, std::span<const TPre
         if (q.Index->reverseBuilt_)
             q.Index->addReverse(q.Rect, this, id);
     }
-    nodes_[size_t(id)].PrecCount = uint32_t(precPool_.size()) - nodes_[size_t(id)].PrecBegin;
+    Node& n = nodes_[size_t(id)];
+    n.PrecBegin = begin;
+    n.PrecCount = uint32_t(precPool_.size()) - begin;
 }
+
+void TDependencyIndex::BeginBulk(size_t formulas, size_t precedents)
+{
+    bulk_ = liveNodes_ == 0 && nodes_.empty();
+    nodes_.reserve(nodes_.size() + formulas);
+    precPool_.reserve(precPool_.size() + precedents);
+}
+
+void TDependencyIndex::AddBulkFormula(int32_t col, int32_t row, std::span<const TPrecedent> precs)
+{
+    if (!bulk_) {
+        SetFormula(col, row, precs);
+        return;
+    }
+    const int32_t id = int32_t(nodes_.size());
+    Node& n = nodes_.emplace_back();
+    n.Col = col;
+    n.Row = row;
+    n.Alive = true;
+    ++liveNodes_;
+    nodeMapStale_ = true;
+    columnViewValid_ = false;
+    appendPrecedents(id, precs);
+}
+
+void TDependencyIndex::EndBulk() { bulk_ = false; }
 
 void TDependencyIndex::RemoveFormula(int32_t col, int32_t row)
 {
@@ -448,6 +508,7 @@ void TDependencyIndex::RemoveAllFormulas()
     precPool_.clear();
     precGarbage_ = 0;
     nodeMap_->Clear();
+    nodeMapStale_ = false;
     liveNodes_ = 0;
 }
 
@@ -1130,6 +1191,7 @@ void TDependencyIndex::ShiftLines(bool columns, int32_t at, int32_t count,
             return cellKey(n.Col, n.Row);
         },
         [&](size_t i) { return live[i]; });
+    nodeMapStale_ = false;
     columnViewValid_ = false;
     if (reverseBuilt_) {
         revHeads_->Shift(columns, edit);

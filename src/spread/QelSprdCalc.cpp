@@ -743,7 +743,7 @@ void TQelSpreadGrid::BuildCellRefs()
                 formulaCols[size_t(c)] = 1;
             }
     // The reverse part is built on first use (an edit), not here.
-    FDeps.Reserve(formulas, formulas * 2, 0);
+    FDeps.BeginBulk(formulas, formulas * 2);
     for (int c = 0; c < cols; ++c)
         for (int r = 0; r < rows && formulaCols[size_t(c)]; ++r) {
             const QStringView raw = CellView(c, r);
@@ -752,11 +752,12 @@ void TQelSpreadGrid::BuildCellRefs()
             if (raw[0] == u'=') {
                 // Scanned in place: the scan does not touch the store.
                 ScanPrecedents(c, r, raw, FPrecBuf);
-                FDeps.SetFormula(c, r, FPrecBuf);
             } else {
-                CollectCellRefs(c, r, FormulaText(c, r));
+                ScanPrecedents(c, r, FormulaText(c, r), FPrecBuf);
             }
+            FDeps.AddBulkFormula(c, r, FPrecBuf);
         }
+    FDeps.EndBulk();
     if (NumHiddenRows() > 0 || FHiddenDeps.FormulaCount() > 0)
         BuildHiddenRefs();
 }

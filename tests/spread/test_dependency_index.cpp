@@ -571,3 +571,115 @@ TEST(DependencyIndexRandom, EditsAfterTheReversePartIsBuiltGiveTheSamePlansAsAFr
         compare();
     }
 }
+
+TEST(DependencyIndexRandom, BulkBuiltIndexesEqualIncrementalOnes)
+{
+    // Each sheet's formulas are recorded once by SetFormula() per cell and
+    // once in bulk (in the column order of a load); some rounds reload over
+    // earlier formulas or after the other sheet's reverse part was built.  Both
+    // must answer alike, orders included, before and after edits.
+    std::mt19937 rng(43);
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        const int sheets = 2;
+        auto fs = randomSheet(rng, sheets, 20 + int(rng() % 40), round % 3 != 0);
+        std::sort(fs.begin(), fs.end(), [](const TRandomFormula& a, const TRandomFormula& b) {
+            return std::tie(a.Sheet, a.Col, a.Row) < std::tie(b.Sheet, b.Col, b.Row);
+        });
+        const int mode = round % 4;  // 1: reload, 2: reverse part first, 3: bulk over formulas
+        TRandomSheets inc(sheets), bulk(sheets);
+        auto precsOf = [](const TRandomFormula& f, TRandomSheets& sh) {
+            std::vector<TPrecedent> p;
+            for (const auto& [sheet, r] : f.Reads)
+                p.push_back(TPrecedent{sh.Indexes[size_t(sheet)].get(), r});
+            return p;
+        };
+        if (mode != 0)  // earlier formulas, for the reload and the bulk over formulas
+            for (const auto& f : randomSheet(rng, sheets, 20, true)) {
+                inc.Set(f);
+                bulk.Set(f);
+            }
+        for (int s = 0; s < sheets; ++s) {
+            TDependencyIndex& a = *inc.Indexes[size_t(s)];
+            TDependencyIndex& b = *bulk.Indexes[size_t(s)];
+            if (mode == 1 || mode == 2) {
+                a.RemoveAllFormulas();
+                b.RemoveAllFormulas();
+            }
+            if (mode == 2) {  // the other sheet's reverse part exists during the load
+                std::vector<TFormulaNode> deps;
+                inc.Indexes[size_t(1 - s)]->DirectDependents(1, 1, deps);
+                bulk.Indexes[size_t(1 - s)]->DirectDependents(1, 1, deps);
+            }
+            b.BeginBulk(fs.size(), fs.size() * 2);
+            for (const auto& f : fs)
+                if (f.Sheet == s) {
+                    a.SetFormula(f.Col, f.Row, precsOf(f, inc));
+                    b.AddBulkFormula(f.Col, f.Row, precsOf(f, bulk));
+                }
+            b.EndBulk();
+        }
+        // Everything asked of both, with the indexes named by sheet.
+        auto sheetOf = [](const TRandomSheets& sh, const TDependencyIndex* idx) {
+            int s = 0;
+            while (sh.Indexes[size_t(s)].get() != idx)
+                ++s;
+            return s;
+        };
+        auto named = [&](const TEvalPlan& p, const TRandomSheets& sh) {
+            std::vector<std::tuple<int, int, int, bool>> out;
+            for (size_t i = 0; i < p.Order.size(); ++i)
+                out.emplace_back(sheetOf(sh, p.Order[i].Index), p.Order[i].Col, p.Order[i].Row,
+                                 p.Cyclic[i]);
+            return out;
+        };
+        auto compare = [&](const char* when) {
+            SCOPED_TRACE(when);
+            for (int s = 0; s < sheets; ++s) {
+                TDependencyIndex& a = *inc.Indexes[size_t(s)];
+                TDependencyIndex& b = *bulk.Indexes[size_t(s)];
+                EXPECT_TRUE(b.CheckConsistency());
+                ASSERT_EQ(a.FormulaCount(), b.FormulaCount());
+                ASSERT_EQ(named(a.PlanAll(), inc), named(b.PlanAll(), bulk)) << s;
+                for (int col : {0, 1, 2, 3, 5, 40000})
+                    for (int row = 0; row <= 45; ++row) {
+                        ASSERT_EQ(a.HasFormula(col, row), b.HasFormula(col, row));
+                        std::vector<std::tuple<int, int, int, int, int>> pa, pb;
+                        for (const TPrecedent& p : a.Precedents(col, row))
+                            pa.emplace_back(sheetOf(inc, p.Index), p.Rect.Left, p.Rect.Top,
+                                            p.Rect.Right, p.Rect.Bottom);
+                        for (const TPrecedent& p : b.Precedents(col, row))
+                            pb.emplace_back(sheetOf(bulk, p.Index), p.Rect.Left, p.Rect.Top,
+                                            p.Rect.Right, p.Rect.Bottom);
+                        ASSERT_EQ(pa, pb) << s << " " << col << "," << row;
+                        std::vector<TFormulaNode> da, db;
+                        a.DirectDependents(col, row, da);
+                        b.DirectDependents(col, row, db);
+                        ASSERT_EQ(da.size(), db.size());
+                        for (size_t i = 0; i < da.size(); ++i)
+                            ASSERT_EQ(
+                                std::make_tuple(sheetOf(inc, da[i].Index), da[i].Col, da[i].Row),
+                                std::make_tuple(sheetOf(bulk, db[i].Index), db[i].Col, db[i].Row));
+                        const TFormulaNode ca[] = {{&a, col, row}};
+                        const TFormulaNode cb[] = {{&b, col, row}};
+                        ASSERT_EQ(named(TDependencyIndex::PlanForChange(ca), inc),
+                                  named(TDependencyIndex::PlanForChange(cb), bulk))
+                            << s << " " << col << "," << row;
+                    }
+            }
+        };
+        compare("after the load");
+        // Edits after the load: new, replaced and removed formulas.
+        for (int edit = 0; edit < 20; ++edit) {
+            TRandomFormula f = randomSheet(rng, sheets, 1, true)[0];
+            if (rng() % 3 == 0) {
+                inc.Indexes[size_t(f.Sheet)]->RemoveFormula(f.Col, f.Row);
+                bulk.Indexes[size_t(f.Sheet)]->RemoveFormula(f.Col, f.Row);
+            } else {
+                inc.Set(f);
+                bulk.Set(f);
+            }
+        }
+        compare("after edits");
+    }
+}
