@@ -418,10 +418,11 @@ void TDependencyIndex::SetFormula(int32_t col, int32_t row, std::span<const TPre
         precPool_.swap(pool);
         precGarbage_ = 0;
     }
-    appendPrecedents(id, precs);
+    appendPrecedents(id, precs, true);
 }
 
-void TDependencyIndex::appendPrecedents(int32_t id, std::span<const TPrecedent> precs)
+void TDependencyIndex::appendPrecedents(int32_t id, std::span<const TPrecedent> precs,
+                                        bool linkReverse)
 {
     const uint32_t begin = uint32_t(precPool_.size());
     for (const TPrecedent& p : precs) {
@@ -430,7 +431,7 @@ void TDependencyIndex::appendPrecedents(int32_t id, std::span<const TPrecedent> 
         TPrecedent q{p.Index, normalized(p.Rect)};
         precPool_.push_back(q);
         q.Index->noteReader(this);
-        if (q.Index->reverseBuilt_)
+        if (linkReverse && q.Index->reverseBuilt_)
             q.Index->addReverse(q.Rect, this, id);
     }
     Node& n = nodes_[size_t(id)];
@@ -441,6 +442,7 @@ void TDependencyIndex::appendPrecedents(int32_t id, std::span<const TPrecedent> 
 void TDependencyIndex::BeginBulk(size_t formulas, size_t precedents)
 {
     bulk_ = liveNodes_ == 0 && nodes_.empty();
+    bulkByCol_ = bulkByRow_ = true;
     nodes_.reserve(nodes_.size() + formulas);
     precPool_.reserve(precPool_.size() + precedents);
 }
@@ -452,6 +454,11 @@ void TDependencyIndex::AddBulkFormula(int32_t col, int32_t row, std::span<const 
         return;
     }
     const int32_t id = int32_t(nodes_.size());
+    if (id > 0) {
+        const Node& last = nodes_.back();
+        bulkByCol_ = bulkByCol_ && (last.Col < col || (last.Col == col && last.Row < row));
+        bulkByRow_ = bulkByRow_ && (last.Row < row || (last.Row == row && last.Col < col));
+    }
     Node& n = nodes_.emplace_back();
     n.Col = col;
     n.Row = row;
@@ -459,10 +466,70 @@ void TDependencyIndex::AddBulkFormula(int32_t col, int32_t row, std::span<const 
     ++liveNodes_;
     nodeMapStale_ = true;
     columnViewValid_ = false;
-    appendPrecedents(id, precs);
+    // Reverse parts learn of the formula at EndBulk(), under its final id.
+    appendPrecedents(id, precs, false);
 }
 
-void TDependencyIndex::EndBulk() { bulk_ = false; }
+void TDependencyIndex::EndBulk()
+{
+    if (!bulk_)
+        return;
+    bulk_ = false;
+    if (!bulkByCol_)
+        sortBulkNodes();
+    // Reverse parts built already hear of the new formulas in the order
+    // SetFormula() per cell would have told them.
+    bool linked = false;
+    for (const TDependencyIndex* src : sources_)
+        linked |= src->reverseBuilt_;
+    if (!linked)
+        return;
+    for (size_t id = 0; id < nodes_.size(); ++id) {
+        const Node& n = nodes_[id];
+        for (uint32_t k = 0; k < n.PrecCount; ++k) {
+            const TPrecedent& p = precPool_[n.PrecBegin + k];
+            if (p.Index && p.Index->reverseBuilt_)
+                p.Index->addReverse(p.Rect, this, int32_t(id));
+        }
+    }
+}
+
+// Cells that came row by row are put in column order by counting them per
+// column (the order within a column is already right); others are sorted.
+// The nodes are copied once into their places: read in order, written in as
+// many runs as there are formula columns.
+void TDependencyIndex::sortBulkNodes()
+{
+    const size_t n = nodes_.size();
+    std::vector<Node> sorted(n);
+    int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
+    for (const Node& x : nodes_) {
+        lo = std::min(lo, x.Col);
+        hi = std::max(hi, x.Col);
+    }
+    const int64_t span = int64_t(hi) - lo + 1;
+    if (bulkByRow_ && span <= int64_t(n) * 4 + 64) {
+        std::vector<size_t> start(size_t(span) + 1, 0);
+        for (const Node& x : nodes_)
+            ++start[size_t(x.Col - lo) + 1];
+        for (size_t c = 1; c < start.size(); ++c)
+            start[c] += start[c - 1];
+        for (const Node& x : nodes_)
+            sorted[start[size_t(x.Col - lo)]++] = x;
+    } else {
+        std::vector<int32_t> order(n);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = int32_t(i);
+        std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+            const Node& x = nodes_[size_t(a)];
+            const Node& y = nodes_[size_t(b)];
+            return x.Col != y.Col ? x.Col < y.Col : x.Row < y.Row;
+        });
+        for (size_t k = 0; k < n; ++k)
+            sorted[k] = nodes_[size_t(order[k])];
+    }
+    nodes_.swap(sorted);
+}
 
 void TDependencyIndex::RemoveFormula(int32_t col, int32_t row)
 {

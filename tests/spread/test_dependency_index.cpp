@@ -574,10 +574,11 @@ TEST(DependencyIndexRandom, EditsAfterTheReversePartIsBuiltGiveTheSamePlansAsAFr
 
 TEST(DependencyIndexRandom, BulkBuiltIndexesEqualIncrementalOnes)
 {
-    // Each sheet's formulas are recorded once by SetFormula() per cell and
-    // once in bulk (in the column order of a load); some rounds reload over
-    // earlier formulas or after the other sheet's reverse part was built.  Both
-    // must answer alike, orders included, before and after edits.
+    // Each sheet's formulas are recorded once by SetFormula() per cell in
+    // column order and once in bulk, given in column order, in row order (as
+    // a load reads them) or shuffled; some rounds reload over earlier formulas
+    // or after the other sheet's reverse part was built.  Both must answer
+    // alike, orders included, before and after edits.
     std::mt19937 rng(43);
     for (int round = 0; round < 150; ++round) {
         SCOPED_TRACE(round);
@@ -611,12 +612,25 @@ TEST(DependencyIndexRandom, BulkBuiltIndexesEqualIncrementalOnes)
                 inc.Indexes[size_t(1 - s)]->DirectDependents(1, 1, deps);
                 bulk.Indexes[size_t(1 - s)]->DirectDependents(1, 1, deps);
             }
-            b.BeginBulk(fs.size(), fs.size() * 2);
+            std::vector<TRandomFormula> feed;
             for (const auto& f : fs)
-                if (f.Sheet == s) {
+                if (f.Sheet == s)
+                    feed.push_back(f);
+            if (mode != 3)  // over formulas, a bulk recording is SetFormula() as given
+                for (const auto& f : feed)
                     a.SetFormula(f.Col, f.Row, precsOf(f, inc));
-                    b.AddBulkFormula(f.Col, f.Row, precsOf(f, bulk));
-                }
+            if (round % 3 == 1)
+                std::stable_sort(feed.begin(), feed.end(), [](const auto& x, const auto& y) {
+                    return std::tie(x.Row, x.Col) < std::tie(y.Row, y.Col);
+                });
+            else if (round % 3 == 2)
+                std::shuffle(feed.begin(), feed.end(), rng);
+            if (mode == 3)
+                for (const auto& f : feed)
+                    a.SetFormula(f.Col, f.Row, precsOf(f, inc));
+            b.BeginBulk(feed.size(), feed.size() * 2);
+            for (const auto& f : feed)
+                b.AddBulkFormula(f.Col, f.Row, precsOf(f, bulk));
             b.EndBulk();
         }
         // Everything asked of both, with the indexes named by sheet.
