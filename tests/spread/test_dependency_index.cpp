@@ -572,6 +572,65 @@ TEST(DependencyIndexRandom, EditsAfterTheReversePartIsBuiltGiveTheSamePlansAsAFr
     }
 }
 
+namespace {
+
+int sheetOf(const TRandomSheets& sh, const TDependencyIndex* idx)
+{
+    int s = 0;
+    while (sh.Indexes[size_t(s)].get() != idx)
+        ++s;
+    return s;
+}
+
+// A plan with its indexes named by sheet.
+std::vector<std::tuple<int, int, int, bool>> named(const TEvalPlan& p, const TRandomSheets& sh)
+{
+    std::vector<std::tuple<int, int, int, bool>> out;
+    for (size_t i = 0; i < p.Order.size(); ++i)
+        out.emplace_back(sheetOf(sh, p.Order[i].Index), p.Order[i].Col, p.Order[i].Row,
+                         p.Cyclic[i]);
+    return out;
+}
+
+// Everything asked of two sets of sheets recorded alike, orders included.
+void expectSameAnswers(TRandomSheets& inc, TRandomSheets& bulk, const char* when)
+{
+    SCOPED_TRACE(when);
+    for (size_t s = 0; s < inc.Indexes.size(); ++s) {
+        TDependencyIndex& a = *inc.Indexes[s];
+        TDependencyIndex& b = *bulk.Indexes[s];
+        EXPECT_TRUE(b.CheckConsistency());
+        ASSERT_EQ(a.FormulaCount(), b.FormulaCount());
+        ASSERT_EQ(named(a.PlanAll(), inc), named(b.PlanAll(), bulk)) << s;
+        for (int col : {0, 1, 2, 3, 5, 40000})
+            for (int row = 0; row <= 45; ++row) {
+                ASSERT_EQ(a.HasFormula(col, row), b.HasFormula(col, row));
+                std::vector<std::tuple<int, int, int, int, int>> pa, pb;
+                for (const TPrecedent& p : a.Precedents(col, row))
+                    pa.emplace_back(sheetOf(inc, p.Index), p.Rect.Left, p.Rect.Top, p.Rect.Right,
+                                    p.Rect.Bottom);
+                for (const TPrecedent& p : b.Precedents(col, row))
+                    pb.emplace_back(sheetOf(bulk, p.Index), p.Rect.Left, p.Rect.Top, p.Rect.Right,
+                                    p.Rect.Bottom);
+                ASSERT_EQ(pa, pb) << s << " " << col << "," << row;
+                std::vector<TFormulaNode> da, db;
+                a.DirectDependents(col, row, da);
+                b.DirectDependents(col, row, db);
+                ASSERT_EQ(da.size(), db.size());
+                for (size_t i = 0; i < da.size(); ++i)
+                    ASSERT_EQ(std::make_tuple(sheetOf(inc, da[i].Index), da[i].Col, da[i].Row),
+                              std::make_tuple(sheetOf(bulk, db[i].Index), db[i].Col, db[i].Row));
+                const TFormulaNode ca[] = {{&a, col, row}};
+                const TFormulaNode cb[] = {{&b, col, row}};
+                ASSERT_EQ(named(TDependencyIndex::PlanForChange(ca), inc),
+                          named(TDependencyIndex::PlanForChange(cb), bulk))
+                    << s << " " << col << "," << row;
+            }
+    }
+}
+
+}  // namespace
+
 TEST(DependencyIndexRandom, BulkBuiltIndexesEqualIncrementalOnes)
 {
     // Each sheet's formulas are recorded once by SetFormula() per cell in
@@ -633,56 +692,7 @@ TEST(DependencyIndexRandom, BulkBuiltIndexesEqualIncrementalOnes)
                 b.AddBulkFormula(f.Col, f.Row, precsOf(f, bulk));
             b.EndBulk();
         }
-        // Everything asked of both, with the indexes named by sheet.
-        auto sheetOf = [](const TRandomSheets& sh, const TDependencyIndex* idx) {
-            int s = 0;
-            while (sh.Indexes[size_t(s)].get() != idx)
-                ++s;
-            return s;
-        };
-        auto named = [&](const TEvalPlan& p, const TRandomSheets& sh) {
-            std::vector<std::tuple<int, int, int, bool>> out;
-            for (size_t i = 0; i < p.Order.size(); ++i)
-                out.emplace_back(sheetOf(sh, p.Order[i].Index), p.Order[i].Col, p.Order[i].Row,
-                                 p.Cyclic[i]);
-            return out;
-        };
-        auto compare = [&](const char* when) {
-            SCOPED_TRACE(when);
-            for (int s = 0; s < sheets; ++s) {
-                TDependencyIndex& a = *inc.Indexes[size_t(s)];
-                TDependencyIndex& b = *bulk.Indexes[size_t(s)];
-                EXPECT_TRUE(b.CheckConsistency());
-                ASSERT_EQ(a.FormulaCount(), b.FormulaCount());
-                ASSERT_EQ(named(a.PlanAll(), inc), named(b.PlanAll(), bulk)) << s;
-                for (int col : {0, 1, 2, 3, 5, 40000})
-                    for (int row = 0; row <= 45; ++row) {
-                        ASSERT_EQ(a.HasFormula(col, row), b.HasFormula(col, row));
-                        std::vector<std::tuple<int, int, int, int, int>> pa, pb;
-                        for (const TPrecedent& p : a.Precedents(col, row))
-                            pa.emplace_back(sheetOf(inc, p.Index), p.Rect.Left, p.Rect.Top,
-                                            p.Rect.Right, p.Rect.Bottom);
-                        for (const TPrecedent& p : b.Precedents(col, row))
-                            pb.emplace_back(sheetOf(bulk, p.Index), p.Rect.Left, p.Rect.Top,
-                                            p.Rect.Right, p.Rect.Bottom);
-                        ASSERT_EQ(pa, pb) << s << " " << col << "," << row;
-                        std::vector<TFormulaNode> da, db;
-                        a.DirectDependents(col, row, da);
-                        b.DirectDependents(col, row, db);
-                        ASSERT_EQ(da.size(), db.size());
-                        for (size_t i = 0; i < da.size(); ++i)
-                            ASSERT_EQ(
-                                std::make_tuple(sheetOf(inc, da[i].Index), da[i].Col, da[i].Row),
-                                std::make_tuple(sheetOf(bulk, db[i].Index), db[i].Col, db[i].Row));
-                        const TFormulaNode ca[] = {{&a, col, row}};
-                        const TFormulaNode cb[] = {{&b, col, row}};
-                        ASSERT_EQ(named(TDependencyIndex::PlanForChange(ca), inc),
-                                  named(TDependencyIndex::PlanForChange(cb), bulk))
-                            << s << " " << col << "," << row;
-                    }
-            }
-        };
-        compare("after the load");
+        expectSameAnswers(inc, bulk, "after the load");
         // Edits after the load: new, replaced and removed formulas.
         for (int edit = 0; edit < 20; ++edit) {
             TRandomFormula f = randomSheet(rng, sheets, 1, true)[0];
@@ -694,6 +704,6 @@ TEST(DependencyIndexRandom, BulkBuiltIndexesEqualIncrementalOnes)
                 bulk.Set(f);
             }
         }
-        compare("after edits");
+        expectSameAnswers(inc, bulk, "after edits");
     }
 }
