@@ -229,7 +229,22 @@ void TDependencyIndex::purgeDependentsIn(const TDependencyIndex* dst)
 
 int32_t TDependencyIndex::findNode(int32_t col, int32_t row) const
 {
-    ensureNodeMap();
+    if (nodeMapStale_) {
+        // After a bulk load, the column view (which the first plan builds)
+        // answers for a column without formulas or with a dense map, so that
+        // an edit of a plain cell needs no cell map.  A stale map may lose
+        // keys meanwhile (RemoveFormula): it is filled from the live nodes.
+        if (columnViewValid_ && col >= 0 && col < kIndexedCols) {
+            if (size_t(col) >= colSlot_.size() || colSlot_[size_t(col)] < 0)
+                return -1;
+            const ColumnView& v = colViews_[size_t(colSlot_[size_t(col)])];
+            if (v.DenseSize != 0) {
+                const uint32_t k = uint32_t(row) - uint32_t(v.Lo);
+                return k < v.DenseSize ? denseIds_[v.DenseBegin + k] : -1;
+            }
+        }
+        ensureNodeMap();
+    }
     return nodeMap_->Find(cellKey(col, row));
 }
 
@@ -497,7 +512,8 @@ void TDependencyIndex::EndBulk()
 // Cells that came row by row are put in column order by counting them per
 // column (the order within a column is already right); others are sorted.
 // The nodes are copied once into their places: read in order, written in as
-// many runs as there are formula columns.
+// many runs as there are formula columns; then their precedents are copied in
+// the new order.
 void TDependencyIndex::sortBulkNodes()
 {
     const size_t n = nodes_.size();
@@ -529,6 +545,18 @@ void TDependencyIndex::sortBulkNodes()
             sorted[k] = nodes_[size_t(order[k])];
     }
     nodes_.swap(sorted);
+    sorted = std::vector<Node>();
+    // The precedents follow, so that whole-sheet plans and the reverse part's
+    // build read them in order.
+    std::vector<TPrecedent> pool;
+    pool.reserve(precPool_.size());
+    for (Node& x : nodes_) {
+        const uint32_t begin = uint32_t(pool.size());
+        pool.insert(pool.end(), precPool_.begin() + x.PrecBegin,
+                    precPool_.begin() + x.PrecBegin + x.PrecCount);
+        x.PrecBegin = begin;
+    }
+    precPool_.swap(pool);
 }
 
 void TDependencyIndex::RemoveFormula(int32_t col, int32_t row)

@@ -599,8 +599,8 @@ void expectSameAnswers(TRandomSheets& inc, TRandomSheets& bulk, const char* when
     for (size_t s = 0; s < inc.Indexes.size(); ++s) {
         TDependencyIndex& a = *inc.Indexes[s];
         TDependencyIndex& b = *bulk.Indexes[s];
-        EXPECT_TRUE(b.CheckConsistency());
         ASSERT_EQ(a.FormulaCount(), b.FormulaCount());
+        // The plan comes first: after it, look-ups may go through its column view.
         ASSERT_EQ(named(a.PlanAll(), inc), named(b.PlanAll(), bulk)) << s;
         for (int col : {0, 1, 2, 3, 5, 40000})
             for (int row = 0; row <= 45; ++row) {
@@ -626,6 +626,7 @@ void expectSameAnswers(TRandomSheets& inc, TRandomSheets& bulk, const char* when
                           named(TDependencyIndex::PlanForChange(cb), bulk))
                     << s << " " << col << "," << row;
             }
+        EXPECT_TRUE(b.CheckConsistency());
     }
 }
 
@@ -705,5 +706,53 @@ TEST(DependencyIndexRandom, BulkBuiltIndexesEqualIncrementalOnes)
             }
         }
         expectSameAnswers(inc, bulk, "after edits");
+    }
+}
+
+TEST(DependencyIndex, BulkLoadedSheetAnswersLikeAnIncrementalOneAfterItsPlan)
+{
+    // Formula columns without a far column: a whole-sheet plan reads no
+    // look-up, so look-ups after it (an edit) may go through its column view.
+    // Dense columns (every row) and sparse ones (every seventh row).
+    for (const int step : {1, 7}) {
+        SCOPED_TRACE(step);
+        TDependencyIndex inc, bulk;
+        auto precs = [step](TDependencyIndex& idx, int c, int r) {
+            std::vector<TPrecedent> p{cell(idx, c - 1, r)};
+            if (c == 3)
+                p.push_back(range(idx, 1, r - step, 2, r - step));
+            return p;
+        };
+        for (int c = 1; c <= 3; ++c)
+            for (int r = 1; r <= 60; r += step)
+                inc.SetFormula(c, r, precs(inc, c, r));
+        bulk.BeginBulk(0, 0);
+        for (int r = 1; r <= 60; r += step)
+            for (int c = 1; c <= 3; ++c)
+                bulk.AddBulkFormula(c, r, precs(bulk, c, r));
+        bulk.EndBulk();
+        auto cells = [](const TEvalPlan& p) {
+            std::vector<std::pair<int, int>> out;
+            for (const TFormulaNode& n : p.Order)
+                out.emplace_back(n.Col, n.Row);
+            return out;
+        };
+        auto compare = [&] {
+            ASSERT_EQ(cells(inc.PlanAll()), cells(bulk.PlanAll()));
+            for (int c = 0; c <= 4; ++c)
+                for (int r = 0; r <= 65; ++r) {
+                    ASSERT_EQ(inc.HasFormula(c, r), bulk.HasFormula(c, r)) << c << "," << r;
+                    ASSERT_EQ(inc.Precedents(c, r).size(), bulk.Precedents(c, r).size());
+                }
+            EXPECT_TRUE(bulk.CheckConsistency());
+        };
+        compare();
+        for (TDependencyIndex* idx : {&inc, &bulk}) {
+            idx->PlanAll();
+            idx->RemoveFormula(2, 1 + 2 * step);
+            idx->RemoveFormula(0, 5);
+            idx->SetFormula(3, 64, precs(*idx, 3, 64));
+        }
+        compare();
     }
 }
