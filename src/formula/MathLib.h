@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,10 @@ public:
     /// Appends `Count` numbers from `Items`.
     void Add(const double* Items, size_t Count)
     {
-        FItems.reserve(FItems.size() + Count);
+        // Grown by doubling: a long range arrives in many short runs, and
+        // making room for each run alone would copy the list once per run.
+        if (FItems.capacity() - FItems.size() < Count)
+            FItems.reserve(std::max(FItems.size() + Count, 2 * FItems.capacity()));
         for (size_t k = 0; k < Count; ++k)
             FItems.push_back(TDoubleItem{Items[k]});
     }

@@ -229,11 +229,53 @@ void TDependencyIndex::purgeDependentsIn(const TDependencyIndex* dst)
 
 int32_t TDependencyIndex::findNode(int32_t col, int32_t row) const
 {
+    if (nodeMapStale_) {
+        // After a bulk load, the column view (which the first plan builds)
+        // answers for a column without formulas or with a dense map, so that
+        // an edit of a plain cell needs no cell map.  A stale map may lose
+        // keys meanwhile (RemoveFormula): it is filled from the live nodes.
+        if (columnViewValid_ && col >= 0 && col < kIndexedCols) {
+            if (size_t(col) >= colSlot_.size() || colSlot_[size_t(col)] < 0)
+                return -1;
+            const ColumnView& v = colViews_[size_t(colSlot_[size_t(col)])];
+            if (v.DenseSize != 0) {
+                const uint32_t k = uint32_t(row) - uint32_t(v.Lo);
+                return k < v.DenseSize ? denseIds_[v.DenseBegin + k] : -1;
+            }
+        }
+        ensureNodeMap();
+    }
     return nodeMap_->Find(cellKey(col, row));
+}
+
+void TDependencyIndex::ensureNodeMap() const
+{
+    if (!nodeMapStale_)
+        return;
+    nodeMapStale_ = false;
+    if (size_t(liveNodes_) == nodes_.size()) {
+        nodeMap_->Refill(
+            nodes_.size(), [&](size_t i) { return cellKey(nodes_[i].Col, nodes_[i].Row); },
+            [](size_t i) { return int32_t(i); });
+        return;
+    }
+    std::vector<int32_t> live;
+    live.reserve(size_t(liveNodes_));
+    for (size_t id = 0; id < nodes_.size(); ++id)
+        if (nodes_[id].Alive)
+            live.push_back(int32_t(id));
+    nodeMap_->Refill(
+        live.size(),
+        [&](size_t i) {
+            const Node& n = nodes_[size_t(live[i])];
+            return cellKey(n.Col, n.Row);
+        },
+        [&](size_t i) { return live[i]; });
 }
 
 int32_t TDependencyIndex::addNode(int32_t col, int32_t row)
 {
+    ensureNodeMap();
     int32_t& slot = nodeMap_->Upsert(cellKey(col, row), -1);
     if (slot >= 0)
         return slot;
@@ -259,7 +301,8 @@ int32_t TDependencyIndex::addNode(int32_t col, int32_t row)
 void TDependencyIndex::Reserve(size_t formulas, size_t precedents, size_t reverseEntries)
 {
     nodes_.reserve(nodes_.size() + formulas);
-    nodeMap_->Reserve(size_t(liveNodes_) + formulas);
+    if (!nodeMapStale_)
+        nodeMap_->Reserve(size_t(liveNodes_) + formulas);
     precPool_.reserve(precPool_.size() + precedents);
     // Without a reverse part there is nothing to make room for: building it
     // sizes the entry pool exactly.
@@ -390,18 +433,130 @@ void TDependencyIndex::SetFormula(int32_t col, int32_t row, std::span<const TPre
         precPool_.swap(pool);
         precGarbage_ = 0;
     }
-    Node& n = nodes_[size_t(id)];
-    n.PrecBegin = uint32_t(precPool_.size());
+    appendPrecedents(id, precs, true);
+}
+
+void TDependencyIndex::appendPrecedents(int32_t id, std::span<const TPrecedent> precs,
+                                        bool linkReverse)
+{
+    const uint32_t begin = uint32_t(precPool_.size());
     for (const TPrecedent& p : precs) {
         if (!p.Index)
             continue;
         TPrecedent q{p.Index, normalized(p.Rect)};
         precPool_.push_back(q);
         q.Index->noteReader(this);
-        if (q.Index->reverseBuilt_)
+        if (linkReverse && q.Index->reverseBuilt_)
             q.Index->addReverse(q.Rect, this, id);
     }
-    nodes_[size_t(id)].PrecCount = uint32_t(precPool_.size()) - nodes_[size_t(id)].PrecBegin;
+    Node& n = nodes_[size_t(id)];
+    n.PrecBegin = begin;
+    n.PrecCount = uint32_t(precPool_.size()) - begin;
+}
+
+void TDependencyIndex::BeginBulk(size_t formulas, size_t precedents)
+{
+    bulk_ = liveNodes_ == 0 && nodes_.empty();
+    bulkByCol_ = bulkByRow_ = true;
+    nodes_.reserve(nodes_.size() + formulas);
+    precPool_.reserve(precPool_.size() + precedents);
+}
+
+void TDependencyIndex::AddBulkFormula(int32_t col, int32_t row, std::span<const TPrecedent> precs)
+{
+    if (!bulk_) {
+        SetFormula(col, row, precs);
+        return;
+    }
+    const int32_t id = int32_t(nodes_.size());
+    if (id > 0) {
+        const Node& last = nodes_.back();
+        bulkByCol_ = bulkByCol_ && (last.Col < col || (last.Col == col && last.Row < row));
+        bulkByRow_ = bulkByRow_ && (last.Row < row || (last.Row == row && last.Col < col));
+    }
+    Node& n = nodes_.emplace_back();
+    n.Col = col;
+    n.Row = row;
+    n.Alive = true;
+    ++liveNodes_;
+    nodeMapStale_ = true;
+    columnViewValid_ = false;
+    // Reverse parts learn of the formula at EndBulk(), under its final id.
+    appendPrecedents(id, precs, false);
+}
+
+void TDependencyIndex::EndBulk()
+{
+    if (!bulk_)
+        return;
+    bulk_ = false;
+    if (!bulkByCol_)
+        sortBulkNodes();
+    // Reverse parts built already hear of the new formulas in the order
+    // SetFormula() per cell would have told them.
+    bool linked = false;
+    for (const TDependencyIndex* src : sources_)
+        linked |= src->reverseBuilt_;
+    if (!linked)
+        return;
+    for (size_t id = 0; id < nodes_.size(); ++id) {
+        const Node& n = nodes_[id];
+        for (uint32_t k = 0; k < n.PrecCount; ++k) {
+            const TPrecedent& p = precPool_[n.PrecBegin + k];
+            if (p.Index && p.Index->reverseBuilt_)
+                p.Index->addReverse(p.Rect, this, int32_t(id));
+        }
+    }
+}
+
+// Cells that came row by row are put in column order by counting them per
+// column (the order within a column is already right); others are sorted.
+// The nodes are copied once into their places: read in order, written in as
+// many runs as there are formula columns; then their precedents are copied in
+// the new order.
+void TDependencyIndex::sortBulkNodes()
+{
+    const size_t n = nodes_.size();
+    std::vector<Node> sorted(n);
+    int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
+    for (const Node& x : nodes_) {
+        lo = std::min(lo, x.Col);
+        hi = std::max(hi, x.Col);
+    }
+    const int64_t span = int64_t(hi) - lo + 1;
+    if (bulkByRow_ && span <= int64_t(n) * 4 + 64) {
+        std::vector<size_t> start(size_t(span) + 1, 0);
+        for (const Node& x : nodes_)
+            ++start[size_t(x.Col - lo) + 1];
+        for (size_t c = 1; c < start.size(); ++c)
+            start[c] += start[c - 1];
+        for (const Node& x : nodes_)
+            sorted[start[size_t(x.Col - lo)]++] = x;
+    } else {
+        std::vector<int32_t> order(n);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = int32_t(i);
+        std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+            const Node& x = nodes_[size_t(a)];
+            const Node& y = nodes_[size_t(b)];
+            return x.Col != y.Col ? x.Col < y.Col : x.Row < y.Row;
+        });
+        for (size_t k = 0; k < n; ++k)
+            sorted[k] = nodes_[size_t(order[k])];
+    }
+    nodes_.swap(sorted);
+    sorted = std::vector<Node>();
+    // The precedents follow, so that whole-sheet plans and the reverse part's
+    // build read them in order.
+    std::vector<TPrecedent> pool;
+    pool.reserve(precPool_.size());
+    for (Node& x : nodes_) {
+        const uint32_t begin = uint32_t(pool.size());
+        pool.insert(pool.end(), precPool_.begin() + x.PrecBegin,
+                    precPool_.begin() + x.PrecBegin + x.PrecCount);
+        x.PrecBegin = begin;
+    }
+    precPool_.swap(pool);
 }
 
 void TDependencyIndex::RemoveFormula(int32_t col, int32_t row)
@@ -448,6 +603,7 @@ void TDependencyIndex::RemoveAllFormulas()
     precPool_.clear();
     precGarbage_ = 0;
     nodeMap_->Clear();
+    nodeMapStale_ = false;
     liveNodes_ = 0;
 }
 
@@ -1130,6 +1286,7 @@ void TDependencyIndex::ShiftLines(bool columns, int32_t at, int32_t count,
             return cellKey(n.Col, n.Row);
         },
         [&](size_t i) { return live[i]; });
+    nodeMapStale_ = false;
     columnViewValid_ = false;
     if (reverseBuilt_) {
         revHeads_->Shift(columns, edit);

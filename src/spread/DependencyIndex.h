@@ -90,6 +90,20 @@ public:
     /// Capacity hints before many SetFormula calls (a load): avoids the peaks of
     /// repeated growth.
     void Reserve(size_t formulas, size_t precedents, size_t reverseEntries);
+    /// Bulk recording, for a load into an index that holds no formulas of its
+    /// own: BeginBulk(), then AddBulkFormula() once per formula cell (no cell
+    /// twice, in any order: a load reads its store row by row), then EndBulk().
+    /// The index ends as SetFormula() per cell in column order (by column, then
+    /// row) would leave it, but the cells are put in that order once at the end,
+    /// and the cell map is filled in one pass when a look-up first needs it
+    /// instead of by one insertion per formula (a whole-sheet plan needs none).
+    /// On an index that still holds formulas of its own, AddBulkFormula() is
+    /// SetFormula() in the order given.
+    void BeginBulk(size_t formulas, size_t precedents);
+    /// See BeginBulk().
+    void AddBulkFormula(int32_t col, int32_t row, std::span<const TPrecedent> precs);
+    /// See BeginBulk().
+    void EndBulk();
     /// Forgets the formula of (col, row), if any.
     void RemoveFormula(int32_t col, int32_t row);
     /// Forgets every formula of this grid (records other grids' formulas keep in
@@ -162,6 +176,11 @@ private:
 
     int32_t findNode(int32_t col, int32_t row) const;
     int32_t addNode(int32_t col, int32_t row);
+    // Fills the cell map from the live nodes when a bulk load left it behind.
+    void ensureNodeMap() const;
+    void appendPrecedents(int32_t id, std::span<const TPrecedent> precs, bool linkReverse);
+    // EndBulk(): the nodes of a bulk load in column order.
+    void sortBulkNodes();
     void unlinkPrecedents(int32_t nodeId);
     void addReverse(const TGridRect& rect, TDependencyIndex* dstIndex, int32_t dstNode);
     void removeReverse(const TGridRect& rect, TDependencyIndex* dstIndex, int32_t dstNode);
@@ -210,7 +229,13 @@ private:
     std::vector<int32_t> freeRev_;
     std::vector<BigRange> bigRanges_;
     size_t bigGarbage_ = 0;
-    CellMap* nodeMap_;     // (col, row) -> node id
+    CellMap* nodeMap_;  // (col, row) -> node id
+    // The cell map lacks the nodes a bulk load added (see ensureNodeMap()).
+    mutable bool nodeMapStale_ = false;
+    bool bulk_ = false;
+    // While bulk_: the cells came in column order / in row order so far.
+    bool bulkByCol_ = true;
+    bool bulkByRow_ = true;
     CellHeads* revHeads_;  // (col, row) -> first reverse entry
     mutable bool reverseBuilt_ = false;
     // Indexes with formulas that read this one (this one included when its own

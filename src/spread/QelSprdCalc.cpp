@@ -730,10 +730,11 @@ void TQelSpreadGrid::BuildCellRefs()
     const int cols = std::max(TotalColCount(), StoredColCount());
     const int rows = std::min(RowCount(), StoredRowCount());
     // Count first, so that the index is sized once instead of growing in steps
-    // (growth would briefly hold the old and the new arrays at once). The count
-    // reads the store row by row (each row's texts lie together) and notes the
-    // columns that hold formulas, so that the column-ordered pass below reads
-    // only those: a wide sheet with a few formula columns is not read twice.
+    // (growth would briefly hold the old and the new arrays at once), noting
+    // the columns that hold formulas, so that the second pass reads only
+    // those: a wide sheet with a few formula columns is not read twice.  Both
+    // passes read the store row by row (each row's texts lie together); the
+    // index puts the formulas in column order at the end.
     size_t formulas = 0;
     std::vector<uint8_t> formulaCols(size_t(std::max(cols, 0)), 0);
     for (int r = 0; r < rows; ++r)
@@ -742,21 +743,26 @@ void TQelSpreadGrid::BuildCellRefs()
                 ++formulas;
                 formulaCols[size_t(c)] = 1;
             }
-    // The reverse part is built on first use (an edit), not here.
-    FDeps.Reserve(formulas, formulas * 2, 0);
+    std::vector<int> withFormulas;
     for (int c = 0; c < cols; ++c)
-        for (int r = 0; r < rows && formulaCols[size_t(c)]; ++r) {
+        if (formulaCols[size_t(c)])
+            withFormulas.push_back(c);
+    // The reverse part is built on first use (an edit), not here.
+    FDeps.BeginBulk(formulas, formulas * 2);
+    for (int r = 0; r < rows && !withFormulas.empty(); ++r)
+        for (const int c : withFormulas) {
             const QStringView raw = CellView(c, r);
             if (!IsFormula(raw))
                 continue;
             if (raw[0] == u'=') {
                 // Scanned in place: the scan does not touch the store.
                 ScanPrecedents(c, r, raw, FPrecBuf);
-                FDeps.SetFormula(c, r, FPrecBuf);
             } else {
-                CollectCellRefs(c, r, FormulaText(c, r));
+                ScanPrecedents(c, r, FormulaText(c, r), FPrecBuf);
             }
+            FDeps.AddBulkFormula(c, r, FPrecBuf);
         }
+    FDeps.EndBulk();
     if (NumHiddenRows() > 0 || FHiddenDeps.FormulaCount() > 0)
         BuildHiddenRefs();
 }

@@ -571,3 +571,188 @@ TEST(DependencyIndexRandom, EditsAfterTheReversePartIsBuiltGiveTheSamePlansAsAFr
         compare();
     }
 }
+
+namespace {
+
+int sheetOf(const TRandomSheets& sh, const TDependencyIndex* idx)
+{
+    int s = 0;
+    while (sh.Indexes[size_t(s)].get() != idx)
+        ++s;
+    return s;
+}
+
+// A plan with its indexes named by sheet.
+std::vector<std::tuple<int, int, int, bool>> named(const TEvalPlan& p, const TRandomSheets& sh)
+{
+    std::vector<std::tuple<int, int, int, bool>> out;
+    for (size_t i = 0; i < p.Order.size(); ++i)
+        out.emplace_back(sheetOf(sh, p.Order[i].Index), p.Order[i].Col, p.Order[i].Row,
+                         p.Cyclic[i]);
+    return out;
+}
+
+// Everything asked of two sets of sheets recorded alike, orders included.
+void expectSameAnswers(TRandomSheets& inc, TRandomSheets& bulk, const char* when)
+{
+    SCOPED_TRACE(when);
+    for (size_t s = 0; s < inc.Indexes.size(); ++s) {
+        TDependencyIndex& a = *inc.Indexes[s];
+        TDependencyIndex& b = *bulk.Indexes[s];
+        ASSERT_EQ(a.FormulaCount(), b.FormulaCount());
+        // The plan comes first: after it, look-ups may go through its column view.
+        ASSERT_EQ(named(a.PlanAll(), inc), named(b.PlanAll(), bulk)) << s;
+        for (int col : {0, 1, 2, 3, 5, 40000})
+            for (int row = 0; row <= 45; ++row) {
+                ASSERT_EQ(a.HasFormula(col, row), b.HasFormula(col, row));
+                std::vector<std::tuple<int, int, int, int, int>> pa, pb;
+                for (const TPrecedent& p : a.Precedents(col, row))
+                    pa.emplace_back(sheetOf(inc, p.Index), p.Rect.Left, p.Rect.Top, p.Rect.Right,
+                                    p.Rect.Bottom);
+                for (const TPrecedent& p : b.Precedents(col, row))
+                    pb.emplace_back(sheetOf(bulk, p.Index), p.Rect.Left, p.Rect.Top, p.Rect.Right,
+                                    p.Rect.Bottom);
+                ASSERT_EQ(pa, pb) << s << " " << col << "," << row;
+                std::vector<TFormulaNode> da, db;
+                a.DirectDependents(col, row, da);
+                b.DirectDependents(col, row, db);
+                ASSERT_EQ(da.size(), db.size());
+                for (size_t i = 0; i < da.size(); ++i)
+                    ASSERT_EQ(std::make_tuple(sheetOf(inc, da[i].Index), da[i].Col, da[i].Row),
+                              std::make_tuple(sheetOf(bulk, db[i].Index), db[i].Col, db[i].Row));
+                const TFormulaNode ca[] = {{&a, col, row}};
+                const TFormulaNode cb[] = {{&b, col, row}};
+                ASSERT_EQ(named(TDependencyIndex::PlanForChange(ca), inc),
+                          named(TDependencyIndex::PlanForChange(cb), bulk))
+                    << s << " " << col << "," << row;
+            }
+        EXPECT_TRUE(b.CheckConsistency());
+    }
+}
+
+}  // namespace
+
+TEST(DependencyIndexRandom, BulkBuiltIndexesEqualIncrementalOnes)
+{
+    // Each sheet's formulas are recorded once by SetFormula() per cell in
+    // column order and once in bulk, given in column order, in row order (as
+    // a load reads them) or shuffled; some rounds reload over earlier formulas
+    // or after the other sheet's reverse part was built.  Both must answer
+    // alike, orders included, before and after edits.
+    std::mt19937 rng(43);
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        const int sheets = 2;
+        auto fs = randomSheet(rng, sheets, 20 + int(rng() % 40), round % 3 != 0);
+        std::sort(fs.begin(), fs.end(), [](const TRandomFormula& a, const TRandomFormula& b) {
+            return std::tie(a.Sheet, a.Col, a.Row) < std::tie(b.Sheet, b.Col, b.Row);
+        });
+        const int mode = round % 4;  // 1: reload, 2: reverse part first, 3: bulk over formulas
+        TRandomSheets inc(sheets), bulk(sheets);
+        auto precsOf = [](const TRandomFormula& f, TRandomSheets& sh) {
+            std::vector<TPrecedent> p;
+            for (const auto& [sheet, r] : f.Reads)
+                p.push_back(TPrecedent{sh.Indexes[size_t(sheet)].get(), r});
+            return p;
+        };
+        if (mode != 0)  // earlier formulas, for the reload and the bulk over formulas
+            for (const auto& f : randomSheet(rng, sheets, 20, true)) {
+                inc.Set(f);
+                bulk.Set(f);
+            }
+        for (int s = 0; s < sheets; ++s) {
+            TDependencyIndex& a = *inc.Indexes[size_t(s)];
+            TDependencyIndex& b = *bulk.Indexes[size_t(s)];
+            if (mode == 1 || mode == 2) {
+                a.RemoveAllFormulas();
+                b.RemoveAllFormulas();
+            }
+            if (mode == 2) {  // the other sheet's reverse part exists during the load
+                std::vector<TFormulaNode> deps;
+                inc.Indexes[size_t(1 - s)]->DirectDependents(1, 1, deps);
+                bulk.Indexes[size_t(1 - s)]->DirectDependents(1, 1, deps);
+            }
+            std::vector<TRandomFormula> feed;
+            for (const auto& f : fs)
+                if (f.Sheet == s)
+                    feed.push_back(f);
+            if (mode != 3)  // over formulas, a bulk recording is SetFormula() as given
+                for (const auto& f : feed)
+                    a.SetFormula(f.Col, f.Row, precsOf(f, inc));
+            if (round % 3 == 1)
+                std::stable_sort(feed.begin(), feed.end(), [](const auto& x, const auto& y) {
+                    return std::tie(x.Row, x.Col) < std::tie(y.Row, y.Col);
+                });
+            else if (round % 3 == 2)
+                std::shuffle(feed.begin(), feed.end(), rng);
+            if (mode == 3)
+                for (const auto& f : feed)
+                    a.SetFormula(f.Col, f.Row, precsOf(f, inc));
+            b.BeginBulk(feed.size(), feed.size() * 2);
+            for (const auto& f : feed)
+                b.AddBulkFormula(f.Col, f.Row, precsOf(f, bulk));
+            b.EndBulk();
+        }
+        expectSameAnswers(inc, bulk, "after the load");
+        // Edits after the load: new, replaced and removed formulas.
+        for (int edit = 0; edit < 20; ++edit) {
+            TRandomFormula f = randomSheet(rng, sheets, 1, true)[0];
+            if (rng() % 3 == 0) {
+                inc.Indexes[size_t(f.Sheet)]->RemoveFormula(f.Col, f.Row);
+                bulk.Indexes[size_t(f.Sheet)]->RemoveFormula(f.Col, f.Row);
+            } else {
+                inc.Set(f);
+                bulk.Set(f);
+            }
+        }
+        expectSameAnswers(inc, bulk, "after edits");
+    }
+}
+
+TEST(DependencyIndex, BulkLoadedSheetAnswersLikeAnIncrementalOneAfterItsPlan)
+{
+    // Formula columns without a far column: a whole-sheet plan reads no
+    // look-up, so look-ups after it (an edit) may go through its column view.
+    // Dense columns (every row) and sparse ones (every seventh row).
+    for (const int step : {1, 7}) {
+        SCOPED_TRACE(step);
+        TDependencyIndex inc, bulk;
+        auto precs = [step](TDependencyIndex& idx, int c, int r) {
+            std::vector<TPrecedent> p{cell(idx, c - 1, r)};
+            if (c == 3)
+                p.push_back(range(idx, 1, r - step, 2, r - step));
+            return p;
+        };
+        for (int c = 1; c <= 3; ++c)
+            for (int r = 1; r <= 60; r += step)
+                inc.SetFormula(c, r, precs(inc, c, r));
+        bulk.BeginBulk(0, 0);
+        for (int r = 1; r <= 60; r += step)
+            for (int c = 1; c <= 3; ++c)
+                bulk.AddBulkFormula(c, r, precs(bulk, c, r));
+        bulk.EndBulk();
+        auto cells = [](const TEvalPlan& p) {
+            std::vector<std::pair<int, int>> out;
+            for (const TFormulaNode& n : p.Order)
+                out.emplace_back(n.Col, n.Row);
+            return out;
+        };
+        auto compare = [&] {
+            ASSERT_EQ(cells(inc.PlanAll()), cells(bulk.PlanAll()));
+            for (int c = 0; c <= 4; ++c)
+                for (int r = 0; r <= 65; ++r) {
+                    ASSERT_EQ(inc.HasFormula(c, r), bulk.HasFormula(c, r)) << c << "," << r;
+                    ASSERT_EQ(inc.Precedents(c, r).size(), bulk.Precedents(c, r).size());
+                }
+            EXPECT_TRUE(bulk.CheckConsistency());
+        };
+        compare();
+        for (TDependencyIndex* idx : {&inc, &bulk}) {
+            idx->PlanAll();
+            idx->RemoveFormula(2, 1 + 2 * step);
+            idx->RemoveFormula(0, 5);
+            idx->SetFormula(3, 64, precs(*idx, 3, 64));
+        }
+        compare();
+    }
+}
