@@ -36,10 +36,14 @@ TCellGraphic* HiddenNodeGraphic(const TGridItem& item)
 
 TCellGraphic* TQelStringGrid::NodeGraphic(int displRow) const
 {
-    if (displRow < 0 || displRow >= RowCount())
+    if (displRow < 0 || displRow >= RowCount() || TotalColCount() < 1)
         return nullptr;
-    const TCellProperties* props = FindCellProperties(0, displRow);
-    TCellGraphic* g = props ? props->Graphic() : nullptr;
+    // Called for every row by the walks over a whole outline: one look-up, no casts
+    // beyond the two needed.
+    TObject* obj = Objects(0, displRow);
+    const auto* props = obj ? dynamic_cast<const TCellProperties*>(obj) : nullptr;
+    TObject* graphic = props ? props->FGraphicObject : nullptr;
+    auto* g = graphic ? dynamic_cast<TCellGraphic*>(graphic) : nullptr;
     return g && g->FCellType == ctNode ? g : nullptr;
 }
 
