@@ -111,6 +111,17 @@ void TQelStringGrid::ExpandNodeInner(int realRow)
     InvalidateCell(0, DisplRowIndex(realRow));
 }
 
+void TQelStringGrid::ForgetNodesInRows(int fromRow, int toRow)
+{
+    if (FNumNodes <= 0)
+        return;
+    fromRow = std::max(fromRow, 0);
+    toRow = std::min(toRow, RowCount() - 1);
+    for (int r = fromRow; r <= toRow && FNumNodes > 0; ++r)
+        if (NodeGraphic(r))
+            --FNumNodes;
+}
+
 // ---------------------------------------------------------------------------
 // Nodes
 
