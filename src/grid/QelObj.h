@@ -123,6 +123,10 @@ public:
     bool NoScrollOnPartialRow() const { return FNoScrollOnPartialRow; }
     /// Sets NoScrollOnPartialRow().
     void SetNoScrollOnPartialRow(bool value) { FNoScrollOnPartialRow = value; }
+    /// Column-wide check box operations start at row 0 instead of the first normal row.
+    bool CheckAllCheck() const { return FCheckAllCheck; }
+    /// Sets CheckAllCheck().
+    void SetCheckAllCheck(bool value) { FCheckAllCheck = value; }
 
 private:
     bool FHotmailRowSelect = false;
@@ -137,4 +141,5 @@ private:
     bool FFixedColsEdit = false;
     bool FSelectOnRightClick = false;
     bool FNoScrollOnPartialRow = false;
+    bool FCheckAllCheck = false;
 };
