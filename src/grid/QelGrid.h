@@ -1622,6 +1622,10 @@ private:
     void RepaintCheckCell(const TCheckCell& cell);
     bool ReadCheckBool(const TCheckCell& cell, bool& State);
     void SetColumnChecks(int ACol, bool State);
+    // The HTML export's mark of a cell's box or button (a disabled input element) in Mark;
+    // KeepText: the cell text goes beside it (not for a data box, whose text is its state,
+    // nor for a box without a text of its own). False when the cell has none.
+    bool CheckBoxHtml(int realCol, int ARow, bool xhtml, QString& Mark, bool& KeepText);
     // The cell of the last click on a box, for OnCheckBoxMouseUp (real column and row).
     TGridCoord FCheckDown{-1, -1};
 

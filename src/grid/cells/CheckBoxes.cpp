@@ -545,3 +545,31 @@ void TQelStringGrid::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked)
             RemoveRows(r, 1);
     EndUpdate();
 }
+
+// ---------------------------------------------------------------------------
+// The HTML export's mark
+
+bool TQelStringGrid::CheckBoxHtml(int realCol, int ARow, bool xhtml, QString& Mark, bool& KeepText)
+{
+    const TCellGraphic* g =
+        HasCellProps() ? dynamic_cast<TCellGraphic*>(CellGraphic(realCol, ARow)) : nullptr;
+    if (!g || !(IsCheckBoxKind(g->FCellType) || g->FCellType == ctRadioButton))
+        return false;
+    const bool radio = g->FCellType == ctRadioButton;
+    TCheckBoxState state = radio ? BoolToCheckBoxState(g->FCellBoolean) : cbUnchecked;
+    if (!radio && !GetCheckBoxState(realCol, RealRowIndex(ARow), state))
+        return false;
+    // A grayed box has no mark-up of its own: it is written unchecked and says so.
+    const QString type = radio ? QStringLiteral("radio") : QStringLiteral("checkbox");
+    if (xhtml)
+        Mark =
+            QStringLiteral("<input type=\"%1\" disabled=\"disabled\"%2%3 />")
+                .arg(type, state == cbChecked ? QStringLiteral(" checked=\"checked\"") : QString(),
+                     state == cbGrayed ? QStringLiteral(" title=\"grayed\"") : QString());
+    else
+        Mark = QStringLiteral("<input type=\"%1\" disabled%2%3>")
+                   .arg(type, state == cbChecked ? QStringLiteral(" checked") : QString(),
+                        state == cbGrayed ? QStringLiteral(" title=\"grayed\"") : QString());
+    KeepText = !IsDataCheckBoxKind(g->FCellType) && !ReadRawCellText(realCol, ARow).isEmpty();
+    return true;
+}

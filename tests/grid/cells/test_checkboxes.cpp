@@ -563,4 +563,26 @@ TEST_F(CheckBoxTest, DataBoxesSortByTheirTextAndKeepTheirRows)
     EXPECT_EQ(order, QStringList({"N1", "N3", "Y2", "Y4"}));
 }
 
+TEST_F(CheckBoxTest, HtmlExportWritesADisabledInputPerBox)
+{
+    g->AddCheckBox(1, 1, true, false);  // no text of its own: the mark alone
+    g->SetCells(2, 1, QStringLiteral("N"));
+    g->AddCheckBox(2, 1, false, true);  // a data box: the mark alone
+    g->SetCells(3, 1, QStringLiteral("Low"));
+    g->AddRadioButton(3, 1, true);
+    g->AddCheckBox(1, 2, cbGrayed);
+    g->SetCells(2, 2, QStringLiteral("a < b"));
+    g->AddCheckBox(2, 2, false, false);
+    const QString html = g->SaveToHTMLString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<input type=\"checkbox\" disabled checked></td>")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<input type=\"checkbox\" disabled></td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<input type=\"radio\" disabled checked> Low")));
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("<input type=\"checkbox\" disabled title=\"grayed\">")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<input type=\"checkbox\" disabled> a &lt; b")));
+    EXPECT_FALSE(html.contains(QStringLiteral(">Y<")));
+    EXPECT_FALSE(html.contains(QStringLiteral(">N<")));
+}
+
 }  // namespace
