@@ -3,10 +3,16 @@
 
 #include "QelGrid.h"
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 
 #include <algorithm>
+#include <cmath>
+#include <compare>
+#include <map>
 
 namespace {
 
@@ -16,18 +22,89 @@ TCheckGlyphPainter& store()
     return painter;
 }
 
+struct TGlyphKey;
+std::map<TGlyphKey, QImage>& glyphCache();
+
 }  // namespace
 
 const TCheckGlyphPainter& CheckGlyphPainter() { return store(); }
 
-void SetCheckGlyphPainter(TCheckGlyphPainter painter) { store() = std::move(painter); }
+void SetCheckGlyphPainter(TCheckGlyphPainter painter)
+{
+    store() = std::move(painter);
+    glyphCache().clear();
+}
 
-void DrawCheckGlyph(QPainter& painter, const QRect& rect, bool radio, TCheckBoxState state,
-                    bool enabled)
+namespace {
+
+void drawUncached(QPainter& painter, const QRect& rect, bool radio, TCheckBoxState state,
+                  bool enabled)
 {
     if (const TCheckGlyphPainter& p = store(); p && p(painter, rect, radio, state, enabled))
         return;
     DrawPlainCheckGlyph(painter, rect, radio, state, enabled);
+}
+
+// Glyphs drawn once per look and kept as pictures: a screen full of boxes costs a picture
+// copy per cell instead of a path drawing. Only for pixel devices drawn without scaling;
+// printers and scaled painters get the glyph drawn, so it stays sharp at any resolution.
+// The key holds the device pixel ratio and the application palette, so a new palette or a
+// high-DPI screen gets pictures of its own; installing a painter empties the cache.
+struct TGlyphKey {
+    bool Radio;
+    TCheckBoxState State;
+    bool Enabled;
+    int RatioPercent;
+    qint64 Palette;
+    auto operator<=>(const TGlyphKey&) const = default;
+};
+
+std::map<TGlyphKey, QImage>& glyphCache()
+{
+    static std::map<TGlyphKey, QImage> cache;
+    return cache;
+}
+
+bool cacheable(const QPainter& painter, const QRect& rect)
+{
+    const QPaintDevice* d = painter.device();
+    if (!d || rect.width() != kCheckGlyphSize || rect.height() != kCheckGlyphSize)
+        return false;
+    const int t = d->devType();
+    return (t == QInternal::Image || t == QInternal::Pixmap || t == QInternal::Widget) &&
+           painter.worldTransform().type() <= QTransform::TxTranslate;
+}
+
+}  // namespace
+
+void DrawCheckGlyph(QPainter& painter, const QRect& rect, bool radio, TCheckBoxState state,
+                    bool enabled)
+{
+    if (!cacheable(painter, rect)) {
+        drawUncached(painter, rect, radio, state, enabled);
+        return;
+    }
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const qint64 palette = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                               ? QGuiApplication::palette().cacheKey()
+                               : 0;
+    const TGlyphKey key{radio, state, enabled, int(std::lround(ratio * 100)), palette};
+    auto& cache = glyphCache();
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() >= 64)
+            cache.clear();
+        const int side = int(std::ceil(kCheckGlyphSize * ratio));
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            drawUncached(p, QRect(0, 0, kCheckGlyphSize, kCheckGlyphSize), radio, state, enabled);
+        }
+        it = cache.emplace(key, std::move(image)).first;
+    }
+    painter.drawImage(rect.topLeft(), it->second);
 }
 
 void DrawPlainCheckGlyph(QPainter& painter, const QRect& rect, bool radio, TCheckBoxState state,
