@@ -116,12 +116,16 @@ TCellGraphic* TQelStringGrid::NewCheckGraphic(int ACol, int ARow, TCellType Kind
     return g;
 }
 
+// A data box's state change is a cell write: through the virtual SetCells at the base cell,
+// so that a derived grid (a spreadsheet recalculating the cells that read it) sees it.
 void TQelStringGrid::WriteCheckText(const TCheckCell& cell, const QString& text)
 {
-    if (cell.Item)
+    if (cell.Item) {
         cell.Item->Text(cell.Col) = text;
-    else
-        WriteCellText(cell.Col, cell.DisplRow, text);
+        return;
+    }
+    const TGridCoord bc = BaseCell(cell.Col, cell.DisplRow);
+    SetCells(bc.X, bc.Y, text);
 }
 
 void TQelStringGrid::RepaintCheckCell(const TCheckCell& cell)
