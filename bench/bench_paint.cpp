@@ -234,8 +234,45 @@ void BM_AutoSizeColumns100k(benchmark::State& state)
         g.AutoSizeColumns(false);
 }
 
+// A 1920 x 1080 screen of cells that each carry a check box or radio button beside a short
+// text (plain, data, tri-state boxes and radio buttons in turn), drawn with the plain glyphs
+// (no widget style in this program).
+void BM_CheckBoxesFullRepaint(benchmark::State& state)
+{
+    TQelStringGrid g;
+    g.SetColCount(30);
+    g.SetRowCount(60);
+    g.Font().SetName(QStringLiteral("DejaVu Sans"));
+    g.BeginUpdate();
+    for (int row = 0; row < g.RowCount(); ++row)
+        for (int col = 0; col < g.ColCount(); ++col) {
+            switch ((row + col) % 4) {
+            case 0:
+                g.SetCells(col, row, QString::number(row * 7 + col));
+                g.AddCheckBox(col, row, row % 2 == 0, false);
+                break;
+            case 1: g.AddCheckBox(col, row, row % 2 == 0, true); break;
+            case 2: g.AddCheckBox(col, row, TCheckBoxState(row % 3)); break;
+            default:
+                g.SetCells(col, row, QString::number(row * 7 + col));
+                g.AddRadioButton(col, row, row % 2 == 0);
+                break;
+            }
+        }
+    g.EndUpdate();
+    g.SetClientSize(1920, 1080);
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        TCanvas canvas(&painter);
+        g.Paint(canvas);
+    }
+    state.counters["cells"] = (g.LastVisibleCol() + 1) * (g.LastVisibleRow() + 1);
+}
+
 }  // namespace
 
+BENCHMARK(BM_CheckBoxesFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainSheetFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainSheetEveryCellFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MillionRowsPageScroll)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);

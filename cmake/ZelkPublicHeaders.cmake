@@ -55,6 +55,7 @@ set(ZELK_PUBLIC_HEADERS_grid
   QelGridUndo.h
   QelNavigation.h
   QelObj.h
+  cells/CheckBoxes.h
   cells/TextHelpers.h
   edit/EditorFilter.h
   rows/GridSort.h

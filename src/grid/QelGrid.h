@@ -36,6 +36,7 @@
 #include "QelEditorHost.h"
 #include "QelNavigation.h"
 #include "QelObj.h"
+#include "cells/CheckBoxes.h"
 #include "cells/TextHelpers.h"
 
 #include <QByteArrayView>
@@ -300,16 +301,6 @@ public:
     int ColumnDistinct(int ACol, int FromRow = -1, int ToRow = -1);
     /// The population standard deviation of the numbers in the rows.
     double ColumnStdDev(int ACol, int FromRow = -1, int ToRow = -1);
-    /// A node was expanded by a click (ARow displayed, ARowReal real).
-    std::function<void(TObject* Sender, int ARow, int ARowReal)> OnExpandNode;
-    /// A node was contracted by a click (ARow displayed, ARowReal real).
-    std::function<void(TObject* Sender, int ARow, int ARowReal)> OnContractNode;
-    /// A click is about to expand a node; clearing Allow refuses it.
-    std::function<void(TObject* Sender, int ARow, int ARowReal, bool& Allow)> OnBeforeExpandNode;
-    /// A click is about to contract a node; clearing Allow refuses it.
-    std::function<void(TObject* Sender, int ARow, int ARowReal, bool& Allow)> OnBeforeContractNode;
-    /// The custom group calculation of GroupCustomCalc(): Res starts at 0.
-    std::function<void(TObject* Sender, int ACol, int FromRow, int ToRow, double& Res)> OnGroupCalc;
     /// The grouped column; -1 when not grouped.
     int32_t FGroupColumn = -1;
     /// The grouped column's header text (row 0), kept for UnGroup().
@@ -1170,6 +1161,119 @@ public:
     bool EditorKeyPress(QChar& key) override;
     void EditorTextChanged(const QString& text) override;
     void EditorExit() override;
+
+    // ---- Check boxes and radio buttons in cells (cells/CheckBoxes.cpp, look/CheckPaint.cpp,
+    // edit/CheckToggle.cpp) ----
+    // ACol is a real column, ARow a real row: a cell of a hidden row is read from and written
+    // to its saved row. Adding outside the store raises Exception "Invalid cell"; reading or
+    // setting a cell without a box reports false and changes nothing.
+    /// A two-state box: a data box (Data) keeps its state in the cell text.
+    void AddCheckBox(int ACol, int ARow, bool State, bool Data);
+    /// A tri-state box.
+    void AddCheckBox(int ACol, int ARow, TCheckBoxState State);
+    /// A virtual check box: a data box whose graphic the grid shares among its cells.
+    void AddVirtCheckBox(int ACol, int ARow);
+    /// A row check box in column 0: its state is the row's disjunct selection.
+    void AddRowCheckBox(int ARow);
+    /// A box in every row of the column (see MouseActions().CheckAllCheck()); summary rows
+    /// are skipped and node rows get a tri-state box.
+    void AddCheckBoxColumn(int ACol, bool DefaultState = false, bool DataCheckBox = false);
+    /// A tri-state box in every row of the column.
+    void AddTriStateCheckBoxColumn(int ACol, TCheckBoxState State);
+    /// Removes a plain, data or tri-state box (the text stays).
+    void RemoveCheckBox(int ACol, int ARow);
+    /// RemoveCheckBox on every row of the column.
+    void RemoveCheckBoxColumn(int ACol);
+    /// The cell carries one of the five check box kinds.
+    bool HasCheckBox(int ACol, int ARow);
+    /// The cell carries a data, virtual or row check box.
+    bool HasDataCheckBox(int ACol, int ARow);
+    /// Reads a two-state box's state; false when none was read (tri-state boxes: checked).
+    bool GetCheckBoxState(int ACol, int ARow, bool& State);
+    /// Reads any box's state.
+    bool GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State);
+    /// The Boolean state; false when none was read.
+    bool IsChecked(int ACol, int ARow);
+    /// Sets a box's state (repaint, no callback); false without a box.
+    bool SetCheckBoxState(int ACol, int ARow, bool State);
+    /// Sets a tri-state box's state; false for any other cell.
+    bool SetCheckBoxState(int ACol, int ARow, TCheckBoxState State);
+    /// Toggles a box as a click does, without the editability test.
+    bool ToggleCheckBox(int ACol, int ARow);
+    /// Checks every box of the column (displayed rows from FixedRows).
+    void CheckAll(int ACol);
+    /// Unchecks every box of the column.
+    void UnCheckAll(int ACol);
+    /// cbChecked for true, cbUnchecked for false.
+    static TCheckBoxState BoolToCheckBoxState(bool bChecked);
+    /// A radio button of group rgCol.
+    void AddRadioButton(int ACol, int ARow, bool State = false);
+    /// A radio button of the given group.
+    void AddRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group, bool State = false);
+    /// AddRadioButton on every normal row of the column.
+    void AddRadioButtonColumn(int ACol);
+    /// AddRadioButtonGroup(rgRow) on every normal row of the column.
+    void AddRadioButtonGroupColumn(int ACol);
+    /// Removes a radio button.
+    void RemoveRadioButton(int ACol, int ARow);
+    /// RemoveRadioButton on every normal row of the column.
+    void RemoveRadioButtonColumn(int ACol);
+    /// The base cell carries a radio button.
+    bool HasRadioButton(int ACol, int ARow);
+    /// The base cell carries a radio button of the group.
+    bool HasRadioButtonGroup(int ACol, int ARow, TRadioButtonGroup Group);
+    /// The base cell's radio button is checked.
+    bool IsRadioButtonChecked(int ACol, int ARow);
+    /// Sets the base cell's radio button alone (the others keep their states).
+    bool SetRadioButtonState(int ACol, int ARow, bool State);
+    /// Checks the button of row Index and unchecks the others of the column.
+    void SetRadioButtonColumnIndex(int ACol, int Index);
+    /// The first normal row whose radio button is checked, or -1.
+    int GetRadioButtonColumnIndex(int ACol);
+    /// Removes, from the last row up, every row whose IsChecked equals RemoveChecked.
+    void RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked);
+    /// The check-true text of a cell: CheckTrue() after OnGetCheckTrue.
+    virtual QString GetCheckTrue(int ACol, int ARow);
+    /// The check-false text of a cell: CheckFalse() after OnGetCheckFalse.
+    virtual QString GetCheckFalse(int ACol, int ARow);
+    /// The box or button rectangle of a cell drawn in ARect (empty without one).
+    TRect CheckBoxRect(int ACol, int ARow, const TRect& ARect);
+
+protected:
+    // The interactive toggle of a click or the Space key (displayed column, displayed row):
+    // refused without CheckAlwaysActive unless the cell may be edited and its row is
+    // enabled. True when the cell carried a box or button and it was worked.
+    bool ToggleCheckBoxInteractive(int ACol, int ARow, bool ByMouse);
+    bool SelectRadioButtonInteractive(int ACol, int ARow);
+    // The mouse and the Space key: true when a box or button took the event.
+    bool CheckMouseDown(int x, int y);
+    void CheckMouseUp(int x, int y);
+    bool CheckSpaceKey();
+    // Check propagation between tree nodes and their child rows (Grouping's AutoCheckGroup);
+    // nothing here: the tree-node code overrides it. Called after a toggle at real row ARow.
+    virtual void PropagateCheck(int /*ACol*/, int /*ARow*/, bool /*State*/) {}
+    // Row check boxes: sets the row's disjunct selection; nothing here (the disjunct
+    // selection overrides it). DisjunctRowSelected reads it.
+    virtual void SelectCheckRow(int /*ARow*/, bool /*Select*/) {}
+    // Paints the cell's box or button (if any) and takes its room from the text rectangle;
+    // true when the text is not drawn (a data box's text is its state).
+    bool DrawCellCheck(TCanvas& ACanvas, int ACol, int ARow, TRect& ATextRect);
+
+private:
+    // The cell of a real column and real row for the check operations (see CheckBoxes.cpp).
+    struct TCheckCell;
+    TCheckCell FindCheckCell(int ACol, int ARow);
+    TCellGraphic* NewCheckGraphic(int ACol, int ARow, TCellType Kind);
+    void WriteCheckText(const TCheckCell& cell, const QString& text);
+    void RepaintCheckCell(const TCheckCell& cell);
+    bool ReadCheckBool(const TCheckCell& cell, bool& State);
+    void SetColumnChecks(int ACol, bool State);
+    // The HTML export's mark of a cell's box or button (a disabled input element) in Mark;
+    // KeepText: the cell text goes beside it (not for a data box, whose text is its state,
+    // nor for a box without a text of its own). False when the cell has none.
+    bool CheckBoxHtml(int realCol, int ARow, bool xhtml, QString& Mark, bool& KeepText);
+    // The cell of the last click on a box, for OnCheckBoxMouseUp (real column and row).
+    TGridCoord FCheckDown{-1, -1};
 
 protected:
     // ---- Display hooks ----

@@ -5,6 +5,7 @@
 
 #include "BaseGrid.h"
 #include "QelGridLook.h"
+#include "cells/CheckBoxes.h"
 #include "rows/GridSort.h"
 
 #include <QString>
@@ -204,6 +205,28 @@ public:
     /// The office-style hint note of a cell: Notes starts as the hint text, Title empty;
     /// a title set here is shown in bold above the notes.
     TOfficeHintEvent OnOfficeHint;
+
+    // ---- Tree nodes and row grouping ----
+    /// A node was expanded by a click (ARow displayed, ARowReal real).
+    std::function<void(TObject* Sender, int ARow, int ARowReal)> OnExpandNode;
+    /// A node was contracted by a click (ARow displayed, ARowReal real).
+    std::function<void(TObject* Sender, int ARow, int ARowReal)> OnContractNode;
+    /// A click is about to expand a node; clearing Allow refuses it.
+    std::function<void(TObject* Sender, int ARow, int ARowReal, bool& Allow)> OnBeforeExpandNode;
+    /// A click is about to contract a node; clearing Allow refuses it.
+    std::function<void(TObject* Sender, int ARow, int ARowReal, bool& Allow)> OnBeforeContractNode;
+    /// The custom group calculation of GroupCustomCalc(): Res starts at 0.
+    std::function<void(TObject* Sender, int ACol, int FromRow, int ToRow, double& Res)> OnGroupCalc;
+
+    // ---- Check boxes and radio buttons ----
+    /// A box changed state through a toggle or a column operation.
+    TCheckBoxEvent OnCheckBoxChange;
+    /// A click on a box toggled it (after OnCheckBoxChange).
+    TCheckBoxEvent OnCheckBoxClick;
+    /// The mouse button went up over the box clicked last.
+    TCheckBoxEvent OnCheckBoxMouseUp;
+    /// A click or the Space key selected a radio button.
+    TRadioButtonEvent OnRadioButtonClick;
 
 protected:
     TQelGridEvents() = default;

@@ -200,9 +200,14 @@ public:
     TColor FixedGradientDownBorder() const { return FColors[ciFixedGradientDownBorder]; }
     /// Sets FixedGradientDownBorder().
     void SetFixedGradientDownBorder(TColor v) { Set(ciFixedGradientDownBorder, v); }
+    /// Clicks and the Space key toggle check boxes also in cells that may not be edited.
+    bool CheckAlwaysActive() const { return FCheckAlwaysActive; }
+    /// Sets CheckAlwaysActive().
+    void SetCheckAlwaysActive(bool value) { FCheckAlwaysActive = value; }
 
 private:
     TQelStringGrid* FOwner;
+    bool FCheckAlwaysActive = false;
     TColor FColors[ciColorCount] = {clNone,
                                     clNone,
                                     clNone,

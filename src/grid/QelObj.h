@@ -296,6 +296,10 @@ public:
     bool MoveRowOnNodeClick() const { return FMoveRowOnNodeClick; }
     /// Sets MoveRowOnNodeClick().
     void SetMoveRowOnNodeClick(bool value) { FMoveRowOnNodeClick = value; }
+    /// Column-wide check box operations start at row 0 instead of the first normal row.
+    bool CheckAllCheck() const { return FCheckAllCheck; }
+    /// Sets CheckAllCheck().
+    void SetCheckAllCheck(bool value) { FCheckAllCheck = value; }
 
 private:
     bool FHotmailRowSelect = false;
@@ -313,4 +317,5 @@ private:
     bool FPreciseNodeClick = true;
     bool FNodeAllExpandContract = false;
     bool FMoveRowOnNodeClick = false;
+    bool FCheckAllCheck = false;
 };

@@ -5,9 +5,13 @@
 #include "IniFile.h"
 #include "PrintTarget.h"
 #include "cells/AddressText.h"
+#include "cells/CheckBoxes.h"
 #include "cells/MergeSpans.h"
 #include "cells/RichTextPlain.h"
 #include "cells/TextHelpers.h"
+#include "look/CheckPaint.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <map>
@@ -249,6 +253,8 @@ struct TQelGridPrint::TPass {
             sz.cx = w;
             sz.cy = C.TextHeight(QStringLiteral("gh")) * int(lines.size());
         }
+        if (checkGlyph(realCol, row))
+            sz.cx += checkRoom();
         if (P.OnCustomCellSize)
             P.OnCustomCellSize(&G, C, realCol, row, sz, true);
         return sz;
@@ -592,9 +598,52 @@ struct TQelGridPrint::TPass {
         }
     }
 
-    void drawContent(int c, int rc, int row, const TRect& rect, int rowPitch, bool merged,
+    // With PrintGraphics, a cell's check box or radio button (null without one).
+    const TCellGraphic* checkGlyph(int realCol, int row)
+    {
+        if (!S.PrintGraphics || !G.HasCellProps())
+            return nullptr;
+        const auto* g = dynamic_cast<const TCellGraphic*>(G.CellGraphic(realCol, row));
+        return g && (IsCheckBoxKind(g->FCellType) || g->FCellType == ctRadioButton) ? g : nullptr;
+    }
+    // The room a glyph takes at the left of a cell, in units: its screen size scaled as the
+    // text is.
+    int checkRoom() const { return int(std::lround((kCheckGlyphSize + kCheckGlyphGap) * s)); }
+    // Prints the glyph at the left of the cell, centred; answers the room it took.
+    int printCheck(int realCol, int row, const TRect& rect)
+    {
+        const TCellGraphic* g = checkGlyph(realCol, row);
+        if (!g)
+            return 0;
+        const bool radio = g->FCellType == ctRadioButton;
+        TCheckBoxState state = G.BoolToCheckBoxState(g->FCellBoolean);
+        if (!radio && !G.GetCheckBoxState(realCol, G.RealRowIndex(row), state))
+            return 0;
+        const int size = int(std::lround(kCheckGlyphSize * s));
+        const int left = rect.Left + int(std::lround(kCheckGlyphGap * s));
+        const int top = (rect.Top + rect.Bottom + size) / 2;  // units grow upwards
+        const TRect dev = C.UnitsToDevice(TRect{left, top, left + size, top - size});
+        C.WithDeviceCanvas([&](TCanvas& dc) {
+            QPainter* p = dc.Painter();
+            if (!p)
+                return;
+            // The glyph is drawn at its screen size and scaled, so its lines keep their
+            // proportions on a fine printer.
+            const QRect d =
+                QRect(QPoint(dev.Left, dev.Top), QPoint(dev.Right, dev.Bottom)).normalized();
+            p->save();
+            p->translate(d.topLeft());
+            p->scale(d.width() / double(kCheckGlyphSize), d.height() / double(kCheckGlyphSize));
+            DrawCheckGlyph(*p, QRect(0, 0, kCheckGlyphSize, kCheckGlyphSize), radio, state, true);
+            p->restore();
+        });
+        return checkRoom();
+    }
+
+    void drawContent(int c, int rc, int row, const TRect& cellRect, int rowPitch, bool merged,
                      const TCellBorders& sides, int penW, int stripEnd)
     {
+        const TRect& rect = cellRect;
         TGridDrawState state;
         if (G.IsFixed(rc, row))
             state.Include(gdFixed);
@@ -610,22 +659,25 @@ struct TQelGridPrint::TPass {
         setFont(v.Font);
         const int x = C.TextHeight(QStringLiteral("gh")) + S.RowSpacing;
         const int lp = x + x / 8;
+        // A check box or radio button prints before the text.
+        TRect trect = cellRect;
+        trect.Left += printCheck(rc, row, cellRect);
         if (!text.isEmpty()) {
             uint32_t ha = v.HA == taRightJustify ? DT_RIGHT
                           : v.HA == taCenter     ? DT_CENTER
                                                  : DT_LEFT;
             uint32_t va = v.VA == vtaBottom ? DT_BOTTOM : v.VA == vtaCenter ? DT_VCENTER : DT_TOP;
-            const int right = rect.Right > width ? std::min(rect.Right, stripEnd) : rect.Right;
+            const int right = trect.Right > width ? std::min(trect.Right, stripEnd) : trect.Right;
             const QStringList lines = textLines(text, G.Multilinecells() || kind == ckRTF);
             if (v.WW && S.NoAutoSize) {
-                TRect tr{rect.Left + roundEven(2 * s), rect.Top - sp, right, rect.Bottom};
+                TRect tr{trect.Left + roundEven(2 * s), trect.Top - sp, right, trect.Bottom};
                 if (v.HA != taRightJustify)
                     tr.Left += mg;
                 if (v.HA != taLeftJustify)
                     tr.Right -= mg;
                 C.DrawText(text, tr, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | ha);
             } else if (lines.size() == 1) {
-                TRect tr{rect.Left, rect.Top - sp, right, rect.Bottom + sp};
+                TRect tr{trect.Left, trect.Top - sp, right, trect.Bottom + sp};
                 if (v.HA != taRightJustify)
                     tr.Left += mg;
                 if (v.HA != taLeftJustify)
@@ -639,14 +691,14 @@ struct TQelGridPrint::TPass {
                     off = (rowPitch - step * n) / 2;
                 else if (!merged && v.VA == vtaBottom)
                     off = rowPitch - step * n;
-                int y = rect.Top - sp - std::max(0, off);
+                int y = trect.Top - sp - std::max(0, off);
                 for (const QString& l : lines) {
                     const int lw = C.TextWidth(l);
-                    int lx = rect.Left + mg;
+                    int lx = trect.Left + mg;
                     if (v.HA == taRightJustify)
                         lx = right - mg - lw;
                     else if (v.HA == taCenter)
-                        lx = rect.Left + (right - rect.Left - lw) / 2;
+                        lx = trect.Left + (right - trect.Left - lw) / 2;
                     C.TextOut(lx, y, l);
                     y -= step;
                 }

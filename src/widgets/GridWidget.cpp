@@ -4,6 +4,7 @@
 #include "Colors.h"
 #include "GridAccessible.h"
 #include "Grids.h"
+#include "StyleCheck.h"
 #include "StyleHeader.h"
 
 #include <QAccessible>
@@ -68,6 +69,7 @@ QString toCellBreaks(const QString& text)
 TGridWidget::TGridWidget(TCustomGrid* grid, QWidget* parent) : QAbstractScrollArea(parent)
 {
     InstallStyleHeaderPainter();
+    InstallStyleCheckPainter();
     InstallGridAccessibleFactory();
     setFocusPolicy(Qt::WheelFocus);
     viewport()->setFocusProxy(this);

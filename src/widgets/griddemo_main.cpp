@@ -1,11 +1,12 @@
 // griddemo: the string grid in a window, a page per feature the workbench does not show.
 //   griddemo [--page NAME] [--save FILE] [--grab FILE.png]
-// Pages: "grid" (the default: 50 x 1000 cells, editing switched on) and "navigation"
+// Pages: "grid" (the default: 50 x 1000 cells, editing switched on), "navigation"
 // (a sorted list that does not edit: typing jumps to the first row that starts with
 // the typed letters; Ctrl+Up/Down move the selected rows; the address of a link under
-// the pointer shows as a hint).  With --save the cells are written to FILE as
-// comma-separated text when the window closes (Ctrl+Q closes it too); with --grab the
-// window's picture is written to FILE.png after its first paint and the program ends.
+// the pointer shows as a hint) and "Decorations" (every kind of check box and radio
+// button in cells: a click on one or Space on the current one works it).  With --save the cells are
+// written to FILE as comma-separated text when the window closes (Ctrl+Q closes it too); with
+// --grab the window's picture is written to FILE.png after its first paint and the program ends.
 #include "QelGrid.h"
 #include "QelGridWidget.h"
 
@@ -92,6 +93,78 @@ void NavigationPage(TQelStringGrid& grid)
         grid.SetColWidths(col, 120);
 }
 
+// Every kind of check box and radio button, in each of its states; column 1 names the
+// kind. A click on a box or the Space key works it.
+void DecorationsPage(TQelStringGrid& grid)
+{
+    grid.SetColCount(5);
+    grid.SetRowCount(12);
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    grid.SetFixedColor(clBtnFace);
+    grid.SetVAlignment(vtaCenter);
+    grid.SetWordWrap(false);  // single lines, centred beside their glyphs
+    grid.SetOptions(grid.Options() + goEditing + goColSizing);
+    grid.SetDefaultRowHeight(26);
+    grid.SetColWidths(0, 40);
+    grid.SetColWidths(1, 200);
+    for (int col = 2; col < 5; ++col)
+        grid.SetColWidths(col, 150);
+    const QStringList headers = {"", "Kind", "Unchecked", "Checked", "Grayed / more"};
+    for (int col = 0; col < 5; ++col)
+        grid.SetCells(col, 0, headers[col]);
+    const QStringList kinds = {"Check box",
+                               "Data check box (text Y / N)",
+                               "Virtual check box",
+                               "Tri-state check box",
+                               "Radio buttons of a column",
+                               "",
+                               "",
+                               "Check box with text",
+                               "Radio buttons of a row",
+                               "Read-only check box",
+                               "Radio buttons, no group"};
+    for (int i = 0; i < kinds.size(); ++i)
+        grid.SetCells(1, i + 1, kinds[i]);
+    // Row check boxes in column 0 (their state is the row's disjunct selection).
+    for (int row = 1; row < grid.RowCount(); ++row)
+        grid.AddRowCheckBox(row);
+    grid.AddCheckBox(2, 1, false, false);
+    grid.AddCheckBox(3, 1, true, false);
+    grid.AddCheckBox(2, 2, false, true);
+    grid.AddCheckBox(3, 2, true, true);
+    grid.SetCells(2, 3, grid.CheckFalse());
+    grid.SetCells(3, 3, grid.CheckTrue());
+    grid.AddVirtCheckBox(2, 3);
+    grid.AddVirtCheckBox(3, 3);
+    grid.AddCheckBox(2, 4, cbUnchecked);
+    grid.AddCheckBox(3, 4, cbChecked);
+    grid.AddCheckBox(4, 4, cbGrayed);
+    // A radio button unchecks the run of buttons above and below it in its column.
+    const QStringList levels = {"Low", "Normal", "High"};
+    for (int row = 5; row < 8; ++row) {
+        grid.SetCells(3, row, levels[row - 5]);
+        grid.AddRadioButtonGroup(3, row, rgCol, row == 6);
+        grid.AddRadioButtonGroup(2, row, rgCol, false);
+    }
+    grid.SetCells(2, 8, QStringLiteral("Send a copy"));
+    grid.SetCells(3, 8, QStringLiteral("Keep a copy"));
+    grid.AddCheckBox(2, 8, false, false);
+    grid.AddCheckBox(3, 8, true, false);
+    grid.SetCells(2, 9, QStringLiteral("Small"));
+    grid.SetCells(3, 9, QStringLiteral("Medium"));
+    grid.SetCells(4, 9, QStringLiteral("Large"));
+    for (int col = 2; col < 5; ++col)
+        grid.AddRadioButtonGroup(col, 9, rgRow, col == 3);
+    grid.AddCheckBox(2, 10, false, false);
+    grid.AddCheckBox(3, 10, true, false);
+    grid.GetCellProperties(2, 10)->FReadOnly = true;
+    grid.GetCellProperties(3, 10)->FReadOnly = true;
+    grid.AddRadioButtonGroup(2, 11, rgNone, false);
+    grid.AddRadioButtonGroup(3, 11, rgNone, true);
+    grid.AddRadioButtonGroup(4, 11, rgNone, true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -109,7 +182,8 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(
                 stderr,
-                "usage: griddemo [--page grid|navigation] [--save FILE] [--grab FILE.png]\n");
+                "usage: griddemo [--page grid|navigation|Decorations] [--save FILE] [--grab "
+                "FILE.png]\n");
             return 2;
         }
     }
@@ -119,8 +193,10 @@ int main(int argc, char** argv)
         GridPage(grid);
     } else if (page == QStringLiteral("navigation")) {
         NavigationPage(grid);
+    } else if (page == QStringLiteral("Decorations")) {
+        DecorationsPage(grid);
     } else {
-        std::fprintf(stderr, "griddemo: no page \"%s\" (pages: grid, navigation)\n",
+        std::fprintf(stderr, "griddemo: no page \"%s\" (pages: grid, navigation, Decorations)\n",
                      qPrintable(page));
         return 2;
     }

@@ -1,6 +1,7 @@
 // The painting tests run with QApplication (the themed header of the list-view look
 // comes from the application style), pinned to Fusion, a fixed palette and DejaVu Sans.
 #include "Colors.h"
+#include "StyleCheck.h"
 #include "StyleHeader.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     QApplication::setPalette(SystemPalette());
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     InstallStyleHeaderPainter();
+    InstallStyleCheckPainter();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

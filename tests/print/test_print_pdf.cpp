@@ -389,3 +389,34 @@ TEST(PrintPreviewCanvas, DrawsThePreviewPageOnAPicture)
         for (int x = 0; x < 37; ++x)
             ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
 }
+
+// With PrintGraphics a check box prints at the left of its cell, in its state, and the
+// text moves right of it; without, the page shows no box.
+TEST(PrintPreviewCanvas, CheckBoxesPrintWithPrintGraphics)
+{
+    auto render = [](bool graphics, bool checked) {
+        TQelStringGrid g;
+        FillGrid(g, 4, 6);
+        g.AddCheckBox(1, 2, checked, false);
+        TQelGridPrint gp(g);
+        PlainSettings(gp.PrintSettings());
+        gp.PrintSettings().PrintGraphics = graphics;
+        QImage image(794, 1123, QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TQtPrintCanvas canvas(&painter, 96, 96, QPointF(0, 0), QRectF(0, 0, 794, 1123));
+        gp.SetPreviewPage(1);
+        gp.PrintPreview(canvas, TRect{0, 0, 794, 1123});
+        return image;
+    };
+    const QImage off = render(true, false);
+    const QImage on = render(true, true);
+    const QImage none = render(false, true);
+    if (!qEnvironmentVariableIsEmpty("ZELK_KEEP_PICTURES"))
+        on.save(qEnvironmentVariable("ZELK_KEEP_PICTURES") + QStringLiteral("/print_check.png"));
+    EXPECT_NE(off, on) << "the state shows";
+    EXPECT_NE(none, on) << "the box prints only with PrintGraphics";
+    EXPECT_EQ(none, render(false, false)) << "without PrintGraphics nothing of the box prints";
+}

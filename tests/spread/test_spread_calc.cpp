@@ -859,3 +859,20 @@ TEST_F(SpreadCalc, RangeFollowedByAParenthesisIsARange)
     EXPECT_EQ(g.Cells(c1.X, 2), QStringLiteral("=SUM(A2:A4(B2))"));
     EXPECT_EQ(g.GetCalcValue(c1.X, 2).Number, 43);
 }
+
+// A data check box's state is its cell's text: toggling it is a cell write that formulas
+// reading the cell follow.
+TEST_F(SpreadCalc, ToggledDataCheckBoxRecalculatesItsReaders)
+{
+    g.SetCheckTrue(QStringLiteral("1"));
+    g.SetCheckFalse(QStringLiteral("0"));
+    LoadText(g, "0,=A1*2\r\n");
+    const TGridCoord a1 = At(g, QStringLiteral("A1"));
+    g.AddCheckBox(a1.X, a1.Y, false, true);
+    EXPECT_EQ(Shown(g, "B1"), QStringLiteral("0.00"));
+    ASSERT_TRUE(g.ToggleCheckBox(a1.X, a1.Y));
+    EXPECT_EQ(Shown(g, "B1"), QStringLiteral("2.00"));
+    ASSERT_TRUE(g.SetCheckBoxState(a1.X, a1.Y, false));
+    EXPECT_EQ(Shown(g, "B1"), QStringLiteral("0.00"));
+    EXPECT_TRUE(log.Items.empty());
+}

@@ -33,7 +33,7 @@ TEST(GridDemo, EveryPageDrawsItsPicture)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char* page : {"grid", "navigation"}) {
+    for (const char* page : {"grid", "navigation", "Decorations"}) {
         const QString png = dir.filePath(QString::fromLatin1(page) + QStringLiteral(".png"));
         QByteArray out;
         ASSERT_EQ(RunDemo({QStringLiteral("--page"), QString::fromLatin1(page),

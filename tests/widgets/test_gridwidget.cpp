@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "GridWidget.h"
 #include "Grids.h"
+#include "QelGrid.h"
 
 #include <QApplication>
 #include <QImage>
@@ -337,4 +338,73 @@ TEST(GridWidgetLifetime, GridDestroyedBeforeWidgetDetachesItself)
     widget.repaint();
     QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, QPoint(50, 50));
     QTest::keyClick(&widget, Qt::Key_Down);
+}
+
+// A click on a cell's check box toggles it (a click beside the box only selects the cell),
+// the Space key works the current cell's box or radio button, and the screen follows.
+class CheckWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.SetColCount(6);
+        grid.SetRowCount(8);
+        grid.SetOptions(grid.Options() + goEditing);
+        widget = std::make_unique<TGridWidget>(&grid);
+        widget->resize(420, 320);
+        widget->show();
+        widget->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(widget.get()));
+        widget->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override { widget.reset(); }
+    QPoint cellCenter(int col, int row) const
+    {
+        const TRect r = grid.CellRect(col, row);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    TQelStringGrid grid;
+    std::unique_ptr<TGridWidget> widget;
+};
+
+TEST_F(CheckWidgetTest, ClickOnABoxAndTheSpaceKeyWorkCheckBoxesAndRadioButtons)
+{
+    grid.AddCheckBox(2, 3, false, false);
+    grid.AddRadioButton(4, 3, false);
+    grid.AddRadioButton(4, 4, true);
+    int clicks = 0, ups = 0, radios = 0;
+    grid.OnCheckBoxClick = [&](TObject*, int c, int r, bool s) {
+        ++clicks;
+        EXPECT_EQ(c, 2);
+        EXPECT_EQ(r, 3);
+        EXPECT_TRUE(s);
+    };
+    grid.OnCheckBoxMouseUp = [&](TObject*, int, int, bool) { ++ups; };
+    grid.OnRadioButtonClick = [&](TObject*, int, int) { ++radios; };
+    const int lw = grid.GridLineWidth();
+    const TRect cell = grid.CellRectEx(2, 3);
+    const TRect box = grid.CheckBoxRect(
+        2, 3, TRect{cell.Left + lw, cell.Top + lw, cell.Right - lw, cell.Bottom - lw});
+    const QPoint boxCenter((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
+    QWidget* vp = widget->viewport();
+    const QImage before = vp->grab().toImage();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, boxCenter);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.IsChecked(2, 3));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(ups, 1);
+    const QImage after = vp->grab().toImage();
+    const QRect glyph(box.Left, box.Top, box.Width(), box.Height());
+    EXPECT_NE(before.copy(glyph), after.copy(glyph)) << "the box shows its new state";
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(cell.Right - 6, boxCenter.y()));
+    EXPECT_TRUE(grid.IsChecked(2, 3)) << "beside the box: no toggle";
+    EXPECT_EQ(grid.Col(), 2);
+    QTest::keyClick(widget.get(), Qt::Key_Space);
+    EXPECT_FALSE(grid.IsChecked(2, 3));
+    EXPECT_FALSE(grid.EditorVisible()) << "the space opens no editor";
+    QTest::mouseClick(vp, Qt::LeftButton, {}, cellCenter(4, 3));
+    QTest::keyClick(widget.get(), Qt::Key_Space);
+    EXPECT_TRUE(grid.IsRadioButtonChecked(4, 3));
+    EXPECT_FALSE(grid.IsRadioButtonChecked(4, 4));
+    EXPECT_EQ(radios, 1);
 }

@@ -63,6 +63,11 @@ void TQelStringGrid::KeyDown(TKey& key, TShiftState shift)
             CancelEdit();
         return;
     }
+    // Space works the current cell's check box or radio button.
+    if (key == VK_SPACE && CheckSpaceKey()) {
+        key = 0;
+        return;
+    }
     // A cell whose mark-up holds a control is worked through that control, not edited.
     if ((key == VK_RETURN || key == VK_F2) && !EditorVisible() && currentHasMarkupControl())
         return;
@@ -702,6 +707,9 @@ void TQelStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, in
     }
     const int topRow = TopRow();
     TBaseGrid::MouseDown(button, shift, x, y);
+    // A click on a check box or radio button works it.
+    if (button == mbLeft)
+        CheckMouseDown(x, y);
     // A click on a partly visible row leaves the grid where it was.
     if (button == mbLeft && normalCell && FMouseActions.NoScrollOnPartialRow() &&
         TopRow() != topRow)

@@ -238,8 +238,14 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
         line.WordWrap = look.WW;
         line.Width = width;
         line.Content = content;
-        if (const TCellGraphic* g =
-                st.ExportImages() ? dynamic_cast<TCellGraphic*>(CellGraphic(realCol, r)) : nullptr)
+        // A check box or radio button: a disabled input element before the text.
+        QString mark;
+        bool keepText = true;
+        if (CheckBoxHtml(realCol, r, xhtml, mark, keepText)) {
+            line.Content = keepText ? mark + u' ' + content : mark;
+        } else if (const TCellGraphic* g =
+                       st.ExportImages() ? dynamic_cast<TCellGraphic*>(CellGraphic(realCol, r))
+                                         : nullptr)
             AddPictures(line, *g, content, FGridImages, ReadRawCellText(realCol, r), pictureRef,
                         listPictureRef);
         table += HtmlCellLine(line, xhtml);

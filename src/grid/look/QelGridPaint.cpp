@@ -960,10 +960,13 @@ void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState 
     // 11.
     if (OnCustomCellBkgDraw)
         OnCustomCellBkgDraw(this, ACanvas, ACol, ARow, AState, ARect, false);
-    // 13. The text.
+    // 13. A check box or radio button before the text (a data box's text is its state),
+    // then the text.
+    TRect textRect = ARect;
+    const bool hideText = DrawCellCheck(ACanvas, ACol, ARow, textRect);
     ACanvas.Brush().SetColor(brush.Color());
-    if (!(OnDrawCell && !FOwnDefaultDrawing))
-        DrawCellText(ACanvas, ACol, ARow, ARect, AState, font, v.HA, v.VA, v.WW);
+    if (!hideText && !(OnDrawCell && !FOwnDefaultDrawing))
+        DrawCellText(ACanvas, ACol, ARow, textRect, AState, font, v.HA, v.VA, v.WW);
     // 14. Colours back; cell borders.
     ACanvas.Brush().SetColor(brush.Color());
     ACanvas.Brush().SetStyle(bsSolid);

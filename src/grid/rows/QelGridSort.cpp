@@ -59,10 +59,10 @@ public:
                      g->FCellType == ctVirtCheckBox || g->FCellType == ctRowCheckBox);
     }
 
+    // The state the box shows: a data or virtual box's is its text, not FCellBoolean.
     double CheckState(int col, int row) const override
     {
-        const TCellGraphic* g = Graphic(col, row);
-        return g && g->FCellBoolean ? 1.0 : 0.0;
+        return FGrid.IsChecked(col, FGrid.RealRowIndex(row)) ? 1.0 : 0.0;
     }
 
     double PictureValue(int col, int row) const override
@@ -519,6 +519,8 @@ void TQelStringGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int 
 {
     const TGridCoord down{PressedCol(), PressedRow()};
     TBaseGrid::MouseUp(button, shift, x, y);
+    if (button == mbLeft)
+        CheckMouseUp(x, y);
     if (button != mbLeft || down.X < 0 || down.Y < 0 || FixedRows() == 0)
         return;
     const TGridCoord up = MouseCoord(x, y);
