@@ -735,7 +735,7 @@ TDependencyIndex::PlanScratch& TDependencyIndex::scratch()
 // once every component reachable from it has been emitted.
 template <bool Fast, typename Successors, typename Emit>
 bool TDependencyIndex::search(std::span<const Ref> roots, const TDependencyIndex* restrictTo,
-                              Successors&& successors, Emit&& emit)
+                              Successors&& successors, Emit&& visit)
 {
     PlanScratch& s = scratch();
     using Frame = PlanScratch::Frame;
@@ -802,7 +802,7 @@ bool TDependencyIndex::search(std::span<const Ref> roots, const TDependencyIndex
             Node& vn = vIdx->nodes_[size_t(vId)];
             if constexpr (Fast) {
                 vn.OnStack = false;
-                emit(vIdx, vId, false);
+                visit(vIdx, vId, false);
             } else {
                 if (vn.TLow == vn.TIndex) {
                     size_t start = s.Scc.size();
@@ -812,7 +812,7 @@ bool TDependencyIndex::search(std::span<const Ref> roots, const TDependencyIndex
                     const bool cyclic = (s.Scc.size() - start > 1) || vn.SelfLoop;
                     for (size_t k = start; k < s.Scc.size(); ++k) {
                         s.Scc[k].first->nodes_[size_t(s.Scc[k].second)].OnStack = false;
-                        emit(s.Scc[k].first, s.Scc[k].second, cyclic);
+                        visit(s.Scc[k].first, s.Scc[k].second, cyclic);
                     }
                     s.Scc.shrinkTo(start);
                 }
@@ -833,17 +833,17 @@ TEvalPlan TDependencyIndex::planReachable(std::span<const Ref> roots)
     auto readers = [](TDependencyIndex* idx, const Node& n, TStack<Ref>& out) {
         idx->appendDependents(n.Col, n.Row, out);
     };
-    auto emit = [&s](TDependencyIndex* idx, int32_t id, bool) {
+    auto visit = [&s](TDependencyIndex* idx, int32_t id, bool) {
         const Node& n = idx->nodes_[size_t(id)];
         s.Emitted.emplace_back(idx, n.Col, n.Row);
     };
     s.Emitted.clear();
     s.Cyclic.clear();
-    const bool acyclic = g_acyclicFastPath && search<true>(roots, nullptr, readers, emit);
+    const bool acyclic = g_acyclicFastPath && search<true>(roots, nullptr, readers, visit);
     if (!acyclic) {
         s.Emitted.clear();
         search<false>(roots, nullptr, readers, [&](TDependencyIndex* idx, int32_t id, bool cyclic) {
-            emit(idx, id, cyclic);
+            visit(idx, id, cyclic);
             s.Cyclic.emplace_back(uint8_t(cyclic));
         });
     }
@@ -1100,17 +1100,17 @@ TEvalPlan TDependencyIndex::PlanAll()
             }
         }
     };
-    auto emit = [&s](TDependencyIndex* idx, int32_t id, bool) {
+    auto visit = [&s](TDependencyIndex* idx, int32_t id, bool) {
         const Node& n = idx->nodes_[size_t(id)];
         s.Emitted.emplace_back(idx, n.Col, n.Row);
     };
     s.Emitted.clear();
     s.Cyclic.clear();
-    const bool acyclic = g_acyclicFastPath && search<true>(s.Roots, this, reads, emit);
+    const bool acyclic = g_acyclicFastPath && search<true>(s.Roots, this, reads, visit);
     if (!acyclic) {
         s.Emitted.clear();
         search<false>(s.Roots, this, reads, [&](TDependencyIndex* idx, int32_t id, bool cyclic) {
-            emit(idx, id, cyclic);
+            visit(idx, id, cyclic);
             s.Cyclic.emplace_back(uint8_t(cyclic));
         });
     }
