@@ -960,10 +960,11 @@ void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState 
     // 11.
     if (OnCustomCellBkgDraw)
         OnCustomCellBkgDraw(this, ACanvas, ACol, ARow, AState, ARect, false);
-    // 13. The text.
+    // 13. Node glyph and tree lines, then the text after them.
+    const TRect textRect = PaintNodeParts(ACanvas, ACol, ARow, ARect);
     ACanvas.Brush().SetColor(brush.Color());
     if (!(OnDrawCell && !FOwnDefaultDrawing))
-        DrawCellText(ACanvas, ACol, ARow, ARect, AState, font, v.HA, v.VA, v.WW);
+        DrawCellText(ACanvas, ACol, ARow, textRect, AState, font, v.HA, v.VA, v.WW);
     // 14. Colours back; cell borders.
     ACanvas.Brush().SetColor(brush.Color());
     ACanvas.Brush().SetStyle(bsSolid);
