@@ -102,20 +102,20 @@ void paintDrawnNative(QPainter& p, const TNodeLook& look, const QRect& box, bool
     paintSign(p, box, contracted, ColorToQColor(look.NodeColor));
 }
 
+// A solid triangle pointing right (contracted) or down (expanded).
 void paintLeaf(QPainter& p, const TNodeLook& look, const QRect& box, bool contracted)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    const QRectF r = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath leaf;
-    leaf.moveTo(r.bottomLeft());
-    leaf.quadTo(r.topLeft(), r.topRight());
-    leaf.quadTo(r.bottomRight(), r.bottomLeft());
-    p.setPen(QPen(ColorToQColor(look.NodeColor), 1));
-    p.setBrush(contracted ? QColor(60, 154, 60) : QColor(Qt::white));
-    p.drawPath(leaf);
-    // The vein.
-    p.drawLine(r.bottomLeft(), r.center());
+    const QRectF r = QRectF(box).adjusted(1.5, 1.5, -1.5, -1.5);
+    QPolygonF tri;
+    if (contracted)
+        tri << r.topLeft() << QPointF(r.right(), r.center().y()) << r.bottomLeft();
+    else
+        tri << r.topLeft() << r.topRight() << QPointF(r.center().x(), r.bottom());
+    p.setPen(Qt::NoPen);
+    p.setBrush(ColorToQColor(look.NodeColor));
+    p.drawPolygon(tri);
     p.restore();
 }
 

@@ -21,7 +21,7 @@ enum TNodeGlyphKind {
     ngFlat,    ///< a flat box with a plus or a minus
     ng3D,      ///< a raised box with a plus or a minus
     ngImages,  ///< the user's pictures (expand and contract)
-    ngLeaf,    ///< a leaf: filled while contracted, outlined while expanded
+    ngLeaf,    ///< a triangle pointing right (contracted) or down (expanded)
     ngNative   ///< the platform's branch indicator (a drawn box without one)
 };
 

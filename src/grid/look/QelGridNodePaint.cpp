@@ -28,10 +28,7 @@ TNodeGlyphKind glyphKind(TNodeType type)
     return ngNative;
 }
 
-bool gridHasNodes(const TQelStringGrid& grid)
-{
-    return grid.NumNodes() > 0;
-}
+bool gridHasNodes(const TQelStringGrid& grid) { return grid.NumNodes() > 0; }
 
 QRect toQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
@@ -164,23 +161,27 @@ TRect TQelStringGrid::PaintNodeParts(TCanvas& ACanvas, int ACol, int ARow, const
             const TCellProperties* p = FindCellProperties(0, ARow);
             const TCellGraphic* cg = p ? p->Graphic() : nullptr;
             if (cg && cg->FCellType == ctSummary)
-                painter->fillRect(QRect(ARect.Left, ARect.Top, ARect.Width(),
-                                        std::max(1, g.SummaryLineWidth())),
-                                  ColorToQColor(g.SummaryLineColor()));
+                painter->fillRect(
+                    QRect(ARect.Left, ARect.Top, ARect.Width(), std::max(1, g.SummaryLineWidth())),
+                    ColorToQColor(g.SummaryLineColor()));
         }
         return ARect;
     }
     if (realCol != 0)
         return ARect;
     const TNodeLook look = GridNodeLook(*this);
-    const QRect cell = toQRect(ARect);
-    TCanvasClip clip(ACanvas, ARect);
+    // Tree lines run through the row's whole height: column 0 draws no horizontal grid
+    // line while there are nodes, so the lines of a level join from row to row.
+    const bool fixedCell = ACol < FixedCols() || ARow < FixedRows();
+    const TRect full{ARect.Left, ARect.Top - (fixedCell ? 0 : FGridLineWidth), ARect.Right,
+                     ARect.Bottom + (fixedCell ? 2 : FGridLineWidth)};
+    const QRect cell = toQRect(full);
+    TCanvasClip clip(ACanvas, full);
     // The fixed row's glyph that expands or contracts every node.
     if (ARow < FixedRows()) {
         if (ARow != FixedRows() - 1 || !FMouseActions.NodeAllExpandContract())
             return ARect;
-        PaintNodeGlyph(*painter, look, NodeGlyphRect(look, cell, 1),
-                       GridAllNodesContracted(*this));
+        PaintNodeGlyph(*painter, look, NodeGlyphRect(look, cell, 1), GridAllNodesContracted(*this));
         TRect r = ARect;
         r.Left = std::min(r.Right, r.Left + NodeTextIndent(look, 1));
         return r;
