@@ -182,3 +182,99 @@ TEST(NodePaint, GlyphClickTakesItsLevelsBandOnly)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Nodes in a grid: column 0 shows them; a contracted node's rows leave the picture.
+
+namespace {
+
+// Rows 1 to 4 under an outer node, rows 2 and 3 under a nested one; row 5 outside.
+class OutlinePaint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g.SetColCount(3);
+        g.SetRowCount(8);
+        g.SetFixedRows(1);
+        g.SetFixedCols(0);
+        g.SetDefaultRowHeight(20);
+        g.SetColWidths(0, 60);
+        for (int r = 1; r < g.RowCount(); ++r)
+            g.SetCells(1, r, QStringLiteral("row %1").arg(r));
+        g.AddNode(1, 4);
+        g.AddNode(2, 2);
+        g.CellNode().SetNodeType(cnFlat);
+        g.CellNode().SetTreeColor(kTree);
+        g.SetOptions(g.Options() - goHorzLine - goVertLine);
+    }
+    QImage render() { return RenderGrid(g, 200, 200); }
+    QRect cell(int col, int row) const
+    {
+        const TRect r = g.CellRect(col, row);
+        return QRect(r.Left, r.Top, r.Width(), r.Height());
+    }
+    // The glyph's plus or minus: black pixels of column 0 in the row.
+    QRect sign(const QImage& im, int row) const
+    {
+        return InkBox(im, cell(0, row), [](const QColor& c) { return c == QColor(Qt::black); });
+    }
+    TPaintGrid g;
+};
+
+TEST_F(OutlinePaint, GlyphSitsAtItsLevelsIndentAndTextFollowsIt)
+{
+    g.SetCells(0, 4, QStringLiteral("x"));
+    const QImage im = render();
+    SavePicture(im, "outline");
+    for (int row : {1, 2}) {
+        const int level = row;  // row 1 is the outer node, row 2 the nested one
+        const QRect s = sign(im, row);
+        ASSERT_FALSE(s.isNull()) << row;
+        EXPECT_GE(s.left(), cell(0, row).left() + (level - 1) * 12) << row;
+        EXPECT_LT(s.right(), cell(0, row).left() + level * 12) << row;
+    }
+    // Plain rows show no glyph; the text of a row at level 1 starts after the indent.
+    EXPECT_TRUE(sign(im, 3).isNull());
+    const QRect text = sign(im, 4);
+    ASSERT_FALSE(text.isNull());
+    EXPECT_GE(text.left(), cell(0, 4).left() + 12 + 4);
+    // Outside every node: nothing in column 0.
+    EXPECT_TRUE(InkBox(im, cell(0, 5), notWhite).isNull());
+}
+
+TEST_F(OutlinePaint, TreeLinesInTreeColor)
+{
+    const QImage im = render();
+    const int x1 = cell(0, 1).left() + NodeGlyphRect(TNodeLook{}, QRect(0, 0, 60, 20), 1).center().x();
+    auto tree = [&](int x, int y) { return treeInk(im.pixelColor(x, y)); };
+    // The outer node's line runs down past the nested node to its last row, and stops
+    // in that row's middle.
+    for (int row : {2, 3})
+        EXPECT_TRUE(tree(x1, cell(0, row).top()) && tree(x1, cell(0, row).bottom())) << row;
+    EXPECT_TRUE(tree(x1, cell(0, 4).top()));
+    EXPECT_FALSE(tree(x1, cell(0, 4).bottom()));
+    EXPECT_TRUE(InkBox(im, cell(0, 5), treeInk).isNull());
+    g.CellNode().SetShowTree(false);
+    const QImage none = render();
+    EXPECT_TRUE(InkBox(none, cell(0, 3), treeInk).isNull());
+}
+
+TEST_F(OutlinePaint, AContractedNodesRowsLeaveThePicture)
+{
+    const QImage open = render();
+    const QRect was = cell(1, 5);
+    g.ContractNode(1);
+    const QImage closed = render();
+    SavePicture(closed, "outline-contracted");
+    ASSERT_EQ(g.RowCount(), 5);
+    // Row 2 now shows what row 5 showed: the same pixels.
+    EXPECT_EQ(closed.copy(cell(1, 2)), open.copy(was));
+    // The glyph shows a plus: its upright crosses the bar.
+    const QRect s = sign(closed, 1);
+    ASSERT_FALSE(s.isNull());
+    EXPECT_GT(s.height(), 1);
+    g.ExpandNode(1);
+    EXPECT_EQ(render(), open);
+}
+
+}  // namespace
