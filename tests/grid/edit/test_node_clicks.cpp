@@ -65,9 +65,8 @@ TEST_F(NodeClickTest, GlyphClickFoldsAndUnfoldsWithTheCallbacks)
     // The displayed row, then the real one: node 5 shows at row 2 now.
     Click(2, 5);
     EXPECT_TRUE(Contracted(2));
-    EXPECT_EQ(log, (std::vector<std::string>{"before expand 5/5", "expand 5",
-                                             "before contract 1/1", "contract 1",
-                                             "before contract 2/5", "contract 2"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"before expand 5/5", "expand 5", "before contract 1/1",
+                                             "contract 1", "before contract 2/5", "contract 2"}));
 }
 
 TEST_F(NodeClickTest, WhereAClickCounts)
@@ -157,7 +156,7 @@ TEST_F(NodeClickTest, PlusMinusAndArrowsOnANodeRow)
     struct Step {
         const char* name;
         int col, row;
-        TKey key;   // 0: type ch instead
+        TKey key;  // 0: type ch instead
         QChar ch;
         int rowsAfter;
         int colAfter;

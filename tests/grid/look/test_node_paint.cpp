@@ -245,7 +245,8 @@ TEST_F(OutlinePaint, GlyphSitsAtItsLevelsIndentAndTextFollowsIt)
 TEST_F(OutlinePaint, TreeLinesInTreeColor)
 {
     const QImage im = render();
-    const int x1 = cell(0, 1).left() + NodeGlyphRect(TNodeLook{}, QRect(0, 0, 60, 20), 1).center().x();
+    // The outer node's line runs under the middle of its glyph.
+    const int x1 = sign(im, 1).center().x();
     auto tree = [&](int x, int y) { return treeInk(im.pixelColor(x, y)); };
     // The outer node's line runs down past the nested node to its last row, and stops
     // in that row's middle.
