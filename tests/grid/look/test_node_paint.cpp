@@ -279,3 +279,62 @@ TEST_F(OutlinePaint, AContractedNodesRowsLeaveThePicture)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OutlinePaint, GroupHeaderAndSummaryLines)
+{
+    // Row 5 is a summary row below the outer node.
+    auto* mark = new TCellGraphic;
+    mark->FCellType = ctSummary;
+    g.SetCellGraphic(0, 5, mark);
+    g.Grouping().SetHeaderUnderline(true);
+    g.Grouping().SetHeaderLineColor(0x00C00000);  // blue
+    g.Grouping().SetHeaderLineWidth(2);
+    g.Grouping().SetSummaryLine(true);
+    g.Grouping().SetSummaryLineColor(0x0000C000);  // green
+    g.Grouping().SetSummaryLineWidth(3);
+    const QImage im = render();
+    SavePicture(im, "outline-lines");
+    const QColor blue = ColorToQColor(0x00C00000), green = ColorToQColor(0x0000C000);
+    auto rows = [&](int row, const QColor& c) {
+        // The pixel rows of column 1 in that colour.
+        const QRect r = cell(1, row);
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            n += im.pixelColor(r.left() + r.width() / 2, y) == c;
+        return n;
+    };
+    // Both node rows carry the header line at their bottom; plain rows none.
+    EXPECT_EQ(rows(1, blue), 2);
+    EXPECT_EQ(rows(2, blue), 2);
+    EXPECT_EQ(rows(3, blue), 0);
+    EXPECT_EQ(im.pixelColor(cell(1, 1).center().x(), cell(1, 1).bottom() - 1), blue);
+    EXPECT_EQ(rows(5, green), 3);
+    // Just below the grid line above the row.
+    EXPECT_EQ(im.pixelColor(cell(1, 5).center().x(), cell(1, 5).top() + 1), green);
+    EXPECT_EQ(rows(4, green), 0);
+    // Switched off: no lines.
+    g.Grouping().SetHeaderUnderline(false);
+    g.Grouping().SetSummaryLine(false);
+    const QImage plain = render();
+    EXPECT_EQ(plain.pixelColor(cell(1, 2).center().x(), cell(1, 2).bottom() - 1),
+              QColor(Qt::white));
+    EXPECT_EQ(plain.pixelColor(cell(1, 5).center().x(), cell(1, 5).top() + 1), QColor(Qt::white));
+}
+
+TEST_F(OutlinePaint, GroupCountFollowsTheHeaderText)
+{
+    g.SetCells(1, 1, QStringLiteral("Fruit"));
+    EXPECT_EQ(g.GetDisplText(1, 1), QStringLiteral("Fruit"));
+    g.Grouping().SetShowGroupCount(true);
+    // Node 1 spans rows 1 to 4: three rows under its header.
+    EXPECT_EQ(g.GetDisplText(1, 1), QStringLiteral("Fruit (3)"));
+    g.Grouping().SetGroupCountFormat(QStringLiteral(" [%d rows]"));
+    EXPECT_EQ(g.GetDisplText(1, 1), QStringLiteral("Fruit [3 rows]"));
+    // Plain rows and other columns show their text only.
+    EXPECT_EQ(g.GetDisplText(1, 3), QStringLiteral("row 3"));
+    EXPECT_EQ(g.GetDisplText(2, 1), QString());
+}
+
+}  // namespace
