@@ -1818,6 +1818,9 @@ protected:
     virtual int FloatingFooterStyle() const { return 0; }
     // Tree nodes: whether the grid has any.
     bool HasNodes() const { return FNumNodes > 0; }
+    // The node rows among the displayed rows fromRow .. toRow are about to lose their
+    // column-0 graphic (a clear or a row removal): they no longer count as nodes.
+    void ForgetNodesInRows(int fromRow, int toRow);
     // Per-row lists (modified rows, enabled rows, disjunct row selection).
     virtual void InsertRowListEntries(int /*RowIndex*/, int /*RCount*/) {}
     virtual void DeleteRowListEntries(int /*RowIndex*/, int /*RCount*/, bool /*AllLists*/) {}
