@@ -692,6 +692,8 @@ void TQelStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, in
     }
     // A node's glyph expands or contracts it; the click selects nothing and edits nothing.
     if (button == mbLeft && !shift.Contains(ssDouble) && GridNodeGlyphRowAt(*this, x, y) >= 0) {
+        if (OnMouseDown)
+            OnMouseDown(this, button, shift, x, y);
         if (commitPending())
             GridNodeMouseDown(*this, x, y);
         return;
@@ -772,8 +774,10 @@ void TQelStringGrid::autoSizeColumn(int col)
 void TQelStringGrid::DblClick(TMouseButton button, TShiftState shift, int x, int y)
 {
     // The second click on a node's glyph toggles it again and opens no editor.
-    if (button == mbLeft && GridNodeMouseDown(*this, x, y))
+    if (button == mbLeft && GridNodeMouseDown(*this, x, y)) {
+        TBaseGrid::DblClick(button, shift, x, y);  // OnDblClick and OnMouseDown
         return;
+    }
     const TGridCoord hit = MouseCoord(x, y);
     if (button == mbLeft && hit.Y >= 0 && hit.Y < FixedRows() && hit.X >= 0 &&
         Options().Contains(goColSizing) && FMouseActions.AutoSizeColOnDblClick()) {

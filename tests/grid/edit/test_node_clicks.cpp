@@ -54,6 +54,12 @@ protected:
 TEST_F(NodeClickTest, GlyphClickFoldsAndUnfoldsWithTheCallbacks)
 {
     ASSERT_EQ(grid->RowCount(), 7);  // rows 6 and 7 folded away
+    grid->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
+        log.push_back("mouse down");
+    };
+    grid->OnClickCell = [this](TObject*, int row, int col) {
+        log.push_back("click " + std::to_string(col) + "," + std::to_string(row));
+    };
     Click(5, 5);
     EXPECT_FALSE(Contracted(5));
     EXPECT_EQ(grid->RowCount(), 9);
@@ -65,8 +71,10 @@ TEST_F(NodeClickTest, GlyphClickFoldsAndUnfoldsWithTheCallbacks)
     // The displayed row, then the real one: node 5 shows at row 2 now.
     Click(2, 5);
     EXPECT_TRUE(Contracted(2));
-    EXPECT_EQ(log, (std::vector<std::string>{"before expand 5/5", "expand 5", "before contract 1/1",
-                                             "contract 1", "before contract 2/5", "contract 2"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"mouse down", "click 0,5", "before expand 5/5",
+                                             "expand 5", "mouse down", "click 0,1",
+                                             "before contract 1/1", "contract 1", "mouse down",
+                                             "click 0,2", "before contract 2/5", "contract 2"}));
 }
 
 TEST_F(NodeClickTest, WhereAClickCounts)
