@@ -1300,6 +1300,7 @@ protected:
     virtual void DrawCellText(TCanvas& ACanvas, int ACol, int ARow, TRect ARect,
                               TGridDrawState AState, const TFont& AFont, TAlignment HA,
                               TVAlignment VA, bool WW);
+    TRect PaintNodeParts(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect);  // text rect
     // Fires OnGetCellColor after the active-cell headers and the cell's own colours.
     virtual void DoGetCellColor(int ACol, int ARow, TFont& AFont, TBrush& ABrush,
                                 TGridDrawState AState);

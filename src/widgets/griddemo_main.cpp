@@ -3,10 +3,13 @@
 // Pages: "grid" (the default: 50 x 1000 cells, editing switched on), "navigation"
 // (a sorted list that does not edit: typing jumps to the first row that starts with
 // the typed letters; Ctrl+Up/Down move the selected rows; the address of a link under
-// the pointer shows as a hint) and "Decorations" (every kind of check box and radio
-// button in cells: a click on one or Space on the current one works it).  With --save the cells are
-// written to FILE as comma-separated text when the window closes (Ctrl+Q closes it too); with
-// --grab the window's picture is written to FILE.png after its first paint and the program ends.
+// the pointer shows as a hint), "Decorations" (every kind of check box and radio button in
+// cells: a click on one or Space on the current one works it) and "Outline" (rows grouped
+// under nodes with summary rows and a nested node: a click on a node's glyph, '+'/'-' or
+// Right/Left fold and unfold them).  Page names are matched without regard to case.  With
+// --save the cells are written to FILE as comma-separated text when the window closes
+// (Ctrl+Q closes it too); with --grab the window's picture is written to FILE.png after its
+// first paint and the program ends.
 #include "QelGrid.h"
 #include "QelGridWidget.h"
 
@@ -18,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -165,6 +169,120 @@ void DecorationsPage(TQelStringGrid& grid)
     grid.AddRadioButtonGroup(4, 11, rgNone, true);
 }
 
+// The rows of a grouped sheet: group headers (nodes) over their rows, a summary row
+// after each group, and a nested node inside the first group. Column 0 holds the nodes;
+// the group's name is in column 1 of its header.
+void OutlinePage(TQelStringGrid& grid)
+{
+    struct Item {
+        const char* name;
+        int qty;
+        double price;
+    };
+    struct Group {
+        const char* name;
+        std::vector<Item> items;
+        // A nested group after the first `nestAfter` items (none when nested is empty).
+        const char* nestedName;
+        std::vector<Item> nested;
+        int nestAfter;
+    };
+    const std::vector<Group> groups = {
+        {"Fruit",
+         {{"Apples", 12, 0.45}, {"Pears", 8, 0.60}, {"Plums", 20, 0.25}},
+         "Citrus",
+         {{"Lemons", 6, 0.50}, {"Limes", 9, 0.40}},
+         2},
+        {"Vegetables",
+         {{"Carrots", 30, 0.10}, {"Leeks", 5, 0.90}, {"Onions", 25, 0.15}},
+         "",
+         {},
+         0},
+        {"Bread", {{"Rye", 4, 2.80}, {"Spelt", 3, 3.20}}, "", {}, 0},
+    };
+    const TColor headerColor = 0x00F5E8DC;   // light blue
+    const TColor summaryColor = 0x00DCF5F5;  // light yellow
+    const int cols = 5;
+    grid.SetColCount(cols);
+    grid.SetFixedCols(0);
+    grid.SetFixedRows(1);
+    grid.SetFixedColor(clBtnFace);
+    grid.SetOptions(grid.Options() + goColSizing);
+    grid.SetDefaultRowHeight(22);
+    const QStringList header = {"", "Item", "Qty", "Price", "Total"};
+    int rows = 1;
+    for (const Group& g : groups)
+        rows += 2 + int(g.items.size()) + (g.nested.empty() ? 0 : 1 + int(g.nested.size()));
+    grid.SetRowCount(rows);
+    for (int c = 0; c < cols; ++c)
+        grid.SetCells(c, 0, header[c]);
+    auto paintRow = [&](int row, TColor color, bool bold) {
+        for (int c = 1; c < cols; ++c) {
+            TCellProperties* p = grid.GetCellProperties(c, row);
+            p->FBrushColor = color;
+            if (bold)
+                p->FFontStyle = p->FFontStyle + fsBold;
+        }
+    };
+    auto itemRow = [&](int row, const Item& it) {
+        grid.SetCells(1, row, QString::fromLatin1(it.name));
+        grid.SetCells(2, row, QString::number(it.qty));
+        grid.SetCells(3, row, QString::number(it.price, 'f', 2));
+        grid.SetCells(4, row, QString::number(it.qty * it.price, 'f', 2));
+    };
+    // Nodes are added after the texts: a node's row and span are real rows.
+    struct NodeAt {
+        int row, span;
+    };
+    std::vector<NodeAt> nodes;
+    int row = 1;
+    for (const Group& g : groups) {
+        const int head = row;
+        grid.SetCells(1, row, QString::fromLatin1(g.name));
+        paintRow(row++, headerColor, true);
+        int qty = 0;
+        double total = 0;
+        for (int i = 0; i < int(g.items.size()); ++i) {
+            if (i == g.nestAfter && !g.nested.empty()) {
+                const int nestHead = row;
+                grid.SetCells(1, row++, QString::fromLatin1(g.nestedName));
+                for (const Item& it : g.nested) {
+                    itemRow(row++, it);
+                    qty += it.qty;
+                    total += it.qty * it.price;
+                }
+                nodes.push_back({nestHead, row - nestHead});
+            }
+            itemRow(row++, g.items[i]);
+            qty += g.items[i].qty;
+            total += g.items[i].qty * g.items[i].price;
+        }
+        nodes.push_back({head, row - head});
+        grid.SetCells(1, row, QStringLiteral("Sum"));
+        grid.SetCells(2, row, QString::number(qty));
+        grid.SetCells(4, row, QString::number(total, 'f', 2));
+        auto* mark = new TCellGraphic;
+        mark->FCellType = ctSummary;
+        grid.SetCellGraphic(0, row, mark);
+        paintRow(row++, summaryColor, false);
+    }
+    for (const NodeAt& n : nodes)
+        grid.AddNode(n.row, n.span);
+    grid.Grouping().SetHeaderUnderline(true);
+    grid.Grouping().SetHeaderLineColor(0x00B48246);  // steel blue
+    grid.Grouping().SetHeaderLineWidth(1);
+    grid.Grouping().SetSummaryLine(true);
+    grid.Grouping().SetSummaryLineWidth(1);
+    grid.Grouping().SetSummaryLineColor(clGray);
+    // The glyph in the top-left cell folds and unfolds every group at once.
+    grid.MouseActions().SetNodeAllExpandContract(true);
+    grid.SetColWidths(0, 44);
+    grid.SetColWidths(1, 140);
+    for (int c = 2; c < cols; ++c)
+        grid.SetColWidths(c, 80);
+    grid.FocusCell(1, 1, true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -180,30 +298,33 @@ int main(int argc, char** argv)
         } else if (args[i] == QStringLiteral("--page") && i + 1 < args.size()) {
             page = args[++i];
         } else {
-            std::fprintf(
-                stderr,
-                "usage: griddemo [--page grid|navigation|Decorations] [--save FILE] [--grab "
-                "FILE.png]\n");
+            std::fprintf(stderr,
+                         "usage: griddemo [--page grid|navigation|Decorations|Outline] [--save "
+                         "FILE] [--grab FILE.png]\n");
             return 2;
         }
     }
 
     TQelStringGrid grid;
-    if (page == QStringLiteral("grid")) {
+    const QString pageKey = page.toLower();
+    if (pageKey == QStringLiteral("grid")) {
         GridPage(grid);
-    } else if (page == QStringLiteral("navigation")) {
+    } else if (pageKey == QStringLiteral("navigation")) {
         NavigationPage(grid);
-    } else if (page == QStringLiteral("Decorations")) {
+    } else if (pageKey == QStringLiteral("decorations")) {
         DecorationsPage(grid);
+    } else if (pageKey == QStringLiteral("outline")) {
+        OutlinePage(grid);
     } else {
-        std::fprintf(stderr, "griddemo: no page \"%s\" (pages: grid, navigation, Decorations)\n",
+        std::fprintf(stderr,
+                     "griddemo: no page \"%s\" (pages: grid, navigation, Decorations, Outline)\n",
                      qPrintable(page));
         return 2;
     }
 
     TQelGridWidget widget(&grid);
-    widget.setWindowTitle(page == QStringLiteral("grid") ? QStringLiteral("griddemo")
-                                                         : QStringLiteral("griddemo - ") + page);
+    widget.setWindowTitle(pageKey == QStringLiteral("grid") ? QStringLiteral("griddemo")
+                                                            : QStringLiteral("griddemo - ") + page);
     widget.resize(900, 600);
     QShortcut quit(QKeySequence(QStringLiteral("Ctrl+Q")), &widget);
     quit.setContext(Qt::ApplicationShortcut);

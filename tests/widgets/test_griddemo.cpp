@@ -1,5 +1,6 @@
 // griddemo's pages: each one starts, draws and writes its picture with --grab (on the
 // offscreen platform); an unknown page is refused.
+#include <QColor>
 #include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
@@ -33,7 +34,7 @@ TEST(GridDemo, EveryPageDrawsItsPicture)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char* page : {"grid", "navigation", "Decorations"}) {
+    for (const char* page : {"grid", "navigation", "Decorations", "Outline"}) {
         const QString png = dir.filePath(QString::fromLatin1(page) + QStringLiteral(".png"));
         QByteArray out;
         ASSERT_EQ(RunDemo({QStringLiteral("--page"), QString::fromLatin1(page),
@@ -61,6 +62,17 @@ TEST(GridDemo, EveryPageDrawsItsPicture)
             blue += c.blue() > 150 && c.red() < 100 && c.green() < 100;
         }
     EXPECT_GT(blue, 100) << "link pixels";
+    // The outline page shows its summary rows (light yellow) and node glyphs in column 0.
+    const QImage outline(dir.filePath(QStringLiteral("Outline.png")));
+    int summary = 0, glyphInk = 0;
+    for (int y = 20; y < outline.height(); ++y) {
+        for (int x = 50; x < 400; ++x)
+            summary += outline.pixelColor(x, y) == QColor(245, 245, 220);
+        for (int x = 2; x < 14; ++x)
+            glyphInk += qGray(outline.pixel(x, y)) < 160;
+    }
+    EXPECT_GT(summary, 1000) << "summary rows";
+    EXPECT_GT(glyphInk, 20) << "node glyphs and tree lines";
     QByteArray out;
     EXPECT_EQ(RunDemo({QStringLiteral("--page"), QStringLiteral("nope")}, &out), 2);
     EXPECT_TRUE(out.contains("no page")) << out.constData();

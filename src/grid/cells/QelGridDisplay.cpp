@@ -53,7 +53,23 @@ void TQelStringGrid::DoGetDisplText(int ACol, int ARow, QString& Value)
     }
 }
 
-bool TQelStringGrid::GetGroupInfo(int, int&, int&) { return false; }
+bool TQelStringGrid::GetGroupInfo(int ARow, int& RowSpan, int& SubGroups)
+{
+    // A group header is a node row: its span (0: down to the next node row) and the
+    // rows added under it as sub-groups.
+    if (ARow < FixedRows() || !IsNode(ARow))
+        return false;
+    RowSpan = GetNodeSpan(ARow);
+    if (RowSpan <= 0) {
+        const int last = RowCount() - FFixedFooters;
+        int next = ARow + 1;
+        while (next < last && !IsNode(next))
+            ++next;
+        RowSpan = next - ARow;
+    }
+    SubGroups = GetSubNodeCount(ARow);
+    return true;
+}
 
 QString TQelStringGrid::MakeURLAnchor(const QString& text, int pos)
 {

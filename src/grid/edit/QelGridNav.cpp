@@ -7,6 +7,8 @@
 #include "cells/MergeSpans.h"
 #include "cells/QelRichText.h"
 #include "cells/TextHelpers.h"
+#include "edit/NodeClicks.h"
+#include "look/NodeCells.h"
 
 #include <algorithm>
 
@@ -73,6 +75,9 @@ void TQelStringGrid::KeyDown(TKey& key, TShiftState shift)
         return;
     // ---- clipboard ----
     if (ClipboardKey(key, shift))
+        return;
+    // Right and Left on a node in the node column expand and contract it.
+    if (GridNodeArrowKey(*this, key, shift))
         return;
     // Vertical moves keep the horizontal scroll position with KeepHorizScroll.
     const bool ctrl = shift.Contains(ssCtrl);
@@ -502,6 +507,9 @@ void TQelStringGrid::CharTyped(QChar ch)
 {
     if (ch.isNull())
         return;
+    // '+' and '-' on a node row expand and contract it.
+    if (GridNodeCharKey(*this, ch))
+        return;
     ch = decimalKeyChar(ch);
     const char16_t c = ch.unicode();
     if (FNavigation.AllowClipboardShortCuts() && (c == 0x03 || c == 0x16 || c == 0x18))
@@ -687,6 +695,14 @@ void TQelStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, in
         DoEditCellClick(hit.X, hit.Y);
         return;
     }
+    // A node's glyph expands or contracts it; the click selects nothing and edits nothing.
+    if (button == mbLeft && !shift.Contains(ssDouble) && GridNodeGlyphRowAt(*this, x, y) >= 0) {
+        if (OnMouseDown)
+            OnMouseDown(this, button, shift, x, y);
+        if (commitPending())
+            GridNodeMouseDown(*this, x, y);
+        return;
+    }
     const TGridState zone = SizingZone(x, y);
     FAutoGotoText.clear();
     // A right click first makes the clicked cell current (for a context menu on it).
@@ -765,6 +781,11 @@ void TQelStringGrid::autoSizeColumn(int col)
 
 void TQelStringGrid::DblClick(TMouseButton button, TShiftState shift, int x, int y)
 {
+    // The second click on a node's glyph toggles it again and opens no editor.
+    if (button == mbLeft && GridNodeMouseDown(*this, x, y)) {
+        TBaseGrid::DblClick(button, shift, x, y);  // OnDblClick and OnMouseDown
+        return;
+    }
     const TGridCoord hit = MouseCoord(x, y);
     if (button == mbLeft && hit.Y >= 0 && hit.Y < FixedRows() && hit.X >= 0 &&
         Options().Contains(goColSizing) && FMouseActions.AutoSizeColOnDblClick()) {

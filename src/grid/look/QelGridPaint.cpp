@@ -960,9 +960,9 @@ void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState 
     // 11.
     if (OnCustomCellBkgDraw)
         OnCustomCellBkgDraw(this, ACanvas, ACol, ARow, AState, ARect, false);
-    // 13. A check box or radio button before the text (a data box's text is its state),
-    // then the text.
-    TRect textRect = ARect;
+    // 13. Node glyph and tree lines, then a check box or radio button (a data box's text is
+    // its state), then the text after them.
+    TRect textRect = PaintNodeParts(ACanvas, ACol, ARow, ARect);
     const bool hideText = DrawCellCheck(ACanvas, ACol, ARow, textRect);
     ACanvas.Brush().SetColor(brush.Color());
     if (!hideText && !(OnDrawCell && !FOwnDefaultDrawing))
