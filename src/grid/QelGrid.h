@@ -182,6 +182,136 @@ public:
     /// the map between real and displayed columns.
     const THiddenColumnStore& HiddenColumns() const { return FHiddenCols; }
 
+    // ---- Tree nodes and row grouping (rows/QelGridNodes.cpp, rows/QelGridGroup.cpp) ----
+    // A node is a row that heads a run of rows below it (its span, the node row
+    // included); contracting it hides the rest of the run, expanding it shows it again.
+    // The node lives in the TCellGraphic of column 0 of its row (kind ctNode):
+    // FCellBoolean is true while contracted, FCellIndex is the span (0: down to the
+    // next node row), Calc().FCellErrFrom the number of child rows added with
+    // InsertChildRow, FCellAngle the displayed row the node was made at.  Every row
+    // carries its nesting level in the FNodeLevel of its column-0 properties.
+
+    /// Look and behaviour of node rows.
+    TCellNode& CellNode() { return FCellNode; }
+    /// Look and behaviour of node rows (read only).
+    const TCellNode& CellNode() const { return FCellNode; }
+    /// Makes the real row ARow a node covering Span rows (itself included; 0: down to
+    /// the next node row), expanded; raises the level of every row it covers.  Nothing
+    /// for a row outside the grid or a negative span.
+    void AddNode(int ARow, int Span);
+    /// Expands the node at the real row ARow and removes it; nothing when ARow is not a node.
+    void RemoveNode(int ARow);
+    /// Expands and removes every node.
+    void RemoveAllNodes();
+    /// Whether the displayed row ARow is a node row (false for rows outside the grid).
+    bool IsNode(int ARow) const;
+    /// Whether the displayed row ARow is a group summary row.
+    bool IsSummary(int ARow) const;
+    /// True when the displayed row ARow is a contracted node.
+    bool GetNodeState(int ARow) const;
+    /// Contracts (true) or expands (false) the node at the displayed row ARow.
+    void SetNodeState(int ARow, bool Value);
+    /// The nesting level of the node at the displayed row ARow; -1 when it is not a node.
+    int GetNodeLevel(int ARow) const;
+    /// The span of the node at the displayed row ARow; -1 when it is not a node.
+    int GetNodeSpan(int ARow) const;
+    /// Sets the span of the node at the displayed row ARow (levels are not changed).
+    void SetNodeSpan(int ARow, int Span);
+    /// Adds Delta to the span of the node at the displayed row ARow.
+    void UpdateNodeSpan(int ARow, int Delta);
+    /// The number of child rows added under the node at the displayed row ARow; 0 when
+    /// it is not a node.
+    int GetSubNodeCount(int ARow) const;
+    /// Adds Delta to the sub-node count of the node at the displayed row ARow.
+    void UpdateSubNodeCount(int ARow, int Delta);
+    /// The tree-line shape of the displayed row ARow: 0 for a node row, 2 when the next
+    /// row (not a footer) is nested at least as deep, else 1.
+    int GetNodeSpanType(int ARow) const;
+    /// The displayed node row that covers the displayed row ARow (for a node row: the
+    /// node one level out); -1 when none does.
+    int GetParentRow(int ARow) const;
+    /// Expands the node at the real row ARow (with CellNode().ExpandOne() every other
+    /// node is contracted first); nothing unless it is a contracted node.
+    void ExpandNode(int ARow);
+    /// Contracts the node at the real row ARow: every row of its span below it is
+    /// hidden, nested nodes included (they come back expanded); nothing unless it is an
+    /// expanded node.
+    void ContractNode(int ARow);
+    /// Expands every node.
+    void ExpandAll();
+    /// Contracts every outermost node (nested nodes stay marked expanded inside).
+    void ContractAll();
+    /// Inserts a plain row before the real row ARow (hidden rows below move down).
+    void InsertNormalRow(int ARow);
+    /// Removes the displayed row ARow.
+    void RemoveNormalRow(int ARow);
+    /// Inserts a row under the node that covers the real row ARow, InsertAt rows below
+    /// ARow, widening that node and its ancestors by one row.
+    void InsertChildRow(int ARow, int InsertAt);
+    /// Removes the real row ARow from the node that covers it, narrowing that node and
+    /// its ancestors by one row.
+    void RemoveChildRow(int ARow);
+    /// Sorts the rows on the real column Colindex and folds every run of equal values
+    /// under a header node row (and a summary row with Grouping().Summary()); the
+    /// grouped column leaves the grid.
+    virtual void Group(int Colindex);
+    /// Undoes Group(): the grouped column comes back, headers and summaries go.
+    virtual void UnGroup();
+    /// The grouped column; -1 when the grid is not grouped.
+    int GroupColumn() const { return FGroupColumn; }
+    /// -1 ungroups; a positive value groups on that column; other values do nothing.
+    void SetGroupColumn(int value);
+    /// Writes the sum of column ColIndex over each expanded group into its summary row
+    /// (or its header row without summaries).
+    void GroupSum(int ColIndex);
+    /// As GroupSum() with the average.
+    void GroupAvg(int ColIndex);
+    /// As GroupSum() with the minimum.
+    void GroupMin(int ColIndex);
+    /// As GroupSum() with the maximum.
+    void GroupMax(int ColIndex);
+    /// As GroupSum() with the number of data rows of the group.
+    void GroupCount(int ColIndex);
+    /// As GroupSum() with the value OnGroupCalc answers.
+    void GroupCustomCalc(int ColIndex);
+    /// As GroupSum() with the number of distinct texts (case ignored).
+    void GroupDistinct(int ColIndex);
+    /// As GroupSum() with the population standard deviation.
+    void GroupStdDev(int ColIndex);
+    /// The sum of the numbers in column ACol from FromRow to ToRow (-1 for either: the
+    /// normal rows); texts that are not numbers count nothing.
+    double ColumnSum(int ACol, int FromRow = -1, int ToRow = -1);
+    /// ColumnSum() divided by the number of rows; 0 for an empty range.
+    double ColumnAvg(int ACol, int FromRow = -1, int ToRow = -1);
+    /// The smallest number in the rows (see ColumnSum()).
+    double ColumnMin(int ACol, int FromRow = -1, int ToRow = -1);
+    /// The largest number in the rows (see ColumnSum()).
+    double ColumnMax(int ACol, int FromRow = -1, int ToRow = -1);
+    /// The number of different texts in the rows, compared without regard to case.
+    int ColumnDistinct(int ACol, int FromRow = -1, int ToRow = -1);
+    /// The population standard deviation of the numbers in the rows.
+    double ColumnStdDev(int ACol, int FromRow = -1, int ToRow = -1);
+    /// A node was expanded by a click (ARow displayed, ARowReal real).
+    std::function<void(TObject* Sender, int ARow, int ARowReal)> OnExpandNode;
+    /// A node was contracted by a click (ARow displayed, ARowReal real).
+    std::function<void(TObject* Sender, int ARow, int ARowReal)> OnContractNode;
+    /// A click is about to expand a node; clearing Allow refuses it.
+    std::function<void(TObject* Sender, int ARow, int ARowReal, bool& Allow)> OnBeforeExpandNode;
+    /// A click is about to contract a node; clearing Allow refuses it.
+    std::function<void(TObject* Sender, int ARow, int ARowReal, bool& Allow)> OnBeforeContractNode;
+    /// The custom group calculation of GroupCustomCalc(): Res starts at 0.
+    std::function<void(TObject* Sender, int ACol, int FromRow, int ToRow, double& Res)> OnGroupCalc;
+    /// The grouped column; -1 when not grouped.
+    int32_t FGroupColumn = -1;
+    /// The grouped column's header text (row 0), kept for UnGroup().
+    QString FGroupCaption;
+    /// The grouped column's last-row text, kept for UnGroup().
+    QString FGroupFooter;
+    /// The grouped column's width, kept for UnGroup().
+    int32_t FGroupWidth = 0;
+    /// True while Group() or UnGroup() restructures the rows.
+    bool FIsGrouping = false;
+
     // ---- sorting (QelGridSort.cpp) ----
     /// How the grid sorts.
     TSortSettings& SortSettings() { return FSortSettings; }
@@ -1684,9 +1814,8 @@ protected:
     virtual bool FloatingFooterVisible() const { return false; }
     virtual void SetFloatingFooterVisible(bool) {}
     virtual int FloatingFooterStyle() const { return 0; }
-    // Tree nodes.
-    virtual bool HasNodes() const { return false; }
-    virtual void RemoveAllNodes() {}
+    // Tree nodes: whether the grid has any.
+    bool HasNodes() const { return FNumNodes > 0; }
     // Per-row lists (modified rows, enabled rows, disjunct row selection).
     virtual void InsertRowListEntries(int /*RowIndex*/, int /*RCount*/) {}
     virtual void DeleteRowListEntries(int /*RowIndex*/, int /*RCount*/, bool /*AllLists*/) {}
@@ -1756,6 +1885,7 @@ protected:
     bool FURLShowInText = false;
     TColor FURLColor = clBlue;
     TGrouping FGrouping;
+    TCellNode FCellNode;
     TMouseActions FMouseActions;
 
     // --- Comma-separated files: protected part (QelGridCsv.cpp) ---

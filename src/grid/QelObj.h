@@ -5,6 +5,7 @@
 
 #include "Types.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -47,9 +48,143 @@ public:
     virtual void CellsChanged(TQelStringGrid* Grid, const TGridRect& R) = 0;
 };
 
-/// Group header display settings.
+/// The look of the glyph that expands and contracts a node row.
+enum TNodeType : uint8_t {
+    cnFlat,   ///< a flat box with a plus or minus sign
+    cn3D,     ///< a raised box with a plus or minus sign
+    cnGlyph,  ///< the pictures ExpandGlyph and ContractGlyph of TCellNode
+    cnLeaf,   ///< a triangle pointing right (contracted) or down (expanded)
+    cnXP      ///< the platform style's own tree-branch indicator
+};
+
+/// How node rows (rows that head a foldable run of rows below them) look and behave.
+class TCellNode {
+public:
+    /// The fill colour of the node glyph box.
+    TColor Color() const { return FColor; }
+    /// Sets Color().
+    void SetColor(TColor value) { FColor = value; }
+    /// The look of the node glyph.
+    TNodeType NodeType() const { return FNodeType; }
+    /// Sets NodeType().
+    void SetNodeType(TNodeType value) { FNodeType = value; }
+    /// The colour of the glyph's outline and sign.
+    TColor NodeColor() const { return FNodeColor; }
+    /// Sets NodeColor().
+    void SetNodeColor(TColor value) { FNodeColor = value; }
+    /// The picture shown (with cnGlyph) on a contracted node, which a click expands.
+    QImage& ExpandGlyph() { return FExpandGlyph; }
+    /// The picture shown on a contracted node (read only).
+    const QImage& ExpandGlyph() const { return FExpandGlyph; }
+    /// Sets ExpandGlyph() (a copy is kept).
+    void SetExpandGlyph(const QImage& value) { FExpandGlyph = value; }
+    /// The picture shown (with cnGlyph) on an expanded node, which a click contracts.
+    QImage& ContractGlyph() { return FContractGlyph; }
+    /// The picture shown on an expanded node (read only).
+    const QImage& ContractGlyph() const { return FContractGlyph; }
+    /// Sets ContractGlyph() (a copy is kept).
+    void SetContractGlyph(const QImage& value) { FContractGlyph = value; }
+    /// Expanding a node contracts every other node first.
+    bool ExpandOne() const { return FExpandOne; }
+    /// Sets ExpandOne().
+    void SetExpandOne(bool value) { FExpandOne = value; }
+    /// The indent of column 0 per nesting level, in pixels.
+    int NodeIndent() const { return FNodeIndent; }
+    /// Sets NodeIndent().
+    void SetNodeIndent(int value) { FNodeIndent = value; }
+    /// Lines join the nodes with their rows.
+    bool ShowTree() const { return FShowTree; }
+    /// Sets ShowTree().
+    void SetShowTree(bool value) { FShowTree = value; }
+    /// The tree lines run through every level, not only the innermost.
+    bool ShowTreeFull() const { return FShowTreeFull; }
+    /// Sets ShowTreeFull().
+    void SetShowTreeFull(bool value) { FShowTreeFull = value; }
+    /// The colour of the tree lines.
+    TColor TreeColor() const { return FTreeColor; }
+    /// Sets TreeColor().
+    void SetTreeColor(TColor value) { FTreeColor = value; }
+
+private:
+    TColor FColor = TColor(0xC0C0C0);
+    TNodeType FNodeType = cnXP;
+    TColor FNodeColor = TColor(0);
+    QImage FExpandGlyph;
+    QImage FContractGlyph;
+    bool FExpandOne = false;
+    int FNodeIndent = 12;
+    bool FShowTree = true;
+    bool FShowTreeFull = true;
+    TColor FTreeColor = TColor(0x808080);
+};
+
+/// How the header and summary rows of a grouped grid look.  A colour equal to
+/// TGrouping::NoColor leaves the cells' own colour alone.
 class TGrouping {
 public:
+    /// The value of the colour settings that means "no colour of its own".
+    static constexpr TColor NoColor = clNone;
+
+    /// A header row is merged into one cell from column 1 to the last column.
+    bool MergeHeader() const { return FMergeHeader; }
+    /// Sets MergeHeader().
+    void SetMergeHeader(bool value) { FMergeHeader = value; }
+    /// A summary row is merged into one cell from column 1 to the last column.
+    bool MergeSummary() const { return FMergeSummary; }
+    /// Sets MergeSummary().
+    void SetMergeSummary(bool value) { FMergeSummary = value; }
+    /// The background of header rows.
+    TColor HeaderColor() const { return FHeaderColor; }
+    /// Sets HeaderColor().
+    void SetHeaderColor(TColor value) { FHeaderColor = value; }
+    /// The end colour of a gradient background of header rows.
+    TColor HeaderColorTo() const { return FHeaderColorTo; }
+    /// Sets HeaderColorTo().
+    void SetHeaderColorTo(TColor value) { FHeaderColorTo = value; }
+    /// The text colour of header rows.
+    TColor HeaderTextColor() const { return FHeaderTextColor; }
+    /// Sets HeaderTextColor().
+    void SetHeaderTextColor(TColor value) { FHeaderTextColor = value; }
+    /// The background of summary rows.
+    TColor SummaryColor() const { return FSummaryColor; }
+    /// Sets SummaryColor().
+    void SetSummaryColor(TColor value) { FSummaryColor = value; }
+    /// The end colour of a gradient background of summary rows.
+    TColor SummaryColorTo() const { return FSummaryColorTo; }
+    /// Sets SummaryColorTo().
+    void SetSummaryColorTo(TColor value) { FSummaryColorTo = value; }
+    /// The text colour of summary rows.
+    TColor SummaryTextColor() const { return FSummaryTextColor; }
+    /// Sets SummaryTextColor().
+    void SetSummaryTextColor(TColor value) { FSummaryTextColor = value; }
+    /// Grouping adds a summary row after each group.
+    bool Summary() const { return FSummary; }
+    /// Sets Summary().
+    void SetSummary(bool value) { FSummary = value; }
+    /// A line is drawn under header rows.
+    bool HeaderUnderline() const { return FHeaderUnderline; }
+    /// Sets HeaderUnderline().
+    void SetHeaderUnderline(bool value) { FHeaderUnderline = value; }
+    /// A line is drawn over summary rows.
+    bool SummaryLine() const { return FSummaryLine; }
+    /// Sets SummaryLine().
+    void SetSummaryLine(bool value) { FSummaryLine = value; }
+    /// The width of the header line, in pixels.
+    int HeaderLineWidth() const { return FHeaderLineWidth; }
+    /// Sets HeaderLineWidth().
+    void SetHeaderLineWidth(int value) { FHeaderLineWidth = value; }
+    /// The width of the summary line, in pixels.
+    int SummaryLineWidth() const { return FSummaryLineWidth; }
+    /// Sets SummaryLineWidth().
+    void SetSummaryLineWidth(int value) { FSummaryLineWidth = value; }
+    /// The colour of the header line.
+    TColor HeaderLineColor() const { return FHeaderLineColor; }
+    /// Sets HeaderLineColor().
+    void SetHeaderLineColor(TColor value) { FHeaderLineColor = value; }
+    /// The colour of the summary line.
+    TColor SummaryLineColor() const { return FSummaryLineColor; }
+    /// Sets SummaryLineColor().
+    void SetSummaryLineColor(TColor value) { FSummaryLineColor = value; }
     /// Group header rows show the number of rows in their group after the text of column 1.
     bool ShowGroupCount() const { return FShowGroupCount; }
     /// Sets ShowGroupCount().
@@ -58,10 +193,35 @@ public:
     const QString& GroupCountFormat() const { return FGroupCountFormat; }
     /// Sets GroupCountFormat().
     void SetGroupCountFormat(const QString& value) { FGroupCountFormat = value; }
+    /// Clicking a header row selects the rows of its group.
+    bool AutoSelectGroup() const { return FAutoSelectGroup; }
+    /// Sets AutoSelectGroup().
+    void SetAutoSelectGroup(bool value) { FAutoSelectGroup = value; }
+    /// Checking a header row's check box checks the rows of its group.
+    bool AutoCheckGroup() const { return FAutoCheckGroup; }
+    /// Sets AutoCheckGroup().
+    void SetAutoCheckGroup(bool value) { FAutoCheckGroup = value; }
 
 private:
+    bool FMergeHeader = false;
+    bool FMergeSummary = false;
+    TColor FHeaderColor = NoColor;
+    TColor FHeaderColorTo = NoColor;
+    TColor FHeaderTextColor = NoColor;
+    TColor FSummaryColor = NoColor;
+    TColor FSummaryColorTo = NoColor;
+    TColor FSummaryTextColor = NoColor;
+    bool FSummary = false;
+    bool FHeaderUnderline = false;
+    bool FSummaryLine = false;
+    int FHeaderLineWidth = 2;
+    int FSummaryLineWidth = 2;
+    TColor FHeaderLineColor = TColor(0xFF0000);
+    TColor FSummaryLineColor = TColor(0xFF0000);
     bool FShowGroupCount = false;
     QString FGroupCountFormat;
+    bool FAutoSelectGroup = false;
+    bool FAutoCheckGroup = false;
 };
 
 /// What a wheel notch does: move the current cell, or scroll.
@@ -123,6 +283,19 @@ public:
     bool NoScrollOnPartialRow() const { return FNoScrollOnPartialRow; }
     /// Sets NoScrollOnPartialRow().
     void SetNoScrollOnPartialRow(bool value) { FNoScrollOnPartialRow = value; }
+    // ---- node rows ----
+    /// A click on a node row expands or contracts it only when it lands on the glyph.
+    bool PreciseNodeClick() const { return FPreciseNodeClick; }
+    /// Sets PreciseNodeClick().
+    void SetPreciseNodeClick(bool value) { FPreciseNodeClick = value; }
+    /// The node glyph of a fixed row's column 0 expands or contracts every node.
+    bool NodeAllExpandContract() const { return FNodeAllExpandContract; }
+    /// Sets NodeAllExpandContract().
+    void SetNodeAllExpandContract(bool value) { FNodeAllExpandContract = value; }
+    /// A click on a node glyph also makes the clicked row current.
+    bool MoveRowOnNodeClick() const { return FMoveRowOnNodeClick; }
+    /// Sets MoveRowOnNodeClick().
+    void SetMoveRowOnNodeClick(bool value) { FMoveRowOnNodeClick = value; }
 
 private:
     bool FHotmailRowSelect = false;
@@ -137,4 +310,7 @@ private:
     bool FFixedColsEdit = false;
     bool FSelectOnRightClick = false;
     bool FNoScrollOnPartialRow = false;
+    bool FPreciseNodeClick = true;
+    bool FNodeAllExpandContract = false;
+    bool FMoveRowOnNodeClick = false;
 };
