@@ -227,8 +227,9 @@ public:
     /// The tree-line shape of the displayed row ARow: 0 for a node row, 2 when the next
     /// row (not a footer) is nested at least as deep, else 1.
     int GetNodeSpanType(int ARow) const;
-    /// The displayed node row that covers the displayed row ARow (for a node row: the
-    /// node one level out); -1 when none does.
+    /// The displayed node row that covers the displayed row ARow; for a node row the
+    /// node one level out, or the node row itself when it is outermost; -1 when no node
+    /// covers ARow.
     int GetParentRow(int ARow) const;
     /// Expands the node at the real row ARow (with CellNode().ExpandOne() every other
     /// node is contracted first); nothing unless it is a contracted node.
@@ -2000,6 +2001,21 @@ protected:
 
 private:
     int FNumNodes = 0;
+    // ---- Tree nodes: private steps (rows/QelGridNodes.cpp) ----
+    // The node graphic of a displayed row, or null (also for rows outside the grid).
+    TCellGraphic* NodeGraphic(int displRow) const;
+    // Whether a real row exists and is shown.
+    bool IsShownRealRow(int realRow) const;
+    // The next node row below a displayed row (RowCount less the footers when none).
+    int NextNodeRow(int displRow) const;
+    // The last real row a node at a displayed row covers; -1 when it is not a node.
+    int NodeLastRealRow(int displRow) const;
+    // Adds delta to the column-0 level of the displayed rows (never below 0).
+    void AddNodeLevels(int fromDispl, int toDispl, int delta);
+    // Expands a node without the ExpandOne rule.
+    void ExpandNodeInner(int realRow);
+    // InsertChildRow's walk up: every ancestor of a shallower level gains one row.
+    void WidenNodeAncestors(int parent, int lastLevel);
     // The steps QSort and QSortIndexed share: the normal rows sorted on the levels
     // (column, direction 1 or -1), the current row and the scroll position kept as the
     // navigation settings say.
