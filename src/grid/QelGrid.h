@@ -327,6 +327,11 @@ private:
     // The node on the first grouped row is a data row (every row held the sentinel).
     bool FGroupHeaderless = false;
 
+protected:
+    /// The text a column calculation reads from a displayed cell (a spreadsheet grid
+    /// gives a formula's value).
+    virtual QString ColumnCalcText(int ACol, int displRow) { return ReadCellText(ACol, displRow); }
+
 public:
     // ---- sorting (QelGridSort.cpp) ----
     /// How the grid sorts.

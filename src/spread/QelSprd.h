@@ -432,6 +432,8 @@ public:
     int64_t EvaluationCount() const { return FEvaluations; }
 
 protected:
+    /// A formula cell counts in column calculations with its value.
+    QString ColumnCalcText(int ACol, int displRow) override;
     void DoGetAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign) override;
     void SetEditText(int ACol, int ARow, const QString& Value) override;
     virtual void DoBeforeRecalc();

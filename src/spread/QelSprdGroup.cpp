@@ -12,6 +12,7 @@
 // user) keeps the rows where they are and leaves the relocated texts.
 #include "QelSprd.h"
 
+#include "SysUtils.h"
 #include "rows/GroupPlan.h"
 
 #include <algorithm>
@@ -61,7 +62,9 @@ void TQelSpreadGrid::NoteGroupRowsMoved(int first, const std::vector<int>& newTo
     std::vector<int> oldToNew(newToOld.size());
     for (size_t i = 0; i < newToOld.size(); ++i)
         oldToNew[size_t(newToOld[i])] = int(i);
-    if (g.Captured == 0)
+    // The sort permutes the grouped rows alone (it raises nothing when the rows are in
+    // order already); the layout has the header and summary rows besides.
+    if (g.Captured == 0 && newToOld.size() == g.RowMap.size())
         g.SortOrder = newToOld;
     for (int& to : g.RowMap)
         if (to >= 0 && size_t(to) < oldToNew.size())
@@ -147,4 +150,14 @@ void TQelSpreadGrid::UnGroup()
     }
     RowsRearranged();
     AutoSpreadHeaders();
+}
+
+QString TQelSpreadGrid::ColumnCalcText(int ACol, int displRow)
+{
+    if (!IsFormula(CellView(ACol, displRow)))
+        return TQelStringGrid::ColumnCalcText(ACol, displRow);
+    TFormulaValue v;
+    if (GetCalcValue(ACol, displRow, v) == fcsValue)
+        return v.IsNumber() ? FloatToStr(v.Number) : v.Text;
+    return GetDisplText(ACol, displRow);
 }

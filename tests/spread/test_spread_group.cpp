@@ -148,6 +148,39 @@ TEST(SpreadGroup, AFormulaEditedWhileGroupedKeepsTheEdit)
     ExpectSameAsFresh(g);
 }
 
+// Rows in order already: the sort moves nothing, and UnGroup has no order to undo.
+TEST(SpreadGroup, SortedSheetComesBackAsItWas)
+{
+    TQelSpreadGrid g;
+    SetupSheet(g, 4, 7);
+    LoadText(g, QStringLiteral(
+                    "a,1,=B1*2\na,2,=B2+C1\nb,3,=SUM(B$1:B3)\nb,4,=C3*2\nc,5,=B5\nc,6,=C5+1\n"));
+    const std::vector<QStringList> before = Texts(g);
+    for (bool summary : {false, true}) {
+        g.Grouping().SetSummary(summary);
+        g.Group(1);
+        ExpectSameAsFresh(g);
+        g.UnGroup();
+        EXPECT_EQ(Texts(g), before);
+        ExpectSameAsFresh(g);
+    }
+}
+
+// Column and group calculations count a formula cell with its value.
+TEST(SpreadGroup, CalculationsReadFormulaValues)
+{
+    TQelSpreadGrid g;
+    SetupSheet(g, 4, 5);
+    LoadText(g, QStringLiteral("a,1,=B1*10\na,2,=B2*10\nb,4,=B3*10\nb,8,=1/0\n"));
+    EXPECT_DOUBLE_EQ(g.ColumnSum(3, 1, 3), 70);
+    EXPECT_DOUBLE_EQ(g.ColumnMax(3, 1, 3), 40);
+    EXPECT_EQ(g.ColumnDistinct(3, 1, 3), 3);
+    g.Grouping().SetSummary(true);
+    g.Group(1);
+    g.GroupSum(2);
+    EXPECT_DOUBLE_EQ(g.GetCellAsFloat(2, 4), 30);  // the summary row of group a
+}
+
 TEST(SpreadGroup, RowsDeletedWhileGroupedStayWhereTheyAre)
 {
     TQelSpreadGrid g;

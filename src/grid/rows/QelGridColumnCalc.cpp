@@ -46,7 +46,7 @@ void TQelStringGrid::WalkColumn(int ACol, int FromRow, int ToRow,
             // Only the base cell of a merged area counts.
             if (const TCellProperties* p = FindCellProperties(ACol, d); p && !p->IsBaseCell())
                 continue;
-            text = ReadCellText(ACol, d);
+            text = ColumnCalcText(ACol, d);
         }
         ExportNotification(esExportNextRow, r);
         visit(text, r);
