@@ -24,7 +24,7 @@ std::vector<int> TGroupPlan::NewToOld() const
     return out;
 }
 
-TGroupPlan MakeGroupPlan(const std::vector<QString>& values, bool summary)
+TGroupPlan MakeGroupPlan(const std::vector<QStringView>& values, bool summary)
 {
     TGroupPlan plan;
     const int n = int(values.size());
@@ -45,8 +45,8 @@ TGroupPlan MakeGroupPlan(const std::vector<QString>& values, bool summary)
         plan.Source.push_back(TGroupPlan::kSummary);
     }
     while (i < n) {
-        const QString& value = values[size_t(i)];
-        TGroupPlanNode node{int(plan.Source.size()), 1, true, value};
+        const QStringView value = values[size_t(i)];
+        TGroupPlanNode node{int(plan.Source.size()), 1, true, value.toString()};
         plan.Source.push_back(TGroupPlan::kHeader);
         while (i < n && values[size_t(i)] == value) {
             plan.Source.push_back(i++);
@@ -63,6 +63,11 @@ TGroupPlan MakeGroupPlan(const std::vector<QString>& values, bool summary)
         plan.Source.push_back(TGroupPlan::kSummary);
     }
     return plan;
+}
+
+TGroupPlan MakeGroupPlan(const std::vector<QString>& values, bool summary)
+{
+    return MakeGroupPlan(std::vector<QStringView>(values.begin(), values.end()), summary);
 }
 
 std::vector<int> UnGroupOrder(const std::vector<bool>& inserted)

@@ -59,6 +59,8 @@ struct TGroupPlan {
 QString GroupSentinel();
 
 /// The layout for rows with the given group texts (compared exactly, as stored).
+TGroupPlan MakeGroupPlan(const std::vector<QStringView>& values, bool summary);
+/// MakeGroupPlan() over texts.
 TGroupPlan MakeGroupPlan(const std::vector<QString>& values, bool summary);
 
 /// The reverse step: given which rows of a grouped layout are header or summary rows

@@ -138,10 +138,11 @@ void TQelStringGrid::Group(int Colindex)
             FSortSettings.SingleColumn = single;
         }
         const int headerCol = Colindex == 1 ? 2 : 1;
-        std::vector<QString> values;
+        // Views into the store: it does not change until the plan is made.
+        std::vector<QStringView> values;
         values.reserve(size_t(last - first + 1));
         for (int r = first; r <= last; ++r)
-            values.push_back(Cells(Colindex, r));
+            values.push_back(CellView(Colindex, r));
         LayOutGroups(MakeGroupPlan(values, FGrouping.Summary()), first, headerCol);
         RemoveCols(Colindex, 1);
         MergeGroupRows();
