@@ -3,6 +3,28 @@ function(zelk_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+# zelk_precompile(TARGET GROUP HEADERS...): with ZELK_PCH, the first target of a group
+# precompiles the headers and the later ones reuse its result (one precompiled header per
+# group of targets compiled with the same options: shared libraries, static libraries,
+# tests).
+function(zelk_precompile target group)
+  if(NOT ZELK_PCH)
+    return()
+  endif()
+  get_property(owner GLOBAL PROPERTY ZELK_PCH_OWNER_${group})
+  # The compiler uses a precompiled header only where every macro it was made with is
+  # defined alike: drop the per-library export macro, which no source reads.
+  set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY ZELK_PCH_OWNER_${group} ${target})
+  endif()
+  # A precompiled header the compiler cannot use is an error, not a silent slow path.
+  target_compile_options(${target} PRIVATE -Winvalid-pch)
+endfunction()
+
 # zelk_library(NAME [STATIC] SOURCES... DEPS ...): one library per layer.
 # The component libraries are shared (ZELK_SHARED_LIBS, the default), with the
 # project's version and a SONAME of its major version, so that the build, the
@@ -26,6 +48,11 @@ function(zelk_library name)
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   zelk_target_defaults(${name})
+  if(ZELK_SHARED_LIBS AND NOT ARG_STATIC)
+    zelk_precompile(${name} shared ${ZELK_PCH_HEADERS})
+  else()
+    zelk_precompile(${name} static ${ZELK_PCH_HEADERS})
+  endif()
 endfunction()
 
 # zelk_test(NAME SOURCES... DEPS ... [LABELS ...]): one GoogleTest executable, registered with CTest.
@@ -42,6 +69,7 @@ function(zelk_test name)
   # Test code itself needs no full optimisation or debug information: -O1 -g1 halves
   # its compile time, and the libraries under test stay as they ship (-O2).
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+  zelk_precompile(${name} tests ${ZELK_PCH_HEADERS} <gtest/gtest.h>)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QT_STYLE_OVERRIDE=Fusion"

@@ -51,6 +51,7 @@ set(ZELK_PUBLIC_HEADERS_grid
   QelGrid.h
   QelGridEvents.h
   QelGridLook.h
+  QelGridSettings.h
   QelGridUndo.h
   QelNavigation.h
   QelObj.h

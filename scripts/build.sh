@@ -10,6 +10,11 @@ if [ "${1:-}" = "--sanitize" ]; then
   dir="$root/build/sanitize"
   extra=(-DZELK_SANITIZE=ON -DZELK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
 fi
+# A build from nothing, as on CI, precompiles the common headers; elsewhere the compiler
+# cache makes rebuilds cheap, and it cannot cache sources built with precompiled headers.
+if [ "${CI:-}" = "true" ]; then
+  extra+=(-DZELK_PCH=ON)
+fi
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$root" -B "$dir" -G Ninja "${extra[@]}" >/dev/null
 fi

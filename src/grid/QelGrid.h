@@ -12,7 +12,10 @@
 //   edit/   the in-place editor, keys and mouse, clipboard and smart paste, undo
 //   rows/   hidden rows and columns, clearing, inserting and removing rows, sorting
 //   files/  CSV, cell files and binary cell blocks, XML and JSON, text, HTML
-// The headers of the grid's public classes sit at the top of the folder.
+// The headers of the grid's public classes sit at the top of the folder. The grid's
+// plain settings (look and measuring, files, editor and hints) are classes of their own in
+// QelGridSettings.h and its callbacks one class in QelGridEvents.h; the grid derives from
+// them, so they are set on the grid as before.
 //
 // Indices: the store is addressed by real column indices; hidden columns keep
 // their place beyond ColCount.  Hidden rows leave the store, so store rows are
@@ -24,6 +27,7 @@
 #include "DateUtils.h"
 #include "QelGridEvents.h"
 #include "QelGridLook.h"
+#include "QelGridSettings.h"
 #include "edit/EditorFilter.h"
 #include "rows/GridSort.h"
 #include "rows/HiddenColumnStore.h"
@@ -66,7 +70,11 @@ struct TCellTextLayout {
 /// The grid component of text cells (see the file comment): a TBaseGrid with typed cell
 /// access, display formats, painting and sizing, editing and navigation, hidden rows and
 /// columns, sorting, row and column operations, undo, the clipboard and files.
-class TQelStringGrid : public TBaseGrid {
+class TQelStringGrid : public TBaseGrid,
+                       public TQelGridLookSettings,
+                       public TQelGridFileSettings,
+                       public TQelGridEditSettings,
+                       public TQelGridEvents {
 public:
     /// A grid of 5 columns and 10 rows with one fixed row and one fixed column.
     TQelStringGrid();
@@ -382,19 +390,6 @@ public:
     int SortDir() const { return FSortDir; }
     /// Milliseconds the last header-click sort took.
     uint32_t SortTime() const { return FSortTime; }
-    /// Gives the sort style of a column, and a prefix and suffix to strip before comparing.
-    TGetSortFormatEvent OnGetFormat;
-    /// Compares two texts for ssCustom (Res below, equal to or above 0).
-    TCustomCompareEvent OnCustomCompare;
-    /// Compares two rows' cells of a column for ssRaw.
-    std::function<void(TObject* Sender, int ACol, int Row1, int Row2, int& Res)> OnRawCompare;
-    /// Asked before a header click sorts; set DoSort false to refuse.
-    std::function<void(TObject* Sender, int ACol, bool& DoSort)> OnCanSort;
-    /// After a header click sorted.
-    std::function<void(TObject* Sender, int ACol)> OnClickSort;
-    /// After a sort moved the current row's data to another row (when the current cell
-    /// stays).
-    std::function<void(TObject* Sender, int OldRow, int NewRow)> OnRowChanged;
     /// What a sort compares for a cell that computes its value (a spreadsheet's
     /// formula): svNone compares the cell's text as usual; otherwise the number,
     /// the text, or an error (after numbers and texts).
@@ -482,8 +477,6 @@ public:
     // ---- Change notification ---------------------------------------------------------------
     /// OnCellsChanged, then every registered notifier, then CalcFooter(-1).
     virtual void NotifyCellsChanged(const TGridRect& R);
-    /// Told the cells that changed (see NotifyCellsChanged()).
-    std::function<void(TObject* Sender, const TGridRect& R)> OnCellsChanged;
     /// Notifiers are not owned; unregister before one goes away.
     void RegisterNotifier(TGridChangeNotifier* notifier);
     /// Removes a notifier.
@@ -573,15 +566,6 @@ public:
     /// The shown text with the line and address rules applied, for the painter.
     TCellTextLayout GetCellTextLayout(int ACol, int ARow);
 
-    /// Gives, per cell, whether its text is a number and the printf-like format to show it in.
-    TGetFloatFormatEvent OnGetFloatFormat;
-    /// May change the alignment of a cell.
-    TGetAlignmentEvent OnGetAlignment;
-    /// May change whether a cell's text wraps.
-    std::function<void(TObject* Sender, int ACol, int ARow, bool& WordWrap)> OnGetWordWrap;
-    /// Tells whether a cell is a password cell.
-    std::function<void(TObject* Sender, int ARow, int ACol, bool& IsPassword)> OnIsPasswordCell;
-
     // ---- Clearing, row and column operations (QelGridRows.cpp) ---------------------------------
     /// Column indices are real indices.
     virtual void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2);
@@ -629,68 +613,6 @@ public:
         esExportFail,
         esExportNextRow
     };
-
-    /// The cell separator; QChar() (#0) means "," when writing and detection
-    /// from the first two lines when reading (detection never changes it).
-    QChar Delimiter() const { return FDelimiter; }
-    /// Sets Delimiter().
-    void SetDelimiter(QChar value) { FDelimiter = value; }
-    /// Comma-separated files write empty cells as "".
-    bool QuoteEmptyCells() const { return FQuoteEmptyCells; }
-    /// Sets QuoteEmptyCells().
-    void SetQuoteEmptyCells(bool value) { FQuoteEmptyCells = value; }
-    /// Comma-separated files quote every cell.
-    bool AlwaysQuotes() const { return FAlwaysQuotes; }
-    /// Sets AlwaysQuotes().
-    void SetAlwaysQuotes(bool value) { FAlwaysQuotes = value; }
-    /// Comma-separated files in the Java form: line breaks as "~", empty cells as "^".
-    bool JavaCSV() const { return FJavaCSV; }
-    /// Sets JavaCSV().
-    void SetJavaCSV(bool value) { FJavaCSV = value; }
-    /// Whether files include the fixed (and footer, right fixed) rows and columns.
-    bool SaveFixedCells() const { return FSaveFixedCells; }
-    /// Sets SaveFixedCells().
-    void SetSaveFixedCells(bool value) { FSaveFixedCells = value; }
-    /// Files include the fixed columns.
-    bool SaveFixedCols() const { return FSaveFixedCols; }
-    /// Sets SaveFixedCols().
-    void SetSaveFixedCols(bool value) { FSaveFixedCols = value; }
-    /// Files include the fixed rows.
-    bool SaveFixedRows() const { return FSaveFixedRows; }
-    /// Sets SaveFixedRows().
-    void SetSaveFixedRows(bool value) { FSaveFixedRows = value; }
-    /// Save the displayed value (GetFloatText) instead of the stored text.
-    bool SaveVirtCells() const { return FSaveVirtCells; }
-    /// Sets SaveVirtCells().
-    void SetSaveVirtCells(bool value) { FSaveVirtCells = value; }
-    /// Files keep mark-up texts as they are (else the mark-up is removed).
-    bool SaveWithHTML() const { return FSaveWithHTML; }
-    /// Sets SaveWithHTML().
-    void SetSaveWithHTML(bool value) { FSaveWithHTML = value; }
-    /// Files keep rich text (line breaks removed; else it becomes plain text).
-    bool SaveWithRTF() const { return FSaveWithRTF; }
-    /// Sets SaveWithRTF().
-    void SetSaveWithRTF(bool value) { FSaveWithRTF = value; }
-    /// When false, the first line of a file is skipped.
-    bool LoadFirstRow() const { return FLoadFirstRow; }
-    /// Sets LoadFirstRow().
-    void SetLoadFirstRow(bool value) { FLoadFirstRow = value; }
-    /// Files without a byte-order mark are written and read in CP437.
-    bool OemConvert() const { return FOemConvert; }
-    /// Sets OemConvert().
-    void SetOemConvert(bool value) { FOemConvert = value; }
-    /// The text files write for a checked check box cell.
-    const QString& CheckTrue() const { return FCheckTrue; }
-    /// Sets CheckTrue().
-    void SetCheckTrue(const QString& value) { FCheckTrue = value; }
-    /// The text files write for an unchecked check box cell.
-    const QString& CheckFalse() const { return FCheckFalse; }
-    /// Sets CheckFalse().
-    void SetCheckFalse(const QString& value) { FCheckFalse = value; }
-    /// A TTextEncoding value (TextFile.h): the encoding of Unicode saves.
-    uint8_t Encoding() const { return FEncoding; }
-    /// Sets Encoding().
-    void SetEncoding(uint8_t value) { FEncoding = value; }
 
     /// Writes the save area to a new file (replacing an existing one only when
     /// the whole new file could be written).  Unicode: Encoding() with its
@@ -744,17 +666,6 @@ public:
     /// text of its own, such as a formatted value). Asked only while PlainCellSave holds.
     virtual bool SaveCellView(int ACol, int ARow, QStringView& View) const;
 
-    /// May change the text a file gets for a cell.
-    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnSaveCell;
-    /// May change a loaded text before it is stored.
-    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnLoadCell;
-    /// Told the percentage of rows written so far.
-    std::function<void(TObject* Sender, int Progress)> OnFileProgress;
-    /// May change the text written for a checked check box cell.
-    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetCheckTrue;
-    /// May change the text written for an unchecked check box cell.
-    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetCheckFalse;
-
     // ---- XML, JSON, aligned and fixed-width text, HTML export, bulk merging ----
     // (QelGridXml.cpp, QelGridText.cpp, QelGridHtml.cpp, QelGridMerge.cpp)
     /// The encoding named in the XML declaration, and the one the export is written in.
@@ -801,8 +712,6 @@ public:
     /// Puts the document on the clipboard as text/html (and the HTML clipboard
     /// envelope in its own format); Exception when there is no clipboard.
     void CopyToClipBoardAsHTML();
-    /// Opens an exported page (Show, AutoPreview); unset: the desktop's handler.
-    std::function<void(const QString& FileName)> OnOpenExportedFile;
     /// Whether a cell's text is mark-up that goes into HTML as it stands
     /// (EnableHTML and a mark-up text); any other text is escaped.
     virtual bool IsHTMLMarkupCell(int ACol, int ARow, const QString& Text);
@@ -985,23 +894,6 @@ public:
     /// that read them up to date); nothing here.
     virtual void CellsCut(const TGridRect& Source) { (void)Source; }
 
-    /// Asked before a copy; set Allow false to refuse.
-    std::function<void(TObject* Sender, bool& Allow)> OnClipboardCopy;
-    /// Asked before a cut; set Allow false to refuse.
-    std::function<void(TObject* Sender, bool& Allow)> OnClipboardCut;
-    /// Asked before a paste; set Allow false to refuse.
-    std::function<void(TObject* Sender, bool& Allow)> OnClipboardPaste;
-    /// Asked before a pasted text goes into a cell; may change it or refuse it.
-    TBeforePasteCellEvent OnClipboardBeforePasteCell;
-    /// As OnClipboardBeforePasteCell, for wide-encoded texts (given decoded).
-    TBeforePasteCellEvent OnClipboardBeforePasteWideCell;
-    /// After a pasted text went into a cell.
-    TAfterPasteCellEvent OnClipboardAfterPasteCell;
-    /// As OnClipboardAfterPasteCell, for wide-encoded texts (given decoded).
-    TAfterPasteCellEvent OnClipboardAfterPasteWideCell;
-    /// After a paste, with the cells written.
-    std::function<void(TObject* Sender, const TGridRect& CellRect)> OnClipboardPasteDone;
-
     // ---- Cell painting (QelGridPaint.cpp) ----------------------------------------------
     /// The look of one cell as GetVisualProperties computes it.
     struct TCellVisual {
@@ -1094,183 +986,15 @@ public:
     bool DefaultDrawing() const { return FOwnDefaultDrawing; }
     /// Sets DefaultDrawing().
     void SetDefaultDrawing(bool value) override;
-    /// Whether the grid is enabled (a disabled grid can draw its text in DisabledFontColor()).
-    bool Enabled() const { return FEnabled; }
-    /// Sets Enabled().
-    void SetEnabled(bool value);
-    /// Lay texts out right to left.
-    bool RightToLeft() const { return FRightToLeft; }
-    /// Sets RightToLeft().
-    void SetRightToLeft(bool value);
 
-    /// The font of fixed cells.
-    TFont& FixedFont() { return FFixedFont; }
-    /// The font of fixed cells (read only).
-    const TFont& FixedFont() const { return FFixedFont; }
     /// The style of fixed cells.
     TGridLook Look() const { return FLook; }
     /// Applies the look's colours (only when the value changes), see QelGridPaint.cpp.
     void SetLook(TGridLook value);
-    /// Fixed cells are drawn flat (no gradient or raised edge).
-    bool Flat() const { return FFlat; }
-    /// Sets Flat().
-    void SetFlat(bool value);
-    /// The background colour of selected cells.
-    TColor SelectionColor() const { return FSelectionColor; }
-    /// Sets SelectionColor().
-    void SetSelectionColor(TColor value);
-    /// The text colour of selected cells (clNone: unchanged).
-    TColor SelectionTextColor() const { return FSelectionTextColor; }
-    /// Sets SelectionTextColor().
-    void SetSelectionTextColor(TColor value);
-    /// The end colour of a gradient selection (clNone: plain).
-    TColor SelectionColorTo() const { return FSelectionColorTo; }
-    /// Sets SelectionColorTo().
-    void SetSelectionColorTo(TColor value);
-    /// The start colour of the lower half of a mirrored selection gradient.
-    TColor SelectionMirrorColor() const { return FSelectionMirrorColor; }
-    /// Sets SelectionMirrorColor().
-    void SetSelectionMirrorColor(TColor value);
-    /// The end colour of the lower half of a mirrored selection gradient.
-    TColor SelectionMirrorColorTo() const { return FSelectionMirrorColorTo; }
-    /// Sets SelectionMirrorColorTo().
-    void SetSelectionMirrorColorTo(TColor value);
-    /// Mix the selection colour into a cell's own background instead of replacing it.
-    bool SelectionColorMixer() const { return FSelectionColorMixer; }
-    /// Sets SelectionColorMixer().
-    void SetSelectionColorMixer(bool value);
-    /// How much of the selection colour the mix takes (see SelectionColorMixer()).
-    int SelectionColorMixerFactor() const { return FSelectionColorMixerFactor; }
-    /// Sets SelectionColorMixerFactor().
-    void SetSelectionColorMixerFactor(int value);
-    /// Show selected cells in the selection colours.
-    bool ShowSelection() const { return FShowSelection; }
-    /// Sets ShowSelection().
-    void SetShowSelection(bool value);
-    /// Show the selection colours only while the grid has the focus.
-    bool AutoHideSelection() const { return FAutoHideSelection; }
-    /// Sets AutoHideSelection().
-    void SetAutoHideSelection(bool value);
-    /// Draw a frame around the selection.
-    bool SelectionRectangle() const { return FSelectionRectangle; }
-    /// Sets SelectionRectangle().
-    void SetSelectionRectangle(bool value);
-    /// The colour of the selection frame.
-    TColor SelectionRectangleColor() const { return FSelectionRectangleColor; }
-    /// Sets SelectionRectangleColor().
-    void SetSelectionRectangleColor(TColor value);
-    /// A styled selection (gradients of a named look) or the plain colours.
-    TGridSelectionStyle SelectionStyle() const { return FSelectionStyle; }
-    /// Sets SelectionStyle().
-    void SetSelectionStyle(TGridSelectionStyle value);
-    /// Highlight the fixed cells in the current cell's row and column.
-    bool ActiveCellShow() const { return FActiveCellShow; }
-    /// Sets ActiveCellShow().
-    void SetActiveCellShow(bool value);
-    /// The font of the highlighted fixed cells (see ActiveCellShow()).
-    TFont& ActiveCellFont() { return FActiveCellFont; }
-    /// The font of the highlighted fixed cells (read only).
-    const TFont& ActiveCellFont() const { return FActiveCellFont; }
-    /// The background of the highlighted fixed cells.
-    TColor ActiveCellColor() const { return FActiveCellColor; }
-    /// Sets ActiveCellColor().
-    void SetActiveCellColor(TColor value);
-    /// The end colour of their gradient (clNone: plain).
-    TColor ActiveCellColorTo() const { return FActiveCellColorTo; }
-    /// Sets ActiveCellColorTo().
-    void SetActiveCellColorTo(TColor value);
-    /// Show the current row's scrollable cells in ActiveRowColor().
-    bool ActiveRowShow() const { return FActiveRowShow; }
-    /// Sets ActiveRowShow().
-    void SetActiveRowShow(bool value);
-    /// The background of the current row.
-    TColor ActiveRowColor() const { return FActiveRowColor; }
-    /// Sets ActiveRowColor().
-    void SetActiveRowColor(TColor value);
-    /// The end colour of the current row's gradient.
-    TColor ActiveRowColorTo() const { return FActiveRowColorTo; }
-    /// Sets ActiveRowColorTo().
-    void SetActiveRowColorTo(TColor value);
-    /// The start colour of the lower half of the current row's gradient.
-    TColor ActiveRowMirrorColor() const { return FActiveRowMirrorColor; }
-    /// Sets ActiveRowMirrorColor().
-    void SetActiveRowMirrorColor(TColor value);
-    /// The end colour of the lower half of the current row's gradient.
-    TColor ActiveRowMirrorColorTo() const { return FActiveRowMirrorColorTo; }
-    /// Sets ActiveRowMirrorColorTo().
-    void SetActiveRowMirrorColorTo(TColor value);
-    /// Tint the row under the mouse.
-    bool HoverRow() const { return FHoverRow; }
-    /// Sets HoverRow().
-    void SetHoverRow(bool value);
-    /// The tint of the row under the mouse.
-    TColor HoverRowColor() const { return FHoverRowColor; }
-    /// Sets HoverRowColor().
-    void SetHoverRowColor(TColor value) { FHoverRowColor = value; }
-    /// The end colour of the hover row's gradient.
-    TColor HoverRowColorTo() const { return FHoverRowColorTo; }
-    /// Sets HoverRowColorTo().
-    void SetHoverRowColorTo(TColor value) { FHoverRowColorTo = value; }
-    /// Which cells of the row under the mouse are tinted.
-    THoverRowCells HoverRowCells() const { return FHoverRowCells; }
-    /// Sets HoverRowCells().
-    void SetHoverRowCells(THoverRowCells value) { FHoverRowCells = value; }
-    /// Which fixed cells show the hover gradient.
-    THoverFixedCells HoverFixedCells() const { return FHoverFixedCells; }
-    /// Sets HoverFixedCells().
-    void SetHoverFixedCells(THoverFixedCells value) { FHoverFixedCells = value; }
-    /// Draw no focus frame on the current cell.
-    bool HideFocusRect() const { return FHideFocusRect; }
-    /// Sets HideFocusRect().
-    void SetHideFocusRect(bool value);
-    /// Draw the text of a disabled grid or row in DisabledFontColor().
-    bool UseDisabledFont() const { return FUseDisabledFont; }
-    /// Sets UseDisabledFont().
-    void SetUseDisabledFont(bool value) { FUseDisabledFont = value; }
-    /// The text colour of a disabled grid or row.
-    TColor DisabledFontColor() const { return FDisabledFontColor; }
-    /// Sets DisabledFontColor().
-    void SetDisabledFontColor(TColor value) { FDisabledFontColor = value; }
-    /// Text margins: X left and right (right only without XYOffsetTopLeftOnly), Y top.
-    TPoint XYOffset() const { return FXYOffset; }
-    /// Sets XYOffset().
-    void SetXYOffset(TPoint value);
-    /// The X margin applies on the left only.
-    bool XYOffsetTopLeftOnly() const { return FXYOffsetTopLeftOnly; }
-    /// Sets XYOffsetTopLeftOnly().
-    void SetXYOffsetTopLeftOnly(bool value);
-    /// Banded row colours.
-    TBands& Bands() { return FBands; }
-    /// Banded row colours (read only).
-    const TBands& Bands() const { return FBands; }
-    /// Colours of numbers by their sign.
-    TAutoColor& AutoColor() { return FAutoColor; }
-    /// Colours of numbers by their sign (read only).
-    const TAutoColor& AutoColor() const { return FAutoColor; }
     /// The fixed-cell gradient colours.
     TControlLook& ControlLook() { return FControlLook; }
     /// The fixed-cell gradient colours (read only).
     const TControlLook& ControlLook() const { return FControlLook; }
-
-    // Callbacks of painting; several take the row before the column.
-    /// May change the background and font of a cell.
-    TGetCellColorEvent OnGetCellColor;
-    /// May change the gradient colours of a cell.
-    TGetCellGradientEvent OnGetCellGradient;
-    /// May give a cell a border: the pen and the sides.
-    TGetCellBorderEvent OnGetCellBorder;
-    /// May give each side of a cell's border a pen of its own.
-    TGetCellBorderPropEvent OnGetCellBorderProp;
-    /// Draws a cell's background itself (after the grid's background).
-    TCustomCellDrawEvent OnCustomCellBkgDraw;
-    /// Draws into a cell after the grid drew it.
-    TCustomCellDrawEvent OnCustomCellDraw;
-    /// Tells whether a scrollable cell paints as fixed.
-    std::function<void(TObject* Sender, int ARow, int ACol, bool& IsFixed)> OnIsFixedCell;
-    /// As OnGetCellColor, when printing.
-    TGetCellColorEvent OnGetCellPrintColor;
-    /// After every paint pass.
-    std::function<void(TObject* Sender)> OnPainted;
 
     // ---- Measuring, auto-sizing, wheel and zoom (QelGridMeasure.cpp) -------------------
     /// Width (cx) and height (cy) of the cell's shown text in pixels. VS: the height of
@@ -1290,46 +1014,6 @@ public:
     int ZoomFactor() const { return FZoomFactor; }
     /// Sets ZoomFactor().
     void SetZoomFactor(int value);
-    /// The smallest width auto-sizing gives a column (0: none).
-    int MinColWidth() const { return FMinColWidth; }
-    /// Sets MinColWidth().
-    void SetMinColWidth(int value) { FMinColWidth = value; }
-    /// The largest width auto-sizing gives a column (0: none).
-    int MaxColWidth() const { return FMaxColWidth; }
-    /// Sets MaxColWidth().
-    void SetMaxColWidth(int value) { FMaxColWidth = value; }
-    /// The smallest height auto-sizing gives a row (0: none).
-    int MinRowHeight() const { return FMinRowHeight; }
-    /// Sets MinRowHeight().
-    void SetMinRowHeight(int value) { FMinRowHeight = value; }
-    /// The largest height auto-sizing gives a row (0: none).
-    int MaxRowHeight() const { return FMaxRowHeight; }
-    /// Sets MaxRowHeight().
-    void SetMaxRowHeight(int value) { FMaxRowHeight = value; }
-    /// Auto-sizing only widens columns and heightens rows.
-    bool SizeGrowOnly() const { return FSizeGrowOnly; }
-    /// Sets SizeGrowOnly().
-    void SetSizeGrowOnly(bool value) { FSizeGrowOnly = value; }
-    /// Size the normal columns after every load (see SizeAfterLoad()).
-    bool AutoSize() const { return FAutoSize; }
-    /// Sets AutoSize().
-    void SetAutoSize(bool value) { FAutoSize = value; }
-    /// Which rows column auto-sizing measures.
-    TColumnSize& ColumnSize() { return FColumnSize; }
-    /// Which rows column auto-sizing measures (read only).
-    const TColumnSize& ColumnSize() const { return FColumnSize; }
-    /// Resize the edited cell's row or column while typing.
-    TSizeWhileTyping& SizeWhileTyping() { return FSizeWhileTyping; }
-    /// Resize while typing (read only).
-    const TSizeWhileTyping& SizeWhileTyping() const { return FSizeWhileTyping; }
-    /// Control and the wheel zoom the grid.
-    bool IntelliZoom() const { return FIntelliZoom; }
-    /// Sets IntelliZoom().
-    void SetIntelliZoom(bool value) { FIntelliZoom = value; }
-    /// The wheel moves or scrolls the grid.
-    bool EnableWheel() const { return FEnableWheel; }
-    /// Sets EnableWheel().
-    void SetEnableWheel(bool value) { FEnableWheel = value; }
     /// Rows per notch when WheelIncrement is below 1: the system's lines per notch
     /// minus 1, at least 1 (read at creation; tests may set it).
     int SystemWheelStep() const { return FSystemWheelStep; }
@@ -1350,10 +1034,6 @@ public:
     /// maximum lowers.
     static int ClampToLimits(int value, int minimum, int maximum);
     bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
-    /// May change the width auto-sizing gives a column.
-    std::function<void(TObject* Sender, int ACol, int& AWidth)> OnUpdateColumnSize;
-    /// Asked before the grid handles a wheel notch (a container may claim it).
-    std::function<void(TObject* Sender, bool& Handled)> OnWheelQuery;
     // ---- Editing and navigation (edit/QelGridEdit.cpp, edit/QelGridNav.cpp) ----
     // The in-place editor's life: opening (MayShowEditor), the cell moves it allows
     // (SelectCell), the commit of the typed value (ValidateCell), the editor's keys, the grid's
@@ -1369,34 +1049,6 @@ public:
     /// Editing is switched on for the grid (goEditing as the host set it).
     bool EditingEnabled() const { return Options().Contains(goEditing) || FEditingSwitchedOff; }
 
-    /// The editor of cells that do not name one.
-    TEditorType DefaultEditor() const { return FDefaultEditor; }
-    /// Sets DefaultEditor().
-    void SetDefaultEditor(TEditorType value) { FDefaultEditor = value; }
-    /// The longest text the editor takes (0: no limit).
-    int MaxEditLength() const { return FMaxEditLength; }
-    /// Sets MaxEditLength().
-    void SetMaxEditLength(int value) { FMaxEditLength = value < 0 ? 0 : value; }
-    /// edValidChars: the characters the editor accepts.
-    const QString& ValidChars() const { return FValidChars; }
-    /// Sets ValidChars().
-    void SetValidChars(const QString& value) { FValidChars = value; }
-    /// Validate an edit also when the text did not change.
-    bool AlwaysValidate() const { return FAlwaysValidate; }
-    /// Sets AlwaysValidate().
-    void SetAlwaysValidate(bool value) { FAlwaysValidate = value; }
-    /// A refused value shows a balloon tip on the editor when a title or text is set.
-    const QString& InvalidEntryTitle() const { return FInvalidEntryTitle; }
-    /// Sets InvalidEntryTitle().
-    void SetInvalidEntryTitle(const QString& value) { FInvalidEntryTitle = value; }
-    /// The text of the balloon tip of a refused value.
-    const QString& InvalidEntryText() const { return FInvalidEntryText; }
-    /// Sets InvalidEntryText().
-    void SetInvalidEntryText(const QString& value) { FInvalidEntryText = value; }
-    /// The icon of the balloon tip of a refused value.
-    int InvalidEntryIcon() const { return FInvalidEntryIcon; }
-    /// Sets InvalidEntryIcon().
-    void SetInvalidEntryIcon(int value) { FInvalidEntryIcon = value; }
     /// The grid's modified flag (set by accepted edits and the Insert and Delete keys).
     bool Modified() const { return FModified; }
     /// Sets Modified().
@@ -1415,20 +1067,6 @@ public:
     /// Sets the range and step of the spin editors.
     void SetSpinRange(double minValue, double maxValue, double step = 1.0);
 
-    /// The editor shows a cell's text with its mark-up tags (off: without them; an edit
-    /// that leaves the shown text as it was keeps the cell's mark-up).
-    bool EditWithTags() const { return FEditWithTags; }
-    /// Sets EditWithTags().
-    void SetEditWithTags(bool value) { FEditWithTags = value; }
-    /// CurrentCell reads through the display-text hook (ReadCellText), so the editor opens
-    /// on the text the cell shows rather than the one it stores.
-    bool VirtualEdit() const { return FVirtualEdit; }
-    /// Sets VirtualEdit().
-    void SetVirtualEdit(bool value) { FVirtualEdit = value; }
-    /// The numeric keypad's decimal key types the locale's decimal separator.
-    bool ExcelStyleDecimalSeparator() const { return FExcelStyleDecimalSeparator; }
-    /// Sets ExcelStyleDecimalSeparator().
-    void SetExcelStyleDecimalSeparator(bool value) { FExcelStyleDecimalSeparator = value; }
     /// The look-up list (with Navigation.LookupHistory edited texts join it).
     QStringList& LookupItems() { return FLookupItems; }
     /// The look-up list (read only).
@@ -1532,48 +1170,8 @@ public:
     /// Whether the hint beside the editor's caret is showing.
     bool EditHintShowing() const { return FEditHintShowing; }
 
-    /// Show hints over cells.
-    bool ShowHint() const { return FShowHint; }
-    /// Sets ShowHint().
-    void SetShowHint(bool value) { FShowHint = value; }
-    /// The background of the grid's hint window.
-    TColor HintColor() const { return FHintColor; }
-    /// Sets HintColor().
-    void SetHintColor(TColor value) { FHintColor = value; }
-    /// A hint shows the text of the cell under the pointer.
-    bool HintShowCells() const { return FHintShowCells; }
-    /// Sets HintShowCells().
-    void SetHintShowCells(bool value) { FHintShowCells = value; }
-    /// A hint shows a text that does not fit its cell.
-    bool HintShowLargeText() const { return FHintShowLargeText; }
-    /// Sets HintShowLargeText().
-    void SetHintShowLargeText(bool value) { FHintShowLargeText = value; }
-    /// Where the hint of a large text shows: over the cell, or below the pointer.
-    enum THintPos : uint8_t { hpCell, hpCursor };
-    /// Where the hint of a large text shows.
-    THintPos HintShowLargeTextPos() const { return FHintShowLargeTextPos; }
-    /// Sets HintShowLargeTextPos().
-    void SetHintShowLargeTextPos(THintPos value) { FHintShowLargeTextPos = value; }
-    /// ControlLook.HintMaxWidth: 0 = no limit.
-    int HintMaxWidth() const { return FHintMaxWidth; }
-    /// Sets HintMaxWidth().
-    void SetHintMaxWidth(int value) { FHintMaxWidth = value < 0 ? 0 : value; }
     /// The cell whose hint showed last ((-1, -1): none).
     TGridCoord LastHintPos() const { return FLastHintPos; }
-    /// HintShowCells shows a cell's mark-up as it is (the hint window lays it out) rather
-    /// than its plain text.
-    bool HTMLHint() const { return FHTMLHint; }
-    /// Sets HTMLHint().
-    void SetHTMLHint(bool value) { FHTMLHint = value; }
-    /// Over a mark-up text the anchor under the pointer (its address) is the hint.
-    bool AnchorHint() const { return FAnchorHint; }
-    /// Sets AnchorHint().
-    void SetAnchorHint(bool value) { FAnchorHint = value; }
-    /// Mark-up and wide-encoded hints show in the grid's own hint window, which lays the
-    /// mark-up out; off, they go to the platform's tool tip as plain text.
-    bool UseInternalHintClass() const { return FUseInternalHintClass; }
-    /// Sets UseInternalHintClass().
-    void SetUseInternalHintClass(bool value) { FUseInternalHintClass = value; }
     /// The hint text for a point shows in the grid's own hint window (see above).
     bool HintUsesInternalWindow(const QString& hintText) const;
     bool HintRequest(int x, int y, QString& hintText, TPoint& hintPos) override;
@@ -1592,71 +1190,6 @@ public:
     bool EditorKeyPress(QChar& key) override;
     void EditorTextChanged(const QString& text) override;
     void EditorExit() override;
-
-    /// Asked whether a cell can be edited.
-    std::function<void(TObject* Sender, int ARow, int ACol, bool& CanEdit)> OnCanEditCell;
-    /// Gives the editor type of a cell.
-    std::function<void(TObject* Sender, int ACol, int ARow, TEditorType& AEditor)> OnGetEditorType;
-    /// Asked to accept an edit's value (real column); may change it, or refuse it with
-    /// Valid false.
-    TCellValidateEvent OnCellValidate;
-    /// The editor's text changed.
-    TAfterPasteCellEvent OnEditChange;
-    /// An edit ended (the editor closed after a commit).
-    std::function<void(TObject* Sender)> OnEditingDone;
-    /// An edit of a cell ended.
-    std::function<void(TObject* Sender, int ACol, int ARow)> OnEditCellDone;
-    /// Asked before the current cell moves to another row.
-    std::function<void(TObject* Sender, int OldRow, int NewRow, bool& Allow)> OnRowChanging;
-    /// Asked before the current cell moves to another column.
-    std::function<void(TObject* Sender, int OldCol, int NewCol, bool& Allow)> OnColChanging;
-    /// Asked before the current cell moves.
-    TCellChangingEvent OnCellChanging;
-    /// After the current cell left a row that was edited.
-    std::function<void(TObject* Sender, int OldRow, int NewRow)> OnRowUpdate;
-    /// May change where the Enter step goes, or refuse it.
-    TAutoStepEvent OnAutoStep;
-    /// Asked before the Insert key inserts a row.
-    std::function<void(TObject* Sender, int ARow, bool& CanInsert)> OnCanInsertRow;
-    /// After the Insert key inserted a row.
-    std::function<void(TObject* Sender, int ARow)> OnAutoInsertRow;
-    /// Asked before the Delete key deletes a row.
-    std::function<void(TObject* Sender, int ARow, bool& CanDelete)> OnCanDeleteRow;
-    /// After the Delete key deleted a row.
-    std::function<void(TObject* Sender, int ARow)> OnAutoDeleteRow;
-    /// Asked before navigation past the last row appends one.
-    std::function<void(TObject* Sender, bool& CanAdd)> OnCanAddRow;
-    /// After navigation appended a row.
-    std::function<void(TObject* Sender, int ARow)> OnAutoAddRow;
-    /// Asked before navigation past the last column appends one.
-    std::function<void(TObject* Sender, bool& CanAdd)> OnCanAddCol;
-    /// After navigation appended a column.
-    std::function<void(TObject* Sender, int ACol)> OnAutoInsertCol;
-    /// Asked before a click on a cell is handled.
-    std::function<void(TObject* Sender, int ARow, int ACol, bool& Allow)> OnCanClickCell;
-    /// A click on a cell.
-    std::function<void(TObject* Sender, int ARow, int ACol)> OnClickCell;
-    /// A double click on a cell.
-    std::function<void(TObject* Sender, int ARow, int ACol)> OnDblClickCell;
-    /// Asked before a column is sized with the mouse.
-    std::function<void(TObject* Sender, int ACol, bool& Allow)> OnColumnSize;
-    /// May change the width while a column is sized.
-    std::function<void(TObject* Sender, int ACol, int& ColumnSize)> OnColumnSizing;
-    /// After a column was sized.
-    std::function<void(TObject* Sender, int ACol)> OnEndColumnSize;
-    /// Asked before a row is sized with the mouse.
-    std::function<void(TObject* Sender, int ARow, bool& Allow)> OnRowSize;
-    /// May change the hint of a cell.
-    std::function<void(TObject* Sender, int ARow, int ACol, QString& hintstr)> OnGridHint;
-    /// May give a cell a hint of its own (replaces the hint when not empty).
-    std::function<void(TObject* Sender, int ARow, int ACol, QString& hintstr)> OnGridWideHint;
-    /// Gives the edit mask of a cell.
-    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnGetEditMask;
-    /// The anchor (address) under the pointer that becomes the hint; may be changed.
-    std::function<void(TObject* Sender, int ARow, int ACol, QString& Anchor)> OnAnchorHint;
-    /// The office-style hint note of a cell: Notes starts as the hint text, Title empty;
-    /// a title set here is shown in bold above the notes.
-    TOfficeHintEvent OnOfficeHint;
 
 protected:
     // ---- Display hooks ----
@@ -1730,6 +1263,8 @@ protected:
     static void DrawFocusRect(TCanvas& ACanvas, const TRect& r);
     // SelectionRectangle: the frame around the visible part of the selected range.
     void DrawSelectionRectangle(TCanvas& ACanvas);
+    // Repaints the grid when a look setting changed.
+    void LookChanged() override;
     // Settings of a new grid (constructor).
     void InitPainting();
     // True while the grid is being loaded from a stored description (SetLook then keeps
@@ -1743,44 +1278,7 @@ protected:
     bool FOwnDefaultDrawing = true;
     const std::type_info* FPlainTransferClass = nullptr;  // OptInPlainCellTransfer
     bool FOwnSaveCellView = false;
-    bool FEnabled = true;
-    bool FRightToLeft = false;
-    TFont FFixedFont;
     TGridLook FLook = glXP;
-    bool FFlat = false;
-    TColor FSelectionColor = RGBColor(182, 202, 234);
-    TColor FSelectionTextColor = RGBColor(0, 0, 0);
-    TColor FSelectionColorTo = clNone;
-    TColor FSelectionMirrorColor = clNone;
-    TColor FSelectionMirrorColorTo = clNone;
-    bool FSelectionColorMixer = false;
-    int FSelectionColorMixerFactor = 50;
-    bool FShowSelection = true;
-    bool FAutoHideSelection = false;
-    bool FSelectionRectangle = false;
-    TColor FSelectionRectangleColor = RGBColor(0, 0, 0);
-    TGridSelectionStyle FSelectionStyle = ssDefault;
-    bool FActiveCellShow = false;
-    TFont FActiveCellFont;
-    TColor FActiveCellColor = RGBColor(128, 128, 128);
-    TColor FActiveCellColorTo = clNone;
-    bool FActiveRowShow = false;
-    TColor FActiveRowColor = clInfoBk;
-    TColor FActiveRowColorTo = clNone;
-    TColor FActiveRowMirrorColor = clNone;
-    TColor FActiveRowMirrorColorTo = clNone;
-    bool FHoverRow = false;
-    TColor FHoverRowColor = clInfoBk;
-    TColor FHoverRowColorTo = clNone;
-    THoverRowCells FHoverRowCells{hcNormal, hcSelected};
-    THoverFixedCells FHoverFixedCells = hfNone;
-    bool FHideFocusRect = false;
-    bool FUseDisabledFont = true;
-    TColor FDisabledFontColor = RGBColor(192, 192, 192);
-    TPoint FXYOffset{2, 2};
-    bool FXYOffsetTopLeftOnly = false;
-    TBands FBands;
-    TAutoColor FAutoColor;
     TControlLook FControlLook{this};
     // Working copies of the fixed-cell gradient colours (ControlLook writes and SetLook).
     TColor FGradFrom = clNone, FGradTo = clNone, FGradMirrorFrom = clNone, FGradMirrorTo = clNone;
@@ -1805,17 +1303,7 @@ protected:
     std::unique_ptr<TCanvas> FTextMeasure;
     long long FWheelRest = 0;
     int FZoomFactor = 0;
-    int FMinColWidth = 0;
-    int FMaxColWidth = 0;
-    int FMinRowHeight = 0;
-    int FMaxRowHeight = 0;
-    bool FSizeGrowOnly = false;
-    bool FAutoSize = false;
-    TColumnSize FColumnSize;
-    TSizeWhileTyping FSizeWhileTyping;
     bool FLoadLimitsSet = false;  // SizeAfterLoad set the limits' defaults once
-    bool FIntelliZoom = true;
-    bool FEnableWheel = true;
     int FSystemWheelStep = 2;
 
     // ---- Hidden columns and rows: the data model ----
@@ -1837,6 +1325,9 @@ protected:
     virtual int FloatingFooterStyle() const { return 0; }
     // Tree nodes: whether the grid has any.
     bool HasNodes() const { return FNumNodes > 0; }
+    // The node rows among the displayed rows fromRow .. toRow are about to lose their
+    // column-0 graphic (a clear or a row removal): they no longer count as nodes.
+    void ForgetNodesInRows(int fromRow, int toRow);
     // Per-row lists (modified rows, enabled rows, disjunct row selection).
     virtual void InsertRowListEntries(int /*RowIndex*/, int /*RCount*/) {}
     virtual void DeleteRowListEntries(int /*RowIndex*/, int /*RCount*/, bool /*AllLists*/) {}
@@ -1920,21 +1411,6 @@ protected:
     // Takes the text over: it is released before AfterFileLoad runs.
     void LoadCsvText(QString text, int MaxRows, bool inserting);
 
-    QChar FDelimiter;
-    bool FQuoteEmptyCells = true;
-    bool FAlwaysQuotes = false;
-    bool FJavaCSV = false;
-    bool FSaveFixedCells = true;
-    bool FSaveFixedCols = false;
-    bool FSaveFixedRows = false;
-    bool FSaveVirtCells = true;
-    bool FSaveWithHTML = true;
-    bool FSaveWithRTF = false;
-    bool FLoadFirstRow = true;
-    bool FOemConvert = false;
-    QString FCheckTrue = QStringLiteral("Y");
-    QString FCheckFalse = QStringLiteral("N");
-    uint8_t FEncoding = 0;  // teUTF8
     // ---- cell files and binary cell blocks: state ----
     static int64_t NewGridID();
     int64_t FGridID = NewGridID();
@@ -1977,13 +1453,6 @@ protected:
     void SelectionMoved(const TGridRect& oldSel) override;
 
     TNavigation FNavigation;
-    TEditorType FDefaultEditor = edNormal;
-    int32_t FMaxEditLength = 0;
-    QString FValidChars;
-    bool FAlwaysValidate = false;
-    QString FInvalidEntryTitle;
-    QString FInvalidEntryText;
-    int32_t FInvalidEntryIcon = 0;
     bool FModified = false;
     bool FOldModified = false;
     QStringList FComboItems;
@@ -2004,18 +1473,6 @@ protected:
     QString FEditText;
     bool FCellSelectorMode = false;
     TGridCoord FLastHintPos{-1, -1};
-    bool FShowHint = false;
-    TColor FHintColor = clInfoBk;
-    bool FHintShowCells = false;
-    bool FHintShowLargeText = false;
-    THintPos FHintShowLargeTextPos = hpCell;
-    int32_t FHintMaxWidth = 0;
-    bool FHTMLHint = false;
-    bool FAnchorHint = false;
-    bool FUseInternalHintClass = true;
-    bool FEditWithTags = false;
-    bool FVirtualEdit = false;
-    bool FExcelStyleDecimalSeparator = false;
     QStringList FLookupItems;
     QString FAutoGotoText;
 

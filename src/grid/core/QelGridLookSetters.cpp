@@ -1,5 +1,4 @@
-// TQelStringGrid: the setters of the painting settings that repaint the grid (the
-// settings themselves are declared in QelGrid.h, under "Cell painting").
+// The setters of the look settings that repaint the grid, and the grid's repaint on a changed look.
 #include "QelGrid.h"
 
 void TQelStringGrid::SetDefaultDrawing(bool value)
@@ -8,164 +7,166 @@ void TQelStringGrid::SetDefaultDrawing(bool value)
     Invalidate();
 }
 
-void TQelStringGrid::SetEnabled(bool value)
+void TQelStringGrid::LookChanged() { Invalidate(); }
+
+void TQelGridLookSettings::SetEnabled(bool value)
 {
     FEnabled = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetRightToLeft(bool value)
+void TQelGridLookSettings::SetRightToLeft(bool value)
 {
     FRightToLeft = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetFlat(bool value)
+void TQelGridLookSettings::SetFlat(bool value)
 {
     FFlat = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetSelectionColor(TColor value)
+void TQelGridLookSettings::SetSelectionColor(TColor value)
 {
     FSelectionColor = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetSelectionTextColor(TColor value)
+void TQelGridLookSettings::SetSelectionTextColor(TColor value)
 {
     FSelectionTextColor = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetSelectionColorTo(TColor value)
+void TQelGridLookSettings::SetSelectionColorTo(TColor value)
 {
     FSelectionColorTo = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetSelectionMirrorColor(TColor value)
+void TQelGridLookSettings::SetSelectionMirrorColor(TColor value)
 {
     FSelectionMirrorColor = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetSelectionMirrorColorTo(TColor value)
+void TQelGridLookSettings::SetSelectionMirrorColorTo(TColor value)
 {
     FSelectionMirrorColorTo = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetSelectionColorMixer(bool value)
+void TQelGridLookSettings::SetSelectionColorMixer(bool value)
 {
     FSelectionColorMixer = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetSelectionColorMixerFactor(int value)
+void TQelGridLookSettings::SetSelectionColorMixerFactor(int value)
 {
     FSelectionColorMixerFactor = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetShowSelection(bool value)
+void TQelGridLookSettings::SetShowSelection(bool value)
 {
     FShowSelection = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetAutoHideSelection(bool value)
+void TQelGridLookSettings::SetAutoHideSelection(bool value)
 {
     FAutoHideSelection = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetSelectionRectangle(bool value)
+void TQelGridLookSettings::SetSelectionRectangle(bool value)
 {
     FSelectionRectangle = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetSelectionRectangleColor(TColor value)
+void TQelGridLookSettings::SetSelectionRectangleColor(TColor value)
 {
     FSelectionRectangleColor = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetSelectionStyle(TGridSelectionStyle value)
+void TQelGridLookSettings::SetSelectionStyle(TGridSelectionStyle value)
 {
     FSelectionStyle = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetActiveCellShow(bool value)
+void TQelGridLookSettings::SetActiveCellShow(bool value)
 {
     FActiveCellShow = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetActiveCellColor(TColor value)
+void TQelGridLookSettings::SetActiveCellColor(TColor value)
 {
     FActiveCellColor = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetActiveCellColorTo(TColor value)
+void TQelGridLookSettings::SetActiveCellColorTo(TColor value)
 {
     FActiveCellColorTo = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetActiveRowShow(bool value)
+void TQelGridLookSettings::SetActiveRowShow(bool value)
 {
     FActiveRowShow = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetActiveRowColor(TColor value)
+void TQelGridLookSettings::SetActiveRowColor(TColor value)
 {
     FActiveRowColor = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetActiveRowColorTo(TColor value)
+void TQelGridLookSettings::SetActiveRowColorTo(TColor value)
 {
     FActiveRowColorTo = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetActiveRowMirrorColor(TColor value)
+void TQelGridLookSettings::SetActiveRowMirrorColor(TColor value)
 {
     FActiveRowMirrorColor = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetActiveRowMirrorColorTo(TColor value)
+void TQelGridLookSettings::SetActiveRowMirrorColorTo(TColor value)
 {
     FActiveRowMirrorColorTo = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetHoverRow(bool value)
+void TQelGridLookSettings::SetHoverRow(bool value)
 {
     FHoverRow = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetHideFocusRect(bool value)
+void TQelGridLookSettings::SetHideFocusRect(bool value)
 {
     FHideFocusRect = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetXYOffset(TPoint value)
+void TQelGridLookSettings::SetXYOffset(TPoint value)
 {
     FXYOffset = value;
-    Invalidate();
+    LookChanged();
 }
 
-void TQelStringGrid::SetXYOffsetTopLeftOnly(bool value)
+void TQelGridLookSettings::SetXYOffsetTopLeftOnly(bool value)
 {
     FXYOffsetTopLeftOnly = value;
-    Invalidate();
+    LookChanged();
 }

@@ -5,6 +5,10 @@
 namespace {
 
 bool LessIdx(const std::unique_ptr<TGridItem>& item, int r) { return item->FIdx < r; }
+bool LessItem(const std::unique_ptr<TGridItem>& a, const std::unique_ptr<TGridItem>& b)
+{
+    return a->FIdx < b->FIdx;
+}
 
 }  // namespace
 
@@ -62,21 +66,22 @@ bool THiddenRowStore::InsertAll(TItems items)
     for (const auto& item : items)
         if (!item || item->FIdx < 0)
             return false;
-    std::sort(items.begin(), items.end(),
-              [](const auto& a, const auto& b) { return a->FIdx < b->FIdx; });
+    // Callers mostly hand over records in order already: no sort for them.
+    if (!std::is_sorted(items.begin(), items.end(), LessItem))
+        std::sort(items.begin(), items.end(), LessItem);
     for (size_t i = 1; i < items.size(); ++i)
         if (items[i]->FIdx == items[i - 1]->FIdx)
             return false;
-    for (const auto& item : items)
-        if (Find(item->FIdx))
-            return false;
+    if (!FItems.empty())
+        for (const auto& item : items)
+            if (Find(item->FIdx))
+                return false;
     // One merge instead of one insertion per record.
     TItems merged;
     merged.reserve(FItems.size() + items.size());
     std::merge(std::make_move_iterator(FItems.begin()), std::make_move_iterator(FItems.end()),
                std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
-               std::back_inserter(merged),
-               [](const auto& a, const auto& b) { return a->FIdx < b->FIdx; });
+               std::back_inserter(merged), LessItem);
     FItems = std::move(merged);
     return true;
 }

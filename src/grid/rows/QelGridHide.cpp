@@ -92,8 +92,9 @@ void TQelStringGrid::RestoreHiddenRows(THiddenRowStore::TItems items, bool notif
 {
     if (items.empty())
         return;
-    std::sort(items.begin(), items.end(),
-              [](const auto& a, const auto& b) { return a->FIdx < b->FIdx; });
+    const auto lessIdx = [](const auto& a, const auto& b) { return a->FIdx < b->FIdx; };
+    if (!std::is_sorted(items.begin(), items.end(), lessIdx))
+        std::sort(items.begin(), items.end(), lessIdx);
     HideInplaceEdit();
     // Where each row lands: its real index less the rows that stay hidden below it.
     const int n = int(items.size());

@@ -36,10 +36,14 @@ TCellGraphic* HiddenNodeGraphic(const TGridItem& item)
 
 TCellGraphic* TQelStringGrid::NodeGraphic(int displRow) const
 {
-    if (displRow < 0 || displRow >= RowCount())
+    if (displRow < 0 || displRow >= RowCount() || TotalColCount() < 1)
         return nullptr;
-    const TCellProperties* props = FindCellProperties(0, displRow);
-    TCellGraphic* g = props ? props->Graphic() : nullptr;
+    // Called for every row by the walks over a whole outline: one look-up, no casts
+    // beyond the two needed.
+    TObject* obj = Objects(0, displRow);
+    const auto* props = obj ? dynamic_cast<const TCellProperties*>(obj) : nullptr;
+    TObject* graphic = props ? props->FGraphicObject : nullptr;
+    auto* g = graphic ? dynamic_cast<TCellGraphic*>(graphic) : nullptr;
     return g && g->FCellType == ctNode ? g : nullptr;
 }
 
@@ -105,6 +109,17 @@ void TQelStringGrid::ExpandNodeInner(int realRow)
         SetTopRow(std::min(savedTop, std::max(RowCount() - 1, 0)));
     EndUpdate();
     InvalidateCell(0, DisplRowIndex(realRow));
+}
+
+void TQelStringGrid::ForgetNodesInRows(int fromRow, int toRow)
+{
+    if (FNumNodes <= 0)
+        return;
+    fromRow = std::max(fromRow, 0);
+    toRow = std::min(toRow, RowCount() - 1);
+    for (int r = fromRow; r <= toRow && FNumNodes > 0; ++r)
+        if (NodeGraphic(r))
+            --FNumNodes;
 }
 
 // ---------------------------------------------------------------------------

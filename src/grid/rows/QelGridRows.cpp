@@ -30,6 +30,8 @@ void TQelStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
     // Column indices are real indices: hidden columns are cleared in place.
     const int lastRow = std::min(ARow2, LastStoredRow(*this));
     const int lastCol = std::min(ACol2, LastStoredCol(*this));
+    if (ACol1 <= 0 && ACol2 >= 0 && !FClearTextOnly)
+        ForgetNodesInRows(ARow1, ARow2);
     for (int r = std::max(ARow1, 0); r <= lastRow; ++r) {
         for (int c = std::max(ACol1, 0); c <= lastCol; ++c) {
             if (!FClearTextOnly && HasCellProperties(c, r)) {
@@ -246,6 +248,7 @@ void TQelStringGrid::RemoveRows(int RowIndex, int RCount)
 
     if (HasCellControls())
         MoveCellControls(RealRowIndex(RowIndex + RCount), -RCount);
+    ForgetNodesInRows(RowIndex, RowIndex + RCount - 1);
     FreeCellPropertiesRange(0, RowIndex, LastStoredCol(*this), RowIndex + RCount - 1);
 
     const int lastWidth = ColWidths(ColCount() - 1);
@@ -284,6 +287,7 @@ void TQelStringGrid::DeleteRows(int ARow, int RCount)
     if (ARow < 0 || RCount <= 0)
         return;
     // Every real column of the deleted rows, hidden ones included, loses its properties.
+    ForgetNodesInRows(ARow, ARow + RCount - 1);
     FreeCellPropertiesRange(0, ARow, LastStoredCol(*this), ARow + RCount - 1);
     if (ARow >= RowCount())
         return;

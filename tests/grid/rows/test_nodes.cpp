@@ -371,6 +371,32 @@ TEST_F(Nodes, ClearingTheGridRemovesNodes)
     }
 }
 
+// A node row cleared, removed or deleted by the plain row operations is no node any
+// more: the count follows, so the grid does not go on behaving as an outline.
+TEST_F(Nodes, PlainRowOperationsOnNodeRowsKeepTheCount)
+{
+    const std::vector<std::pair<const char*, std::function<void(TQelStringGrid&)>>> ops = {
+        {"ClearRows", [](TQelStringGrid& g) { g.ClearRows(3, 1); }},
+        {"ClearRect from column 0", [](TQelStringGrid& g) { g.ClearRect(0, 3, 1, 3); }},
+        {"RemoveRows", [](TQelStringGrid& g) { g.RemoveRows(3, 1); }},
+        {"DeleteRows", [](TQelStringGrid& g) { g.DeleteRows(3, 1); }},
+    };
+    for (const auto& [name, op] : ops) {
+        SCOPED_TRACE(name);
+        grid = std::make_unique<TTestGrid>();
+        MakeNested();
+        op(*grid);
+        EXPECT_EQ(grid->NumNodes(), 1);
+        grid->ClearRows(2, 1);
+        EXPECT_EQ(grid->NumNodes(), 0);
+        EXPECT_EQ(grid->GetParentRow(4), -1);
+        // Clearing other columns leaves nodes alone.
+        grid->AddNode(5, 2);
+        grid->ClearRect(1, 0, 2, grid->RowCount() - 1);
+        EXPECT_EQ(grid->NumNodes(), 1);
+    }
+}
+
 TEST_F(Nodes, ExpandOneClosesTheOthers)
 {
     Make(12);
