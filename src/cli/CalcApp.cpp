@@ -49,6 +49,9 @@ struct TOptions {
     QStringList Gets;
     // ---- sorting ----
     std::vector<std::pair<QString, bool>> Sorts;  // column letters, descending
+    // ---- grouping ----
+    QString GroupCol;                                    // column letters; empty: none
+    std::vector<std::pair<QString, QString>> Summaries;  // kind, column letters
     bool ErrorTextSet = false;
     QString ErrorText;
     bool Libs = false;
@@ -70,6 +73,17 @@ struct TOptions {
 struct TUsageError {
     QString Message;
 };
+
+// ---- grouping ----
+// The calculations of --summary, in the order the usage lists them.
+const QStringList& GroupSummaryKinds()
+{
+    static const QStringList kinds = {QStringLiteral("sum"),   QStringLiteral("avg"),
+                                      QStringLiteral("min"),   QStringLiteral("max"),
+                                      QStringLiteral("count"), QStringLiteral("distinct"),
+                                      QStringLiteral("stddev")};
+    return kinds;
+}
 
 TOptions ParseArgs(const QStringList& args)
 {
@@ -107,6 +121,22 @@ TOptions ParseArgs(const QStringList& args)
                 throw TUsageError{
                     QStringLiteral("--sort needs COL, COL:asc or COL:desc, got \"%1\"").arg(v)};
             o.Sorts.emplace_back(col, dir == u"desc");
+            // ---- grouping ----
+        } else if (!filesOnly && a == u"--group") {
+            o.GroupCol = value(i).trimmed();
+            if (o.GroupCol.isEmpty())
+                throw TUsageError{QStringLiteral("--group needs a column")};
+        } else if (!filesOnly && a == u"--summary") {
+            // KIND:COL
+            const QString v = value(i);
+            const qsizetype colon = v.indexOf(u':');
+            const QString kind = colon < 0 ? QString() : v.left(colon).trimmed().toLower();
+            const QString col = colon < 0 ? QString() : v.mid(colon + 1).trimmed();
+            if (col.isEmpty() || !GroupSummaryKinds().contains(kind))
+                throw TUsageError{QStringLiteral("--summary needs KIND:COL with KIND one of "
+                                                 "%1, got \"%2\"")
+                                      .arg(GroupSummaryKinds().join(QStringLiteral(", ")), v)};
+            o.Summaries.emplace_back(kind, col);
         } else if (!filesOnly && a == u"--get") {
             o.Gets.append(value(i));
         } else if (!filesOnly && a == u"--error-text") {
@@ -154,6 +184,8 @@ TOptions ParseArgs(const QStringList& args)
     }
     if (o.File.isEmpty())
         throw TUsageError{QStringLiteral("no sheet given")};
+    if (!o.Summaries.empty() && o.GroupCol.isEmpty())
+        throw TUsageError{QStringLiteral("--summary goes with --group")};
     if (!o.Range.isEmpty() && o.PngFile.isEmpty())
         throw TUsageError{QStringLiteral("--range goes with --png")};
     // ---- printing ----
@@ -309,6 +341,12 @@ QByteArray ZelkCalcUsage()
         "keys.\n"
         "                     Sorted are the rows down to the first empty row, below a header row\n"
         "                     of texts\n"
+        "  --group COL        group the rows on a column after sorting: a header row holding\n"
+        "                     the value before each run of equal values, the column itself\n"
+        "                     taken out (every row below the fixed row is grouped)\n"
+        "  --summary KIND:COL with --group: a summary row under each group holding KIND of\n"
+        "                     column COL over the group's rows; KIND is sum, avg, min, max,\n"
+        "                     count, distinct or stddev (repeatable, one KIND per column)\n"
         "  --error-text TEXT  show cells in error as TEXT\n"
         "  --libs             bind the function libraries\n"
         "  -o FILE            write to FILE instead of standard output, in the format its\n"
@@ -342,6 +380,7 @@ public:
     bool Load();
     bool ApplySets();
     bool Sort();
+    bool Group();
     bool PrintPdf();
     bool WriteResult();
     bool WritePng();
@@ -513,6 +552,54 @@ bool TCalcRun::Sort()
     return true;
 }
 
+// ---- grouping ----
+// --group with --summary: the rows grouped on a column, the summaries filled in.
+bool TCalcRun::Group()
+{
+    if (FOptions.GroupCol.isEmpty())
+        return true;
+    // A column is named like a cell of its first row ("B" reads as B1).
+    auto column = [&](const QString& letters) {
+        const bool rc = FSheet.CellNameMode() == nmRC;
+        const TGridCoord c =
+            FSheet.NameToCell(rc ? QStringLiteral("R1C") + letters : letters + QStringLiteral("1"));
+        return c.X >= FSheet.FixedCols() && c.X < FSheet.ColCount() ? c.X : -1;
+    };
+    const int groupCol = column(FOptions.GroupCol);
+    if (groupCol < 0)
+        return Fail("--group: \"" + FOptions.GroupCol.toUtf8() + "\" is no column of the sheet");
+    // The summaries' columns as they stand once the grouped column is out.
+    std::vector<std::pair<int, int>> summaries;  // kind index, column
+    for (const auto& [kind, letters] : FOptions.Summaries) {
+        const int c = column(letters);
+        if (c < 0)
+            return Fail("--summary: \"" + letters.toUtf8() + "\" is no column of the sheet");
+        if (c == groupCol)
+            return Fail("--summary: \"" + letters.toUtf8() +
+                        "\" is the grouped column, which leaves the sheet");
+        const int after = c > groupCol ? c - 1 : c;
+        for (const auto& s : summaries)
+            if (s.second == after)
+                return Fail("--summary: column \"" + letters.toUtf8() +
+                            "\" has one summary cell per group: give it one KIND");
+        summaries.emplace_back(int(GroupSummaryKinds().indexOf(kind)), after);
+    }
+    FSheet.Grouping().SetSummary(!summaries.empty());
+    FSheet.Group(groupCol);
+    using TGroupStep = void (TQelStringGrid::*)(int);
+    static const TGroupStep steps[] = {&TQelStringGrid::GroupSum,   &TQelStringGrid::GroupAvg,
+                                       &TQelStringGrid::GroupMin,   &TQelStringGrid::GroupMax,
+                                       &TQelStringGrid::GroupCount, &TQelStringGrid::GroupDistinct,
+                                       &TQelStringGrid::GroupStdDev};
+    try {
+        for (const auto& [kind, col] : summaries)
+            (FSheet.*steps[kind])(col);
+    } catch (const EQelGridError& e) {
+        return Fail("--summary: " + e.Message().toUtf8());
+    }
+    return true;
+}
+
 // ---- printing ----
 // --pdf, with --print-settings.
 bool TCalcRun::PrintPdf()
@@ -657,7 +744,7 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
         auto sheet = std::make_unique<TCalcSheet>();
         TCalcRun run(*sheet, o, out, err);
         run.Configure();
-        if (!run.Load() || !run.ApplySets() || !run.Sort() || !run.PrintPdf() ||
+        if (!run.Load() || !run.ApplySets() || !run.Sort() || !run.Group() || !run.PrintPdf() ||
             !run.WriteResult() || !run.WritePng())
             return 2;
         run.ReportErrors();

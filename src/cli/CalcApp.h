@@ -10,6 +10,9 @@
 //     --set REF=TEXT     after loading, commit TEXT into REF as an edit (repeatable)
 //     --get REF          print only that cell's shown text (repeatable)
 //     --error-text TEXT  show cells in error as TEXT instead of their formula
+//     --group COL        group the rows on a column (header rows, the column taken out)
+//     --summary KIND:COL with --group: a summary row per group with KIND (sum, avg,
+//                        min, max, count, distinct, stddev) of COL (repeatable)
 //     --libs             bind the function libraries (misc, finance, maths, string)
 //     -o FILE            write to FILE instead of standard output
 //                        (.xml, .json, .html, .txt: XML, JSON, HTML or an aligned listing;

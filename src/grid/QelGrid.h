@@ -51,7 +51,8 @@
 #include <vector>
 
 class TQelGridUndoRedo;
-class QIODevice;  // cell files and binary cell blocks
+struct TGroupPlan;  // row grouping
+class QIODevice;    // cell files and binary cell blocks
 struct TCellBlock;
 class TGridImageList;  // image-list cells
 
@@ -312,6 +313,25 @@ public:
     /// True while Group() or UnGroup() restructures the rows.
     bool FIsGrouping = false;
 
+private:
+    // ---- grouping steps (rows/QelGridGroup.cpp, rows/QelGridColumnCalc.cpp) ----
+    void LayOutGroups(const TGroupPlan& plan, int first, int headerCol);
+    void MergeGroupRows();
+    void SetGroupRowColors(int displRow, bool header, int fromCol, int toCol);
+    void GroupCalc(int ACol, int kind);
+    // Visits the counted rows of a column calculation with their text.
+    void WalkColumn(int ACol, int FromRow, int ToRow,
+                    const std::function<void(const QString&, int)>& visit);
+    double ColumnExtreme(int ACol, int FromRow, int ToRow, bool largest);
+    // The node on the first grouped row is a data row (every row held the sentinel).
+    bool FGroupHeaderless = false;
+
+protected:
+    /// The text a column calculation reads from a displayed cell (a spreadsheet grid
+    /// gives a formula's value).
+    virtual QString ColumnCalcText(int ACol, int displRow) { return ReadCellText(ACol, displRow); }
+
+public:
     // ---- sorting (QelGridSort.cpp) ----
     /// How the grid sorts.
     TSortSettings& SortSettings() { return FSortSettings; }

@@ -411,6 +411,12 @@ public:
     /// A formula sorts by its value: numbers, texts, then errors.
     TSortValue CellSortValue(int ACol, int ARow, bool ShownText) override;
     void RowsRearranged() override;
+    /// Groups as the string grid does, then labels the rows afresh; formulas move with
+    /// their rows (see QelSprdGroup.cpp).
+    void Group(int Colindex) override;
+    /// Ungroups, puts the rows back in their order from before Group() and gives every
+    /// formula not edited meanwhile its text from then; labels the rows afresh.
+    void UnGroup() override;
 
     // ---- Access for tests and tools
     // ------------------------------------------------------------------
@@ -426,6 +432,8 @@ public:
     int64_t EvaluationCount() const { return FEvaluations; }
 
 protected:
+    /// A formula cell counts in column calculations with its value.
+    QString ColumnCalcText(int ACol, int displRow) override;
     void DoGetAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign) override;
     void SetEditText(int ACol, int ARow, const QString& Value) override;
     virtual void DoBeforeRecalc();
@@ -499,6 +507,10 @@ private:
     // Whether a reference without prefix that lies outside the grid reads as a
     // constant of the libraries or the built-ins (LN10, PI2).
     bool IsConstantName(QStringView upperName) const;
+    // What Group changed, for UnGroup (QelSprdGroup.cpp).
+    struct TGroupRestore;
+    std::shared_ptr<TGroupRestore> FGroupRestore;
+    void NoteGroupRowsMoved(int first, const std::vector<int>& newToOld);
     bool FStructureEdit = false;  // the store is being changed: ClearRect only clears
     // ---- end structural edits ----
     bool AnyNames() const;

@@ -152,6 +152,7 @@ void TQelSpreadGrid::HidingRow(int displRow, TGridItem& item)
 
 void TQelSpreadGrid::RowsSorted(int first, const std::vector<int>& newToOld)
 {
+    NoteGroupRowsMoved(first, newToOld);
     const int n = int(newToOld.size());
     const int cols = std::max(TotalColCount(), StoredColCount());
     // Formulas and names count real rows; hidden rows take no part in a sort.

@@ -144,7 +144,8 @@ void TQelSpreadGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
 void TQelSpreadGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControls)
 {
     (void)UpdateCellControls;  // cell controls always move with their rows
-    if (RCount <= 0 || Destroying()) {
+    // Grouping's own rows: the formulas are moved by grouping (QelSprdGroup.cpp).
+    if (RCount <= 0 || Destroying() || FIsGrouping) {
         TQelStringGrid::InsertRows(RowIndex, RCount, true);
         return;
     }
@@ -159,6 +160,9 @@ void TQelSpreadGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
         TFlagScope guard(FStructureEdit);
         TQelStringGrid::InsertRows(RowIndex, RCount, true);
     }
+    if (FIsGrouping)
+        return;
+    NoteGroupRowsMoved(-1, {});
     LinesChanged(false, at, RowCount() - oldRows, oldCols, oldRows,
                  NumHiddenRows() > 0 ? &realAt : nullptr);
 }
@@ -173,10 +177,11 @@ std::vector<int> TQelSpreadGrid::RealRowsOf(int from, int count) const
 
 void TQelSpreadGrid::RemoveRows(int RowIndex, int RCount)
 {
-    if (RowIndex < 0 || RowIndex >= RowCount() || RCount <= 0 || Destroying()) {
+    if (RowIndex < 0 || RowIndex >= RowCount() || RCount <= 0 || Destroying() || FIsGrouping) {
         TQelStringGrid::RemoveRows(RowIndex, RCount);
         return;
     }
+    NoteGroupRowsMoved(-1, {});
     const int oldCols = TotalColCount(), oldRows = RowCount();
     const std::vector<int> realRows =
         NumHiddenRows() > 0 ? RealRowsOf(RowIndex, RCount) : std::vector<int>();
@@ -190,10 +195,11 @@ void TQelSpreadGrid::RemoveRows(int RowIndex, int RCount)
 
 void TQelSpreadGrid::DeleteRows(int ARow, int RCount)
 {
-    if (ARow < 0 || ARow >= RowCount() || RCount <= 0 || Destroying()) {
+    if (ARow < 0 || ARow >= RowCount() || RCount <= 0 || Destroying() || FIsGrouping) {
         TQelStringGrid::DeleteRows(ARow, RCount);
         return;
     }
+    NoteGroupRowsMoved(-1, {});
     const int oldCols = TotalColCount(), oldRows = RowCount();
     const std::vector<int> realRows =
         NumHiddenRows() > 0 ? RealRowsOf(ARow, RCount) : std::vector<int>();

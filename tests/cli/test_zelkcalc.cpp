@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 class ZelkCalc : public ZelkCalcInProcess {
@@ -160,4 +162,108 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// ---- grouping ----
+namespace {
+
+// The fixture's rows as fields.
+QList<QStringList> FixtureRows(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    QList<QStringList> rows;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            rows << QString::fromUtf8(line.trimmed()).split(u',');
+    return rows;
+}
+
+}  // namespace
+
+// --group puts a header row before each region's rows and takes the region column
+// out; --summary fills a row under each group.  The sums, counts and averages are
+// checked against ones computed here from the fixture's own numbers.
+TEST_F(ZelkCalc, GroupsWithSummaries)
+{
+    const QString fixture = QStringLiteral(ZELK_TEST_DATA_DIR "/cli/group-sales.csv");
+    struct TExpected {
+        double Qty = 0, Amount = 0;
+        int Rows = 0;
+        QStringList Items;
+    };
+    std::map<QString, TExpected> want;  // by region, in sorted order
+    for (const QStringList& f : FixtureRows(fixture)) {
+        TExpected& e = want[f[0]];
+        e.Qty += f[2].toDouble();
+        e.Amount += f[2].toDouble() * 2.5;
+        ++e.Rows;
+        e.Items << f[1];
+    }
+    ASSERT_EQ(want.size(), 3u);
+
+    ASSERT_EQ(Run({"--format", "%g", "--group", "A", "--summary", "count:B", "--summary", "sum:C",
+                   "--summary", "avg:D", fixture}),
+              0)
+        << err.constData();
+    QList<QStringList> rows;
+    for (const QByteArray& line : out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            rows << QString::fromUtf8(line.trimmed()).split(u',');
+    int r = 0;
+    for (const auto& [region, e] : want) {
+        SCOPED_TRACE(region.toStdString());
+        ASSERT_LT(r + e.Rows + 1, rows.size());
+        EXPECT_EQ(rows[r][0], region);  // the header row
+        ++r;
+        QStringList items;
+        for (int i = 0; i < e.Rows; ++i, ++r) {
+            ASSERT_EQ(rows[r].size(), 3);
+            items << rows[r][0];
+            EXPECT_DOUBLE_EQ(rows[r][2].toDouble(), rows[r][1].toDouble() * 2.5);
+        }
+        items.sort();
+        QStringList expectedItems = e.Items;
+        expectedItems.sort();
+        EXPECT_EQ(items, expectedItems);
+        // The summary row: count of items, sum of quantities, average amount.
+        ASSERT_EQ(rows[r].size(), 3);
+        EXPECT_DOUBLE_EQ(rows[r][0].toDouble(), e.Rows);
+        EXPECT_DOUBLE_EQ(rows[r][1].toDouble(), e.Qty);
+        EXPECT_NEAR(rows[r][2].toDouble(), e.Amount / e.Rows, 0.005);
+        ++r;
+    }
+    EXPECT_EQ(r, rows.size());
+
+    // Any output format: the JSON holds the headers and a summary.
+    const QString json = dir.filePath(QStringLiteral("grouped.json"));
+    ASSERT_EQ(Run({"--group", "A", "--summary", "max:C", "-o", json, fixture}), 0)
+        << err.constData();
+    const QByteArray written = Read(QStringLiteral("grouped.json"));
+    for (const char* text : {"north", "south", "east", "12"})
+        EXPECT_TRUE(written.contains(text)) << text << written.constData();
+    EXPECT_FALSE(written.contains("\"apple\",\"north\"")) << written.constData();
+}
+
+TEST_F(ZelkCalc, GroupUsageErrors)
+{
+    const QString fixture = QStringLiteral(ZELK_TEST_DATA_DIR "/cli/group-sales.csv");
+    const QList<QStringList> bad = {
+        {"--group", "ZZ", fixture},                         // no such column
+        {"--group", "A", "--summary", "total:C", fixture},  // no such kind
+        {"--group", "A", "--summary", "sum", fixture},      // no column
+        {"--group", "A", "--summary", "sum:ZZ", fixture},   // no such column
+        {"--group", "A", "--summary", "sum:A", fixture},    // the grouped column
+        {"--group", "A", "--summary", "sum:C", "--summary", "max:C", fixture},
+        {"--summary", "sum:C", fixture},  // without --group
+        {"--group"},
+    };
+    for (const QStringList& args : bad) {
+        EXPECT_EQ(Run(args), 2) << args.join(u' ').toStdString();
+        EXPECT_FALSE(err.isEmpty());
+        EXPECT_TRUE(out.isEmpty());
+    }
+    ASSERT_EQ(Run({"--help"}), 0);
+    EXPECT_TRUE(out.contains("--group COL"));
+    EXPECT_TRUE(out.contains("--summary KIND:COL"));
 }

@@ -1,0 +1,124 @@
+// Column calculations: sums, averages, extremes, standard deviations and distinct
+// counts over a column's rows.  They serve the group summaries and the footer.  The
+// rows are displayed rows, or real rows when the range reaches past the displayed
+// ones (hidden rows are then read from their saved texts); while the grid is grouped,
+// header and summary rows that are shown take no part.  Progress goes through
+// ExportNotification: start, each counted row, done.
+#include "QelGrid.h"
+
+#include "cells/TextHelpers.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+// -1 for either row means the normal rows.
+void NormalRange(const TQelStringGrid& grid, int& fromRow, int& toRow)
+{
+    if (fromRow == -1 || toRow == -1) {
+        fromRow = grid.FixedRows();
+        toRow = grid.RowCount() - grid.FixedFooters() - 1;
+    }
+}
+
+}  // namespace
+
+void TQelStringGrid::WalkColumn(int ACol, int FromRow, int ToRow,
+                                const std::function<void(const QString&, int)>& visit)
+{
+    NormalRange(*this, FromRow, ToRow);
+    // A range that reaches past the displayed rows counts real rows.
+    const bool real = ToRow >= RowCount();
+    const bool grouped = FGroupColumn != -1;
+    ExportNotification(esExportStart, FromRow);
+    for (int r = FromRow; r <= ToRow; ++r) {
+        QString text;
+        if (real && IsHiddenRow(r)) {
+            text = ReadRealCellText(ACol, r);
+        } else {
+            const int d = real ? DisplRowIndex(r) : r;
+            if (d < 0 || d >= RowCount())
+                continue;
+            if (grouped && (IsNode(d) || IsSummary(d)))
+                continue;
+            // Only the base cell of a merged area counts.
+            if (const TCellProperties* p = FindCellProperties(ACol, d); p && !p->IsBaseCell())
+                continue;
+            text = ColumnCalcText(ACol, d);
+        }
+        ExportNotification(esExportNextRow, r);
+        visit(text, r);
+    }
+    ExportNotification(esExportDone, -1);
+}
+
+double TQelStringGrid::ColumnSum(int ACol, int FromRow, int ToRow)
+{
+    double sum = 0;
+    WalkColumn(ACol, FromRow, ToRow, [&](const QString& text, int) {
+        double v = 0;
+        if (TryCellTextToFloat(text, v))
+            sum += v;
+    });
+    return sum;
+}
+
+double TQelStringGrid::ColumnAvg(int ACol, int FromRow, int ToRow)
+{
+    NormalRange(*this, FromRow, ToRow);
+    if (ToRow < FromRow)
+        return 0;
+    return ColumnSum(ACol, FromRow, ToRow) / double(ToRow - FromRow + 1);
+}
+
+double TQelStringGrid::ColumnExtreme(int ACol, int FromRow, int ToRow, bool largest)
+{
+    NormalRange(*this, FromRow, ToRow);
+    // The first cell starts the result, and must hold a number.
+    const bool real = ToRow >= RowCount();
+    double result = real ? GetRealCellAsFloat(ACol, FromRow) : GetCellAsFloat(ACol, FromRow);
+    WalkColumn(ACol, FromRow, ToRow, [&](const QString& text, int) {
+        double v = 0;
+        if (TryCellTextToFloat(text, v) && (largest ? v > result : v < result))
+            result = v;
+    });
+    return result;
+}
+
+double TQelStringGrid::ColumnMin(int ACol, int FromRow, int ToRow)
+{
+    return ColumnExtreme(ACol, FromRow, ToRow, false);
+}
+
+double TQelStringGrid::ColumnMax(int ACol, int FromRow, int ToRow)
+{
+    return ColumnExtreme(ACol, FromRow, ToRow, true);
+}
+
+double TQelStringGrid::ColumnStdDev(int ACol, int FromRow, int ToRow)
+{
+    NormalRange(*this, FromRow, ToRow);
+    if (ToRow < FromRow)
+        return 0;
+    const double avg = ColumnAvg(ACol, FromRow, ToRow);
+    const bool real = ToRow >= RowCount();
+    double squares = 0;
+    WalkColumn(ACol, FromRow, ToRow, [&](const QString& text, int r) {
+        double v = 0;
+        // A cell that is not a number raises the typed read's error.
+        if (!TryCellTextToFloat(text, v))
+            v = real ? GetRealCellAsFloat(ACol, r) : GetCellAsFloat(ACol, r);
+        squares += (v - avg) * (v - avg);
+    });
+    return std::sqrt(squares / double(ToRow - FromRow + 1));
+}
+
+int TQelStringGrid::ColumnDistinct(int ACol, int FromRow, int ToRow)
+{
+    QSet<QString> seen;
+    WalkColumn(ACol, FromRow, ToRow,
+               [&](const QString& text, int) { seen.insert(text.toCaseFolded()); });
+    return int(seen.size());
+}
