@@ -8,6 +8,7 @@
 #include "QelSprd.h"
 #include "SysUtils.h"
 #include "Workbook.h"
+#include "WorkbookDateFormat.h"
 #include "WorkbookFormula.h"
 
 #include <QFileInfo>
@@ -175,6 +176,34 @@ void FormulaCellValue(TQelSpreadGrid& g, int realCol, int row, TWorkbookCell& ce
     }
 }
 
+// The number format of a formula cell's number: a date or time format when the
+// grid's format callbacks show the cell as a date, else the format of the
+// number text the grid shows.
+void ShownFormulaFormat(TQelSpreadGrid& g, int realCol, int row, const QString& shown,
+                        TWorkbookCell& cell)
+{
+    // The callbacks as the grid raises them for a fresh value.
+    QString pattern = g.CellFormat();
+    bool dateType = false;
+    if (g.OnCellFormat)
+        g.OnCellFormat(&g, realCol, row, pattern, dateType);
+    if (dateType && g.OnGetFloatFormat) {
+        bool isFloat = true;
+        g.OnGetFloatFormat(&g, realCol, row, isFloat, pattern);
+    }
+    // Days from 30 December 1899 to the end of the year 9999: the dates a
+    // workbook can show.
+    if (dateType && cell.Number >= 0 && cell.Number < 2958466) {
+        const QString code = WorkbookDateFormatCode(pattern, cell.Number, FormatSettings());
+        if (!code.isEmpty()) {
+            cell.Kind = wvDate;
+            cell.NumberFormat = code;
+            return;
+        }
+    }
+    cell.NumberFormat = ShownNumberFormat(shown, cell.Number);
+}
+
 // The save area as workbook cells from sheet row startRow (0-based), column A.
 // A formula cell is written with its value; when the grid saves formulas, also
 // with its formula in the workbook's syntax where the workbooks can say it.
@@ -222,7 +251,7 @@ std::vector<TWorkbookCell> ExportCells(TQelStringGrid& g, int startRow, TWorkboo
                         spread->CalcCellText(realCol, r, text, false);  // the shown value
                 }
                 if (cell.Kind == wvNumber)
-                    cell.NumberFormat = ShownNumberFormat(text, cell.Number);
+                    ShownFormulaFormat(*spread, realCol, r, text, cell);
             } else if (ReadGridNumber(text, cell.Number, cell.NumberFormat)) {
                 cell.Kind = wvNumber;
             } else {

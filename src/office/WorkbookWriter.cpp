@@ -3,6 +3,7 @@
 #include "Workbook.h"
 
 #include "SafeFile.h"
+#include "WorkbookDateFormat.h"
 #include "XmlChars.h"
 
 #include <QBuffer>
@@ -242,7 +243,12 @@ void WriteXlsx(const QString& path, const std::vector<TWorksheet>& sheets, int a
                     e = worksheet_write_number(ws, r, c, cell.Number,
                                                numberFormat(cell.NumberFormat));
                     break;
-                case wvDate: e = worksheet_write_number(ws, r, c, cell.Number, dateFormat); break;
+                case wvDate:
+                    // A date keeps the format it is shown with, when it has one.
+                    e = worksheet_write_number(
+                        ws, r, c, cell.Number,
+                        cell.NumberFormat.isEmpty() ? dateFormat : numberFormat(cell.NumberFormat));
+                    break;
                 case wvBoolean:
                     e = worksheet_write_boolean(ws, r, c, cell.Number != 0, nullptr);
                     break;
@@ -356,22 +362,41 @@ QString ShownByFormat(double value, const QString& code)
     return text;
 }
 
+// The key of a cell's style: its number-format code, dates apart from numbers.
+QString OdsStyleKey(const TWorkbookCell& c)
+{
+    if (c.NumberFormat.isEmpty() || (c.Kind != wvNumber && c.Kind != wvDate))
+        return QString();
+    return (c.Kind == wvDate ? u'D' : u'N') + c.NumberFormat;
+}
+
 // One number style and one cell style per number-format code of the cells
-// ("0.00", "#,##0", "0.00E+00"); the cell style's name by code.
+// ("0.00", "#,##0", "0.00E+00", a date code "ddd dd/mm/yyyy"); the cell style's
+// name by OdsStyleKey.
 std::map<QString, QString> WriteOdsNumberStyles(QXmlStreamWriter& w,
                                                 const std::vector<TWorksheet>& sheets)
 {
     std::map<QString, QString> styles;
     for (const TWorksheet& sheet : sheets)
         for (const TWorkbookCell& c : sheet.Cells)
-            if (!c.NumberFormat.isEmpty() && c.Kind == wvNumber)
-                styles.emplace(c.NumberFormat, QString());
+            if (const QString key = OdsStyleKey(c); !key.isEmpty())
+                styles.emplace(key, QString());
     if (styles.empty())
         return styles;
     w.writeStartElement(QStringLiteral("office:automatic-styles"));
     int n = 0;
-    for (auto& [code, name] : styles) {
+    for (auto& [key, name] : styles) {
         ++n;
+        const QString code = key.mid(1);
+        if (key.startsWith(u'D')) {
+            WriteOdsDateStyle(w, QStringLiteral("N%1").arg(n), code);
+            name = QStringLiteral("ce%1").arg(n);
+            w.writeEmptyElement(QStringLiteral("style:style"));
+            w.writeAttribute(QStringLiteral("style:name"), name);
+            w.writeAttribute(QStringLiteral("style:family"), QStringLiteral("table-cell"));
+            w.writeAttribute(QStringLiteral("style:data-style-name"), QStringLiteral("N%1").arg(n));
+            continue;
+        }
         const qsizetype point = code.indexOf(u'.');
         const qsizetype exponent = code.indexOf(u'E');
         int decimals = 0;
@@ -462,9 +487,8 @@ QByteArray OdsContent(const std::vector<TWorksheet>& sheets)
                 if (!cell.Formula.isEmpty())
                     w.writeAttribute(QStringLiteral("table:formula"),
                                      ReplaceNonXmlChars(cell.Formula));
-                if (!cell.NumberFormat.isEmpty() && cell.Kind == wvNumber)
-                    w.writeAttribute(QStringLiteral("table:style-name"),
-                                     cellStyles.at(cell.NumberFormat));
+                if (const QString key = OdsStyleKey(cell); !key.isEmpty())
+                    w.writeAttribute(QStringLiteral("table:style-name"), cellStyles.at(key));
                 QString shown;
                 switch (cell.Kind) {
                 case wvNumber:

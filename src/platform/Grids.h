@@ -680,9 +680,10 @@ private:
 /// Store: one pointer per stored row (rows that were never written hold no memory), each
 /// row as wide as its last written column. A cell's text takes 24 bytes in its row: texts
 /// of up to 11 UTF-16 code units are kept in place, longer ones in a QString of their own
-/// (shared with the QString they were written from). Object references live in a second
-/// array per row that exists only once the row holds an object. Slots of columns and rows
-/// at or beyond the counts are kept when a count shrinks and come back when it grows.
+/// (shared with the QString they were written from). A row of one slot keeps it in its
+/// row record (no allocation); wider rows hold an array of slots. Object references live
+/// in a second array per row that exists only once the row holds an object. Slots of columns and
+/// rows at or beyond the counts are kept when a count shrinks and come back when it grows.
 ///
 /// Ownership: the slots never own the objects they reference. Nothing in this class frees
 /// an object: clearing a slot, assigning a row or column (SetRows, SetCols), copying over a
@@ -862,17 +863,65 @@ private:
     };
     static_assert(sizeof(TCellText) == 24);
 
-    struct TRowSlots {
-        std::vector<TCellText> Texts;
-        // Null until the row holds an object; then as long as Texts.
-        std::unique_ptr<std::vector<TObject*>> Objects;
-
-        TRowSlots() = default;
+    // The slots of one row: texts and, once the row holds an object, as many object
+    // references. A row of one slot without objects keeps its text in place, so a row
+    // of one cell (a file of one-cell lines) takes no allocation of its own. Slots are
+    // moved as plain bytes (a text is its bytes or a box pointer); unused capacity is
+    // left unconstructed.
+    class TRowSlots {
+    public:
+        TRowSlots() noexcept : FOne() {}
         TRowSlots(const TRowSlots& other);
         TRowSlots& operator=(const TRowSlots& other);
-        int Width() const { return int(Texts.size()); }
-        TObject* ObjectAt(int col) const { return Objects ? (*Objects)[size_t(col)] : nullptr; }
+        ~TRowSlots();
+        int Width() const { return int(FSize); }
+        size_t Capacity() const { return FCap == 0 ? 1 : FCap; }
+        TCellText* Texts() { return FCap == 0 ? &FOne : FHeap.Texts; }
+        const TCellText* Texts() const { return FCap == 0 ? &FOne : FHeap.Texts; }
+        // The object references (Width() of them), or nullptr while the row holds none.
+        TObject** Objects() const { return FCap == 0 ? nullptr : FHeap.Objects; }
+        TObject* ObjectAt(int col) const
+        {
+            TObject** objects = Objects();
+            return objects ? objects[col] : nullptr;
+        }
+        // Object references for every slot (all empty at first).
+        void MakeObjects();
+        // Room for cap slots.
+        void Reserve(size_t cap);
+        // Empty slots added or slots dropped at the end.
+        void Resize(size_t width);
+        // One empty slot added at the end; the capacity must allow it.
+        TCellText& AppendEmpty()
+        {
+            TCellText* t = new (Texts() + FSize) TCellText();
+            ++FSize;
+            if (TObject** objects = Objects())
+                objects[FSize - 1] = nullptr;
+            return *t;
+        }
+        // count empty slots inserted before index (< Width()).
+        void Insert(size_t index, size_t count);
+        // The slots [from, to) removed.
+        void Erase(size_t from, size_t to);
+
+    private:
+        void destroy() noexcept;
+        void copyFrom(const TRowSlots& other);
+        // The slots into arrays of cap (>= Width()) of their own.
+        void moveToHeap(size_t cap);
+
+        union {
+            TCellText FOne;  // FCap == 0: the row's one slot
+            struct {
+                TCellText* Texts;
+                TObject** Objects;  // nullptr until the row holds an object
+            } FHeap;
+        };
+        uint32_t FSize = 0;
+        uint32_t FCap = 0;  // 0: one slot in place, no objects
     };
+    static_assert(sizeof(TRowSlots) == 32);
 
     // Storage of the rows: carved from blocks of many rows (one allocation for many
     // rows, and rows of one load lie together), freed rows reused by later ones. Blocks
@@ -967,7 +1016,7 @@ inline QStringView TStringGrid::CellView(int col, int row) const
     const TRowSlots* r = storedRow(row);
     if (!r || col < 0 || col >= r->Width())
         return QStringView();
-    return r->Texts[size_t(col)].View();
+    return r->Texts()[col].View();
 }
 
 // Inline: called for every cell written. Both calls do nothing without a host or an
@@ -988,5 +1037,5 @@ inline QStringView TStringGrid::CellView(int col, int row, TObject*& obj) const
         return QStringView();
     }
     obj = r->ObjectAt(col);
-    return r->Texts[size_t(col)].View();
+    return r->Texts()[col].View();
 }

@@ -117,24 +117,150 @@ QString TStringGrid::TCellText::ToString() const
 
 // ---- TRowSlots -------------------------------------------------------------------------
 
-TStringGrid::TRowSlots::TRowSlots(const TRowSlots& other)
-    : Texts(other.Texts),
-      Objects(other.Objects ? std::make_unique<std::vector<TObject*>>(*other.Objects) : nullptr)
+void TStringGrid::TRowSlots::destroy() noexcept
 {
+    TCellText* texts = Texts();
+    for (uint32_t c = 0; c < FSize; ++c)
+        texts[c].Clear();
+    if (FCap != 0) {
+        ::operator delete(static_cast<void*>(FHeap.Texts));
+        delete[] FHeap.Objects;
+    }
+}
+
+TStringGrid::TRowSlots::~TRowSlots() { destroy(); }
+
+void TStringGrid::TRowSlots::copyFrom(const TRowSlots& other)
+{
+    // Called on an empty row in place (FCap 0, FSize 0).
+    const TObject* const* objects = other.Objects();
+    if (other.FSize <= 1 && !objects) {
+        if (other.FSize == 1)
+            new (&FOne) TCellText(other.Texts()[0]);
+        FSize = other.FSize;
+        return;
+    }
+    Reserve(std::max<size_t>(other.FSize, 1));
+    if (objects) {
+        MakeObjects();
+        std::memcpy(static_cast<void*>(FHeap.Objects), objects, other.FSize * sizeof(TObject*));
+    }
+    const TCellText* src = other.Texts();
+    for (uint32_t c = 0; c < other.FSize; ++c) {
+        new (&FHeap.Texts[c]) TCellText(src[c]);
+        FSize = c + 1;
+    }
+}
+
+TStringGrid::TRowSlots::TRowSlots(const TRowSlots& other) : FOne()
+{
+    try {
+        copyFrom(other);
+    } catch (...) {
+        destroy();
+        throw;
+    }
 }
 
 TStringGrid::TRowSlots& TStringGrid::TRowSlots::operator=(const TRowSlots& other)
 {
     if (this == &other)
         return *this;
-    Texts = other.Texts;
-    if (!other.Objects)
-        Objects.reset();
-    else if (Objects)
-        *Objects = *other.Objects;
-    else
-        Objects = std::make_unique<std::vector<TObject*>>(*other.Objects);
+    TRowSlots copy(other);
+    // Both rows move as plain bytes: swap them.
+    alignas(TRowSlots) unsigned char tmp[sizeof(TRowSlots)];
+    std::memcpy(tmp, static_cast<void*>(this), sizeof(TRowSlots));
+    std::memcpy(static_cast<void*>(this), static_cast<void*>(&copy), sizeof(TRowSlots));
+    std::memcpy(static_cast<void*>(&copy), tmp, sizeof(TRowSlots));
     return *this;
+}
+
+void TStringGrid::TRowSlots::Reserve(size_t cap)
+{
+    if (cap > Capacity())
+        moveToHeap(cap);
+}
+
+void TStringGrid::TRowSlots::moveToHeap(size_t cap)
+{
+    if (cap > UINT32_MAX)
+        throw std::bad_alloc();
+    auto* texts = static_cast<TCellText*>(::operator new(cap * sizeof(TCellText)));
+    TObject** objects = nullptr;
+    TObject** old = Objects();
+    if (old) {
+        try {
+            objects = new TObject*[cap];
+        } catch (...) {
+            ::operator delete(static_cast<void*>(texts));
+            throw;
+        }
+        std::memcpy(static_cast<void*>(objects), old, FSize * sizeof(TObject*));
+    }
+    // Texts move as their bytes.
+    std::memcpy(static_cast<void*>(texts), static_cast<const void*>(Texts()),
+                FSize * sizeof(TCellText));
+    if (FCap != 0) {
+        ::operator delete(static_cast<void*>(FHeap.Texts));
+        delete[] old;
+    }
+    FHeap.Texts = texts;
+    FHeap.Objects = objects;
+    FCap = uint32_t(cap);
+}
+
+void TStringGrid::TRowSlots::MakeObjects()
+{
+    if (FCap == 0)
+        moveToHeap(1);
+    if (FHeap.Objects)
+        return;
+    FHeap.Objects = new TObject*[FCap]();
+}
+
+void TStringGrid::TRowSlots::Resize(size_t width)
+{
+    if (width > Capacity())
+        Reserve(width);
+    TCellText* texts = Texts();
+    if (width < FSize) {
+        for (size_t c = width; c < FSize; ++c)
+            texts[c].Clear();
+    } else if (width > FSize) {
+        // An empty text is all zero bytes.
+        std::memset(static_cast<void*>(texts + FSize), 0, (width - FSize) * sizeof(TCellText));
+        if (TObject** objects = Objects())
+            std::fill(objects + FSize, objects + width, nullptr);
+    }
+    FSize = uint32_t(width);
+}
+
+void TStringGrid::TRowSlots::Insert(size_t index, size_t count)
+{
+    const size_t width = FSize + count;
+    if (width > Capacity())
+        Reserve(width);
+    TCellText* texts = Texts();
+    std::memmove(static_cast<void*>(texts + index + count), static_cast<void*>(texts + index),
+                 (FSize - index) * sizeof(TCellText));
+    std::memset(static_cast<void*>(texts + index), 0, count * sizeof(TCellText));
+    if (TObject** objects = Objects()) {
+        std::memmove(objects + index + count, objects + index, (FSize - index) * sizeof(TObject*));
+        std::fill(objects + index, objects + index + count, nullptr);
+    }
+    FSize = uint32_t(width);
+}
+
+void TStringGrid::TRowSlots::Erase(size_t from, size_t to)
+{
+    TCellText* texts = Texts();
+    for (size_t c = from; c < to; ++c)
+        texts[c].Clear();
+    std::memmove(static_cast<void*>(texts + from), static_cast<void*>(texts + to),
+                 (FSize - to) * sizeof(TCellText));
+    if (TObject** objects = Objects())
+        std::memmove(objects + from, objects + to, (FSize - to) * sizeof(TObject*));
+    FSize -= uint32_t(to - from);
 }
 
 // ---- Row storage -----------------------------------------------------------------------
@@ -220,48 +346,42 @@ void TStringGrid::growRow(TRowSlots& r, int width)
 {
     if (width <= r.Width())
         return;
-    const size_t cap = r.Texts.capacity();
-    if (cap == 0 && FNewRowWidthHint >= width) {
+    const size_t cap = r.Capacity();
+    if (r.Width() == 0 && FNewRowWidthHint >= width) {
         // A new row of a writer that announced its rows' width: one allocation, of
-        // that width (a row of one cell takes one slot, not the four of growth).
-        r.Texts.reserve(size_t(FNewRowWidthHint));
+        // that width (a row of one cell takes its one slot in place).
+        r.Reserve(size_t(FNewRowWidthHint));
     } else if (size_t(width) > cap) {
         // Geometric growth, but not past the real column count: a row filled column by
         // column ends exactly as wide as the grid, and a lone cell takes one slot.
         const size_t total = size_t(std::max(TotalColCount(), 1));
         size_t next = size_t(width) <= total ? std::min(std::max<size_t>(cap * 2, 4), total)
                                              : std::max<size_t>(cap * 2, 4);
-        r.Texts.reserve(std::max(next, size_t(width)));
+        r.Reserve(std::max(next, size_t(width)));
     }
     // Column by column (the usual case) appends one slot, without the general resize.
-    if (size_t(width) == r.Texts.size() + 1)
-        r.Texts.emplace_back();
+    if (width == r.Width() + 1)
+        r.AppendEmpty();
     else
-        r.Texts.resize(size_t(width));
-    if (r.Objects) {
-        r.Objects->reserve(r.Texts.capacity());
-        r.Objects->resize(size_t(width), nullptr);
-    }
+        r.Resize(size_t(width));
     FStoredWidth = std::max(FStoredWidth, width);
 }
 
 void TStringGrid::setObject(TRowSlots& r, int col, TObject* obj)
 {
-    if (!r.Objects) {
+    if (!r.Objects()) {
         if (!obj)
             return;
-        r.Objects = std::make_unique<std::vector<TObject*>>();
-        r.Objects->reserve(r.Texts.capacity());
-        r.Objects->resize(r.Texts.size(), nullptr);
+        r.MakeObjects();
     }
-    (*r.Objects)[size_t(col)] = obj;
+    r.Objects()[col] = obj;
 }
 
 void TStringGrid::clearSlot(TRowSlots& r, int col)
 {
-    r.Texts[size_t(col)].Clear();
-    if (r.Objects)
-        (*r.Objects)[size_t(col)] = nullptr;
+    r.Texts()[col].Clear();
+    if (TObject** objects = r.Objects())
+        objects[col] = nullptr;
 }
 
 void TStringGrid::freeRow(int row)
@@ -275,7 +395,7 @@ QString TStringGrid::Cells(int col, int row) const
     const TRowSlots* r = storedRow(row);
     if (!r || col < 0 || col >= r->Width())
         return QString();
-    return r->Texts[size_t(col)].ToString();
+    return r->Texts()[col].ToString();
 }
 
 void TStringGrid::SetCells(int col, int row, const QString& text)
@@ -285,7 +405,7 @@ void TStringGrid::SetCells(int col, int row, const QString& text)
     TRowSlots* r = rowForWrite(col, row);
     if (!r)
         return;
-    r->Texts[size_t(col)].Set(text);
+    r->Texts()[col].Set(text);
     noteCellWrite(col, row);
     cellChanged(col, row);
 }
@@ -298,7 +418,7 @@ void TStringGrid::SetCellsFromView(int col, int row, QStringView text)
     if (r && col >= 0) {
         const int width = r->Width();
         if (col < width) {
-            TCellText& slot = r->Texts[size_t(col)];
+            TCellText& slot = r->Texts()[col];
             if (slot.View() == text)
                 return;
             slot.Set(text);
@@ -306,15 +426,14 @@ void TStringGrid::SetCellsFromView(int col, int row, QStringView text)
             cellChanged(col, row);
             return;
         }
-        if (col == width && col < FStoredWidth && size_t(col) < r->Texts.capacity() &&
-            !r->Objects) {
+        if (col == width && col < FStoredWidth && size_t(col) < r->Capacity() && !r->Objects()) {
             // The next column of a row that has room reserved (a row filled column by
             // column, as a file loader does): what rowForWrite and growRow would do, in
             // one step. The write is allowed because a wider row is stored, and the
             // widest row stays the same.
             if (text.isEmpty())
                 return;
-            r->Texts.emplace_back().SetNew(text);
+            r->AppendEmpty().SetNew(text);
             noteCellWrite(col, row);
             cellChanged(col, row);
             return;
@@ -325,7 +444,7 @@ void TStringGrid::SetCellsFromView(int col, int row, QStringView text)
     r = rowForWrite(col, row);
     if (!r)
         return;
-    r->Texts[size_t(col)].Set(text);
+    r->Texts()[col].Set(text);
     noteCellWrite(col, row);
     cellChanged(col, row);
 }
@@ -374,7 +493,7 @@ TGridLine TStringGrid::Rows(int row) const
     line.Objects.reserve(size_t(n));
     for (int c = 0; c < n; ++c) {
         if (c < w) {
-            line.Strings.append(r->Texts[size_t(c)].ToString());
+            line.Strings.append(r->Texts()[c].ToString());
             line.Objects.push_back(r->ObjectAt(c));
         } else {
             line.Strings.append(QString());
@@ -403,7 +522,7 @@ void TStringGrid::SetRows(int row, const TGridLine& line)
         TRowSlots* r = rowForWrite(c, row);
         if (!r)
             break;
-        r->Texts[size_t(c)].Set(text);
+        r->Texts()[c].Set(text);
         setObject(*r, c, obj);
     }
     InvalidateRow(row);
@@ -422,7 +541,7 @@ TGridLine TStringGrid::Cols(int col) const
     for (int row = 0; row < n; ++row) {
         const TRowSlots* r = storedRow(row);
         const bool held = r && col < r->Width();
-        line.Strings.append(held ? r->Texts[size_t(col)].ToString() : QString());
+        line.Strings.append(held ? r->Texts()[col].ToString() : QString());
         line.Objects.push_back(held ? r->ObjectAt(col) : nullptr);
     }
     return line;
@@ -447,7 +566,7 @@ void TStringGrid::SetCols(int col, const TGridLine& line)
         TRowSlots* r = rowForWrite(col, row);
         if (!r)
             continue;
-        r->Texts[size_t(col)].Set(text);
+        r->Texts()[col].Set(text);
         setObject(*r, col, obj);
     }
     InvalidateCol(col);
@@ -490,10 +609,10 @@ void TStringGrid::CopyCol(int srcCol, int dstCol)
             continue;
         if (srcCol < r->Width()) {
             growRow(*r, dstCol + 1);
-            r->Texts[size_t(dstCol)] = r->Texts[size_t(srcCol)];
+            r->Texts()[dstCol] = r->Texts()[srcCol];
             // Without an object array neither cell holds an object.
-            if (r->Objects)
-                (*r->Objects)[size_t(dstCol)] = (*r->Objects)[size_t(srcCol)];
+            if (TObject** objects = r->Objects())
+                objects[dstCol] = objects[srcCol];
         } else if (dstCol < r->Width()) {
             clearSlot(*r, dstCol);
         }
@@ -508,10 +627,10 @@ void TStringGrid::ForEachObject(const std::function<void(int col, int row, TObje
     noteStoreChange();  // fn may replace references
     for (size_t row = 0; row < FRows.size(); ++row) {
         TRowSlots* r = FRows[row];
-        if (!r || !r->Objects)
+        TObject** objects = r ? r->Objects() : nullptr;
+        if (!objects)
             continue;
-        std::vector<TObject*>& objects = *r->Objects;
-        for (size_t c = 0; c < objects.size(); ++c) {
+        for (size_t c = 0; c < size_t(r->Width()); ++c) {
             if (objects[c])
                 fn(int(c), int(row), objects[c]);
         }
@@ -575,9 +694,9 @@ void TStringGrid::ColumnMoved(int fromIndex, int toIndex)
         if (!r || lo >= r->Width())
             continue;
         growRow(*r, hi + 1);
-        rotateOne(r->Texts.begin(), fromIndex, toIndex);
-        if (r->Objects)
-            rotateOne(r->Objects->begin(), fromIndex, toIndex);
+        rotateOne(r->Texts(), fromIndex, toIndex);
+        if (TObject** objects = r->Objects())
+            rotateOne(objects, fromIndex, toIndex);
     }
     TCustomGrid::ColumnMoved(fromIndex, toIndex);
 }
@@ -620,13 +739,7 @@ void TStringGrid::ColumnsInserted(int index, int count)
     for (TRowSlots* r : FRows) {
         if (!r || index >= r->Width())
             continue;
-        const size_t width = r->Texts.size() + size_t(count);
-        r->Texts.reserve(width);
-        r->Texts.insert(r->Texts.begin() + index, size_t(count), TCellText{});
-        if (r->Objects) {
-            r->Objects->reserve(width);
-            r->Objects->insert(r->Objects->begin() + index, size_t(count), nullptr);
-        }
+        r->Insert(size_t(index), size_t(count));
     }
     recomputeStoredWidth();
 }
@@ -638,9 +751,7 @@ void TStringGrid::ColumnsDeleted(int index, int count)
         if (!r || index >= r->Width())
             continue;
         const int end = std::min(r->Width(), index + count);
-        r->Texts.erase(r->Texts.begin() + index, r->Texts.begin() + end);
-        if (r->Objects)
-            r->Objects->erase(r->Objects->begin() + index, r->Objects->begin() + end);
+        r->Erase(size_t(index), size_t(end));
     }
     recomputeStoredWidth();
 }

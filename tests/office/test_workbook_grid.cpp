@@ -3,6 +3,7 @@
 // independent programs, and damaged or refused files.
 #include "OfficeTestSupport.h"
 #include "QelGridOffice.h"
+#include "OfficeZip.h"
 #include "QelSprd.h"
 #include "SysUtils.h"
 #include "Workbook.h"
@@ -903,3 +904,84 @@ TEST_F(WorkbookGrid, TextsThatWouldNotReadBackStayTexts)
         }
     }
 }
+
+namespace {
+
+// Formula results the grid shows as dates and times through its format
+// callback: column 1 a date with its day name, 2 a time, 3 a date and time,
+// 4 a plain number. Saved with values only, each keeps its value and the
+// format it is shown with.
+class DateFormatsInWorkbooks : public WorkbookGrid {
+protected:
+    void SetUp() override
+    {
+        WorkbookGrid::SetUp();
+        grid->OnCellFormat = [](TObject*, int col, int, QString& format, bool& dateType) {
+            static const char* const patterns[] = {nullptr, "ddd dd/mm/yyyy", "hh:nn",
+                                                   "dd/mm/yyyy hh:nn:ss"};
+            dateType = col >= 1 && col <= 3;
+            if (dateType)
+                format = QString::fromLatin1(patterns[col]);
+        };
+        grid->SetSaveFormula(false);
+        const char* const formulas[] = {"=46357", "=13.75/24", "=46357.25+1/86400", "=2/3"};
+        for (int c = 0; c < 4; ++c)
+            grid->SetCells(c + 1, 1, QString::fromLatin1(formulas[c]));
+        for (int c = 1; c <= 4; ++c)
+            shown << grid->GetShownText(c, 1);
+    }
+    QStringList shown;  // what the grid shows in row 1
+};
+
+TEST_F(DateFormatsInWorkbooks, DatesAreWrittenWithTheirFormat)
+{
+    ASSERT_EQ(shown.value(0).size(), 14) << shown.value(0).toStdString();  // "Tue 01/12/2026"
+    SaveToXLS(*grid, Path("dates.xlsx"), true);
+    SaveToXLS(*grid, Path("dates.ods"), true);
+    const QByteArray styles = TZipReader(Path("dates.xlsx")).Read(QStringLiteral("xl/styles.xml"));
+    for (const char* code : {"ddd dd\\/mm\\/yyyy", "hh\\:mm", "dd\\/mm\\/yyyy hh\\:mm\\:ss"})
+        EXPECT_TRUE(styles.contains(QByteArray("formatCode=\"") + code + '"'))
+            << code << "\n"
+            << styles.toStdString();
+    const QByteArray content = TZipReader(Path("dates.ods")).Read(QStringLiteral("content.xml"));
+    EXPECT_TRUE(content.contains("<number:day-of-week/>")) << content.toStdString();
+    EXPECT_TRUE(content.contains("<number:time-style")) << content.toStdString();
+    for (const char* file : {"dates.xlsx", "dates.ods"}) {
+        SCOPED_TRACE(file);
+        const auto reader = TWorkbookReader::Open(Path(file));
+        reader->ReadSheet(0);
+        TWorksheet sheet = reader->TakeSheet(0);
+        ASSERT_EQ(sheet.Cells.size(), 4u);
+        const double values[] = {46357, 13.75 / 24, 46357.25 + 1.0 / 86400, 2.0 / 3};
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(sheet.Cells[size_t(c)].Kind, c < 3 ? wvDate : wvNumber) << c;
+            EXPECT_NEAR(sheet.Cells[size_t(c)].Number, values[c], 1e-9) << c;
+        }
+    }
+}
+
+// Another program shows the saved dates and times as the grid shows them.
+TEST_F(DateFormatsInWorkbooks, AnotherProgramShowsThemAsTheGridDoes)
+{
+    const QString office = HaveProgram(QStringLiteral("soffice")) ? QStringLiteral("soffice")
+                                                                  : QStringLiteral("libreoffice");
+    if (!HaveProgram(office))
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    SaveToXLS(*grid, Path("dates-x.xlsx"), true);
+    SaveToXLS(*grid, Path("dates-o.ods"), true);
+    // Comma, double quote, UTF-8, from line 1, cells as shown.
+    const QString csv =
+        QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true");
+    const TRunResult run =
+        RunProgram(office, {"--headless", "--norestore",
+                            "-env:UserInstallation=file://" + Path("profile"), "--convert-to", csv,
+                            "--outdir", Path("seen"), Path("dates-x.xlsx"), Path("dates-o.ods")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    for (const char* name : {"dates-x", "dates-o"}) {
+        SCOPED_TRACE(name);
+        const QString seen = QString::fromUtf8(FileBytes(Path("seen/%1.csv").arg(name))).trimmed();
+        EXPECT_EQ(seen.split(u','), shown);
+    }
+}
+
+}  // namespace

@@ -422,6 +422,62 @@ TEST(GridStore, ObjectsFollowTheirTextsThroughColumnOperations)
     EXPECT_EQ(seen, 1);
 }
 
+// Rows of one cell (kept in the row itself) through every operation that widens,
+// narrows, copies or moves them: texts (short and long) and objects stay with
+// their cells, copies are independent.
+TEST(GridStore, RowsOfOneCellThroughEveryOperation)
+{
+    TTag a(1);
+    const QString longText(40, u'L');
+    struct TCase {
+        const char* name;
+        std::function<void(TStringGrid&)> op;
+        const char* row1;  // row 1 afterwards, columns 0..3
+        const char* row2;  // row 2 afterwards
+        int objectCols;    // the columns of row 1 holding the object, a bit each
+    };
+    const TCase cases[] = {
+        {"nothing", [](TStringGrid&) {}, "s,,,", "L,,,", 0b1},
+        {"object on the one cell", [&](TStringGrid& g) { g.SetObjects(0, 2, &a); }, "s,,,", "L,,,",
+         0b1},
+        {"widened", [](TStringGrid& g) { g.SetCells(3, 1, "w"); }, "s,,,w", "L,,,", 0b1},
+        {"column inserted before it", [](TStringGrid& g) { g.InsertColumn(0, 1); }, ",s,,", ",L,,",
+         0b10},
+        {"column deleted after it", [](TStringGrid& g) { g.DeleteColumn(1, 1); }, "s,,,", "L,,,",
+         0b1},
+        {"its column deleted", [](TStringGrid& g) { g.DeleteColumn(0, 1); }, ",,,", ",,,", 0},
+        {"moved right", [](TStringGrid& g) { g.MoveColumn(0, 2); }, ",,s,", ",,L,", 0b100},
+        {"copied right", [](TStringGrid& g) { g.CopyCol(0, 3); }, "s,,,s", "L,,,L", 0b1001},
+        {"row copied", [](TStringGrid& g) { g.CopyRow(2, 1); }, "L,,,", "L,,,", 0},
+        {"row copied back", [](TStringGrid& g) { g.CopyRow(1, 2); }, "s,,,", "s,,,", 0b1},
+        {"row assigned", [](TStringGrid& g) { g.SetRows(1, g.Rows(2)); }, "L,,,", "L,,,", 0},
+        {"cleared", [](TStringGrid& g) { g.ClearSlot(0, 1); }, ",,,", "L,,,", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStringGrid g;
+        g.SetColCount(4);
+        g.SetRowCount(3);
+        g.SetCells(0, 1, "s");
+        g.SetObjects(0, 1, &a);
+        g.SetCells(0, 2, longText);
+        c.op(g);
+        auto row = [&](int r) {
+            QStringList cells;
+            for (int col = 0; col < 4; ++col)
+                cells << (g.Cells(col, r) == longText ? QStringLiteral("L") : g.Cells(col, r));
+            return cells.join(u',');
+        };
+        EXPECT_EQ(row(1), c.row1);
+        EXPECT_EQ(row(2), c.row2);
+        for (int col = 0; col < 4; ++col)
+            EXPECT_EQ(g.Objects(col, 1), (c.objectCols >> col) & 1 ? &a : nullptr) << col;
+        // A copy is independent of its source.
+        g.SetCells(0, 2, "changed");
+        EXPECT_EQ(row(1), c.row1);
+    }
+}
+
 // A grid that keeps hidden columns past ColCount, as the grid layer does.
 class THiddenColsGrid : public TStringGrid {
 public:
