@@ -21,8 +21,6 @@ function(zelk_precompile target group)
     target_precompile_headers(${target} PRIVATE ${ARGN})
     set_property(GLOBAL PROPERTY ZELK_PCH_OWNER_${group} ${target})
   endif()
-  # A precompiled header the compiler cannot use is an error, not a silent slow path.
-  target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 
 # zelk_library(NAME [STATIC] SOURCES... DEPS ...): one library per layer.
