@@ -343,10 +343,11 @@ QByteArray ZelkCalcUsage()
         "                     of texts\n"
         "  --group COL        group the rows on a column after sorting: a header row holding\n"
         "                     the value before each run of equal values, the column itself\n"
-        "                     taken out (every row below the fixed row is grouped)\n"
+        "                     taken out (a header line of texts stays on top)\n"
         "  --summary KIND:COL with --group: a summary row under each group holding KIND of\n"
         "                     column COL over the group's rows; KIND is sum, avg, min, max,\n"
-        "                     count, distinct or stddev (repeatable, one KIND per column)\n"
+        "                     count, distinct or stddev (the population standard deviation;\n"
+        "                     repeatable, one KIND per column)\n"
         "  --error-text TEXT  show cells in error as TEXT\n"
         "  --libs             bind the function libraries\n"
         "  -o FILE            write to FILE instead of standard output, in the format its\n"
@@ -379,6 +380,7 @@ public:
     void Configure();
     bool Load();
     bool ApplySets();
+    bool HeaderLine(int row, int keyCol);
     bool Sort();
     bool Group();
     bool PrintPdf();
@@ -505,6 +507,27 @@ bool TCalcRun::ApplySets()
 }
 
 // ---- sorting ----
+// Whether the row is a file's header line: texts (or empty cells) only, over a row whose
+// key column holds a value (keyCol -1: any column, for keys that are texts themselves).
+bool TCalcRun::HeaderLine(int row, int keyCol)
+{
+    auto isText = [&](const QString& t) {
+        double v = 0;
+        return !t.isEmpty() && !TQelSpreadGrid::IsFormula(t) && !TryStrToFloat(t, v);
+    };
+    if (row + 1 >= FSheet.RowCount())
+        return false;
+    for (int c = FSheet.FixedCols(); c < FSheet.ColCount(); ++c)
+        if (!FSheet.Cells(c, row).isEmpty() && !isText(FSheet.Cells(c, row)))
+            return false;
+    if (keyCol >= 0)
+        return !isText(FSheet.Cells(keyCol, row + 1));
+    for (int c = FSheet.FixedCols(); c < FSheet.ColCount(); ++c)
+        if (!FSheet.Cells(c, row + 1).isEmpty() && !isText(FSheet.Cells(c, row + 1)))
+            return true;
+    return false;
+}
+
 // --sort: the data region sorted by the key columns.
 bool TCalcRun::Sort()
 {
@@ -531,22 +554,12 @@ bool TCalcRun::Sort()
                 return false;
         return true;
     };
-    auto isText = [&](const QString& t) {
-        double v = 0;
-        return !t.isEmpty() && !TQelSpreadGrid::IsFormula(t) && !TryStrToFloat(t, v);
-    };
     int first = FSheet.FixedRows();
     int last = first - 1;
     while (last + 1 < FSheet.RowCount() && !rowEmpty(last + 1))
         ++last;
-    if (last > first) {
-        bool header = true;
-        for (int c = FSheet.FixedCols(); c < cols && header; ++c)
-            header = FSheet.Cells(c, first).isEmpty() || isText(FSheet.Cells(c, first));
-        const int key = TSortIndexList::Column(keys.front());
-        if (header && !isText(FSheet.Cells(key, first + 1)))
-            ++first;
-    }
+    if (last > first && HeaderLine(first, TSortIndexList::Column(keys.front())))
+        ++first;
     if (last > first)
         FSheet.QuickSortIndexed(first, last);
     return true;
@@ -585,7 +598,23 @@ bool TCalcRun::Group()
         summaries.emplace_back(int(GroupSummaryKinds().indexOf(kind)), after);
     }
     FSheet.Grouping().SetSummary(!summaries.empty());
+    // The file's header line stays on top, out of the groups (as it stays out of --sort):
+    // it leaves the sheet while the rows are grouped and comes back above the first group,
+    // without the grouped column. Formulas follow both moves.
+    const int first = FSheet.FixedRows();
+    QStringList header;
+    if (HeaderLine(first, -1)) {
+        for (int c = 0; c < FSheet.ColCount(); ++c)
+            header << FSheet.Cells(c, first);
+        header.removeAt(groupCol);
+        FSheet.RemoveRows(first, 1);
+    }
     FSheet.Group(groupCol);
+    if (!header.isEmpty()) {
+        FSheet.InsertRows(first, 1);
+        for (int c = FSheet.FixedCols(); c < FSheet.ColCount() && c < header.size(); ++c)
+            FSheet.SetCells(c, first, header[c]);
+    }
     using TGroupStep = void (TQelStringGrid::*)(int);
     static const TGroupStep steps[] = {&TQelStringGrid::GroupSum,   &TQelStringGrid::GroupAvg,
                                        &TQelStringGrid::GroupMin,   &TQelStringGrid::GroupMax,

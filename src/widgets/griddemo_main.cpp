@@ -130,9 +130,6 @@ void DecorationsPage(TQelStringGrid& grid)
                                "Radio buttons, no group"};
     for (int i = 0; i < kinds.size(); ++i)
         grid.SetCells(1, i + 1, kinds[i]);
-    // Row check boxes in column 0 (their state is the row's disjunct selection).
-    for (int row = 1; row < grid.RowCount(); ++row)
-        grid.AddRowCheckBox(row);
     grid.AddCheckBox(2, 1, false, false);
     grid.AddCheckBox(3, 1, true, false);
     grid.AddCheckBox(2, 2, false, true);

@@ -245,6 +245,26 @@ TEST_F(ZelkCalc, GroupsWithSummaries)
     EXPECT_FALSE(written.contains("\"apple\",\"north\"")) << written.constData();
 }
 
+// A file's header line stays on top, out of the groups, without the grouped column;
+// formulas still read their own rows after the header line left and came back.
+TEST_F(ZelkCalc, GroupKeepsTheHeaderLineOnTop)
+{
+    const QString csv = dir.filePath(QStringLiteral("header.csv"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Region,Qty,Twice\nnorth,1,=B2*2\nsouth,2,=B3*2\nnorth,3,=B4*2\n");
+    f.close();
+    ASSERT_EQ(Run({"--format", "%g", "--group", "A", "--summary", "sum:B", csv}), 0)
+        << err.constData();
+    QStringList lines;
+    for (const QByteArray& line : out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << QString::fromUtf8(line.trimmed());
+    const QStringList want = {"Qty,Twice", "north,", "1,2", "3,6",
+                              "4.00,",     "south,", "2,4", "2.00,"};
+    EXPECT_EQ(lines, want) << out.constData();
+}
+
 TEST_F(ZelkCalc, GroupUsageErrors)
 {
     const QString fixture = QStringLiteral(ZELK_TEST_DATA_DIR "/cli/group-sales.csv");
