@@ -620,11 +620,18 @@ bool TCalcRun::Group()
                                        &TQelStringGrid::GroupMin,   &TQelStringGrid::GroupMax,
                                        &TQelStringGrid::GroupCount, &TQelStringGrid::GroupDistinct,
                                        &TQelStringGrid::GroupStdDev};
-    try {
-        for (const auto& [kind, col] : summaries)
-            (FSheet.*steps[kind])(col);
-    } catch (const EQelGridError& e) {
-        return Fail("--summary: " + e.Message().toUtf8());
+    for (size_t i = 0; i < summaries.size(); ++i) {
+        try {
+            (FSheet.*steps[summaries[i].first])(summaries[i].second);
+        } catch (const EQelGridError& e) {
+            // min and max start from a group's first cell, stddev reads every cell: a text
+            // there stops them.
+            const auto& [kind, letters] = FOptions.Summaries[i];
+            return Fail("--summary " + (kind + u':' + letters).toUtf8() + ": " +
+                        e.Message().toUtf8() +
+                        " (min and max need a number in each group's first row, stddev in "
+                        "every row)");
+        }
     }
     return true;
 }

@@ -265,6 +265,19 @@ TEST_F(ZelkCalc, GroupKeepsTheHeaderLineOnTop)
     EXPECT_EQ(lines, want) << out.constData();
 }
 
+// A summary that needs a number where a group holds a text says which summary stopped.
+TEST_F(ZelkCalc, GroupSummaryOnATextNamesTheSummary)
+{
+    const QString csv = dir.filePath(QStringLiteral("texts.csv"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Region,Value\nnorth,5\nnorth,Price\nsouth,3\n");
+    f.close();
+    EXPECT_EQ(Run({"--group", "A", "--summary", "stddev:B", csv}), 2);
+    EXPECT_TRUE(err.contains("--summary stddev:B: ")) << err.constData();
+    EXPECT_EQ(Run({"--group", "A", "--summary", "sum:B", csv}), 0) << err.constData();
+}
+
 TEST_F(ZelkCalc, GroupUsageErrors)
 {
     const QString fixture = QStringLiteral(ZELK_TEST_DATA_DIR "/cli/group-sales.csv");
