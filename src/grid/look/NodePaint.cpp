@@ -208,9 +208,9 @@ void PaintTreeLines(QPainter& painter, const TNodeLook& look, const QRect& cell,
     if (hang >= 1) {
         const int x = lineX(look, cell, hang);
         vLine(painter, x, top, continues(hang) ? bottom : mid + 1, c);
-        const int stubEnd = shape.IsNode ? NodeGlyphRect(look, cell, shape.Level).left()
-                                         : bandLeft(look, cell, hang) + NodeGlyphBand(look);
-        hLine(painter, x + 1, stubEnd, mid, c);
+        const int branchEnd = shape.IsNode ? NodeGlyphRect(look, cell, shape.Level).left()
+                                           : bandLeft(look, cell, hang) + NodeGlyphBand(look);
+        hLine(painter, x + 1, branchEnd, mid, c);
     }
     // An expanded node joins its first row below.
     if (shape.IsNode && !shape.Contracted && continues(shape.Level)) {
