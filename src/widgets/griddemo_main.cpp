@@ -4,7 +4,8 @@
 // (a sorted list that does not edit: typing jumps to the first row that starts with
 // the typed letters; Ctrl+Up/Down move the selected rows; the address of a link under
 // the pointer shows as a hint), "Decorations" (every kind of check box and radio button in
-// cells: a click on one or Space on the current one works it) and "Outline" (rows grouped
+// cells: a click on one or Space on the current one works it; and every other cell
+// decoration: buttons, bars, stars and the rest) and "Outline" (rows grouped
 // under nodes with summary rows and a nested node: a click on a node's glyph, '+'/'-' or
 // Right/Left fold and unfold them).  Page names are matched without regard to case.  With
 // --save the cells are written to FILE as comma-separated text when the window closes
@@ -14,6 +15,9 @@
 #include "QelGridWidget.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QKeySequence>
 #include <QPixmap>
 #include <QShortcut>
@@ -97,8 +101,97 @@ void NavigationPage(TQelStringGrid& grid)
         grid.SetColWidths(col, 120);
 }
 
+// A small picture of the page's own: a framed disc of the colour on a light square.
+QImage DemoPicture(QColor color, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(250, 250, 240));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color.darker(150), 1));
+    p.setBrush(color);
+    p.drawEllipse(QRectF(1.5, 1.5, side - 3, side - 3));
+    return image;
+}
+
+// Every other decoration, one per row in columns 5 (its name) and 6, beside the boxes.
+// A click on the button, a star, an option, the expand mark or the scroll bar works it;
+// the comment and the balloon show as hints over their cells.
+void DecorationKinds(TQelStringGrid& grid)
+{
+    static TGridImageList images;
+    if (images.Count() == 0)
+        for (QColor c : {QColor(220, 60, 60), QColor(60, 160, 60), QColor(60, 90, 220)})
+            images.Add(DemoPicture(c, 16));
+    grid.SetGridImages(&images);
+    grid.SetColCount(7);
+    grid.SetRowCount(23);
+    grid.SetColWidths(5, 130);
+    grid.SetColWidths(6, 210);
+    grid.SetCells(5, 0, QStringLiteral("Decoration"));
+    grid.SetCells(6, 0, QStringLiteral("Shown"));
+    const QStringList names = {"Bitmap",         "Icon",         "Image list",      "Data image",
+                               "Multi-image",    "Picture",      "File picture",    "Rotated text",
+                               "Option group",   "Button",       "Button + glyph",  "Progress bar",
+                               "Style progress", "Progress pie", "Range indicator", "Comment",
+                               "Shape",          "Rating",       "Scroll bar",      "Expand mark",
+                               "Balloon",        "Error mark"};
+    for (int i = 0; i < names.size(); ++i)
+        grid.SetCells(5, i + 1, names[i]);
+    const int c = 6;
+    grid.CreateBitmap(c, 1, false, haBeforeText, vaCenter)->Image = DemoPicture(Qt::red, 16);
+    grid.SetCells(c, 1, QStringLiteral("a bitmap"));
+    grid.CreateIcon(c, 2, haBeforeText, vaCenter)->Image = DemoPicture(Qt::darkYellow, 16);
+    grid.SetCells(c, 2, QStringLiteral("an icon"));
+    grid.AddImageIdx(c, 3, 1, haBeforeText, vaCenter);
+    grid.SetCells(c, 3, QStringLiteral("image 1 of the list"));
+    grid.AddDataImage(c, 4, 2, haLeft, vaCenter);
+    TCellIntegers* multi = grid.AddMultiImage(c, 5, 0, haLeft, vaCenter);
+    for (int i : {0, 1, 2, 1})
+        multi->Add(i);
+    grid.CreatePicture(c, 6, false, StretchWithAspectRatio, 4, haCenter, vaCenter)->Image =
+        DemoPicture(QColor(120, 60, 200), 64);
+    const QString file = QDir::temp().filePath(QStringLiteral("griddemo-picture.png"));
+    DemoPicture(QColor(0, 150, 150), 20).save(file, "PNG");
+    TCellFilePicture* fp =
+        grid.CreateFilePicture(c, 7, false, noStretch, 0, haBeforeText, vaCenter);
+    fp->Filename = file;
+    fp->Width = fp->Height = 20;
+    grid.SetCells(c, 7, QStringLiteral("from a file"));
+    grid.AddRotated(c, 8, 10, QStringLiteral("turned by 10 degrees"));
+    grid.CreateRadio(c, 9, 1, 1)->Strings = {"Left", "Middle", "Right"};
+    grid.AddButton(c, 10, 90, 22, QStringLiteral("Press me"), haLeft, vaCenter);
+    grid.CreateBitButton(c, 11, 110, 22, QStringLiteral("With glyph"), haLeft, vaCenter)->Image =
+        DemoPicture(Qt::green, 14);
+    grid.SetCells(c, 12, QStringLiteral("65"));
+    grid.AddProgress(c, 12, RGBColor(0, 120, 215), RGBColor(230, 230, 230));
+    grid.SetCells(c, 13, QStringLiteral("40"));
+    grid.AddQelProgress(c, 13, 0, 100);
+    grid.SetCells(c, 14, QStringLiteral("70 % done"));
+    grid.AddProgressPie(c, 14, RGBColor(200, 80, 0), 70);
+    grid.SetCells(c, 15, QStringLiteral("-4"));
+    grid.AddRangeIndicator(c, 15, 10, RGBColor(220, 40, 40), RGBColor(40, 160, 40), true);
+    grid.SetCells(c, 16, QStringLiteral("hover for the comment"));
+    grid.AddComment(c, 16, QStringLiteral("A comment on this cell"));
+    grid.AddShape(c, 17, csStar, RGBColor(250, 200, 0), RGBColor(120, 90, 0), haLeft, vaCenter);
+    grid.SetCells(c, 17, QStringLiteral("a star"));
+    grid.SetCells(c, 18, QStringLiteral("2"));
+    grid.AddRating(c, 18, 5, RGBColor(250, 190, 0), RGBColor(225, 225, 225));
+    grid.SetCells(c, 19, QStringLiteral("A long text that scrolls in its cell"));
+    grid.AddScrollBar(c, 19, false);
+    grid.SetScrollProp(c, 19, TScrollProp{40, 10});
+    grid.SetScrollPosition(c, 19, 10);
+    grid.SetCells(c, 20, QStringLiteral("expands the row"));
+    grid.AddExpand(c, 20, 60);
+    grid.SetCells(c, 21, QStringLiteral("hover for the balloon"));
+    grid.AddBalloon(c, 21, QStringLiteral("Balloon"), QStringLiteral("Its text"), biInfo);
+    grid.SetCells(c, 22, QStringLiteral("a wrnog word"));
+    grid.AddMarker(c, 22, 2, 5);
+}
+
 // Every kind of check box and radio button, in each of its states; column 1 names the
-// kind. A click on a box or the Space key works it.
+// kind. A click on a box or the Space key works it. Columns 5 and 6 show the other
+// decorations.
 void DecorationsPage(TQelStringGrid& grid)
 {
     grid.SetColCount(5);
@@ -164,6 +257,7 @@ void DecorationsPage(TQelStringGrid& grid)
     grid.AddRadioButtonGroup(2, 11, rgNone, false);
     grid.AddRadioButtonGroup(3, 11, rgNone, true);
     grid.AddRadioButtonGroup(4, 11, rgNone, true);
+    DecorationKinds(grid);
 }
 
 // The rows of a grouped sheet: group headers (nodes) over their rows, a summary row
@@ -322,7 +416,11 @@ int main(int argc, char** argv)
     TQelGridWidget widget(&grid);
     widget.setWindowTitle(pageKey == QStringLiteral("grid") ? QStringLiteral("griddemo")
                                                             : QStringLiteral("griddemo - ") + page);
-    widget.resize(900, 600);
+    // The Decorations page shows its two panels side by side.
+    if (pageKey == QStringLiteral("decorations"))
+        widget.resize(1110, 630);
+    else
+        widget.resize(900, 600);
     QShortcut quit(QKeySequence(QStringLiteral("Ctrl+Q")), &widget);
     quit.setContext(Qt::ApplicationShortcut);
     QObject::connect(&quit, &QShortcut::activated, &widget, &QWidget::close);

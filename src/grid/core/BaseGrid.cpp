@@ -32,9 +32,12 @@ TCellGraphic::~TCellGraphic()
         break;
     case ctCheckBox:
     case ctDataCheckBox:
+    case ctTriStateCheckBox:
     case ctRadioButton:
-        if (FCellAngle == 1)
-            delete FCellBitmap;
+        // A box or button holds nothing in FCellBitmap but the texts of a balloon hung on
+        // it, which it owns (a radio button's FCellAngle is its group, so the angle cannot
+        // say so).
+        delete FCellBitmap;
         break;
     default: break;
     }
@@ -56,6 +59,11 @@ void TCellGraphic::Assign(const TCellGraphic& source)
     FCalc.FCellErrLen = source.FCalc.FCellErrLen;
     FCellText = source.FCellText;
     FCellCreated = source.FCellCreated;
+    FCellBitmapColor = source.FCellBitmapColor;
+    FCellIconColor = source.FCellIconColor;
+    FCellErrFrom = source.FCellErrFrom;
+    FCellErrLen = source.FCellErrLen;
+    FCellVar = source.FCellVar;
 }
 
 // ---------------------------------------------------------------------------

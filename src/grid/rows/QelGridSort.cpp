@@ -519,8 +519,10 @@ void TQelStringGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int 
 {
     const TGridCoord down{PressedCol(), PressedRow()};
     TBaseGrid::MouseUp(button, shift, x, y);
-    if (button == mbLeft)
+    if (button == mbLeft) {
         CheckMouseUp(x, y);
+        DecorationMouseUp(x, y);
+    }
     if (button != mbLeft || down.X < 0 || down.Y < 0 || FixedRows() == 0)
         return;
     const TGridCoord up = MouseCoord(x, y);
