@@ -1525,6 +1525,9 @@ public:
     /// The grid's scroll-bar range step for a cell (AutoRange): the range is the text's
     /// height beyond the cell's, the page the cell's height.
     virtual void AutoRangeScrollBar(int ACol, int ARow);
+    /// Paints the decoration of a cell (ACol displayed) into ARect on any canvas, as the
+    /// cell painter does (printing uses it); true when the cell's text is not drawn beside it.
+    bool PaintDecoration(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect);
     /// A click on a cell button (real column, real row).
     TButtonClickEvent OnButtonClick;
     /// A click set a rating (real column, real row, the new rating).

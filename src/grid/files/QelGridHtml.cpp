@@ -243,6 +243,13 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
         bool keepText = true;
         if (CheckBoxHtml(realCol, r, xhtml, mark, keepText)) {
             line.Content = keepText ? mark + u' ' + content : mark;
+        } else if (const QImage drawn =
+                       st.ExportImages() ? DecorationHtmlImage(realCol, r) : QImage();
+                   !drawn.isNull()) {
+            // A drawn decoration (button, bar, stars, shape...) goes as the cell's picture,
+            // its text included, as the screen shows it.
+            TCellBitmap picture(drawn);
+            line.Content = pictureRef(&picture);
         } else if (const TCellGraphic* g =
                        st.ExportImages() ? dynamic_cast<TCellGraphic*>(CellGraphic(realCol, r))
                                          : nullptr)

@@ -662,3 +662,9 @@ bool TQelStringGrid::DrawCellDecoration(TCanvas& ACanvas, int ACol, int ARow, TR
                       layout.Text.bottom() + 1};
     return hideText;
 }
+
+bool TQelStringGrid::PaintDecoration(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect)
+{
+    TRect text = ARect;
+    return DrawCellDecoration(ACanvas, ACol, ARow, text);
+}
