@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,6 +29,47 @@ QColor colorOf(TColor c, QColor fallback)
 {
     const QColor q = c == clNone ? QColor() : ColorToQColor(c);
     return q.isValid() ? q : fallback;
+}
+
+// Marks drawn once per look and size and kept as pictures, as the check glyphs are: a
+// screen full of stars or shapes costs a picture copy per cell instead of antialiased
+// paths. Only for pixel devices drawn without scaling (the key holds the device pixel
+// ratio); printers and scaled painters get the mark drawn.
+template <class Draw>
+void drawCached(QPainter& painter, const QRect& rect, QString key, Draw draw, bool text = false)
+{
+    if (text)
+        key += painter.font().key();
+    const QPaintDevice* d = painter.device();
+    const int t = d ? d->devType() : 0;
+    if (!d || rect.isEmpty() || rect.width() > 512 || rect.height() > 256 ||
+        !(t == QInternal::Image || t == QInternal::Pixmap || t == QInternal::Widget) ||
+        painter.worldTransform().type() > QTransform::TxTranslate) {
+        draw(painter, rect);
+        return;
+    }
+    static QHash<QString, QImage> cache;
+    const qreal ratio = d->devicePixelRatioF();
+    const QString full = key + QStringLiteral("|%1x%2@%3")
+                                   .arg(rect.width())
+                                   .arg(rect.height())
+                                   .arg(int(std::lround(ratio * 100)));
+    auto it = cache.find(full);
+    if (it == cache.end()) {
+        if (cache.size() >= 1024)
+            cache.clear();
+        QImage image(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setFont(painter.font());
+            draw(p, QRect(QPoint(0, 0), rect.size()));
+        }
+        it = cache.insert(full, std::move(image));
+    }
+    painter.drawImage(rect.topLeft(), *it);
 }
 
 // A rectangle of size s placed in `cell` by the graphic's placement; `text` loses the room
@@ -97,8 +139,38 @@ void SetDecorationStylePainter(TDecorationStylePainter painter)
 
 const TDecorationStylePainter& DecorationStylePainter() { return styleStore(); }
 
+namespace {
+void drawStyleUncached(QPainter& painter, const QRect& rect, TStyleDecoration kind,
+                       const TStyleDecorationState& state);
+}  // namespace
+
 void DrawStyleDecoration(QPainter& painter, const QRect& rect, TStyleDecoration kind,
                          const TStyleDecorationState& state)
+{
+    // The key holds the installed painter's presence and the palette, so a style painter
+    // or a new palette gets pictures of its own.
+    const qint64 palette = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                               ? QGuiApplication::palette().cacheKey()
+                               : 0;
+    const QString key = QStringLiteral("style|%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                            .arg(int(kind))
+                            .arg(state.Caption)
+                            .arg(int(state.Pushed))
+                            .arg(state.Minimum)
+                            .arg(state.Maximum)
+                            .arg(state.Value)
+                            .arg(state.PageStep)
+                            .arg(int(state.Enabled))
+                            .arg(QString::number(palette) + QChar(styleStore() ? u's' : u'p'));
+    drawCached(
+        painter, rect, key,
+        [&](QPainter& p, const QRect& r) { drawStyleUncached(p, r, kind, state); },
+        !state.Caption.isEmpty() || kind == sdProgressBar);
+}
+
+namespace {
+void drawStyleUncached(QPainter& painter, const QRect& rect, TStyleDecoration kind,
+                       const TStyleDecorationState& state)
 {
     if (const auto& p = styleStore(); p && p(painter, rect, kind, state))
         return;
@@ -139,6 +211,7 @@ void DrawStyleDecoration(QPainter& painter, const QRect& rect, TStyleDecoration 
     }
     painter.restore();
 }
+}  // namespace
 
 void DrawStar(QPainter& painter, const QRectF& rect, TColor fill, TColor line)
 {
@@ -360,31 +433,42 @@ void drawImage(QPainter& p, const QRect& r, const QImage& image)
 void drawProgress(const TDecorationPaint& d)
 {
     const TCellGraphic& g = d.G;
-    const QRect r = d.L.Mark;
     const double v = cellNumber(d.Text);
     const double span = std::max(1, g.FCellErrLen - g.FCellErrFrom);
     const double f = std::clamp((v - g.FCellErrFrom) / span, 0.0, 1.0);
-    const int fill = int(std::lround(r.width() * f));
-    const QRect bar(r.left(), r.top(), fill, r.height());
-    const QRect rest(r.left() + fill, r.top(), r.width() - fill, r.height());
-    d.P.fillRect(rest, colorOf(TColor(g.FCellIconColor), Qt::white));
-    d.P.fillRect(bar, colorOf(TColor(g.FCellBitmapColor), QColor(0, 120, 215)));
-    d.P.setPen(QColor(128, 128, 128));
-    d.P.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
     QString label;
-    const int percent = int(std::lround(f * 100));
     if (g.FCellText.isEmpty() || !TryFormat(label, g.FCellText, {int(std::lround(v))}))
-        label = QStringLiteral("%1%").arg(percent);
-    const QColor onBar = g.FCellBoolean ? colorOf(TColor(g.FCellIndex), Qt::white) : Qt::white;
-    const QColor onBack = g.FCellBoolean ? colorOf(TColor(g.FCellAngle), Qt::black) : Qt::black;
-    d.P.save();
-    d.P.setClipRect(bar);
-    d.P.setPen(onBar);
-    d.P.drawText(r, Qt::AlignCenter, label);
-    d.P.setClipRect(rest);
-    d.P.setPen(onBack);
-    d.P.drawText(r, Qt::AlignCenter, label);
-    d.P.restore();
+        label = QStringLiteral("%1%").arg(int(std::lround(f * 100)));
+    const int fill = int(std::lround(d.L.Mark.width() * f));
+    const QString key = QStringLiteral("progress|%1|%2|%3|%4|%5|%6|%7")
+                            .arg(g.FCellBitmapColor)
+                            .arg(g.FCellIconColor)
+                            .arg(int(g.FCellBoolean))
+                            .arg(g.FCellIndex)
+                            .arg(g.FCellAngle)
+                            .arg(fill)
+                            .arg(label);
+    drawCached(
+        d.P, d.L.Mark, key,
+        [&](QPainter& p, const QRect& r) {
+            const QRect bar(r.left(), r.top(), fill, r.height());
+            const QRect rest(r.left() + fill, r.top(), r.width() - fill, r.height());
+            p.fillRect(rest, colorOf(TColor(g.FCellIconColor), Qt::white));
+            p.fillRect(bar, colorOf(TColor(g.FCellBitmapColor), QColor(0, 120, 215)));
+            p.setPen(QColor(128, 128, 128));
+            p.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+            const QColor onBar =
+                g.FCellBoolean ? colorOf(TColor(g.FCellIndex), Qt::white) : Qt::white;
+            const QColor onBack =
+                g.FCellBoolean ? colorOf(TColor(g.FCellAngle), Qt::black) : Qt::black;
+            p.setClipRect(bar);
+            p.setPen(onBar);
+            p.drawText(r, Qt::AlignCenter, label);
+            p.setClipRect(rest);
+            p.setPen(onBack);
+            p.drawText(r, Qt::AlignCenter, label);
+        },
+        true);
 }
 
 void drawRangeIndicator(const TDecorationPaint& d)
@@ -405,17 +489,18 @@ void drawRangeIndicator(const TDecorationPaint& d)
 
 void drawPie(const TDecorationPaint& d)
 {
-    const QRectF r = QRectF(d.L.Mark).adjusted(0.5, 0.5, -0.5, -0.5);
-    d.P.save();
-    d.P.setRenderHint(QPainter::Antialiasing, true);
-    const QColor c = colorOf(TColor(d.G.FCellBitmapColor), QColor(0, 120, 215));
-    d.P.setPen(QPen(c, 1));
-    d.P.setBrush(Qt::white);
-    d.P.drawEllipse(r);
-    d.P.setBrush(c);
     const int percent = std::clamp(d.G.FCellAngle, 0, 100);
-    d.P.drawPie(r, 90 * 16, -percent * 360 * 16 / 100);
-    d.P.restore();
+    const QString key = QStringLiteral("pie|%1|%2").arg(d.G.FCellBitmapColor).arg(percent);
+    drawCached(d.P, d.L.Mark, key, [&](QPainter& p, const QRect& mark) {
+        const QRectF r = QRectF(mark).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QColor c = colorOf(TColor(d.G.FCellBitmapColor), QColor(0, 120, 215));
+        p.setPen(QPen(c, 1));
+        p.setBrush(Qt::white);
+        p.drawEllipse(r);
+        p.setBrush(c);
+        p.drawPie(r, 90 * 16, -percent * 360 * 16 / 100);
+    });
 }
 
 void drawOptions(const TDecorationPaint& d)
@@ -437,16 +522,24 @@ void drawOptions(const TDecorationPaint& d)
 
 void drawRating(const TDecorationPaint& d)
 {
-    const int stars = int(std::lround(cellNumber(d.Text)));
-    d.P.save();
-    d.P.setRenderHint(QPainter::Antialiasing, true);
-    for (size_t i = 0; i < d.L.Items.size(); ++i) {
-        const bool filled = int(i) < stars;
-        const TColor fill = filled ? TColor(d.G.FCellIndex) : TColor(d.G.FCellBitmapColor);
-        DrawStar(d.P, QRectF(d.L.Items[i]).adjusted(1, 1, -1, -1), fill,
-                 filled ? TColor(d.G.FCellIndex) : TColor(0x808080));
-    }
-    d.P.restore();
+    const int stars = std::clamp(int(std::lround(cellNumber(d.Text))), 0, int(d.L.Items.size()));
+    if (d.L.Items.empty())
+        return;
+    const int side = d.L.Items[0].width();
+    const QString key = QStringLiteral("rating|%1|%2|%3|%4")
+                            .arg(d.G.FCellIndex)
+                            .arg(d.G.FCellBitmapColor)
+                            .arg(d.L.Items.size())
+                            .arg(stars);
+    drawCached(d.P, d.L.Mark, key, [&](QPainter& p, const QRect& r) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        for (int i = 0; i < int(d.L.Items.size()); ++i) {
+            const bool filled = i < stars;
+            const TColor fill = filled ? TColor(d.G.FCellIndex) : TColor(d.G.FCellBitmapColor);
+            DrawStar(p, QRectF(r.left() + i * side, r.top(), side, side).adjusted(1, 1, -1, -1),
+                     fill, filled ? TColor(d.G.FCellIndex) : TColor(0x808080));
+        }
+    });
 }
 
 void drawCornerMark(const TDecorationPaint& d, QColor color)
@@ -532,7 +625,15 @@ bool paintKind(const TDecorationPaint& d, const QImage& image, const std::vector
     case ctProgressPie: drawPie(d); return false;
     case ctRangeIndicator: drawRangeIndicator(d); return !g.FCellBoolean;
     case ctShape:
-        DrawCellShape(d.P, m, g.FCellAngle, TColor(g.FCellIndex), TColor(g.FCellBitmapColor));
+        drawCached(d.P, m,
+                   QStringLiteral("shape|%1|%2|%3")
+                       .arg(g.FCellAngle)
+                       .arg(g.FCellIndex)
+                       .arg(g.FCellBitmapColor),
+                   [&](QPainter& p, const QRect& r) {
+                       DrawCellShape(p, r, g.FCellAngle, TColor(g.FCellIndex),
+                                     TColor(g.FCellBitmapColor));
+                   });
         return false;
     case ctRating: drawRating(d); return true;
     case ctRadio: drawOptions(d); return true;

@@ -5,6 +5,7 @@
 #include "GridTestSupport.h"
 
 #include "files/CellBlock.h"
+#include "look/DecorationPaint.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -392,6 +393,73 @@ TEST_F(DecorationFilesTest, SortingCarriesDecorationsWithTheirRows)
         const auto* sp = src.FindCellProperties(c, 1);
         EXPECT_EQ(Describe(sp ? sp->Graphic() : nullptr), before[size_t(c)]) << "column " << c;
     }
+}
+
+// Clicks where the painter put the marks: a button raises its callback and shows pushed
+// until the mouse is released, a star sets the rating, an option is chosen, the expand
+// mark switches the row's height; a comment and a balloon show as hints.
+TEST_F(DecorationTest, ClicksAndHints)
+{
+    g.SetColWidths(1, 150);
+    g.SetDefaultRowHeight(24);
+    g.SetClientSize(600, 300);
+    g.SetOptions(g.Options() + goEditing);
+    const auto inner = [&](int c, int r) {
+        const TRect cr = g.CellRect(c, r);
+        const int lw = g.GridLineWidth();
+        return QRect(cr.Left + lw, cr.Top + lw, cr.Width() - 2 * lw, cr.Height() - 2 * lw);
+    };
+    const auto click = [&](QPoint p) {
+        g.MouseDown(mbLeft, TShiftState(), p.x(), p.y());
+        g.MouseUp(mbLeft, TShiftState(), p.x(), p.y());
+    };
+    const auto layout = [&](int c, int r) { return LayoutDecoration(*G(c, r), inner(c, r)); };
+
+    std::vector<TGridCoord> clicked;
+    g.OnButtonClick = [&](TObject*, int c, int r) { clicked.push_back({c, r}); };
+    g.AddButton(1, 1, 60, 18, u"Go"_s, haLeft, vaCenter);
+    const QPoint button = layout(1, 1).Mark.center();
+    g.MouseDown(mbLeft, TShiftState(), button.x(), button.y());
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].X, 1);
+    EXPECT_EQ(clicked[0].Y, 1);
+    EXPECT_TRUE(G(1, 1)->FCellBoolean) << "pushed while held";
+    g.MouseUp(mbLeft, TShiftState(), button.x(), button.y());
+    EXPECT_FALSE(G(1, 1)->FCellBoolean);
+    click(QPoint(inner(1, 1).right() - 2, button.y()));
+    EXPECT_EQ(clicked.size(), 1u) << "beside the button";
+
+    int rated = -1;
+    g.OnRatingChange = [&](TObject*, int, int, int v) { rated = v; };
+    g.AddRating(1, 2, 5, clYellow, clSilver);
+    click(layout(1, 2).Items[3].center());
+    EXPECT_EQ(g.Cells(1, 2), u"4"_s);
+    EXPECT_EQ(rated, 4);
+
+    g.CreateRadio(1, 3, 1, 0)->Strings = {u"a"_s, u"b"_s};
+    click(layout(1, 3).Items[1].center());
+    int idx = -1;
+    g.GetRadioIdx(1, 3, idx);
+    EXPECT_EQ(idx, 1);
+    EXPECT_EQ(g.Cells(1, 3), u"b"_s);
+
+    g.AddExpand(1, 4, 70);
+    click(layout(1, 4).Mark.center());
+    EXPECT_EQ(g.RowHeights(4), 70);
+    EXPECT_TRUE(g.GetExpandState(1, 4));
+    click(layout(1, 4).Mark.center());
+    EXPECT_EQ(g.RowHeights(4), 24);
+
+    g.AddComment(2, 1, u"a note"_s);
+    g.AddBalloon(2, 2, u"Title"_s, u"Body"_s, biInfo);
+    QString hint;
+    TPoint pos;
+    const QPoint over = inner(2, 1).center();
+    ASSERT_TRUE(g.HintRequest(over.x(), over.y(), hint, pos));
+    EXPECT_EQ(hint, u"a note"_s);
+    const QPoint overBalloon = inner(2, 2).center();
+    ASSERT_TRUE(g.HintRequest(overBalloon.x(), overBalloon.y(), hint, pos));
+    EXPECT_EQ(hint, u"Title\nBody"_s);
 }
 
 // ---------------------------------------------------------------------------
