@@ -114,9 +114,9 @@ QImage DemoPicture(QColor color, int side)
     return image;
 }
 
-// Every other decoration, one per row in columns 5 (its name) and 6, beside the boxes.
-// A click on the button, a star, an option, the expand mark or the scroll bar works it;
-// the comment and the balloon show as hints over their cells.
+// Every other decoration, three to a row under the boxes (rows 12 to 19; column 1 names
+// them). A click on the button, a star, an option or the expand mark works it; the comment
+// and the balloon show as hints over their cells.
 void DecorationKinds(TQelStringGrid& grid)
 {
     static TGridImageList images;
@@ -124,73 +124,74 @@ void DecorationKinds(TQelStringGrid& grid)
         for (QColor c : {QColor(220, 60, 60), QColor(60, 160, 60), QColor(60, 90, 220)})
             images.Add(DemoPicture(c, 16));
     grid.SetGridImages(&images);
-    grid.SetColCount(7);
-    grid.SetRowCount(23);
-    grid.SetColWidths(5, 130);
-    grid.SetColWidths(6, 210);
-    grid.SetCells(5, 0, QStringLiteral("Decoration"));
-    grid.SetCells(6, 0, QStringLiteral("Shown"));
-    const QStringList names = {"Bitmap",         "Icon",         "Image list",      "Data image",
-                               "Multi-image",    "Picture",      "File picture",    "Rotated text",
-                               "Option group",   "Button",       "Button + glyph",  "Progress bar",
-                               "Style progress", "Progress pie", "Range indicator", "Comment",
-                               "Shape",          "Rating",       "Scroll bar",      "Expand mark",
-                               "Balloon",        "Error mark"};
+    grid.SetRowCount(20);
+    // No commas in the names: the page's cells are saved as comma-separated text.
+    const QStringList names = {"Bitmap / icon / image list",
+                               "Data image / images / picture",
+                               "File picture / turned / options",
+                               "Buttons / expand mark",
+                               "Progress bars / pie",
+                               "Range / rating / scroll bar",
+                               "Comment / balloon / error mark",
+                               "Shapes"};
     for (int i = 0; i < names.size(); ++i)
-        grid.SetCells(5, i + 1, names[i]);
-    const int c = 6;
-    grid.CreateBitmap(c, 1, false, haBeforeText, vaCenter)->Image = DemoPicture(Qt::red, 16);
-    grid.SetCells(c, 1, QStringLiteral("a bitmap"));
-    grid.CreateIcon(c, 2, haBeforeText, vaCenter)->Image = DemoPicture(Qt::darkYellow, 16);
-    grid.SetCells(c, 2, QStringLiteral("an icon"));
-    grid.AddImageIdx(c, 3, 1, haBeforeText, vaCenter);
-    grid.SetCells(c, 3, QStringLiteral("image 1 of the list"));
-    grid.AddDataImage(c, 4, 2, haLeft, vaCenter);
-    TCellIntegers* multi = grid.AddMultiImage(c, 5, 0, haLeft, vaCenter);
+        grid.SetCells(1, 12 + i, names[i]);
+    grid.CreateBitmap(2, 12, false, haBeforeText, vaCenter)->Image = DemoPicture(Qt::red, 16);
+    grid.SetCells(2, 12, QStringLiteral("a bitmap"));
+    grid.CreateIcon(3, 12, haBeforeText, vaCenter)->Image = DemoPicture(Qt::darkYellow, 16);
+    grid.SetCells(3, 12, QStringLiteral("an icon"));
+    grid.AddImageIdx(4, 12, 1, haBeforeText, vaCenter);
+    grid.SetCells(4, 12, QStringLiteral("image 1"));
+    grid.AddDataImage(2, 13, 2, haLeft, vaCenter);
+    TCellIntegers* multi = grid.AddMultiImage(3, 13, 0, haLeft, vaCenter);
     for (int i : {0, 1, 2, 1})
         multi->Add(i);
-    grid.CreatePicture(c, 6, false, StretchWithAspectRatio, 4, haCenter, vaCenter)->Image =
+    grid.CreatePicture(4, 13, false, StretchWithAspectRatio, 4, haCenter, vaCenter)->Image =
         DemoPicture(QColor(120, 60, 200), 64);
     const QString file = QDir::temp().filePath(QStringLiteral("griddemo-picture.png"));
     DemoPicture(QColor(0, 150, 150), 20).save(file, "PNG");
     TCellFilePicture* fp =
-        grid.CreateFilePicture(c, 7, false, noStretch, 0, haBeforeText, vaCenter);
+        grid.CreateFilePicture(2, 14, false, noStretch, 0, haBeforeText, vaCenter);
     fp->Filename = file;
     fp->Width = fp->Height = 20;
-    grid.SetCells(c, 7, QStringLiteral("from a file"));
-    grid.AddRotated(c, 8, 10, QStringLiteral("turned by 10 degrees"));
-    grid.CreateRadio(c, 9, 1, 1)->Strings = {"Left", "Middle", "Right"};
-    grid.AddButton(c, 10, 90, 22, QStringLiteral("Press me"), haLeft, vaCenter);
-    grid.CreateBitButton(c, 11, 110, 22, QStringLiteral("With glyph"), haLeft, vaCenter)->Image =
+    grid.SetCells(2, 14, QStringLiteral("from a file"));
+    grid.AddRotated(3, 14, 10, QStringLiteral("turned by 10 degrees"));
+    grid.CreateRadio(4, 14, 1, 1)->Strings = {"Yes", "No"};
+    grid.AddButton(2, 15, 90, 22, QStringLiteral("Press me"), haLeft, vaCenter);
+    grid.CreateBitButton(3, 15, 110, 22, QStringLiteral("With glyph"), haLeft, vaCenter)->Image =
         DemoPicture(Qt::green, 14);
-    grid.SetCells(c, 12, QStringLiteral("65"));
-    grid.AddProgress(c, 12, RGBColor(0, 120, 215), RGBColor(230, 230, 230));
-    grid.SetCells(c, 13, QStringLiteral("40"));
-    grid.AddQelProgress(c, 13, 0, 100);
-    grid.SetCells(c, 14, QStringLiteral("70 % done"));
-    grid.AddProgressPie(c, 14, RGBColor(200, 80, 0), 70);
-    grid.SetCells(c, 15, QStringLiteral("-4"));
-    grid.AddRangeIndicator(c, 15, 10, RGBColor(220, 40, 40), RGBColor(40, 160, 40), true);
-    grid.SetCells(c, 16, QStringLiteral("hover for the comment"));
-    grid.AddComment(c, 16, QStringLiteral("A comment on this cell"));
-    grid.AddShape(c, 17, csStar, RGBColor(250, 200, 0), RGBColor(120, 90, 0), haLeft, vaCenter);
-    grid.SetCells(c, 17, QStringLiteral("a star"));
-    grid.SetCells(c, 18, QStringLiteral("2"));
-    grid.AddRating(c, 18, 5, RGBColor(250, 190, 0), RGBColor(225, 225, 225));
-    grid.SetCells(c, 19, QStringLiteral("A long text that scrolls in its cell"));
-    grid.AddScrollBar(c, 19, false);
-    grid.SetScrollProp(c, 19, TScrollProp{40, 10});
-    grid.SetScrollPosition(c, 19, 10);
-    grid.SetCells(c, 20, QStringLiteral("expands the row"));
-    grid.AddExpand(c, 20, 60);
-    grid.SetCells(c, 21, QStringLiteral("hover for the balloon"));
-    grid.AddBalloon(c, 21, QStringLiteral("Balloon"), QStringLiteral("Its text"), biInfo);
-    grid.SetCells(c, 22, QStringLiteral("a wrnog word"));
-    grid.AddMarker(c, 22, 2, 5);
+    grid.SetCells(4, 15, QStringLiteral("expands the row"));
+    grid.AddExpand(4, 15, 60);
+    grid.SetCells(2, 16, QStringLiteral("65"));
+    grid.AddProgress(2, 16, RGBColor(0, 120, 215), RGBColor(230, 230, 230));
+    grid.SetCells(3, 16, QStringLiteral("40"));
+    grid.AddQelProgress(3, 16, 0, 100);
+    grid.SetCells(4, 16, QStringLiteral("70 % done"));
+    grid.AddProgressPie(4, 16, RGBColor(200, 80, 0), 70);
+    grid.SetCells(2, 17, QStringLiteral("-4"));
+    grid.AddRangeIndicator(2, 17, 10, RGBColor(220, 40, 40), RGBColor(40, 160, 40), true);
+    grid.SetCells(3, 17, QStringLiteral("2"));
+    grid.AddRating(3, 17, 5, RGBColor(250, 190, 0), RGBColor(225, 225, 225));
+    grid.SetCells(4, 17, QStringLiteral("A long text that scrolls"));
+    grid.AddScrollBar(4, 17, false);
+    grid.SetScrollProp(4, 17, TScrollProp{40, 10});
+    grid.SetScrollPosition(4, 17, 10);
+    grid.SetCells(2, 18, QStringLiteral("a comment"));
+    grid.AddComment(2, 18, QStringLiteral("A comment on this cell"));
+    grid.SetCells(3, 18, QStringLiteral("a balloon"));
+    grid.AddBalloon(3, 18, QStringLiteral("Balloon"), QStringLiteral("Its text"), biInfo);
+    grid.SetCells(4, 18, QStringLiteral("a wrnog word"));
+    grid.AddMarker(4, 18, 2, 5);
+    grid.AddShape(2, 19, csStar, RGBColor(250, 200, 0), RGBColor(120, 90, 0), haLeft, vaCenter);
+    grid.SetCells(2, 19, QStringLiteral("a star"));
+    grid.AddShape(3, 19, csCircle, RGBColor(60, 160, 60), RGBColor(20, 90, 20), haLeft, vaCenter);
+    grid.SetCells(3, 19, QStringLiteral("a circle"));
+    grid.AddShape(4, 19, csArrowRight, RGBColor(60, 90, 220), clNone, haLeft, vaCenter);
+    grid.SetCells(4, 19, QStringLiteral("an arrow"));
 }
 
 // Every kind of check box and radio button, in each of its states; column 1 names the
-// kind. A click on a box or the Space key works it. Columns 5 and 6 show the other
+// kind. A click on a box or the Space key works it. The rows below show the other
 // decorations.
 void DecorationsPage(TQelStringGrid& grid)
 {
@@ -416,11 +417,7 @@ int main(int argc, char** argv)
     TQelGridWidget widget(&grid);
     widget.setWindowTitle(pageKey == QStringLiteral("grid") ? QStringLiteral("griddemo")
                                                             : QStringLiteral("griddemo - ") + page);
-    // The Decorations page shows its two panels side by side.
-    if (pageKey == QStringLiteral("decorations"))
-        widget.resize(1110, 630);
-    else
-        widget.resize(900, 600);
+    widget.resize(900, 600);
     QShortcut quit(QKeySequence(QStringLiteral("Ctrl+Q")), &widget);
     quit.setContext(Qt::ApplicationShortcut);
     QObject::connect(&quit, &QShortcut::activated, &widget, &QWidget::close);

@@ -100,16 +100,21 @@ TEST(X11CheckBoxes, ClickABoxAndSpaceOnARadioButton)
     EXPECT_FALSE(after.isNull()) << "the radio buttons did not change on screen";
     EXPECT_LT(DarkAround(before, radioX, glyphY(5), 4), 2);
     EXPECT_GT(DarkAround(before, radioX, glyphY(6), 4), 4);
-    // The rating of row 18 in column 6 (after columns 5 of 130 pixels) shows 2 of 5 stars;
-    // a click on the fourth makes it 4.
-    const int col6 = col3 + 2 * 151 + 131;
-    const std::vector<int> stars = FilledStars(before, col6, 210, glyphY(18));
+    // The rating of row 17 in column 3 shows 2 of 5 stars; a click on the fourth makes it 4.
+    // Its line is found on the screen (rows are 26 or 27 pixels apart, as the style draws
+    // the grid lines): the first line through the two filled stars.
+    int ratingY = -1;
+    for (int y = 17 * 25; y < 18 * 28 && ratingY < 0; ++y)
+        if (FilledStars(before, col3, 150, y).size() == 2)
+            ratingY = y + 3;
+    ASSERT_GE(ratingY, 0) << "the rating's stars are not on screen";
+    const std::vector<int> stars = FilledStars(before, col3, 150, ratingY);
     ASSERT_EQ(stars.size(), 2u) << "the rating's two filled stars are not on screen";
     const int fourth = stars[0] + 3 * (stars[1] - stars[0]);
-    ASSERT_NO_FATAL_FAILURE(click(fourth, glyphY(18)));
+    ASSERT_NO_FATAL_FAILURE(click(fourth, ratingY));
     const QImage rated = x11test::waitUntilPainted(
         import, window, dir.filePath(QStringLiteral("rated.png")), env,
-        [&](const QImage& img) { return FilledStars(img, col6, 210, glyphY(18)).size() == 4; });
+        [&](const QImage& img) { return FilledStars(img, col3, 150, ratingY).size() == 4; });
     EXPECT_FALSE(rated.isNull()) << "the rating did not change on screen";
     // The cells: the clicked box saves its check text.
     send({"key", "ctrl+q"});
@@ -124,8 +129,8 @@ TEST(X11CheckBoxes, ClickABoxAndSpaceOnARadioButton)
     ASSERT_GT(lines.size(), 2);
     EXPECT_EQ(lines[1].split(u',').value(2), QStringLiteral("Y")) << lines[1].toStdString();
     EXPECT_EQ(lines[1].split(u',').value(3), QStringLiteral("Y")) << lines[1].toStdString();
-    ASSERT_GT(lines.size(), 18);
-    EXPECT_EQ(lines[18].split(u',').value(6), QStringLiteral("4")) << lines[18].toStdString();
+    ASSERT_GT(lines.size(), 17);
+    EXPECT_EQ(lines[17].split(u',').value(3), QStringLiteral("4")) << lines[17].toStdString();
 }
 
 }  // namespace

@@ -221,7 +221,8 @@ void TQelStringGrid::RemoveCheckBox(int ACol, int ARow)
     if (kind != ctCheckBox && kind != ctDataCheckBox && kind != ctTriStateCheckBox)
         return;
     TCellGraphic* g = cell.Graphic();
-    // A balloon hung on the box (its texts in FCellBitmap) goes with it: the graphic owns them.
+    // A balloon hung on the box (FCellAngle 1, its texts in FCellBitmap) goes with it: the
+    // graphic owns them.
     cell.Props->FGraphicObject = nullptr;
     delete g;
     RepaintCheckCell(cell);

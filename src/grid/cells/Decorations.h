@@ -37,8 +37,8 @@
 //   error marks       FCellErrFrom and FCellErrLen on any graphic (ctEmpty when alone)
 // Colours that the kinds keep where the pictures of other kinds go are plain values in
 // FCellBitmapColor and FCellIconColor; the object fields stay empty for them.
-// A balloon can also hang on a check box or radio button: its texts are then that
-// graphic's FCellBitmap, which such a graphic owns (it holds nothing else).
+// A balloon can also hang on a check box (marked by FCellAngle 1) or a radio button (always
+// owned: its angle is its group): its texts are then that graphic's FCellBitmap, owned.
 // The grid's operations are in cells/Decorations.cpp, the painters in
 // look/DecorationPaint.cpp, the clicks and hints in edit/DecorationClicks.cpp.
 #pragma once

@@ -33,10 +33,13 @@ TCellGraphic::~TCellGraphic()
     case ctCheckBox:
     case ctDataCheckBox:
     case ctTriStateCheckBox:
+        // A box owns the texts of a balloon hung on it, marked by FCellAngle 1.
+        if (FCellAngle == 1)
+            delete FCellBitmap;
+        break;
     case ctRadioButton:
-        // A box or button holds nothing in FCellBitmap but the texts of a balloon hung on
-        // it, which it owns (a radio button's FCellAngle is its group, so the angle cannot
-        // say so).
+        // A radio button's FCellAngle is its group, so it cannot mark ownership: a button
+        // holds nothing in FCellBitmap but the texts of a balloon hung on it, and owns them.
         delete FCellBitmap;
         break;
     default: break;

@@ -630,8 +630,10 @@ TCellGraphic* NewGraphic(const TCellBlockGraphic& r)
     g->FCellErrLen = r.DecoErrLen;
     g->FCellVar = r.Var;
     if (!r.Balloon.isEmpty() && (r.CellType == ctBalloon || CanCarryBalloon(r.CellType))) {
-        // The graphic owns its balloon texts.
+        // The graphic owns its balloon texts (a box says so in its angle).
         g->FCellBitmap = new TCellStrings(r.Balloon);
+        if (r.CellType != ctRadioButton && r.CellType != ctBalloon)
+            g->FCellAngle = 1;
         return g;
     }
     if (!r.HasExtra) {
