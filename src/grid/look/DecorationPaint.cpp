@@ -35,11 +35,35 @@ QColor colorOf(TColor c, QColor fallback)
 // screen full of stars or shapes costs a picture copy per cell instead of antialiased
 // paths. Only for pixel devices drawn without scaling (the key holds the device pixel
 // ratio); printers and scaled painters get the mark drawn.
+// The key of a cached mark: its kind and numbers as raw bytes (cheap to build per cell).
+class TMarkKey {
+public:
+    explicit TMarkKey(char kind)
+    {
+        FBytes.reserve(64);
+        FBytes.append(kind);
+    }
+    TMarkKey& operator<<(qint64 v)
+    {
+        FBytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return *this;
+    }
+    TMarkKey& operator<<(const QString& s)
+    {
+        *this << qint64(s.size());
+        FBytes.append(reinterpret_cast<const char*>(s.constData()), s.size() * 2);
+        return *this;
+    }
+    const QByteArray& Bytes() const { return FBytes; }
+
+private:
+    QByteArray FBytes;
+};
+
 template <class Draw>
-void drawCached(QPainter& painter, const QRect& rect, QString key, Draw draw, bool text = false)
+void drawCached(QPainter& painter, const QRect& rect, TMarkKey key, Draw draw, bool text = false,
+                bool opaque = false)
 {
-    if (text)
-        key += painter.font().key();
     const QPaintDevice* d = painter.device();
     const int t = d ? d->devType() : 0;
     if (!d || rect.isEmpty() || rect.width() > 512 || rect.height() > 256 ||
@@ -48,26 +72,34 @@ void drawCached(QPainter& painter, const QRect& rect, QString key, Draw draw, bo
         draw(painter, rect);
         return;
     }
-    static QHash<QString, QImage> cache;
+    static QHash<QByteArray, QImage> cache;
     const qreal ratio = d->devicePixelRatioF();
-    const QString full = key + QStringLiteral("|%1x%2@%3")
-                                   .arg(rect.width())
-                                   .arg(rect.height())
-                                   .arg(int(std::lround(ratio * 100)));
-    auto it = cache.find(full);
+    key << rect.width() << rect.height() << qint64(std::lround(ratio * 100));
+    if (text) {
+        // A font's key is costly to build: the last one is kept.
+        static QFont lastFont;
+        static QString lastKey = lastFont.key();
+        if (!(painter.font() == lastFont)) {
+            lastFont = painter.font();
+            lastKey = lastFont.key();
+        }
+        key << lastKey;
+    }
+    auto it = cache.find(key.Bytes());
     if (it == cache.end()) {
         if (cache.size() >= 1024)
             cache.clear();
+        // An opaque mark is kept without alpha, so drawing it is a copy, not a blend.
         QImage image(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio)),
-                     QImage::Format_ARGB32_Premultiplied);
+                     opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
+        image.fill(opaque ? Qt::white : Qt::transparent);
         {
             QPainter p(&image);
             p.setFont(painter.font());
             draw(p, QRect(QPoint(0, 0), rect.size()));
         }
-        it = cache.insert(full, std::move(image));
+        it = cache.insert(key.Bytes(), std::move(image));
     }
     painter.drawImage(rect.topLeft(), *it);
 }
@@ -152,16 +184,10 @@ void DrawStyleDecoration(QPainter& painter, const QRect& rect, TStyleDecoration 
     const qint64 palette = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
                                ? QGuiApplication::palette().cacheKey()
                                : 0;
-    const QString key = QStringLiteral("style|%1|%2|%3|%4|%5|%6|%7|%8|%9")
-                            .arg(int(kind))
-                            .arg(state.Caption)
-                            .arg(int(state.Pushed))
-                            .arg(state.Minimum)
-                            .arg(state.Maximum)
-                            .arg(state.Value)
-                            .arg(state.PageStep)
-                            .arg(int(state.Enabled))
-                            .arg(QString::number(palette) + QChar(styleStore() ? u's' : u'p'));
+    TMarkKey key('s');
+    key << int(kind) << state.Caption << int(state.Pushed) << state.Minimum << state.Maximum
+        << state.Value << state.PageStep << int(state.Enabled) << palette
+        << int(bool(styleStore()));
     drawCached(
         painter, rect, key,
         [&](QPainter& p, const QRect& r) { drawStyleUncached(p, r, kind, state); },
@@ -440,14 +466,9 @@ void drawProgress(const TDecorationPaint& d)
     if (g.FCellText.isEmpty() || !TryFormat(label, g.FCellText, {int(std::lround(v))}))
         label = QStringLiteral("%1%").arg(int(std::lround(f * 100)));
     const int fill = int(std::lround(d.L.Mark.width() * f));
-    const QString key = QStringLiteral("progress|%1|%2|%3|%4|%5|%6|%7")
-                            .arg(g.FCellBitmapColor)
-                            .arg(g.FCellIconColor)
-                            .arg(int(g.FCellBoolean))
-                            .arg(g.FCellIndex)
-                            .arg(g.FCellAngle)
-                            .arg(fill)
-                            .arg(label);
+    TMarkKey key('p');
+    key << g.FCellBitmapColor << g.FCellIconColor << int(g.FCellBoolean) << g.FCellIndex
+        << g.FCellAngle << fill << label;
     drawCached(
         d.P, d.L.Mark, key,
         [&](QPainter& p, const QRect& r) {
@@ -468,7 +489,7 @@ void drawProgress(const TDecorationPaint& d)
             p.setPen(onBack);
             p.drawText(r, Qt::AlignCenter, label);
         },
-        true);
+        true, true);
 }
 
 void drawRangeIndicator(const TDecorationPaint& d)
@@ -490,7 +511,8 @@ void drawRangeIndicator(const TDecorationPaint& d)
 void drawPie(const TDecorationPaint& d)
 {
     const int percent = std::clamp(d.G.FCellAngle, 0, 100);
-    const QString key = QStringLiteral("pie|%1|%2").arg(d.G.FCellBitmapColor).arg(percent);
+    TMarkKey key('c');
+    key << d.G.FCellBitmapColor << percent;
     drawCached(d.P, d.L.Mark, key, [&](QPainter& p, const QRect& mark) {
         const QRectF r = QRectF(mark).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setRenderHint(QPainter::Antialiasing, true);
@@ -506,18 +528,28 @@ void drawPie(const TDecorationPaint& d)
 void drawOptions(const TDecorationPaint& d)
 {
     const auto* sl = dynamic_cast<const TCellStrings*>(d.G.FCellBitmap);
-    if (!sl)
+    if (!sl || d.L.Items.empty())
         return;
-    for (size_t i = 0; i < d.L.Items.size() && i < size_t(sl->Strings.size()); ++i) {
-        const QRect item = d.L.Items[i];
-        const int s = std::min(kCheckGlyphSize, item.height());
-        const QRect glyph(item.left(), item.top() + (item.height() - s) / 2, s, s);
-        DrawCheckGlyph(d.P, glyph, true, d.G.FCellIndex == int(i) ? cbChecked : cbUnchecked,
-                       d.Enabled);
-        d.P.setPen(d.Enabled ? Qt::black : QColor(128, 128, 128));
-        d.P.drawText(item.adjusted(s + 3, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     sl->Strings[qsizetype(i)]);
-    }
+    TMarkKey key('o');
+    key << d.G.FCellIndex << int(d.Enabled) << int(d.G.FCellBoolean) << qint64(d.L.Items.size());
+    for (const QString& option : sl->Strings)
+        key << option;
+    const QPoint origin = d.L.Mark.topLeft();
+    drawCached(
+        d.P, d.L.Mark, key,
+        [&](QPainter& p, const QRect&) {
+            for (size_t i = 0; i < d.L.Items.size() && i < size_t(sl->Strings.size()); ++i) {
+                const QRect item = d.L.Items[i].translated(-origin);
+                const int s = std::min(kCheckGlyphSize, item.height());
+                const QRect glyph(item.left(), item.top() + (item.height() - s) / 2, s, s);
+                DrawCheckGlyph(p, glyph, true, d.G.FCellIndex == int(i) ? cbChecked : cbUnchecked,
+                               d.Enabled);
+                p.setPen(d.Enabled ? Qt::black : QColor(128, 128, 128));
+                p.drawText(item.adjusted(s + 3, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                           sl->Strings[qsizetype(i)]);
+            }
+        },
+        true);
 }
 
 void drawRating(const TDecorationPaint& d)
@@ -526,11 +558,8 @@ void drawRating(const TDecorationPaint& d)
     if (d.L.Items.empty())
         return;
     const int side = d.L.Items[0].width();
-    const QString key = QStringLiteral("rating|%1|%2|%3|%4")
-                            .arg(d.G.FCellIndex)
-                            .arg(d.G.FCellBitmapColor)
-                            .arg(d.L.Items.size())
-                            .arg(stars);
+    TMarkKey key('r');
+    key << d.G.FCellIndex << d.G.FCellBitmapColor << qint64(d.L.Items.size()) << stars;
     drawCached(d.P, d.L.Mark, key, [&](QPainter& p, const QRect& r) {
         p.setRenderHint(QPainter::Antialiasing, true);
         for (int i = 0; i < int(d.L.Items.size()); ++i) {
@@ -575,7 +604,7 @@ void drawExpand(const TDecorationPaint& d)
 
 // Draws the kind's mark; true when the cell text is not drawn beside it.
 bool paintKind(const TDecorationPaint& d, const QImage& image, const std::vector<QImage>& images,
-               const QFont& font)
+               const TCanvas& canvas)
 {
     const TCellGraphic& g = d.G;
     const QRect m = d.L.Mark;
@@ -625,11 +654,7 @@ bool paintKind(const TDecorationPaint& d, const QImage& image, const std::vector
     case ctProgressPie: drawPie(d); return false;
     case ctRangeIndicator: drawRangeIndicator(d); return !g.FCellBoolean;
     case ctShape:
-        drawCached(d.P, m,
-                   QStringLiteral("shape|%1|%2|%3")
-                       .arg(g.FCellAngle)
-                       .arg(g.FCellIndex)
-                       .arg(g.FCellBitmapColor),
+        drawCached(d.P, m, TMarkKey('h') << g.FCellAngle << g.FCellIndex << g.FCellBitmapColor,
                    [&](QPainter& p, const QRect& r) {
                        DrawCellShape(p, r, g.FCellAngle, TColor(g.FCellIndex),
                                      TColor(g.FCellBitmapColor));
@@ -646,7 +671,11 @@ bool paintKind(const TDecorationPaint& d, const QImage& image, const std::vector
         DrawStyleDecoration(d.P, m, sdScrollBar, st);
         return false;
     }
-    case ctExpand: drawExpand(d); return false;
+    case ctExpand:
+        drawCached(d.P, m, TMarkKey('e') << int(g.FCellVar), [&](QPainter& p, const QRect& r) {
+            drawExpand(TDecorationPaint{p, g, TDecorationLayout{r, r, {}}, {}, d.Enabled});
+        });
+        return false;
     case ctComment: drawCornerMark(d, colorOf(TColor(g.FCellIndex), Qt::red)); return false;
     case ctBalloon: {
         const int icon = g.FCellIndex;
@@ -656,17 +685,22 @@ bool paintKind(const TDecorationPaint& d, const QImage& image, const std::vector
         return false;
     }
     case ctRotated: {
-        // The text turned about the cell's centre, counter-clockwise as angles go.
+        // The text turned about the cell's centre, counter-clockwise as angles go, kept
+        // within the cell.
         d.P.save();
-        d.P.setFont(font);
-        d.P.setPen(d.Enabled ? Qt::black : QColor(128, 128, 128));
-        const QRect cell = d.L.Text;
-        d.P.translate(QRectF(cell).center());
-        d.P.rotate(-g.FCellAngle);
-        const bool upright = (g.FCellAngle % 180) > 45 && (g.FCellAngle % 180) < 135;
-        const QSize box = upright ? QSize(cell.height(), cell.width()) : cell.size();
-        d.P.drawText(QRect(QPoint(-box.width() / 2, -box.height() / 2), box), Qt::AlignCenter,
-                     d.Text);
+        d.P.setFont(canvas.Font().ToQFont());
+        drawCached(
+            d.P, d.L.Text, TMarkKey('t') << g.FCellAngle << int(d.Enabled) << d.Text,
+            [&](QPainter& p, const QRect& cell) {
+                p.setPen(d.Enabled ? Qt::black : QColor(128, 128, 128));
+                p.translate(QRectF(cell).center());
+                p.rotate(-g.FCellAngle);
+                const bool upright = (g.FCellAngle % 180) > 45 && (g.FCellAngle % 180) < 135;
+                const QSize box = upright ? QSize(cell.height(), cell.width()) : cell.size();
+                p.drawText(QRect(QPoint(-box.width() / 2, -box.height() / 2), box), Qt::AlignCenter,
+                           d.Text);
+            },
+            true);
         d.P.restore();
         return true;
     }
@@ -758,7 +792,7 @@ bool TQelStringGrid::DrawCellDecoration(TCanvas& ACanvas, int ACol, int ARow, TR
     const TCellProperties* props = FindCellProperties(realCol, ARow);
     const bool enabled = RowEnabled(ARow) && !(props && props->FReadOnly);
     const TDecorationPaint d{p, *g, layout, text, enabled};
-    hideText = paintKind(d, image, images, ACanvas.Font().ToQFont()) || hideText;
+    hideText = paintKind(d, image, images, ACanvas) || hideText;
     ATextRect = TRect{layout.Text.left(), layout.Text.top(), layout.Text.right() + 1,
                       layout.Text.bottom() + 1};
     return hideText;
