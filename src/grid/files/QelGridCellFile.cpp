@@ -32,6 +32,14 @@ namespace {
 QString GraphicLineText(const TCellGraphic& g);
 TCellBlockGraphic GraphicFromLineText(QStringView text);
 TCellGraphic* NewGraphic(const TCellBlockGraphic& r);
+// A loaded multi-image's list repaints its cell on a change, as an added one does.
+template <class Repaint>
+void WatchMultiImage(TCellGraphic* g, Repaint repaint)
+{
+    if (auto* list =
+            g && g->FCellType == ctImages ? dynamic_cast<TCellIntegers*>(g->FCellBitmap) : nullptr)
+        list->OnChange = repaint;
+}
 }  // namespace
 
 namespace {
@@ -395,7 +403,12 @@ void TQelStringGrid::LoadCellFileLines(const QStringList& lines, bool streamForm
             continue;
         const int c = static_cast<int>(col), r = static_cast<int>(row);
         RemoveCellGraphic(c, r);
-        GetCellProperties(c, r)->FGraphicObject = NewGraphic(rec);
+        TCellProperties* props = GetCellProperties(c, r);
+        props->FGraphicObject = NewGraphic(rec);
+        WatchMultiImage(props->Graphic(), [this, c, r] {
+            if (!FDestroying && r < RowCount() && !IsHiddenColumn(c))
+                InvalidateCell(DisplColIndex(c), r);
+        });
         if (rec.Shared != ctNone)
             AttachSharedCheckBox(c, r, rec.Shared);
     }
@@ -904,6 +917,10 @@ TGridRect TQelStringGrid::LoadAtPointFromBlock(TGridCoord Point, const TCellBloc
             // The previous graphic goes (a shared one is only let go, never freed).
             RemoveCellGraphic(c, r);
             p->FGraphicObject = NewGraphic(bp.Graphic);
+            WatchMultiImage(p->Graphic(), [this, c, r] {
+                if (!FDestroying && r < RowCount() && !IsHiddenColumn(c))
+                    InvalidateCell(DisplColIndex(c), r);
+            });
             if (bp.Graphic.Shared != ctNone)
                 AttachSharedCheckBox(c, r, bp.Graphic.Shared);
         }
