@@ -172,10 +172,9 @@ void DecorationKinds(TQelStringGrid& grid)
     grid.AddRangeIndicator(2, 17, 10, RGBColor(220, 40, 40), RGBColor(40, 160, 40), true);
     grid.SetCells(3, 17, QStringLiteral("2"));
     grid.AddRating(3, 17, 5, RGBColor(250, 190, 0), RGBColor(225, 225, 225));
-    grid.SetCells(4, 17, QStringLiteral("A long text that scrolls"));
-    grid.AddScrollBar(4, 17, false);
-    grid.SetScrollProp(4, 17, TScrollProp{40, 10});
-    grid.SetScrollPosition(4, 17, 10);
+    // Three lines in a row of one: a click on the bar's lower half scrolls them up.
+    grid.SetCells(4, 17, QStringLiteral("First of three lines\r\nthe second\r\nthe third"));
+    grid.AddScrollBar(4, 17, true);
     grid.SetCells(2, 18, QStringLiteral("a comment"));
     grid.AddComment(2, 18, QStringLiteral("A comment on this cell"));
     grid.SetCells(3, 18, QStringLiteral("a balloon"));

@@ -669,7 +669,19 @@ bool paintKind(const TDecorationPaint& d, const QImage& image, const std::vector
         st.Value = g.FCellIndex;
         st.Enabled = d.Enabled;
         DrawStyleDecoration(d.P, m, sdScrollBar, st);
-        return false;
+        if (g.FCellIndex <= 0)
+            return false;
+        // Scrolled: the text moves up by the position (in pixels), kept within the cell.
+        const QRect text = d.L.Text.adjusted(2, 0, -1, 0);
+        d.P.save();
+        d.P.setClipRect(text);
+        d.P.setFont(canvas.Font().ToQFont());
+        d.P.setPen(colorOf(canvas.Font().Color(), Qt::black));
+        d.P.drawText(text.adjusted(0, -g.FCellIndex, 0, 4096),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                     QString(d.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        d.P.restore();
+        return true;
     }
     case ctExpand:
         drawCached(d.P, m, TMarkKey('e') << int(g.FCellVar), [&](QPainter& p, const QRect& r) {

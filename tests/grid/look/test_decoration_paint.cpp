@@ -201,6 +201,22 @@ TEST_F(DecorationPaintTest, EachKindDrawsItsMark)
     }
 }
 
+// A scrolled cell shows its text moved up by the position, within the cell.
+TEST_F(DecorationPaintTest, ScrollBarMovesTheText)
+{
+    g.SetRowHeights(0, 40);
+    g.SetCells(0, 0, QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
+    g.AddScrollBar(0, 0, false);
+    g.SetScrollProp(0, 0, TScrollProp{60, 20});
+    const QRect text(0, 0, kW - kCellScrollBarWidth - 4, 40);
+    const QImage top = RenderCell(g, 0, 0, kW, 40);
+    g.SetScrollPosition(0, 0, 30);
+    const QImage scrolled = RenderCell(g, 0, 0, kW, 40);
+    SavePicture(scrolled, "scrolled");
+    EXPECT_NE(TextBox(top, text), TextBox(scrolled, text));
+    EXPECT_NE(top.copy(text), scrolled.copy(text)) << "other lines show";
+}
+
 // Pictures drawn for a device of twice the pixels keep edges on device pixels: the star
 // and the progress bar are drawn, not scaled up from a screen picture.
 TEST_F(DecorationPaintTest, HighDpiPicturesAreDrawnAtDevicePixels)
