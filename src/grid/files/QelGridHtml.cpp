@@ -68,11 +68,18 @@ THtmlCellStyle CellStyleOf(const TQelStringGrid::TCellVisual& look, TColor cellC
 
 // The pictures of a cell's decoration around its content. pictureRef writes a picture
 // and gives its reference; listPicture does so for an entry of the image list.
+// A drawn decoration (button, bar, stars, shape...) comes as `drawn`, the cell as the screen
+// shows it, its text included, and goes as the cell's picture.
 template <class PictureRef, class ListPicture>
 void AddPictures(THtmlCellLine& line, const TCellGraphic& g, const QString& content,
-                 const TGridImageList* images, const QString& rawText, PictureRef pictureRef,
-                 ListPicture listPicture)
+                 const TGridImageList* images, const QString& rawText, const QImage& drawn,
+                 PictureRef pictureRef, ListPicture listPicture)
 {
+    if (!drawn.isNull()) {
+        TCellBitmap picture(drawn);
+        line.Content = pictureRef(&picture);
+        return;
+    }
     switch (g.FCellType) {
     case ctBitmap:
     case ctPicture:
@@ -243,18 +250,11 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
         bool keepText = true;
         if (CheckBoxHtml(realCol, r, xhtml, mark, keepText)) {
             line.Content = keepText ? mark + u' ' + content : mark;
-        } else if (const QImage drawn =
-                       st.ExportImages() ? DecorationHtmlImage(realCol, r) : QImage();
-                   !drawn.isNull()) {
-            // A drawn decoration (button, bar, stars, shape...) goes as the cell's picture,
-            // its text included, as the screen shows it.
-            TCellBitmap picture(drawn);
-            line.Content = pictureRef(&picture);
         } else if (const TCellGraphic* g =
                        st.ExportImages() ? dynamic_cast<TCellGraphic*>(CellGraphic(realCol, r))
                                          : nullptr)
-            AddPictures(line, *g, content, FGridImages, ReadRawCellText(realCol, r), pictureRef,
-                        listPictureRef);
+            AddPictures(line, *g, content, FGridImages, ReadRawCellText(realCol, r),
+                        DecorationHtmlImage(realCol, r), pictureRef, listPictureRef);
         table += HtmlCellLine(line, xhtml);
         table += kCrLf;
     };

@@ -13,6 +13,26 @@ namespace {
 constexpr int kW = 120;
 constexpr int kH = 30;
 
+// Colours within a tolerance.
+bool Near(QColor c, QColor want, int tolerance = 40)
+{
+    return std::abs(c.red() - want.red()) <= tolerance &&
+           std::abs(c.green() - want.green()) <= tolerance &&
+           std::abs(c.blue() - want.blue()) <= tolerance;
+}
+bool red(QColor c) { return Near(c, Qt::red); }
+bool blue(QColor c) { return Near(c, Qt::blue); }
+bool yellow(QColor c) { return Near(c, Qt::yellow); }
+bool dark(QColor c) { return Dark(c); }
+bool notWhite(QColor c) { return !Near(c, Qt::white, 8); }
+
+// One case of a kind: how it is added and what its picture must show.
+struct TKindCase {
+    const char* name;
+    std::function<void()> add;
+    std::function<void(const QImage&)> check;
+};
+
 class DecorationPaintTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -32,12 +52,6 @@ protected:
         images.Add(blue);
         g.SetGridImages(&images);
     }
-    static bool Near(QColor c, QColor want, int tolerance = 40)
-    {
-        return std::abs(c.red() - want.red()) <= tolerance &&
-               std::abs(c.green() - want.green()) <= tolerance &&
-               std::abs(c.blue() - want.blue()) <= tolerance;
-    }
     static int Count(const QImage& image, const QRect& r, const std::function<bool(QColor)>& f)
     {
         int n = 0;
@@ -47,23 +61,27 @@ protected:
                 n += f(image.pixelColor(x, y));
         return n;
     }
+    // Each case on a fresh cell.
+    void Run(const std::vector<TKindCase>& cases)
+    {
+        for (const TKindCase& k : cases) {
+            SCOPED_TRACE(k.name);
+            g.ClearAll();
+            g.RemoveCellGraphic(0, 0);
+            g.SetCells(0, 0, QString());
+            k.add();
+            const QImage image = RenderCell(g, 0, 0, kW, kH);
+            SavePicture(image, k.name);
+            k.check(image);
+        }
+    }
     TGridImageList images;
     TPaintGrid g;
 };
 
-TEST_F(DecorationPaintTest, EachKindDrawsItsMark)
+TEST_F(DecorationPaintTest, PicturesAndBarsDrawTheirMarks)
 {
-    const auto red = [](QColor c) { return Near(c, Qt::red); };
-    const auto blue = [](QColor c) { return Near(c, Qt::blue); };
-    const auto yellow = [](QColor c) { return Near(c, Qt::yellow); };
-    const auto dark = [](QColor c) { return Dark(c); };
-    const auto notWhite = [](QColor c) { return !Near(c, Qt::white, 8); };
-    struct Case {
-        const char* name;
-        std::function<void()> add;
-        std::function<void(const QImage&)> check;
-    };
-    const std::vector<Case> cases = {
+    Run({
         {"bitmap before the text",
          [&] {
              QImage im(10, 10, QImage::Format_ARGB32);
@@ -124,6 +142,12 @@ TEST_F(DecorationPaintTest, EachKindDrawsItsMark)
              EXPECT_GT(Count(im, QRect(kW / 4, 4, kW / 4 - 2, kH - 8), red), 100);
              EXPECT_EQ(Count(im, QRect(kW / 2 + 2, 4, kW / 2 - 6, kH - 8), blue), 0);
          }},
+    });
+}
+
+TEST_F(DecorationPaintTest, MarksShapesAndTextsDrawTheirMarks)
+{
+    Run({
         {"comment mark in the corner", [&] { g.AddColorComment(0, 0, QStringLiteral("c"), clRed); },
          [&](const QImage& im) {
              EXPECT_GT(Count(im, QRect(kW - 8, 0, 8, 8), red), 8);
@@ -188,17 +212,7 @@ TEST_F(DecorationPaintTest, EachKindDrawsItsMark)
              g.AddMarker(0, 0, 2, 5);
          },
          [&](const QImage& im) { EXPECT_GT(Count(im, QRect(0, 0, kW, kH), red), 6); }},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        g.ClearAll();
-        g.RemoveCellGraphic(0, 0);
-        g.SetCells(0, 0, QString());
-        k.add();
-        const QImage image = RenderCell(g, 0, 0, kW, kH);
-        SavePicture(image, k.name);
-        k.check(image);
-    }
+    });
 }
 
 // A scrolled cell shows its text moved up by the position, within the cell.
