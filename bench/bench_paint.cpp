@@ -270,8 +270,73 @@ void BM_CheckBoxesFullRepaint(benchmark::State& state)
     state.counters["cells"] = (g.LastVisibleCol() + 1) * (g.LastVisibleRow() + 1);
 }
 
+// A 1920 x 1080 screen of decorated cells: every kind of decoration in turn, one per cell
+// (a cell carries one), beside or instead of a short text; plain painters (no widget style
+// in this program).
+void AddDecoration(TQelStringGrid& g, int col, int row, int kind)
+{
+    switch (kind) {
+    case 0:
+        g.CreateBitmap(col, row, false, haBeforeText, vaCenter)->Image = g.GridImages()->Image(0);
+        break;
+    case 1: g.AddImageIdx(col, row, 1, haBeforeText, vaCenter); break;
+    case 2: g.AddMultiImage(col, row, 0, haLeft, vaCenter)->Items = {0, 1}; break;
+    case 3:
+        g.CreatePicture(col, row, false, StretchWithAspectRatio, 2, haCenter, vaCenter)->Image =
+            g.GridImages()->Image(1);
+        break;
+    case 4: g.AddRotated(col, row, 30, QStringLiteral("turned")); break;
+    case 5:
+        g.CreateRadio(col, row, 1, 0)->Strings = {QStringLiteral("a"), QStringLiteral("b")};
+        break;
+    case 6: g.AddButton(col, row, 40, 18, QStringLiteral("Go"), haLeft, vaCenter); break;
+    case 7: g.AddProgress(col, row, clBlue, clWhite); break;
+    case 8: g.AddQelProgress(col, row, 0, 100); break;
+    case 9: g.AddProgressPie(col, row, clRed, 60); break;
+    case 10: g.AddRangeIndicator(col, row, 100, clRed, clGreen, true); break;
+    case 11: g.AddComment(col, row, QStringLiteral("note")); break;
+    case 12: g.AddShape(col, row, TCellShape(row % 20), clYellow, clBlack, haLeft, vaCenter); break;
+    case 13: g.AddRating(col, row, 5, clYellow, clSilver); break;
+    case 14: g.AddScrollBar(col, row, false); break;
+    case 15: g.AddExpand(col, row, 60); break;
+    case 16: g.AddBalloon(col, row, QStringLiteral("t"), QStringLiteral("x"), biInfo); break;
+    default: g.AddMarker(col, row, 0, 2); break;
+    }
+}
+
+void BM_DecorationsFullRepaint(benchmark::State& state)
+{
+    TQelStringGrid g;
+    TGridImageList images;
+    for (QColor c : {QColor(Qt::red), QColor(Qt::blue)}) {
+        QImage im(16, 16, QImage::Format_ARGB32_Premultiplied);
+        im.fill(c);
+        images.Add(im);
+    }
+    g.SetGridImages(&images);
+    g.SetColCount(30);
+    g.SetRowCount(60);
+    g.Font().SetName(QStringLiteral("DejaVu Sans"));
+    g.BeginUpdate();
+    for (int row = 0; row < g.RowCount(); ++row)
+        for (int col = 0; col < g.ColCount(); ++col) {
+            g.SetCells(col, row, QString::number((row * 7 + col) % 100));
+            AddDecoration(g, col, row, (row + col) % 18);
+        }
+    g.EndUpdate();
+    g.SetClientSize(1920, 1080);
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        TCanvas canvas(&painter);
+        g.Paint(canvas);
+    }
+    state.counters["cells"] = (g.LastVisibleCol() + 1) * (g.LastVisibleRow() + 1);
+}
+
 }  // namespace
 
+BENCHMARK(BM_DecorationsFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckBoxesFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainSheetFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainSheetEveryCellFullRepaint)->Unit(benchmark::kMillisecond);

@@ -57,6 +57,7 @@ set(ZELK_PUBLIC_HEADERS_grid
   QelNavigation.h
   QelObj.h
   cells/CheckBoxes.h
+  cells/Decorations.h
   cells/TextHelpers.h
   edit/EditorFilter.h
   rows/GridSort.h

@@ -197,8 +197,8 @@ public:
     TCellGraphic& operator=(const TCellGraphic&) = delete;
 
     /// Copies kind, alignments, index, transparency, value, angle, both Boolean
-    /// flags, the error fields, text and FCellCreated; not the bitmap, icon,
-    /// cached value or check box state.
+    /// flags, the error fields, text, FCellCreated and the decoration's colours, numbers
+    /// and expand state; not the bitmap, icon, cached value or check box state.
     void Assign(const TCellGraphic& source);
 
     /// Graphics of these kinds are shared by many cells and owned by the grid
@@ -230,6 +230,17 @@ public:
     QString FCellText;
     /// The state of a three-state check box.
     TCheckBoxState FCellCheckBoxState = cbUnchecked;
+    /// The colour a decoration keeps in place of FCellBitmap (progress bars, shapes, ratings).
+    TColor FCellBitmapColor = clNone;
+    /// The colour a decoration keeps in place of FCellIcon (progress bars, range indicators).
+    TColor FCellIconColor = clNone;
+    /// A decoration's first number: a progress bar's minimum, a scroll bar's range, an error
+    /// mark's position (the spreadsheet's error state is in Calc()).
+    int32_t FCellErrFrom = 0;
+    /// A decoration's second number: a progress bar's maximum, an error mark's length.
+    int32_t FCellErrLen = 0;
+    /// An expand mark's state (true: expanded).
+    bool FCellVar = false;
 
     /// The spreadsheet's calculation state of the cell.
     TCalcState& Calc() { return FCalc; }

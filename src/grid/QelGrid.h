@@ -13,6 +13,7 @@
 // feature overrides where a subclass may want to answer as well.
 #pragma once
 
+#include "cells/Decorations.h"
 #include "core/QelGridCore.h"
 
 /// The grid component of text cells (see the file comment).
@@ -252,9 +253,11 @@ protected:
     bool CheckMouseDown(int x, int y);
     void CheckMouseUp(int x, int y);
     bool CheckSpaceKey();
-    // Check propagation between tree nodes and their child rows (Grouping's AutoCheckGroup);
-    // nothing here: the tree-node code overrides it. Called after a toggle at real row ARow.
-    virtual void PropagateCheck(int /*ACol*/, int /*ARow*/, bool /*State*/) {}
+    // Check propagation between tree nodes and their child rows (Grouping's AutoCheckGroup,
+    // cells/CheckPropagation.cpp). Called after a toggle at real row ARow.
+    virtual void PropagateCheck(int ACol, int ARow, bool State);
+    // Sets the boxes of the nodes around the displayed row from their rows' states.
+    void UpdateParentChecks(int ACol, int displRow);
     // Row check boxes: sets the row's disjunct selection; nothing here (the disjunct
     // selection overrides it). DisjunctRowSelected reads it.
     virtual void SelectCheckRow(int /*ARow*/, bool /*Select*/) {}
@@ -277,6 +280,276 @@ private:
     bool CheckBoxHtml(int realCol, int ARow, bool xhtml, QString& Mark, bool& KeepText);
     // The cell of the last click on a box, for OnCheckBoxMouseUp (real column and row).
     TGridCoord FCheckDown{-1, -1};
+
+public:
+    // ---- Cell decorations (cells/Decorations.cpp, look/DecorationPaint.cpp,
+    // edit/DecorationClicks.cpp) ----
+    // ACol is a real column, ARow a real row (a hidden row's cell is read and written where it
+    // is kept). Add and Create replace the cell's graphic (an empty cell gets its properties);
+    // Create makes the object and the graphic owns it, Add keeps the caller's object, which
+    // stays the caller's. Remove acts only on a graphic of its kind. Adding outside the store
+    // raises Exception "Invalid cell".
+    /// A bitmap (the caller's).
+    void AddBitmap(int ACol, int ARow, TCellBitmap* ABmp, bool Transparent, TCellHAlign hal,
+                   TCellVAlign val);
+    /// A new bitmap the graphic owns.
+    TCellBitmap* CreateBitmap(int ACol, int ARow, bool Transparent, TCellHAlign hal,
+                              TCellVAlign val);
+    /// The cell's bitmap, or null.
+    TCellBitmap* GetBitmap(int ACol, int ARow);
+    /// The cell carries a bitmap.
+    bool HasBitmap(int ACol, int ARow);
+    /// Removes a bitmap.
+    void RemoveBitmap(int ACol, int ARow);
+    /// An icon (the caller's).
+    void AddIcon(int ACol, int ARow, TCellIcon* AIcon, TCellHAlign hal, TCellVAlign val);
+    /// A new icon the graphic owns.
+    TCellIcon* CreateIcon(int ACol, int ARow, TCellHAlign hal, TCellVAlign val);
+    /// Removes an icon.
+    void RemoveIcon(int ACol, int ARow);
+    /// An image of GridImages by index (nothing without GridImages).
+    void AddImageIdx(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val);
+    /// Reads the image index; false without GridImages or an image-list graphic.
+    bool GetImageIdx(int ACol, int ARow, int& Aidx);
+    /// Sets the image index; false without GridImages or an image-list graphic.
+    bool SetImageIdx(int ACol, int ARow, int Aidx);
+    /// Removes an image-list image.
+    void RemoveImageIdx(int ACol, int ARow);
+    /// An image whose index is the cell text (an empty text becomes Aidx).
+    void AddDataImage(int ACol, int ARow, int Aidx, TCellHAlign hal, TCellVAlign val);
+    /// The base cell carries a data image.
+    bool HasDataImage(int ACol, int ARow);
+    /// Removes a data image.
+    void RemoveDataImage(int ACol, int ARow);
+    /// A row (Dir 0) or column of GridImages images; the list is the graphic's, and a change
+    /// to it through its own methods repaints the cell. Null without GridImages.
+    TCellIntegers* AddMultiImage(int ACol, int ARow, int Dir, TCellHAlign hal, TCellVAlign val);
+    /// Removes a multi-image.
+    void RemoveMultiImage(int ACol, int ARow);
+    /// A picture (the caller's) sized by the stretch mode, padding pixels from the edges.
+    void AddPicture(int ACol, int ARow, TCellPicture* APicture, bool Transparent,
+                    TStretchMode StretchMode, int Padding, TCellHAlign hal, TCellVAlign val);
+    /// A new picture the graphic owns.
+    TCellPicture* CreatePicture(int ACol, int ARow, bool Transparent, TStretchMode StretchMode,
+                                int Padding, TCellHAlign hal, TCellVAlign val);
+    /// The cell's picture, or null.
+    TCellPicture* GetPicture(int ACol, int ARow);
+    /// The cell carries a picture.
+    bool HasPicture(int ACol, int ARow);
+    /// Removes a picture.
+    void RemovePicture(int ACol, int ARow);
+    /// A picture kept as a file (the caller's).
+    void AddFilePicture(int ACol, int ARow, TCellFilePicture* APicture, bool Transparent,
+                        TStretchMode StretchMode, int Padding, TCellHAlign hal, TCellVAlign val);
+    /// A new file picture the graphic owns.
+    TCellFilePicture* CreateFilePicture(int ACol, int ARow, bool Transparent,
+                                        TStretchMode StretchMode, int Padding, TCellHAlign hal,
+                                        TCellVAlign val);
+    /// The cell's file picture, or null.
+    TCellFilePicture* GetFilePicture(int ACol, int ARow);
+    /// Removes a file picture.
+    void RemoveFilePicture(int ACol, int ARow);
+    /// The drawn size of a picture graphic in a cell of cw x rh pixels.
+    static QSize GetPictureSize(const TCellGraphic& Graphic, int cw, int rh);
+    /// Text turned by AAngle degrees; s becomes the cell text.
+    void AddRotated(int ACol, int ARow, int AAngle, const QString& s);
+    /// Turns the text, reusing the cell's graphic.
+    void SetRotated(int ACol, int ARow, int AAngle);
+    /// Whether the text is turned, and by how much.
+    bool IsRotated(int ACol, int ARow, int& aAngle);
+    /// Removes the rotation.
+    void RemoveRotated(int ACol, int ARow);
+    /// An option group over the caller's list: side by side when DirRadio != 0.
+    void AddRadio(int ACol, int ARow, int DirRadio, int IdxRadio, TCellStrings* sl);
+    /// An option group over a new empty list the graphic owns.
+    TCellStrings* CreateRadio(int ACol, int ARow, int DirRadio, int IdxRadio);
+    /// Reads the chosen option; false without an option group.
+    bool GetRadioIdx(int ACol, int ARow, int& IdxRadio);
+    /// Chooses an option (-1 also empties the cell text); false without an option group.
+    bool SetRadioIdx(int ACol, int ARow, int IdxRadio);
+    /// The options of an option group, or null.
+    TCellStrings* GetRadioStrings(int ACol, int ARow);
+    /// The cell carries an option group.
+    bool IsRadio(int ACol, int ARow);
+    /// Removes an option group.
+    void RemoveRadio(int ACol, int ARow);
+    /// A push button of bw x bh pixels (0: the cell's size) with a caption.
+    void AddButton(int ACol, int ARow, int bw, int bh, const QString& Caption, TCellHAlign hal,
+                   TCellVAlign val);
+    /// Sets a button's caption (ACol displayed).
+    void SetButtonText(int ACol, int ARow, const QString& Caption);
+    /// A button's caption (ACol displayed).
+    QString GetButtonText(int ACol, int ARow);
+    /// Shows a button pushed or released (ACol displayed; node cells are left alone).
+    void PushButton(int ACol, int ARow, bool Push);
+    /// The cell carries a button (plain or with a glyph).
+    bool HasButton(int ACol, int ARow);
+    /// Removes a plain button.
+    void RemoveButton(int ACol, int ARow);
+    /// Removes every button of the grid.
+    void RemoveAllButtons();
+    /// A button with a glyph (the caller's).
+    void AddBitButton(int ACol, int ARow, int bw, int bh, const QString& Caption,
+                      TCellBitmap* Glyph, TCellHAlign hal, TCellVAlign val);
+    /// A button with a new glyph the graphic owns.
+    TCellBitmap* CreateBitButton(int ACol, int ARow, int bw, int bh, const QString& Caption,
+                                 TCellHAlign hal, TCellVAlign val);
+    /// Removes a button with a glyph.
+    void RemoveBitButton(int ACol, int ARow);
+    /// A progress bar of the cell's number from 0 to 100.
+    void AddProgress(int ACol, int ARow, TColor FGColor, TColor BKColor);
+    /// A progress bar with its text colours on the bar and on the background.
+    void AddProgressEx(int ACol, int ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,
+                       TColor BKTextColor);
+    /// A progress bar from Min to Max whose value is shown by Fmt (printf-style, "%d%%").
+    void AddProgressFormatted(int ACol, int ARow, TColor FGColor, TColor FGTextColor,
+                              TColor BKColor, TColor BKTextColor, const QString& Fmt, int Min,
+                              int Max);
+    /// The cell carries a progress bar.
+    bool HasProgress(int ACol, int ARow);
+    /// Removes a progress bar.
+    void RemoveProgress(int ACol, int ARow);
+    /// A progress bar in the style's look, from Min to Max.
+    void AddQelProgress(int ACol, int ARow, int Min, int Max);
+    /// Removes a style progress bar.
+    void RemoveQelProgress(int ACol, int ARow);
+    /// A pie before the text filled Value percent.
+    void AddProgressPie(int ACol, int ARow, TColor Color, int Value);
+    /// Sets a pie's value.
+    void SetProgressPie(int ACol, int ARow, int Value);
+    /// Removes a pie.
+    void RemoveProgressPie(int ACol, int ARow);
+    /// A bar from the middle to the left (below zero) or right of the cell's number over
+    /// -Range to Range.
+    void AddRangeIndicator(int ACol, int ARow, int Range, TColor NegColor, TColor PosColor,
+                           bool ShowValue);
+    /// Removes a range indicator.
+    void RemoveRangeIndicator(int ACol, int ARow);
+    /// A comment, marked in the cell's corner in ControlLook().CommentColor() and shown as a
+    /// hint over the cell.
+    void AddComment(int ACol, int ARow, const QString& Comment);
+    /// A comment with a mark of its own colour.
+    void AddColorComment(int ACol, int ARow, const QString& Comment, TColor Color);
+    /// Whether the cell carries a comment, and its text.
+    bool IsComment(int ACol, int ARow, QString& Comment);
+    /// Removes a comment.
+    void RemoveComment(int ACol, int ARow);
+    /// Removes every comment of the displayed grid.
+    void RemoveAllComments();
+    /// A shape.
+    void AddShape(int ACol, int ARow, TCellShape Shape, TColor FillColor, TColor LineColor,
+                  TCellHAlign hal, TCellVAlign val);
+    /// Sets a shape's fill.
+    void SetShapeColor(int ACol, int ARow, TColor FillColor);
+    /// A shape's fill; clNone without a shape.
+    TColor GetShapeColor(int ACol, int ARow);
+    /// The cell carries a shape.
+    bool HasShape(int ACol, int ARow);
+    /// Removes a shape.
+    void RemoveShape(int ACol, int ARow);
+    /// A rating of Scale stars; the cell's number is the rating, a click sets it.
+    void AddRating(int ACol, int ARow, int Scale, TColor FillColor, TColor EmptyColor);
+    /// The cell carries a rating.
+    bool HasRating(int ACol, int ARow);
+    /// Removes a rating.
+    void RemoveRating(int ACol, int ARow);
+    /// A scroll bar over the cell's text (AutoRange: its range follows the text).
+    void AddScrollBar(int ACol, int ARow, bool AutoRange);
+    /// Sets the base cell's scroll position (kept within the range).
+    void SetScrollPosition(int ACol, int ARow, int Pos);
+    /// The base cell's scroll position, -1 without a scroll bar.
+    int GetScrollPosition(int ACol, int ARow);
+    /// Sets the base cell's scroll range and page.
+    void SetScrollProp(int ACol, int ARow, TScrollProp Prop);
+    /// The base cell's scroll range and page; both -1 without a scroll bar.
+    TScrollProp GetScrollProp(int ACol, int ARow);
+    /// The cell carries a scroll bar.
+    bool HasScrollBar(int ACol, int ARow);
+    /// The cell carries a scroll bar whose range follows its text.
+    bool HasAutoRangeScrollBar(int ACol, int ARow);
+    /// Removes a scroll bar.
+    void RemoveScrollBar(int ACol, int ARow);
+    /// An expand mark: a click switches the row between its height and ExpandedHeight.
+    void AddExpand(int ACol, int ARow, int ExpandedHeight);
+    /// Inverts the expand state; the new state.
+    bool ToggleExpand(int ACol, int ARow);
+    /// The expand state.
+    bool GetExpandState(int ACol, int ARow);
+    /// The row height of the state; DefaultRowHeight without an expand mark.
+    int GetExpandHeight(int ACol, int ARow, bool Expanded);
+    /// The cell carries an expand mark.
+    bool HasExpand(int ACol, int ARow);
+    /// Removes an expand mark.
+    void RemoveExpand(int ACol, int ARow);
+    /// Keeps the caller's object with the cell.
+    void AddInterfacedCell(int ACol, int ARow, TObject* AObject);
+    /// The object kept with the cell, or null.
+    TObject* GetInterfacedCell(int ACol, int ARow);
+    /// Removes the object kept with the cell.
+    void RemoveInterfacedCell(int ACol, int ARow);
+    /// A balloon hint; on a check box or radio button it hangs on that graphic; on any other
+    /// graphic nothing happens.
+    void AddBalloon(int ACol, int ARow, const QString& Title, const QString& Text,
+                    TBalloonIcon Icon);
+    /// Whether the cell carries a balloon, and its texts and icon.
+    bool IsBalloon(int ACol, int ARow, QString& Title, QString& Text, TBalloonIcon& Icon);
+    /// The cell carries a balloon.
+    bool HasBalloon(int ACol, int ARow);
+    /// Removes a balloon (also one hung on a box or button).
+    void RemoveBalloon(int ACol, int ARow);
+    /// Marks ErrLen characters of the text from ErrPos as wrong.
+    void AddMarker(int ACol, int ARow, int ErrPos, int ErrLen);
+    /// Reads the error mark; (0, 0) without a graphic.
+    void GetMarker(int ACol, int ARow, int& ErrPos, int& ErrLen);
+    /// Removes the error mark.
+    void RemoveMarker(int ACol, int ARow);
+    /// Removes every error mark of the displayed grid.
+    void RemoveAllMarkers();
+    /// The grid's scroll-bar range step for a cell (AutoRange): the range is the text's
+    /// height beyond the cell's, the page the cell's height.
+    virtual void AutoRangeScrollBar(int ACol, int ARow);
+    /// Paints the decoration of a cell (ACol displayed) into ARect on any canvas, as the
+    /// cell painter does (printing uses it); true when the cell's text is not drawn beside it.
+    bool PaintDecoration(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect);
+    /// A click on a cell button (real column, real row).
+    TButtonClickEvent OnButtonClick;
+    /// A click set a rating (real column, real row, the new rating).
+    TCellValueEvent OnRatingChange;
+    /// A click or drag moved a cell scroll bar (real column, real row, the new position).
+    TCellValueEvent OnScrollCell;
+
+protected:
+    // Paints the cell's decoration (if any) and takes its room from the text rectangle; true
+    // when the text is not drawn (an image whose text is its index, an option group).
+    bool DrawCellDecoration(TCanvas& ACanvas, int ACol, int ARow, TRect& ATextRect);
+    // A click on a button, rating, option, expand mark or scroll bar (displayed cell
+    // coordinates in pixels): true when a decoration took it.
+    bool DecorationMouseDown(int x, int y);
+    // Releases a pushed button.
+    void DecorationMouseUp(int x, int y);
+    // The hint over a comment mark or balloon: true when one is shown.
+    bool DecorationHint(int x, int y, QString& HintText, TPoint& HintPos);
+    // The HTML export's picture of a cell's drawn decoration (null image when none).
+    QImage DecorationHtmlImage(int realCol, int ARow);
+
+private:
+    // Replaces the cell's graphic by a new one of the kind and placement.
+    TCellGraphic* NewDecoration(int ACol, int ARow, TCellType Kind, TCellHAlign hal,
+                                TCellVAlign val);
+    // The cell's graphic when it is of the kind, else null.
+    TCellGraphic* DecorationOf(int ACol, int ARow, TCellType Kind);
+    // Removes the cell's graphic when it is of the kind, and repaints.
+    void RemoveDecoration(int ACol, int ARow, TCellType Kind);
+    void RepaintDecoration(int ACol, int ARow);
+    // Every decoration of the kind on the displayed grid removed.
+    void RemoveDecorationsOf(TCellType Kind);
+    // The cell of the button held down (real column and row), -1 when none.
+    TGridCoord FButtonDown{-1, -1};
+
+protected:
+    // A cell (column, displayed row) loaded from a cell block or cell file as a virtual or row
+    // check box gets the grid's shared graphic of that kind in place of its stand-in.
+    void AttachSharedCheckBox(int ACol, int ARow, TCellType Kind);
 
 protected:
     // ---- Hooks of the body the features answer ----

@@ -204,10 +204,15 @@ public:
     bool CheckAlwaysActive() const { return FCheckAlwaysActive; }
     /// Sets CheckAlwaysActive().
     void SetCheckAlwaysActive(bool value) { FCheckAlwaysActive = value; }
+    /// The colour of the corner mark of a comment added without a colour of its own.
+    TColor CommentColor() const { return FCommentColor; }
+    /// Sets CommentColor().
+    void SetCommentColor(TColor value) { FCommentColor = value; }
 
 private:
     TQelGridCore* FOwner;
     bool FCheckAlwaysActive = false;
+    TColor FCommentColor = RGBColor(255, 0, 0);
     TColor FColors[ciColorCount] = {clNone,
                                     clNone,
                                     clNone,

@@ -640,6 +640,40 @@ struct TQelGridPrint::TPass {
         return checkRoom();
     }
 
+    // With PrintGraphics, a cell's decoration (button, bar, stars, picture...) drawn as on
+    // screen, scaled as the check glyphs are; true when the cell's text is not printed
+    // beside it (the decoration shows the value).
+    bool printDecoration(int realCol, int row, const TRect& rect, const TFont& font)
+    {
+        if (!S.PrintGraphics || !G.HasCellProps() || checkGlyph(realCol, row))
+            return false;
+        const auto* g = dynamic_cast<const TCellGraphic*>(G.CellGraphic(realCol, row));
+        if (!g || g->FCellType == ctNode || g->FCellType == ctSummary || g->FCellType == ctNone)
+            return false;
+        const TRect dev = C.UnitsToDevice(rect);
+        // Device pixels per screen pixel: a hundred screen pixels are 100 * s units.
+        const int u = std::max(1, int(std::lround(100 * s)));
+        const TRect hundred = C.UnitsToDevice(TRect{0, u, u, 0});
+        const double k = std::max(0.01, std::abs(hundred.Right - hundred.Left) / 100.0);
+        bool hide = false;
+        C.WithDeviceCanvas([&](TCanvas& dc) {
+            QPainter* p = dc.Painter();
+            if (!p)
+                return;
+            const QRect d =
+                QRect(QPoint(dev.Left, dev.Top), QPoint(dev.Right, dev.Bottom)).normalized();
+            p->save();
+            p->translate(d.topLeft());
+            p->scale(k, k);
+            TFont f = font;
+            dc.Font().Assign(f);
+            hide = G.PaintDecoration(dc, G.DisplColIndex(realCol), row,
+                                     TRect{0, 0, int(d.width() / k), int(d.height() / k)});
+            p->restore();
+        });
+        return hide;
+    }
+
     void drawContent(int c, int rc, int row, const TRect& cellRect, int rowPitch, bool merged,
                      const TCellBorders& sides, int penW, int stripEnd)
     {
@@ -662,7 +696,8 @@ struct TQelGridPrint::TPass {
         // A check box or radio button prints before the text.
         TRect trect = cellRect;
         trect.Left += printCheck(rc, row, cellRect);
-        if (!text.isEmpty()) {
+        const bool decorationOnly = printDecoration(rc, row, cellRect, v.Font);
+        if (!text.isEmpty() && !decorationOnly) {
             uint32_t ha = v.HA == taRightJustify ? DT_RIGHT
                           : v.HA == taCenter     ? DT_CENTER
                                                  : DT_LEFT;

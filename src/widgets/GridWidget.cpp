@@ -70,6 +70,7 @@ TGridWidget::TGridWidget(TCustomGrid* grid, QWidget* parent) : QAbstractScrollAr
 {
     InstallStyleHeaderPainter();
     InstallStyleCheckPainter();
+    InstallStyleDecorationPainter();
     InstallGridAccessibleFactory();
     setFocusPolicy(Qt::WheelFocus);
     viewport()->setFocusProxy(this);

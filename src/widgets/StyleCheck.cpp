@@ -1,11 +1,14 @@
 #include "StyleCheck.h"
 
 #include "look/CheckPaint.h"
+#include "look/DecorationPaint.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+
+#include <algorithm>
 
 void InstallStyleCheckPainter()
 {
@@ -31,4 +34,69 @@ void InstallStyleCheckPainter()
                              &option, &painter);
         return true;
     });
+}
+
+namespace {
+
+// A push button, progress bar or scroll bar of a cell drawn by the application's style.
+bool drawStyleDecoration(QPainter& painter, const QRect& rect, TStyleDecoration kind,
+                         const TStyleDecorationState& state)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    QStyle* style = QApplication::style();
+    if (!style)
+        return false;
+    const QPalette palette = QApplication::palette();
+    const QStyle::State enabled = state.Enabled ? QStyle::State_Enabled : QStyle::State_None;
+    switch (kind) {
+    case sdPushButton: {
+        QStyleOptionButton option;
+        option.rect = rect;
+        option.palette = palette;
+        option.text = state.Caption;
+        option.state = enabled | (state.Pushed ? QStyle::State_Sunken : QStyle::State_Raised);
+        style->drawControl(QStyle::CE_PushButton, &option, &painter);
+        return true;
+    }
+    case sdProgressBar: {
+        QStyleOptionProgressBar option;
+        option.rect = rect;
+        option.palette = palette;
+        option.state = enabled | QStyle::State_Horizontal;
+        option.minimum = state.Minimum;
+        option.maximum = std::max(state.Minimum, state.Maximum);
+        option.progress = std::clamp(state.Value, option.minimum, option.maximum);
+        option.textVisible = true;
+        const int span = std::max(1, option.maximum - option.minimum);
+        option.text = QStringLiteral("%1%").arg((option.progress - option.minimum) * 100 / span);
+        style->drawControl(QStyle::CE_ProgressBar, &option, &painter);
+        return true;
+    }
+    case sdScrollBar: {
+        QStyleOptionSlider option;
+        option.rect = rect;
+        option.palette = palette;
+        option.state = enabled;
+        option.orientation = Qt::Vertical;
+        option.minimum = state.Minimum;
+        option.maximum = std::max(state.Minimum, state.Maximum);
+        option.sliderPosition = option.sliderValue =
+            std::clamp(state.Value, option.minimum, option.maximum);
+        option.pageStep = std::max(1, state.PageStep);
+        option.singleStep = 1;
+        option.subControls = QStyle::SC_All;
+        style->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter);
+        return true;
+    }
+    }
+    return false;
+}
+
+}  // namespace
+
+void InstallStyleDecorationPainter()
+{
+    if (!DecorationStylePainter())
+        SetDecorationStylePainter(drawStyleDecoration);
 }

@@ -4,3 +4,8 @@
 #pragma once
 
 void InstallStyleCheckPainter();
+
+// Installs the painter of cell push buttons, progress bars and scroll bars
+// (look/DecorationPaint.h) backed by the application's QStyle. Needs a QApplication;
+// TGridWidget installs it when created.
+void InstallStyleDecorationPainter();

@@ -4,7 +4,8 @@
 // (a sorted list that does not edit: typing jumps to the first row that starts with
 // the typed letters; Ctrl+Up/Down move the selected rows; the address of a link under
 // the pointer shows as a hint), "Decorations" (every kind of check box and radio button in
-// cells: a click on one or Space on the current one works it) and "Outline" (rows grouped
+// cells: a click on one or Space on the current one works it; and every other cell
+// decoration: buttons, bars, stars and the rest) and "Outline" (rows grouped
 // under nodes with summary rows and a nested node: a click on a node's glyph, '+'/'-' or
 // Right/Left fold and unfold them).  Page names are matched without regard to case.  With
 // --save the cells are written to FILE as comma-separated text when the window closes
@@ -14,6 +15,9 @@
 #include "QelGridWidget.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QKeySequence>
 #include <QPixmap>
 #include <QShortcut>
@@ -97,8 +101,97 @@ void NavigationPage(TQelStringGrid& grid)
         grid.SetColWidths(col, 120);
 }
 
+// A small picture of the page's own: a framed disc of the colour on a light square.
+QImage DemoPicture(QColor color, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(250, 250, 240));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color.darker(150), 1));
+    p.setBrush(color);
+    p.drawEllipse(QRectF(1.5, 1.5, side - 3, side - 3));
+    return image;
+}
+
+// Every other decoration, three to a row under the boxes (rows 12 to 19; column 1 names
+// them). A click on the button, a star, an option or the expand mark works it; the comment
+// and the balloon show as hints over their cells.
+void DecorationKinds(TQelStringGrid& grid)
+{
+    static TGridImageList images;
+    if (images.Count() == 0)
+        for (QColor c : {QColor(220, 60, 60), QColor(60, 160, 60), QColor(60, 90, 220)})
+            images.Add(DemoPicture(c, 16));
+    grid.SetGridImages(&images);
+    grid.SetRowCount(20);
+    // No commas in the names: the page's cells are saved as comma-separated text.
+    const QStringList names = {"Bitmap / icon / image list",
+                               "Data image / images / picture",
+                               "File picture / turned / options",
+                               "Buttons / expand mark",
+                               "Progress bars / pie",
+                               "Range / rating / scroll bar",
+                               "Comment / balloon / error mark",
+                               "Shapes"};
+    for (int i = 0; i < names.size(); ++i)
+        grid.SetCells(1, 12 + i, names[i]);
+    grid.CreateBitmap(2, 12, false, haBeforeText, vaCenter)->Image = DemoPicture(Qt::red, 16);
+    grid.SetCells(2, 12, QStringLiteral("a bitmap"));
+    grid.CreateIcon(3, 12, haBeforeText, vaCenter)->Image = DemoPicture(Qt::darkYellow, 16);
+    grid.SetCells(3, 12, QStringLiteral("an icon"));
+    grid.AddImageIdx(4, 12, 1, haBeforeText, vaCenter);
+    grid.SetCells(4, 12, QStringLiteral("image 1"));
+    grid.AddDataImage(2, 13, 2, haLeft, vaCenter);
+    TCellIntegers* multi = grid.AddMultiImage(3, 13, 0, haLeft, vaCenter);
+    for (int i : {0, 1, 2, 1})
+        multi->Add(i);
+    grid.CreatePicture(4, 13, false, StretchWithAspectRatio, 4, haCenter, vaCenter)->Image =
+        DemoPicture(QColor(120, 60, 200), 64);
+    const QString file = QDir::temp().filePath(QStringLiteral("griddemo-picture.png"));
+    DemoPicture(QColor(0, 150, 150), 20).save(file, "PNG");
+    TCellFilePicture* fp =
+        grid.CreateFilePicture(2, 14, false, noStretch, 0, haBeforeText, vaCenter);
+    fp->Filename = file;
+    fp->Width = fp->Height = 20;
+    grid.SetCells(2, 14, QStringLiteral("from a file"));
+    grid.AddRotated(3, 14, 10, QStringLiteral("turned by 10 degrees"));
+    grid.CreateRadio(4, 14, 1, 1)->Strings = {"Yes", "No"};
+    grid.AddButton(2, 15, 90, 22, QStringLiteral("Press me"), haLeft, vaCenter);
+    grid.CreateBitButton(3, 15, 110, 22, QStringLiteral("With glyph"), haLeft, vaCenter)->Image =
+        DemoPicture(Qt::green, 14);
+    grid.SetCells(4, 15, QStringLiteral("expands the row"));
+    grid.AddExpand(4, 15, 60);
+    grid.SetCells(2, 16, QStringLiteral("65"));
+    grid.AddProgress(2, 16, RGBColor(0, 120, 215), RGBColor(230, 230, 230));
+    grid.SetCells(3, 16, QStringLiteral("40"));
+    grid.AddQelProgress(3, 16, 0, 100);
+    grid.SetCells(4, 16, QStringLiteral("70 % done"));
+    grid.AddProgressPie(4, 16, RGBColor(200, 80, 0), 70);
+    grid.SetCells(2, 17, QStringLiteral("-4"));
+    grid.AddRangeIndicator(2, 17, 10, RGBColor(220, 40, 40), RGBColor(40, 160, 40), true);
+    grid.SetCells(3, 17, QStringLiteral("2"));
+    grid.AddRating(3, 17, 5, RGBColor(250, 190, 0), RGBColor(225, 225, 225));
+    // Three lines in a row of one: a click on the bar's lower half scrolls them up.
+    grid.SetCells(4, 17, QStringLiteral("First of three lines\r\nthe second\r\nthe third"));
+    grid.AddScrollBar(4, 17, true);
+    grid.SetCells(2, 18, QStringLiteral("a comment"));
+    grid.AddComment(2, 18, QStringLiteral("A comment on this cell"));
+    grid.SetCells(3, 18, QStringLiteral("a balloon"));
+    grid.AddBalloon(3, 18, QStringLiteral("Balloon"), QStringLiteral("Its text"), biInfo);
+    grid.SetCells(4, 18, QStringLiteral("a wrnog word"));
+    grid.AddMarker(4, 18, 2, 5);
+    grid.AddShape(2, 19, csStar, RGBColor(250, 200, 0), RGBColor(120, 90, 0), haLeft, vaCenter);
+    grid.SetCells(2, 19, QStringLiteral("a star"));
+    grid.AddShape(3, 19, csCircle, RGBColor(60, 160, 60), RGBColor(20, 90, 20), haLeft, vaCenter);
+    grid.SetCells(3, 19, QStringLiteral("a circle"));
+    grid.AddShape(4, 19, csArrowRight, RGBColor(60, 90, 220), clNone, haLeft, vaCenter);
+    grid.SetCells(4, 19, QStringLiteral("an arrow"));
+}
+
 // Every kind of check box and radio button, in each of its states; column 1 names the
-// kind. A click on a box or the Space key works it.
+// kind. A click on a box or the Space key works it. The rows below show the other
+// decorations.
 void DecorationsPage(TQelStringGrid& grid)
 {
     grid.SetColCount(5);
@@ -164,6 +257,7 @@ void DecorationsPage(TQelStringGrid& grid)
     grid.AddRadioButtonGroup(2, 11, rgNone, false);
     grid.AddRadioButtonGroup(3, 11, rgNone, true);
     grid.AddRadioButtonGroup(4, 11, rgNone, true);
+    DecorationKinds(grid);
 }
 
 // The rows of a grouped sheet: group headers (nodes) over their rows, a summary row

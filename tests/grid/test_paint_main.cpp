@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     InstallStyleHeaderPainter();
     InstallStyleCheckPainter();
+    InstallStyleDecorationPainter();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -420,3 +420,41 @@ TEST(PrintPreviewCanvas, CheckBoxesPrintWithPrintGraphics)
     EXPECT_NE(none, on) << "the box prints only with PrintGraphics";
     EXPECT_EQ(none, render(false, false)) << "without PrintGraphics nothing of the box prints";
 }
+
+// With PrintGraphics a decoration prints as on screen: a rating's filled stars in their
+// colour; without, only the cell's text.
+TEST(PrintPreviewCanvas, DecorationsPrintWithPrintGraphics)
+{
+    auto render = [](bool graphics) {
+        TQelStringGrid g;
+        FillGrid(g, 4, 6);
+        g.SetCells(1, 2, QStringLiteral("3"));
+        g.AddRating(1, 2, 5, RGBColor(255, 200, 0), RGBColor(230, 230, 230));
+        TQelGridPrint gp(g);
+        PlainSettings(gp.PrintSettings());
+        gp.PrintSettings().PrintGraphics = graphics;
+        QImage image(794, 1123, QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TQtPrintCanvas canvas(&painter, 96, 96, QPointF(0, 0), QRectF(0, 0, 794, 1123));
+        gp.SetPreviewPage(1);
+        gp.PrintPreview(canvas, TRect{0, 0, 794, 1123});
+        return image;
+    };
+    const auto yellow = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += qRed(p) > 220 && qGreen(p) > 170 && qGreen(p) < 230 && qBlue(p) < 60;
+            }
+        return n;
+    };
+    const QImage on = render(true);
+    if (!qEnvironmentVariableIsEmpty("ZELK_KEEP_PICTURES"))
+        on.save(qEnvironmentVariable("ZELK_KEEP_PICTURES") + QStringLiteral("/print_rating.png"));
+    EXPECT_GT(yellow(on), 12) << "the filled stars print";
+    EXPECT_EQ(yellow(render(false)), 0);
+}

@@ -1,6 +1,7 @@
 // End to end on the real X11 platform: griddemo's Decorations page on a private Xvfb
-// display; xdotool clicks a check box and presses Space on a radio button, the screen shows
-// the new states and the cells saved on exit hold the box's check text. Skipped when Xvfb,
+// display; xdotool clicks a check box, presses Space on a radio button and clicks the fourth
+// star of a rating; the screen shows the new states and the cells saved on exit hold the
+// box's check text and the rating. Skipped when Xvfb,
 // xdotool or ImageMagick's import is not installed.
 #include "X11TestSupport.h"
 
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,25 @@ int DarkAround(const QImage& img, int x, int y, int half)
         for (int xx = x - half; xx <= x + half; ++xx)
             n += img.valid(xx, yy) && qGray(img.pixel(xx, yy)) < 100;
     return n;
+}
+
+// The x of the middle of each run of the rating's fill colour along the row at y, from x0
+// on for `width` pixels: the filled stars.
+std::vector<int> FilledStars(const QImage& img, int x0, int width, int y)
+{
+    std::vector<int> centres;
+    int start = -1;
+    for (int x = x0; x <= x0 + width; ++x) {
+        const QRgb p = img.valid(x, y) ? img.pixel(x, y) : 0;
+        const bool fill = qRed(p) > 220 && qGreen(p) > 150 && qGreen(p) < 220 && qBlue(p) < 80;
+        if (fill && start < 0)
+            start = x;
+        if (!fill && start >= 0) {
+            centres.push_back((start + x - 1) / 2);
+            start = -1;
+        }
+    }
+    return centres;
 }
 
 TEST(X11CheckBoxes, ClickABoxAndSpaceOnARadioButton)
@@ -78,6 +100,22 @@ TEST(X11CheckBoxes, ClickABoxAndSpaceOnARadioButton)
     EXPECT_FALSE(after.isNull()) << "the radio buttons did not change on screen";
     EXPECT_LT(DarkAround(before, radioX, glyphY(5), 4), 2);
     EXPECT_GT(DarkAround(before, radioX, glyphY(6), 4), 4);
+    // The rating of row 17 in column 3 shows 2 of 5 stars; a click on the fourth makes it 4.
+    // Its line is found on the screen (rows are 26 or 27 pixels apart, as the style draws
+    // the grid lines): the first line through the two filled stars.
+    int ratingY = -1;
+    for (int y = 17 * 25; y < 18 * 28 && ratingY < 0; ++y)
+        if (FilledStars(before, col3, 150, y).size() == 2)
+            ratingY = y + 3;
+    ASSERT_GE(ratingY, 0) << "the rating's stars are not on screen";
+    const std::vector<int> stars = FilledStars(before, col3, 150, ratingY);
+    ASSERT_EQ(stars.size(), 2u) << "the rating's two filled stars are not on screen";
+    const int fourth = stars[0] + 3 * (stars[1] - stars[0]);
+    ASSERT_NO_FATAL_FAILURE(click(fourth, ratingY));
+    const QImage rated = x11test::waitUntilPainted(
+        import, window, dir.filePath(QStringLiteral("rated.png")), env,
+        [&](const QImage& img) { return FilledStars(img, col3, 150, ratingY).size() == 4; });
+    EXPECT_FALSE(rated.isNull()) << "the rating did not change on screen";
     // The cells: the clicked box saves its check text.
     send({"key", "ctrl+q"});
     if (!demo.waitForFinished(15000)) {
@@ -91,6 +129,8 @@ TEST(X11CheckBoxes, ClickABoxAndSpaceOnARadioButton)
     ASSERT_GT(lines.size(), 2);
     EXPECT_EQ(lines[1].split(u',').value(2), QStringLiteral("Y")) << lines[1].toStdString();
     EXPECT_EQ(lines[1].split(u',').value(3), QStringLiteral("Y")) << lines[1].toStdString();
+    ASSERT_GT(lines.size(), 17);
+    EXPECT_EQ(lines[17].split(u',').value(3), QStringLiteral("4")) << lines[17].toStdString();
 }
 
 }  // namespace

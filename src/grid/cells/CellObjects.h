@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TCellBitmap : public TObject {
@@ -52,6 +53,32 @@ public:
 class TCellIntegers : public TObject {
 public:
     std::vector<int32_t> Items;
+    // Told after each change made through the methods below (a multi-image cell's list
+    // repaints its cell); writing Items directly tells nobody.
+    std::function<void()> OnChange;
+    void Add(int32_t value)
+    {
+        Items.push_back(value);
+        Changed();
+    }
+    void Set(size_t index, int32_t value)
+    {
+        if (index < Items.size())
+            Items[index] = value;
+        Changed();
+    }
+    void Clear()
+    {
+        Items.clear();
+        Changed();
+    }
+
+private:
+    void Changed()
+    {
+        if (OnChange)
+            OnChange();
+    }
 };
 
 // The images a grid's image-list cells (ctImageList, ctDataImage, ctImages) show by

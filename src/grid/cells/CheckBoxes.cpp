@@ -5,6 +5,7 @@
 #include "QelGrid.h"
 
 #include "QelGridUndo.h"
+#include "cells/CheckCell.h"
 #include "SysUtils.h"
 
 namespace {
@@ -44,22 +45,6 @@ TCellVAlign CheckVAlign(TVAlignment va)
 }
 
 }  // namespace
-
-// A cell of the check operations: where it is stored and its properties, if any.
-struct TQelStringGrid::TCheckCell {
-    int Col = -1;                      // real column
-    int RealRow = -1;                  // real row
-    int DisplRow = -1;                 // displayed row; -1 while the row is hidden
-    TGridItem* Item = nullptr;         // the hidden row's record
-    TCellProperties* Props = nullptr;  // the cell's properties (null without)
-    bool Valid() const { return Col >= 0; }
-    TCellGraphic* Graphic() const { return Props ? Props->Graphic() : nullptr; }
-    TCellType Kind() const
-    {
-        const TCellGraphic* g = Graphic();
-        return g ? g->FCellType : ctNone;
-    }
-};
 
 TQelStringGrid::TCheckCell TQelStringGrid::FindCheckCell(int ACol, int ARow)
 {
@@ -192,6 +177,19 @@ void TQelStringGrid::AddRowCheckBox(int ARow)
     RepaintCheckCell(FindCheckCell(0, ARow));
 }
 
+void TQelStringGrid::AttachSharedCheckBox(int ACol, int ARow, TCellType Kind)
+{
+    // A row box means something in column 0 only; elsewhere the plain box stays.
+    if ((Kind != ctVirtCheckBox && Kind != ctRowCheckBox) || (Kind == ctRowCheckBox && ACol != 0))
+        return;
+    TCellProperties* props = FindCellProperties(ACol, ARow);
+    if (!props)
+        return;
+    if (auto* g = dynamic_cast<TCellGraphic*>(props->FGraphicObject); g && !g->IsShared())
+        delete g;
+    props->FGraphicObject = SharedCheckGraphic(Kind);
+}
+
 void TQelStringGrid::AddCheckBoxColumn(int ACol, bool DefaultState, bool DataCheckBox)
 {
     const int first = FMouseActions.CheckAllCheck() ? 0 : FixedRows();
@@ -223,12 +221,8 @@ void TQelStringGrid::RemoveCheckBox(int ACol, int ARow)
     if (kind != ctCheckBox && kind != ctDataCheckBox && kind != ctTriStateCheckBox)
         return;
     TCellGraphic* g = cell.Graphic();
-    // A balloon attached to the box hangs on it (FCellAngle 1) and goes with it.
-    if (g->FCellAngle == 1) {
-        delete g->FCellBitmap;
-        g->FCellBitmap = nullptr;
-        g->FCellAngle = 0;
-    }
+    // A balloon hung on the box (FCellAngle 1, its texts in FCellBitmap) goes with it: the
+    // graphic owns them.
     cell.Props->FGraphicObject = nullptr;
     delete g;
     RepaintCheckCell(cell);

@@ -32,9 +32,15 @@ TCellGraphic::~TCellGraphic()
         break;
     case ctCheckBox:
     case ctDataCheckBox:
-    case ctRadioButton:
+    case ctTriStateCheckBox:
+        // A box owns the texts of a balloon hung on it, marked by FCellAngle 1.
         if (FCellAngle == 1)
             delete FCellBitmap;
+        break;
+    case ctRadioButton:
+        // A radio button's FCellAngle is its group, so it cannot mark ownership: a button
+        // holds nothing in FCellBitmap but the texts of a balloon hung on it, and owns them.
+        delete FCellBitmap;
         break;
     default: break;
     }
@@ -56,6 +62,11 @@ void TCellGraphic::Assign(const TCellGraphic& source)
     FCalc.FCellErrLen = source.FCalc.FCellErrLen;
     FCellText = source.FCellText;
     FCellCreated = source.FCellCreated;
+    FCellBitmapColor = source.FCellBitmapColor;
+    FCellIconColor = source.FCellIconColor;
+    FCellErrFrom = source.FCellErrFrom;
+    FCellErrLen = source.FCellErrLen;
+    FCellVar = source.FCellVar;
 }
 
 // ---------------------------------------------------------------------------

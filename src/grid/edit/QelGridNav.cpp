@@ -723,9 +723,9 @@ void TQelGridCore::MouseDown(TMouseButton button, TShiftState shift, int x, int 
     }
     const int topRow = TopRow();
     TBaseGrid::MouseDown(button, shift, x, y);
-    // A click on a check box or radio button works it.
-    if (button == mbLeft)
-        WholeGrid().CheckMouseDown(x, y);
+    // A click on a check box or radio button works it; so does one on a decoration.
+    if (button == mbLeft && !WholeGrid().CheckMouseDown(x, y))
+        WholeGrid().DecorationMouseDown(x, y);
     // A click on a partly visible row leaves the grid where it was.
     if (button == mbLeft && normalCell && FMouseActions.NoScrollOnPartialRow() &&
         TopRow() != topRow)
@@ -856,6 +856,14 @@ bool TQelGridCore::BeginRowSize(int row)
 
 bool TQelGridCore::HintRequest(int x, int y, QString& hintText, TPoint& hintPos)
 {
+    // A comment or balloon shows itself whether or not other hints are on.
+    if (WholeGrid().DecorationHint(x, y, hintText, hintPos)) {
+        int col = -1, row = -1;
+        MouseToCell(x, y, col, row);
+        const TGridCoord bc = BaseCell(RealColIndex(col), row);
+        FLastHintPos = TGridCoord{DisplColIndex(bc.X), bc.Y};
+        return true;
+    }
     if (!FShowHint)
         return false;
     int col = -1;

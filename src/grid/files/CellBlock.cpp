@@ -24,7 +24,8 @@ enum TRecordKind : uint8_t {
     rkStrings,
     rkPicture,
     rkFilePic,
-    rkEnd
+    rkEnd,
+    rkDecoration
 };
 
 // ---- writing -------------------------------------------------------------------
@@ -319,6 +320,26 @@ void ReadGraphicRecord(TPayload& d, TCellBlockGraphic& g)
     g.CellText = d.Str("CellText");
 }
 
+void ReadDecorationRecord(TPayload& d, TCellBlockGraphic& g)
+{
+    g.BitmapColor = d.U32("BitmapColor");
+    g.IconColor = d.U32("IconColor");
+    g.DecoErrFrom = d.I32("ErrFrom");
+    g.DecoErrLen = d.I32("ErrLen");
+    g.Var = d.Bool("Var");
+    g.Shared = d.Enum("Shared", ctExpand);
+    const bool virt = g.Shared == ctVirtCheckBox && g.CellType == ctDataCheckBox;
+    const bool row = g.Shared == ctRowCheckBox && g.CellType == ctCheckBox;
+    if (g.Shared != ctNone && !virt && !row)
+        Fail(QStringLiteral("shared kind %1 does not match the graphic").arg(g.Shared));
+    const uint32_t n = d.Count("Balloon", 4);
+    if (n > 2)
+        Fail(QStringLiteral("a balloon of %1 texts").arg(n));
+    for (uint32_t i = 0; i < n; ++i)
+        g.Balloon.append(d.Str("balloon text"));
+    g.HasDecoration = true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -437,8 +458,10 @@ void TCellBlockWriter::Props(const TCellBlockProps& p)
     PutI32(FOut, g.CellErrLen);
     PutStr(FOut, g.CellText);
     End();
-    if (!HasExtraRecord(g.CellType))
+    if (!HasExtraRecord(g.CellType)) {
+        Decoration(g);
         return;
+    }
     if (HasImage(g.CellType)) {
         Begin(g.CellType == ctIcon ? rkIcon : g.CellType == ctPicture ? rkPicture : rkBitmap);
         PutBytes(FOut, PngBytes(g.Image));
@@ -453,6 +476,24 @@ void TCellBlockWriter::Props(const TCellBlockProps& p)
         for (const QString& s : g.Strings)
             PutStr(FOut, s);
     }
+    End();
+    Decoration(g);
+}
+
+void TCellBlockWriter::Decoration(const TCellBlockGraphic& g)
+{
+    if (!g.HasDecoration)
+        return;
+    Begin(rkDecoration);
+    PutU32(FOut, g.BitmapColor);
+    PutU32(FOut, g.IconColor);
+    PutI32(FOut, g.DecoErrFrom);
+    PutI32(FOut, g.DecoErrLen);
+    PutU8(FOut, g.Var);
+    PutU8(FOut, g.Shared);
+    PutU32(FOut, static_cast<uint32_t>(std::min<qsizetype>(g.Balloon.size(), 2)));
+    for (qsizetype i = 0; i < g.Balloon.size() && i < 2; ++i)
+        PutStr(FOut, g.Balloon[i]);
     End();
 }
 
@@ -601,6 +642,7 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
     // of a kind that has one.
     enum { wantAny, wantProps, wantGraphic, wantExtra } want = wantAny;
     int64_t blockCells = 0;
+    TCellBlockGraphic* lastGraphic = nullptr;
     while (!rr.AtEnd()) {
         const qsizetype recordStart = rr.Pos();
         TRecord rec = rr.Next();
@@ -629,6 +671,7 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
             break;
         }
         case rkCell: {
+            lastGraphic = nullptr;
             if (ReadCellRecord(d, block, blockCells))
                 want = wantProps;
             break;
@@ -642,6 +685,7 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
         case rkGraphic: {
             TCellBlockGraphic& g = block.Props.back().Graphic;
             ReadGraphicRecord(d, g);
+            lastGraphic = &g;
             want = HasExtraRecord(g.CellType) ? wantExtra : wantAny;
             break;
         }
@@ -652,6 +696,13 @@ TCellBlock ReadCellBlock(QByteArrayView bytes, TCellBlockReadOptions options)
         case rkFilePic: {
             ReadExtraRecord(rec, d, block.Props.back().Graphic);
             want = wantAny;
+            break;
+        }
+        case rkDecoration: {
+            // It belongs to the graphic of the cell read last, once.
+            if (!lastGraphic || lastGraphic->HasDecoration)
+                Fail(QStringLiteral("decoration record out of place"));
+            ReadDecorationRecord(d, *lastGraphic);
             break;
         }
         case rkEnd: {

@@ -24,6 +24,15 @@
 //   rkBitmap, rkIcon, rkPicture  (after a graphic of the matching kind) PNG:bytes
 //   rkStrings   (after ctRadio or ctImages)  n:u32 str*n
 //   rkFilePic   (after ctFilePicture)  Filename:str Width:i32 Height:i32
+//   rkDecoration (after a graphic and its extra object, when the graphic has any of
+//                 these)  BitmapColor:u32 IconColor:u32 ErrFrom:i32 ErrLen:i32 Var:u8
+//                 Shared:u8 Balloon:(n:u32 str*n, n <= 2)
+//                 the decoration's colours, numbers and expand state; Shared names a
+//                 virtual or row check box (the graphic record then holds a data or
+//                 plain box, which is what a reader without this record loads), which
+//                 the loading grid gives its own shared graphic; Balloon the title
+//                 and text of a balloon (ctBalloon, or one hung on a box or button).
+//                 It comes after rkEnd in the numbering, so older readers skip it.
 //   rkEnd       (last, once)   CellCount:u32 Crc32:u32 (of every byte before the
 //                              record); CellCount is ColCount x RowCount, or, for
 //                              a whole grid saved without its fixed cells (its
@@ -99,6 +108,15 @@ struct TCellBlockGraphic {
     int32_t FileWidth = 0;
     int32_t FileHeight = 0;
     bool HasExtra = false;
+    // The decoration record (see the format).
+    bool HasDecoration = false;
+    TColor BitmapColor = clNone;
+    TColor IconColor = clNone;
+    int32_t DecoErrFrom = 0;
+    int32_t DecoErrLen = 0;
+    bool Var = false;
+    TCellType Shared = ctNone;  // ctVirtCheckBox or ctRowCheckBox, else ctNone
+    QStringList Balloon;
 };
 
 struct TCellBlockProps {
@@ -162,6 +180,7 @@ public:
     void Finish();
 
 private:
+    void Decoration(const TCellBlockGraphic& g);
     void Begin(uint8_t kind);
     void End();
     QByteArray& FOut;

@@ -27,6 +27,22 @@
 // Text rules
 
 namespace {
+// A cell's check box or decoration as the text of a graphic line (empty: not saved), and
+// back (raises ECellBlockError for a damaged one); see "Graphic lines" below.
+QString GraphicLineText(const TCellGraphic& g);
+TCellBlockGraphic GraphicFromLineText(QStringView text);
+TCellGraphic* NewGraphic(const TCellBlockGraphic& r);
+// A loaded multi-image's list repaints its cell on a change, as an added one does.
+template <class Repaint>
+void WatchMultiImage(TCellGraphic* g, Repaint repaint)
+{
+    if (auto* list =
+            g && g->FCellType == ctImages ? dynamic_cast<TCellIntegers*>(g->FCellBitmap) : nullptr)
+        list->OnChange = repaint;
+}
+}  // namespace
+
+namespace {
 
 constexpr char16_t kEsc = 0x1B;
 
@@ -219,11 +235,15 @@ void TQelGridCore::CellFileLines(QStringList& lines, bool streamForm)
         ExportNotification(esExportNextRow, r);
         for (int c = a.Left; c <= a.Right + h; ++c) {
             const QString s = SaveCellText(c, r);
-            if (s.isEmpty())
-                continue;
             const int lc = streamForm ? c - a.Left : c;
             const int lr = streamForm ? r - a.Top : r;
-            lines.append(QStringLiteral("%1,%2,").arg(lc).arg(lr) + EncodeCellFileText(s));
+            if (!s.isEmpty())
+                lines.append(QStringLiteral("%1,%2,").arg(lc).arg(lr) + EncodeCellFileText(s));
+            // A check box or decoration follows its cell as a graphic line.
+            if (const TCellGraphic* g =
+                    HasCellProps() ? dynamic_cast<TCellGraphic*>(CellGraphic(c, r)) : nullptr)
+                if (const QString gl = GraphicLineText(*g); !gl.isEmpty())
+                    lines.append(QStringLiteral("cg %1,%2,").arg(lc).arg(lr) + gl);
         }
         if (!streamForm)
             progress.Report(r, rows - 1);
@@ -245,6 +265,8 @@ namespace {
 
 struct TCellLine {
     bool Width = false;
+    bool Graphic = false;  // "cg col,row,graphic"
+
     int32_t Col = 0, Row = 0;
     qsizetype TextStart = 0;
 };
@@ -252,6 +274,15 @@ struct TCellLine {
 // A cell line "col,row,text" or a width line "cw col,width"; false for anything else.
 bool ParseCellLine(QStringView line, TCellLine& out)
 {
+    if (line.startsWith(u"cg ")) {
+        TCellLine inner;
+        if (!ParseCellLine(line.mid(3), inner) || inner.Width || inner.Graphic)
+            return false;
+        out = inner;
+        out.Graphic = true;
+        out.TextStart += 3;
+        return true;
+    }
     if (line.startsWith(u"cw")) {
         qsizetype pos = 3;
         if (line.size() < 3)
@@ -305,6 +336,19 @@ void TQelGridCore::LoadCellFileLines(const QStringList& lines, bool streamForm)
             TooLarge(int64_t(n1) + c0, int64_t(n2) + r0);
     }
 
+    // Graphic lines are read and checked before anything changes too.
+    std::vector<std::pair<TCellLine, TCellBlockGraphic>> graphics;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        TCellLine cl;
+        if (!ParseCellLine(lines[i], cl)) {
+            if (streamForm)
+                break;
+            continue;
+        }
+        if (cl.Graphic)
+            graphics.emplace_back(cl, GraphicFromLineText(QStringView(lines[i]).mid(cl.TextStart)));
+    }
+
     TBracket bracket(*this);
     if (newCols > 0) {
         SetColCount(static_cast<int>(newCols));
@@ -328,6 +372,8 @@ void TQelGridCore::LoadCellFileLines(const QStringList& lines, bool streamForm)
                 SetColWidths(cl.Col, std::clamp(cl.Row, 0, kCellBlockMaxSize));
             continue;
         }
+        if (cl.Graphic)
+            continue;
         const int64_t col = int64_t(cl.Col) + (streamForm ? c0 : 0);
         const int64_t row = int64_t(cl.Row) + (streamForm ? r0 : 0);
         if (col < 0 || row < 0 || col >= TotalColCount() || row >= RowCount())
@@ -349,6 +395,22 @@ void TQelGridCore::LoadCellFileLines(const QStringList& lines, bool streamForm)
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
         }
+    }
+    for (const auto& [cl, rec] : graphics) {
+        const int64_t col = int64_t(cl.Col) + (streamForm ? c0 : 0);
+        const int64_t row = int64_t(cl.Row) + (streamForm ? r0 : 0);
+        if (col < 0 || row < 0 || col >= TotalColCount() || row >= RowCount())
+            continue;
+        const int c = static_cast<int>(col), r = static_cast<int>(row);
+        RemoveCellGraphic(c, r);
+        TCellProperties* props = GetCellProperties(c, r);
+        props->FGraphicObject = NewGraphic(rec);
+        WatchMultiImage(props->Graphic(), [this, c, r] {
+            if (!FDestroying && r < RowCount() && !IsHiddenColumn(c))
+                InvalidateCell(DisplColIndex(c), r);
+        });
+        if (rec.Shared != ctNone)
+            WholeGrid().AttachSharedCheckBox(c, r, rec.Shared);
     }
     NotifyCellsChanged(GridRect(0, 0, ColCount(), RowCount()));
     AfterFileLoad();
@@ -428,10 +490,36 @@ namespace {
 
 // The graphic of a cell as a block record; false when it is not saved (a picture
 // the grid did not create, or whose object is not one of the grid's own).
+// The decoration record of a graphic: colours, numbers, expand state, balloon texts, and
+// for a shared (virtual or row) check box the kind the loading grid gives its own graphic.
+void DecorationRecord(const TCellGraphic& g, TCellBlockGraphic& out)
+{
+    out.BitmapColor = g.FCellBitmapColor;
+    out.IconColor = g.FCellIconColor;
+    out.DecoErrFrom = g.FCellErrFrom;
+    out.DecoErrLen = g.FCellErrLen;
+    out.Var = g.FCellVar;
+    out.Shared = g.IsShared() ? g.FCellType : ctNone;
+    if (g.FCellType == ctBalloon || CanCarryBalloon(g.FCellType))
+        if (const auto* sl = dynamic_cast<const TCellStrings*>(g.FCellBitmap))
+            out.Balloon = sl->Strings.mid(0, 2);
+    out.HasDecoration = out.BitmapColor != clNone || out.IconColor != clNone ||
+                        out.DecoErrFrom != 0 || out.DecoErrLen != 0 || out.Var ||
+                        out.Shared != ctNone || !out.Balloon.isEmpty();
+}
+
 bool GraphicRecord(const TCellGraphic& g, TCellBlockGraphic& out)
 {
-    if (g.IsShared())
-        return false;
+    DecorationRecord(g, out);
+    if (g.IsShared()) {
+        // Written as the box a reader without the decoration record can show: a virtual box
+        // is a data box (its state is the text), a row box a plain unchecked one.
+        out.CellType = g.FCellType == ctVirtCheckBox ? ctDataCheckBox : ctCheckBox;
+        out.CellVAlign = g.FCellVAlign;
+        out.CellHAlign = g.FCellHAlign;
+        out.CellTransparent = g.FCellTransparent;
+        return true;
+    }
     out.CellType = g.FCellType;
     out.CellVAlign = g.FCellVAlign;
     out.CellHAlign = g.FCellHAlign;
@@ -549,6 +637,18 @@ TCellGraphic* NewGraphic(const TCellBlockGraphic& r)
     g->Calc().FCellErrFrom = r.CellErrFrom;
     g->Calc().FCellErrLen = r.CellErrLen;
     g->FCellText = r.CellText;
+    g->FCellBitmapColor = r.BitmapColor;
+    g->FCellIconColor = r.IconColor;
+    g->FCellErrFrom = r.DecoErrFrom;
+    g->FCellErrLen = r.DecoErrLen;
+    g->FCellVar = r.Var;
+    if (!r.Balloon.isEmpty() && (r.CellType == ctBalloon || CanCarryBalloon(r.CellType))) {
+        // The graphic owns its balloon texts (a box says so in its angle).
+        g->FCellBitmap = new TCellStrings(r.Balloon);
+        if (r.CellType != ctRadioButton && r.CellType != ctBalloon)
+            g->FCellAngle = 1;
+        return g;
+    }
     if (!r.HasExtra) {
         // Kinds that own their object must not claim one they do not have.
         g->FCellCreated = false;
@@ -579,6 +679,46 @@ TCellGraphic* NewGraphic(const TCellBlockGraphic& r)
     default: break;
     }
     return g;
+}
+
+// Graphic lines: a cell's graphic in the text cell file is a one-cell binary block
+// holding only that graphic (with its pictures and lists), in base64, so both forms carry
+// the same fields and the block reader checks it like any outside input.
+bool SavedGraphicKind(TCellType t)
+{
+    return t != ctNone && t != ctNode && t != ctSummary && t != ctValue;
+}
+
+QString GraphicLineText(const TCellGraphic& g)
+{
+    if (!SavedGraphicKind(g.FCellType))
+        return QString();
+    TCellBlockProps props;
+    if (!GraphicRecord(g, props.Graphic))
+        return QString();
+    props.WithGraphic = true;
+    QByteArray bytes;
+    TCellBlockWriter w(bytes);
+    TCellBlockGrid grid;
+    grid.ColCount = 1;
+    grid.RowCount = 1;
+    w.Grid(grid);
+    w.Cell(0, 0, u"", true);
+    w.Props(props);
+    w.Finish();
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+TCellBlockGraphic GraphicFromLineText(QStringView text)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(
+        text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw ECellBlockError(QStringLiteral("A cell graphic line is not base64"));
+    const TCellBlock block = ReadCellBlock(*decoded);
+    if (block.Cells.size() != 1 || block.Props.size() != 1 || !block.Props[0].WithGraphic)
+        throw ECellBlockError(QStringLiteral("A cell graphic line holds no single graphic"));
+    return block.Props[0].Graphic;
 }
 
 }  // namespace
@@ -777,6 +917,12 @@ TGridRect TQelGridCore::LoadAtPointFromBlock(TGridCoord Point, const TCellBlock&
             // The previous graphic goes (a shared one is only let go, never freed).
             RemoveCellGraphic(c, r);
             p->FGraphicObject = NewGraphic(bp.Graphic);
+            WatchMultiImage(p->Graphic(), [this, c, r] {
+                if (!FDestroying && r < RowCount() && !IsHiddenColumn(c))
+                    InvalidateCell(DisplColIndex(c), r);
+            });
+            if (bp.Graphic.Shared != ctNone)
+                WholeGrid().AttachSharedCheckBox(c, r, bp.Graphic.Shared);
         }
     }
     // A block cut out of a merged range, or loaded over part of one, leaves no half range.

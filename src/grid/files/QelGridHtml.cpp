@@ -67,11 +67,18 @@ THtmlCellStyle CellStyleOf(const TQelGridCore::TCellVisual& look, TColor cellCol
 
 // The pictures of a cell's decoration around its content. pictureRef writes a picture
 // and gives its reference; listPicture does so for an entry of the image list.
+// A drawn decoration (button, bar, stars, shape...) comes as `drawn`, the cell as the screen
+// shows it, its text included, and goes as the cell's picture.
 template <class PictureRef, class ListPicture>
 void AddPictures(THtmlCellLine& line, const TCellGraphic& g, const QString& content,
-                 const TGridImageList* images, const QString& rawText, PictureRef pictureRef,
-                 ListPicture listPicture)
+                 const TGridImageList* images, const QString& rawText, const QImage& drawn,
+                 PictureRef pictureRef, ListPicture listPicture)
 {
+    if (!drawn.isNull()) {
+        TCellBitmap picture(drawn);
+        line.Content = pictureRef(&picture);
+        return;
+    }
     switch (g.FCellType) {
     case ctBitmap:
     case ctPicture:
@@ -245,8 +252,8 @@ QString TQelGridCore::BuildHTMLDocument(const QString& pictureDir, const QString
         } else if (const TCellGraphic* g =
                        st.ExportImages() ? dynamic_cast<TCellGraphic*>(CellGraphic(realCol, r))
                                          : nullptr)
-            AddPictures(line, *g, content, FGridImages, ReadRawCellText(realCol, r), pictureRef,
-                        listPictureRef);
+            AddPictures(line, *g, content, FGridImages, ReadRawCellText(realCol, r),
+                        WholeGrid().DecorationHtmlImage(realCol, r), pictureRef, listPictureRef);
         table += HtmlCellLine(line, xhtml);
         table += kCrLf;
     };

@@ -961,7 +961,8 @@ void TQelGridCore::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState AS
     // 13. Node glyph and tree lines, then a check box or radio button (a data box's text is
     // its state), then the text after them.
     TRect textRect = PaintNodeParts(ACanvas, ACol, ARow, ARect);
-    const bool hideText = WholeGrid().DrawCellCheck(ACanvas, ACol, ARow, textRect);
+    bool hideText = WholeGrid().DrawCellCheck(ACanvas, ACol, ARow, textRect);
+    hideText = WholeGrid().DrawCellDecoration(ACanvas, ACol, ARow, textRect) || hideText;
     ACanvas.Brush().SetColor(brush.Color());
     if (!hideText && !(OnDrawCell && !FOwnDefaultDrawing))
         DrawCellText(ACanvas, ACol, ARow, textRect, AState, font, v.HA, v.VA, v.WW);

@@ -519,8 +519,10 @@ void TQelGridCore::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     const TGridCoord down{PressedCol(), PressedRow()};
     TBaseGrid::MouseUp(button, shift, x, y);
-    if (button == mbLeft)
+    if (button == mbLeft) {
         WholeGrid().CheckMouseUp(x, y);
+        WholeGrid().DecorationMouseUp(x, y);
+    }
     if (button != mbLeft || down.X < 0 || down.Y < 0 || FixedRows() == 0)
         return;
     const TGridCoord up = MouseCoord(x, y);

@@ -382,6 +382,28 @@ TEST(HtmlGridExport, BitmapsAndImageListPictures)
     g.SetGridImages(nullptr);
 }
 
+// A drawn decoration (a button, a bar, stars) goes as the picture of its cell, the text
+// drawn in it, as the screen shows the cell.
+TEST(HtmlGridExport, DrawnDecorationsAreCellPictures)
+{
+    QTemporaryDir dir;
+    TQelStringGrid g;
+    Shape(g, 2, 1);
+    g.SetColWidths(0, 80);
+    g.WriteRawCellText(0, 0, u"40"_s);
+    g.AddProgress(0, 0, clBlue, clWhite);
+    g.WriteRawCellText(1, 0, u"plain"_s);
+    const QStringList cells = TdLines(g.SaveToHTMLString(dir.path() + u"/"_s));
+    ASSERT_EQ(cells.size(), 2);
+    EXPECT_TRUE(cells[0].contains(u"<img src="_s)) << cells[0].toStdString();
+    EXPECT_FALSE(cells[0].contains(u">40<"_s)) << "the bar shows the value";
+    EXPECT_TRUE(cells[1].endsWith(u">plain</td>"_s)) << cells[1].toStdString();
+    const QImage written(dir.filePath(u"images/img1.jpg"_s));
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.width(), 80);
+    EXPECT_GT(qBlue(written.pixel(8, written.height() / 2)), 150) << "the bar's filled part";
+}
+
 TEST(HtmlGridExport, ClipboardGetsTheDocument)
 {
     TQelStringGrid g;
