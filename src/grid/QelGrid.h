@@ -29,6 +29,7 @@
 #include "QelGridLook.h"
 #include "QelGridSettings.h"
 #include "edit/EditorFilter.h"
+#include "rows/ColumnOrder.h"
 #include "rows/GridSort.h"
 #include "rows/HiddenColumnStore.h"
 #include "rows/HiddenRowStore.h"
@@ -1294,6 +1295,97 @@ private:
     bool CheckBoxHtml(int realCol, int ARow, bool xhtml, QString& Mark, bool& KeepText);
     // The cell of the last click on a box, for OnCheckBoxMouseUp (real column and row).
     TGridCoord FCheckDown{-1, -1};
+
+public:
+    // ---- Moving and swapping (rows/QelGridMove.cpp, rows/QelGridMoveDrag.cpp) ----
+    // Row and column indices are displayed ones unless named real.  A move takes the
+    // texts and cell objects along, and what belongs to the line: heights and widths
+    // with EnhRowColMove, hidden columns' flags and widths, hidden rows' saved texts,
+    // the sort column and indexes, the current column, embedded controls, check boxes
+    // and node state (they live in the cell objects).  OnRowMoved and OnColumnMoved
+    // (inherited from the platform grid) are raised after each move, also when the user
+    // drags a header (goRowMoving, goColMoving).  Out-of-range indices do nothing.
+
+    /// The grid itself moves row heights and column widths (and, for columns, the
+    /// hidden columns' flags and widths) with a moved row or column.
+    bool EnhRowColMove() const { return FEnhRowColMove; }
+    /// Sets EnhRowColMove().
+    void SetEnhRowColMove(bool value) { FEnhRowColMove = value; }
+    /// Moves one row from FromIndex to ToIndex; the rows between shift by one.
+    virtual void MoveRow(int FromIndex, int ToIndex);
+    /// Moves one column from FromIndex to ToIndex (recording the column order first when
+    /// none is recorded); the columns between shift by one.
+    virtual void MoveColumn(int FromIndex, int ToIndex);
+    /// Moves Count rows from FromIndex so that they stand before the row that was at
+    /// ToIndex (at ToIndex when it lies above the block); nothing when FromIndex equals
+    /// ToIndex or Count is 0.  Heights do not travel; a block running past the last row
+    /// is cut at it.
+    virtual void MoveRows(int FromIndex, int ToIndex, int Count);
+    /// Exchanges two rows: texts, cell objects, heights and embedded controls.
+    virtual void SwapRows(int index1, int index2);
+    /// Exchanges two columns: texts, cell objects, widths and the sort column.
+    virtual void SwapColumns(int index1, int index2);
+    /// Exchanges the stored texts and object references of two cells (displayed
+    /// columns and rows), nothing else.
+    virtual void SwapCells(TGridCoord FromCell, TGridCoord ToCell);
+    /// Records the present order: position p holds column p.
+    void SetColumnOrder();
+    /// Shows every hidden column and moves every column back to its recorded position
+    /// (records the order when none is recorded).
+    void ResetColumnOrder();
+    /// The column that sat at position ACol when the order was recorded (recording it
+    /// first when none is); while grouped, one more at or right of GroupColumn().
+    int ColumnAtPosition(int ACol);
+    /// The present position of the column whose recorded index is ACol; ACol when no
+    /// order is recorded or none matches; while grouped, one less at or right of
+    /// GroupColumn().
+    int ColumnPosition(int ACol) const;
+    /// The column order record: for each real position the recorded index; empty until
+    /// the first column move or SetColumnOrder().
+    const std::vector<int32_t>& ColumnOrder() const { return FColumnOrder.Entries(); }
+    /// Puts a saved record in place without moving any column (a layout being
+    /// restored: ResetColumnOrder() then moves the columns to it).
+    void AssignColumnOrder(std::vector<int32_t> Order) { FColumnOrder.Assign(std::move(Order)); }
+    /// Forgets the column order record.
+    void ClearColumnOrder() { FColumnOrder.Clear(); }
+    /// The coupled grid that repeats this grid's moves.
+    TSyncGrid& SyncGrid() { return FSyncGrid; }
+    /// The coupled grid (read only).
+    const TSyncGrid& SyncGrid() const { return FSyncGrid; }
+    /// True in a coupled grid while it repeats a move of the grid it is coupled to.
+    bool SyncedMove() const { return FSyncedMove; }
+    /// The grid's handling of a row move (the platform calls it after a header drag):
+    /// texts and objects, heights with EnhRowColMove, OnRowMoved, the coupled grid.
+    void RowMoved(int FromIndex, int ToIndex) override;
+    /// The grid's handling of a column move (see the section comment).
+    void ColumnMoved(int FromIndex, int ToIndex) override;
+
+protected:
+    // A row block or line moved or exchanged as a whole: derived grids follow (a
+    // spreadsheet relocates its formulas).  Called after the store changed; displayed
+    // indices.  MovedLines: count lines from `from` now stand at `to` (the target's
+    // first line, after the move).  SwappedLines: lines a and b exchanged.
+    virtual void LinesMoved(bool Columns, int From, int To, int Count);
+    virtual void LinesSwapped(bool Columns, int A, int B);
+    // Header dragging: the drag only starts and ends where the options and the fixed
+    // areas allow it.
+    bool BeginColumnDrag(int& origin, int& destination, TPoint mousePt) override;
+    bool EndColumnDrag(int& origin, int& destination, TPoint mousePt) override;
+    bool BeginRowDrag(int& origin, int& destination, TPoint mousePt) override;
+    bool EndRowDrag(int& origin, int& destination, TPoint mousePt) override;
+
+private:
+    // ---- moving and swapping: state and steps ----
+    bool FEnhRowColMove = true;
+    TColumnOrder FColumnOrder;
+    TSyncGrid FSyncGrid{this};
+    bool FSyncedMove = false;
+    // A move started by this grid's own MoveRow / MoveColumn (the platform's drag has
+    // moved sizes and the current cell itself).
+    bool FDirectMove = false;
+    void MoveSortColumn(int realFrom, int realTo);
+    void MoveHiddenRowTexts(int realFrom, int realTo);
+    void MoveCellControlsLine(bool columns, int from, int to);
 
 protected:
     // ---- Display hooks ----
