@@ -29,6 +29,7 @@
 #include "QelGridLook.h"
 #include "QelGridSettings.h"
 #include "edit/EditorFilter.h"
+#include "LineEdit.h"
 #include "rows/ColumnOrder.h"
 #include "rows/GridSort.h"
 #include "rows/HiddenColumnStore.h"
@@ -1361,17 +1362,21 @@ public:
     void ColumnMoved(int FromIndex, int ToIndex) override;
 
 protected:
-    // A row block or line moved or exchanged as a whole: derived grids follow (a
-    // spreadsheet relocates its formulas).  Called after the store changed; displayed
-    // indices.  MovedLines: count lines from `from` now stand at `to` (the target's
-    // first line, after the move).  SwappedLines: lines a and b exchanged.
-    virtual void LinesMoved(bool Columns, int From, int To, int Count);
-    virtual void LinesSwapped(bool Columns, int A, int B);
+    // Rows or columns were moved or exchanged.  Store counts the store's lines
+    // (displayed rows, real columns), Real real rows and columns (hidden rows between
+    // moved ones keep their places among the shown ones).  Called after the store, the
+    // sizes and the hidden lines moved and before OnRowMoved / OnColumnMoved; derived
+    // grids follow here (a spreadsheet relocates its formulas).
+    virtual void LinesRearranged(bool Columns, const TLineChange& Store, const TLineChange& Real);
+    // Embedded cell controls follow moved lines (store lines; nothing here).
+    virtual void MoveCellControlLines(bool /*Columns*/, const TLineChange& /*Store*/) {}
     // Header dragging: the drag only starts and ends where the options and the fixed
     // areas allow it.
     bool BeginColumnDrag(int& origin, int& destination, TPoint mousePt) override;
+    bool CheckColumnDrag(int& origin, int& destination, TPoint mousePt) override;
     bool EndColumnDrag(int& origin, int& destination, TPoint mousePt) override;
     bool BeginRowDrag(int& origin, int& destination, TPoint mousePt) override;
+    bool CheckRowDrag(int& origin, int& destination, TPoint mousePt) override;
     bool EndRowDrag(int& origin, int& destination, TPoint mousePt) override;
 
 private:
@@ -1380,12 +1385,15 @@ private:
     TColumnOrder FColumnOrder;
     TSyncGrid FSyncGrid{this};
     bool FSyncedMove = false;
-    // A move started by this grid's own MoveRow / MoveColumn (the platform's drag has
-    // moved sizes and the current cell itself).
-    bool FDirectMove = false;
-    void MoveSortColumn(int realFrom, int realTo);
-    void MoveHiddenRowTexts(int realFrom, int realTo);
-    void MoveCellControlsLine(bool columns, int from, int to);
+    // The steps shared by the moves and exchanges (rows/QelGridMove.cpp).
+    void MoveRealColumnData(int realFrom, int realTo);
+    void MoveRealRowItems(const TLineChange& realMove);
+    void FollowLines(bool columns, const TLineChange& store, const TLineChange& real);
+    // The coupled grid that is to repeat a row (column) move now, or null.
+    TQelStringGrid* SyncPartner(bool columns) const;
+    // The rows (columns) a header drag may take and drop: first and last displayed index.
+    std::pair<int, int> MovableRows() const;
+    std::pair<int, int> MovableCols() const;
 
 protected:
     // ---- Display hooks ----

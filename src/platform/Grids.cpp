@@ -769,6 +769,15 @@ void TCustomGrid::MoveColumn(int fromIndex, int toIndex)
     UpdateEdit();
 }
 
+void TCustomGrid::MoveLineSize(bool columns, int fromIndex, int toIndex)
+{
+    if (fromIndex < 0 || toIndex < 0 || fromIndex == toIndex)
+        return;
+    moveSizes(columns ? FColWidths : FRowHeights, fromIndex, toIndex);
+    Invalidate();
+    UpdateScrollBars();
+}
+
 void TCustomGrid::MoveRow(int fromIndex, int toIndex)
 {
     if (fromIndex < 0 || toIndex < 0 || fromIndex >= FRowCount || toIndex >= FRowCount ||
