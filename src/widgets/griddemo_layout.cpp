@@ -2,7 +2,8 @@
 // swapped and reset from the context menu, whose widths and column order are kept in the
 // per-user settings between runs (file zelk/griddemo.conf in the user's configuration
 // folder, group Layout), and whose colours and fonts can be saved to and loaded from a
-// visual properties file.
+// visual properties file. A test that runs the page sets XDG_CONFIG_HOME to a folder of
+// its own, so that it starts from the page's own layout and leaves the user's alone.
 #include "QelGrid.h"
 #include "QelGridWidget.h"
 #include "SysUtils.h"
