@@ -58,6 +58,7 @@ set(ZELK_PUBLIC_HEADERS_grid
   cells/CheckBoxes.h
   cells/TextHelpers.h
   edit/EditorFilter.h
+  look/VisualSettings.h
   rows/GridSort.h
   rows/HiddenColumnStore.h
   rows/HiddenRowStore.h)

@@ -40,6 +40,7 @@
 #include "QelObj.h"
 #include "cells/CheckBoxes.h"
 #include "cells/TextHelpers.h"
+#include "look/VisualSettings.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -77,7 +78,8 @@ class TQelStringGrid : public TBaseGrid,
                        public TQelGridLookSettings,
                        public TQelGridFileSettings,
                        public TQelGridEditSettings,
-                       public TQelGridEvents {
+                       public TQelGridEvents,
+                       public TQelGridVisualSettings {
 public:
     /// A grid of 5 columns and 10 rows with one fixed row and one fixed column.
     TQelStringGrid();
@@ -1760,4 +1762,62 @@ private:
     QString anchorAt(int col, int row, int x, int y);
     void ShiftRowsForRemoval(int RowIndex, int RCount);
     void FixRowAfterRemoval(int savedRow, int savedTopRow);
+
+public:
+    // ---- Column layout persistence (files/ColumnLayout.cpp) ----
+    // The column widths and order are kept in the store ColumnSize() names: with
+    // Location clRegistry the per-user settings (QSettings, native format; Key a path such
+    // as "Software/Acme/Demo", Section a group in it), with clIniFile the INI file Key
+    // (section Section). Values: "Col<i>" the width of displayed column i, "Pos<i>" the
+    // column order record's entry i. The storage operations do nothing while Key or
+    // Section is empty. With ColumnSize().Save() on, the widths are loaded when a window
+    // starts showing the grid and saved when the grid is destroyed.
+
+    /// Writes "Col<i>" for every displayed column. Raises EFCreateError when the store
+    /// cannot be written.
+    void SaveColSizes();
+    /// Sets every displayed column whose "Col<i>" the store holds (a width from 0 to
+    /// MaxLayoutColWidth) to that width; other values are left alone.
+    void LoadColSizes();
+    /// Writes "Pos<i>" for every entry of the column order record (nothing when no order
+    /// is recorded). Raises EFCreateError when the store cannot be written.
+    void SaveColPositions();
+    /// Moves the columns to a saved order and records it (hidden columns stay hidden);
+    /// nothing when no order is saved. A saved order that is no order of the grid's
+    /// columns raises EConvertError and changes nothing.
+    void LoadColPositions();
+    /// The whole layout as one text: "N#widths#order#visibility", N the number of
+    /// columns shown and hidden, the widths of the displayed columns (the default width
+    /// past them), the column order record (0 .. N - 1 when none is recorded) and a flag
+    /// per real column (1 shown, 0 hidden), lists joined by ",".
+    QString ColumnStatesToString() const;
+    /// Restores the layout of such a text: the column count, order, hidden columns and
+    /// widths. The text is checked first: a malformed one raises EConvertError and
+    /// changes nothing; an empty one does nothing.
+    void StringToColumnStates(const QString& Value);
+    /// The widest column width a stored layout may give.
+    static constexpr int MaxLayoutColWidth = 100000;
+
+    // ---- Visual properties file (files/VisualProps.cpp, format in files/VisualProps.h) ----
+    /// Writes the grid's colours, fonts and look settings to FileName as Name=Value lines,
+    /// replacing it. Raises EFCreateError "Cannot Create <FileName>" when it cannot.
+    void SaveVisualProps(const QString& FileName);
+    /// Reads such a file and applies it; Look() is glCustom afterwards. Names are read in
+    /// any letter case and order, unknown ones ignored, absent ones leave their setting
+    /// alone. Raises EFOpenError "Cannot open file <FileName>" when it cannot be read and
+    /// EConvertError "<Key>: <reason>" for a malformed value; nothing is applied then.
+    void LoadVisualProps(const QString& FileName);
+
+protected:
+    // A window starts showing the grid: the saved column widths come in (ColumnSize().Save()).
+    void HostAttached() override;
+
+private:
+    friend class TVisualPropsFile;
+    // Brings the columns to a saved order (entry k: the recorded index of the column that
+    // goes to place k; a permutation, or empty for the recorded order) and records it;
+    // every column is shown afterwards.
+    void ApplySavedColumnOrder(const std::vector<int32_t>& order);
+    // The destructor's save of the widths (ColumnSize().Save()); failures are dropped.
+    void SaveLayoutOnDestroy() noexcept;
 };

@@ -44,6 +44,7 @@ void TCustomGrid::SetHost(IGridHost* host)
     if (FHost) {
         UpdateScrollBars();
         Invalidate();
+        HostAttached();
     }
 }
 

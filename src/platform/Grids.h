@@ -502,6 +502,9 @@ public:
 
 protected:
     // ---- Hooks ----
+    // A host started showing the grid (SetHost with a host), after the scroll bars were
+    // sent. Default: nothing.
+    virtual void HostAttached() {}
     // Asked before every move of the current cell; false keeps it. Default: OnSelectCell. May
     // change options (goEditing) for the target cell.
     virtual bool SelectCell(int col, int row);

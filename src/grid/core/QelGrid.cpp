@@ -19,6 +19,7 @@ TQelStringGrid::TQelStringGrid()
 
 TQelStringGrid::~TQelStringGrid()
 {
+    SaveLayoutOnDestroy();
     FDestroying = true;
     if (FUndoRedo && FUndoRedo->Grid() == this)
         FUndoRedo->SetGrid(nullptr);
