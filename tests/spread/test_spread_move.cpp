@@ -156,6 +156,19 @@ TEST(SpreadMove, EachMoveIsOneUndoStep)
     }
 }
 
+TEST(SpreadMove, SwappedCellsAreReadAfresh)
+{
+    TQelSpreadGrid g;
+    Sheet(g);
+    // The formula goes to F1 as written; what read C3 now reads an empty cell.
+    g.SwapCells(At(g, u"C3"_s), At(g, u"F1"_s));
+    EXPECT_EQ(Text(g, u"F1"_s), u"=A1+A2"_s);
+    EXPECT_EQ(Text(g, u"C3"_s), QString());
+    EXPECT_EQ(Value(g, u"F1"_s), 3);
+    EXPECT_EQ(Value(g, u"D1"_s), 5);
+    ExpectSameAsFresh(g);
+}
+
 TEST(SpreadMove, ReferencesFromABoundGridFollow)
 {
     TQelSpreadGrid a, b;

@@ -21,16 +21,15 @@ namespace {
 using x11test::run;
 
 // The Layout page: a one-pixel frame, no fixed column, columns of 60, 110, 90, 70 ...
-// pixels each followed by a one-pixel line, rows of 22 pixels plus a line; row 0 holds
-// the headers.
+// pixels (their grid line the last of them), rows of 22 pixels; row 0 holds the headers.
 constexpr int kFrame = 1;
 constexpr int kWidths[] = {60, 110, 90, 70, 80};
-constexpr int kRowPitch = 23;
+constexpr int kRowPitch = 22;
 int colLeft(int col)
 {
     int x = kFrame;
     for (int c = 0; c < col; ++c)
-        x += kWidths[c] + 1;
+        x += kWidths[c];
     return x;
 }
 int rowMiddle(int row) { return kFrame + row * kRowPitch + 11; }
@@ -111,14 +110,14 @@ TEST(X11Move, DraggingAHeaderMovesItsColumn)
     ASSERT_FALSE(run(xdotool, {"mouseup", "1"}, env).isNull());
 
     // Dropped: Code, Category, Price, Product, In stock; widths go with their columns.
-    const int productAfter = colLeft(0) + kWidths[0] + 1 + kWidths[2] + 1 + kWidths[3] + 1;
+    const int productAfter = colLeft(0) + kWidths[0] + kWidths[2] + kWidths[3];
     const QImage after = x11test::waitUntilPainted(import, window, shot, env, [&](const QImage& i) {
         return sameShare(i, productAfter, before, colLeft(1), kWidths[1]) > 0.99;
     });
     ASSERT_FALSE(after.isNull()) << "the Product column did not move after Price";
     EXPECT_GT(sameShare(after, colLeft(1), before, colLeft(2), kWidths[2]), 0.99)
         << "Category is not where Product was";
-    EXPECT_GT(sameShare(after, colLeft(1) + kWidths[2] + 1, before, colLeft(3), kWidths[3]), 0.99)
+    EXPECT_GT(sameShare(after, colLeft(1) + kWidths[2], before, colLeft(3), kWidths[3]), 0.99)
         << "Price is not after Category";
     EXPECT_GT(sameShare(after, colLeft(4), before, colLeft(4), kWidths[4]), 0.99)
         << "In stock moved";
