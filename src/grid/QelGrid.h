@@ -1380,6 +1380,10 @@ protected:
     bool BeginRowDrag(int& origin, int& destination, TPoint mousePt) override;
     bool CheckRowDrag(int& origin, int& destination, TPoint mousePt) override;
     bool EndRowDrag(int& origin, int& destination, TPoint mousePt) override;
+    // Columns inserted or removed: the column order record keeps one entry per real
+    // column (an inserted column is recorded after every other).
+    void ColumnsInserted(int index, int count) override;
+    void ColumnsDeleted(int index, int count) override;
 
 private:
     // ---- moving and swapping: state and steps ----
@@ -1389,6 +1393,8 @@ private:
     bool FSyncedMove = false;
     // The steps shared by the moves and exchanges (rows/QelGridMove.cpp).
     void MoveRealColumnData(int realFrom, int realTo);
+    // A recorded order shorter than the columns (columns added at the end) is completed.
+    void CompleteColumnOrder();
     void MoveRealRowItems(const TLineChange& realMove);
     void FollowLines(bool columns, const TLineChange& store, const TLineChange& real);
     // The coupled grid that is to repeat a row (column) move now, or null.

@@ -121,6 +121,7 @@ void TQelStringGrid::ColumnMoved(int FromIndex, int ToIndex)
     // A header drag comes here without MoveColumn: the order is recorded here too.
     if (FColumnOrder.empty())
         SetColumnOrder();
+    CompleteColumnOrder();
     FColumnOrder.Move(realFrom, realTo);
     // Hidden columns stay hidden: their flags and kept widths move with the store.
     FHiddenCols.Move(realFrom, realTo);
@@ -317,6 +318,7 @@ void TQelStringGrid::SwapColumns(int index1, int index2)
         Detached(OnColumnMoved, [&] { TBaseGrid::ColumnMoved(from, to); });
         MoveRealColumnData(from, to);
     }
+    CompleteColumnOrder();
     FColumnOrder.Swap(realA, realB);
     const int widthA = ColWidths(a);
     SetColWidths(a, ColWidths(b));
@@ -363,6 +365,24 @@ void TQelStringGrid::SwapCells(TGridCoord FromCell, TGridCoord ToCell)
 // The column order
 
 void TQelStringGrid::SetColumnOrder() { FColumnOrder.Record(TotalColCount()); }
+
+void TQelStringGrid::CompleteColumnOrder()
+{
+    if (!FColumnOrder.empty() && FColumnOrder.Count() < TotalColCount())
+        FColumnOrder.Lines(FColumnOrder.Count(), TotalColCount() - FColumnOrder.Count());
+}
+
+void TQelStringGrid::ColumnsInserted(int index, int count)
+{
+    TBaseGrid::ColumnsInserted(index, count);
+    FColumnOrder.Lines(index, count);
+}
+
+void TQelStringGrid::ColumnsDeleted(int index, int count)
+{
+    TBaseGrid::ColumnsDeleted(index, count);
+    FColumnOrder.Lines(index, -count);
+}
 
 void TQelStringGrid::ResetColumnOrder()
 {

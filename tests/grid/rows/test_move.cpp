@@ -224,6 +224,21 @@ TEST_F(Move, ColumnOrderIsRecordedAndRestored)
     EXPECT_EQ(grid->ColCount(), 6);
 }
 
+TEST_F(Move, TheColumnOrderFollowsInsertedAndRemovedColumns)
+{
+    MakeCols();
+    grid->MoveColumn(1, 3);  // A C D B E F, recorded 0 2 3 1 4 5
+    grid->InsertCols(2, 1);  // A C - D B E F
+    EXPECT_EQ(grid->ColumnOrder(), (std::vector<int32_t>{0, 2, 6, 3, 1, 4, 5}));
+    grid->RemoveCols(1, 1);  // A - D B E F
+    EXPECT_EQ(grid->ColumnOrder(), (std::vector<int32_t>{0, 5, 2, 1, 3, 4}));
+    grid->SetColCount(8);  // two columns added at the end: recorded after the others
+    grid->SwapColumns(0, 7);
+    EXPECT_EQ(grid->ColumnOrder(), (std::vector<int32_t>{7, 5, 2, 1, 3, 4, 6, 0}));
+    grid->ResetColumnOrder();
+    EXPECT_EQ(ColOrder().substr(0, 5), "ABDEF");
+}
+
 TEST_F(Move, TheSortColumnAndIndexesFollow)
 {
     MakeCols();
