@@ -60,6 +60,7 @@ set(ZELK_PUBLIC_HEADERS_grid
   cells/Decorations.h
   cells/TextHelpers.h
   edit/EditorFilter.h
+  look/VisualSettings.h
   rows/GridSort.h
   rows/HiddenColumnStore.h
   rows/HiddenRowStore.h)

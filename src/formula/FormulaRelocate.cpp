@@ -278,7 +278,7 @@ public:
           FHow(how),
           FScope(scope),
           FW(w),
-          FLines(how.Kind == TRelocation::rkLines),
+          FLines(how.Kind == TRelocation::rkLines || how.Kind == TRelocation::rkMove),
           FBlock(how.Kind == TRelocation::rkBlock)
     {
     }
@@ -342,7 +342,6 @@ public:
     bool PlainLines()
     {
         const bool cols = FHow.Columns;
-        const TLineEdit& edit = FHow.Edit;
         return ScanPlainReferences(FFormula, [&](const TPlainRef& ref) {
             if (FScope.IsConstant && !ref.Range &&
                 (ref.First.Col > FScope.ColCount || ref.First.Row > FScope.RowCount))
@@ -356,7 +355,7 @@ public:
             };
             if (!ref.Range) {
                 int64_t v = v1;
-                if (!edit.MoveLine(v)) {
+                if (!MoveLine(v)) {
                     Result.Reshaped = true;
                     FW.Replace(ref.Start, ref.Length, kInvalidRefText);
                 } else if (v != v1) {
@@ -366,7 +365,7 @@ public:
             }
             const int64_t v2 = cols ? ref.Last.Col : ref.Last.Row;
             int64_t lo = std::min(v1, v2), hi = std::max(v1, v2);
-            if (!edit.MoveSpan(lo, hi, Result.Reshaped)) {
+            if (!MoveSpan(lo, hi, Result.Reshaped)) {
                 FW.Replace(ref.Start, ref.Length, kInvalidRefText);
                 return true;
             }
@@ -381,6 +380,20 @@ public:
     }
 
 private:
+    // The line rule of a Lines or Move relocation.
+    bool MoveLine(int64_t& v) const
+    {
+        if (FHow.Kind != TRelocation::rkMove)
+            return FHow.Edit.MoveLine(v);
+        v = FHow.Move.MoveLine(v);
+        return true;
+    }
+    bool MoveSpan(int64_t& lo, int64_t& hi, bool& reshaped) const
+    {
+        return FHow.Kind == TRelocation::rkMove ? FHow.Move.MoveSpan(lo, hi, reshaped)
+                                                : FHow.Edit.MoveSpan(lo, hi, reshaped);
+    }
+
     TPartEdit PartEdit(const TCellRefParts& ref, bool column, int64_t value) const
     {
         TPartEdit e;
@@ -437,14 +450,14 @@ private:
         const int64_t va = cols ? a.Col : a.Row;
         if (single) {
             int64_t v = va;
-            valid = FHow.Edit.MoveLine(v);
+            valid = MoveLine(v);
             if (valid && v != va)
                 edits[n++] = PartEdit(a, cols, v);
             return;
         }
         const int64_t vb = cols ? b.Col : b.Row;
         int64_t lo = std::min(va, vb), hi = std::max(va, vb);
-        valid = FHow.Edit.MoveSpan(lo, hi, Result.Reshaped);
+        valid = MoveSpan(lo, hi, Result.Reshaped);
         if (valid) {
             const int64_t na = va <= vb ? lo : hi;
             const int64_t nb = va <= vb ? hi : lo;
@@ -499,7 +512,8 @@ TRelocateResult RelocateReferences(QStringView formula, const TRelocation& how,
     // they are read in one quick pass.  Anything else, or a plain formula
     // with a reference that may be a constant, is read by the lexer from the
     // start.
-    bool plain = how.Kind == TRelocation::rkLines && scope.Mode == nmA1 && !scope.NameGone;
+    bool plain = (how.Kind == TRelocation::rkLines || how.Kind == TRelocation::rkMove) &&
+                 scope.Mode == nmA1 && !scope.NameGone;
     if (plain && !scope.OwnGridEdited) {
         // Plain formulas have no grid prefixes: nothing of them moves.
         if (ScanPlainReferences(formula, [](const TPlainRef&) { return true; }))

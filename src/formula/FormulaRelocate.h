@@ -17,6 +17,10 @@
 //   - Block: a block of cells was moved (cut and pasted) by an offset.  A
 //     reference to a cell of the block, or a range that lies wholly inside it,
 //     follows the cells, absolute or not; every other reference stays.
+//   - Move: whole lines of one axis of one grid were moved to another place
+//     or exchanged (TLineChange); every part of a reference into that grid
+//     follows its line as for Lines, and a range wholly inside the moved lines
+//     moves with them.
 //
 // Positions here are reference numbers: 1-based, counted from the first
 // non-fixed line (column "A" and row "1" are number 1), the same in every
@@ -40,13 +44,14 @@
 inline constexpr QStringView kInvalidRefText = u"#REF!";
 
 struct TRelocation {
-    enum TKind : uint8_t { rkLines, rkOffset, rkBlock };
+    enum TKind : uint8_t { rkLines, rkOffset, rkBlock, rkMove };
     TKind Kind = rkOffset;
 
     // rkLines: the axis and the edit; references move only when they denote
-    // the edited grid (see TRelocateScope).
+    // the edited grid (see TRelocateScope).  rkMove: the axis and the move.
     bool Columns = false;
     TLineEdit Edit;
+    TLineChange Move;
 
     // rkOffset: relative parts at or after ColFrom / RowFrom (reference
     // numbers) move by the deltas: a single cell and a range's first column
@@ -65,6 +70,14 @@ struct TRelocation {
         r.Kind = rkLines;
         r.Columns = columns;
         r.Edit = TLineEdit{at, count};
+        return r;
+    }
+    static TRelocation MoveLines(bool columns, const TLineChange& move)
+    {
+        TRelocation r;
+        r.Kind = rkMove;
+        r.Columns = columns;
+        r.Move = move;
         return r;
     }
     static TRelocation Offset(int64_t dCol, int64_t dRow)

@@ -13,8 +13,10 @@
 // feature overrides where a subclass may want to answer as well.
 #pragma once
 
+#include "LineEdit.h"
 #include "cells/Decorations.h"
 #include "core/QelGridCore.h"
+#include "rows/ColumnOrder.h"
 
 /// The grid component of text cells (see the file comment).
 class TQelStringGrid : public TQelGridCore {
@@ -571,4 +573,166 @@ private:
     void ExpandNodeInner(int realRow);
     // InsertChildRow's walk up: every ancestor of a shallower level gains one row.
     void WidenNodeAncestors(int parent, int lastLevel);
+
+public:
+    // ---- Moving and swapping (rows/QelGridMove.cpp, rows/QelGridMoveDrag.cpp) ----
+    // Row and column indices are displayed ones unless named real.  A move takes the
+    // texts and cell objects along, and what belongs to the line: heights and widths
+    // with EnhRowColMove, hidden columns' flags and widths, hidden rows' saved texts,
+    // the sort column and indexes, the current column, embedded controls, check boxes
+    // and node state (they live in the cell objects).  OnRowMoved and OnColumnMoved
+    // (inherited from the platform grid) are raised after each move, also when the user
+    // drags a header (goRowMoving, goColMoving).  Out-of-range indices do nothing.
+
+    /// The grid itself moves row heights and column widths (and, for columns, the
+    /// hidden columns' flags and widths) with a moved row or column.
+    bool EnhRowColMove() const { return FEnhRowColMove; }
+    /// Sets EnhRowColMove().
+    void SetEnhRowColMove(bool value) { FEnhRowColMove = value; }
+    /// Moves one row from FromIndex to ToIndex; the rows between shift by one.
+    virtual void MoveRow(int FromIndex, int ToIndex);
+    /// Moves one column from FromIndex to ToIndex (recording the column order first when
+    /// none is recorded); the columns between shift by one.
+    virtual void MoveColumn(int FromIndex, int ToIndex);
+    /// Moves Count rows from FromIndex so that they stand before the row that was at
+    /// ToIndex (at ToIndex when it lies above the block); nothing when FromIndex equals
+    /// ToIndex or Count is 0.  Heights do not travel; a block running past the last row
+    /// is cut at it.
+    virtual void MoveRows(int FromIndex, int ToIndex, int Count);
+    /// Exchanges two rows: texts, cell objects, heights and embedded controls.
+    virtual void SwapRows(int index1, int index2);
+    /// Exchanges two columns: texts, cell objects, widths and the sort column.
+    virtual void SwapColumns(int index1, int index2);
+    /// Exchanges the stored texts and object references of two cells (displayed
+    /// columns and rows), nothing else.
+    virtual void SwapCells(TGridCoord FromCell, TGridCoord ToCell);
+    /// Records the present order: position p holds column p.
+    void SetColumnOrder();
+    /// Shows every hidden column and moves every column back to its recorded position
+    /// (records the order when none is recorded).
+    void ResetColumnOrder();
+    /// The column that sat at position ACol when the order was recorded (recording it
+    /// first when none is); while grouped, one more at or right of GroupColumn().
+    int ColumnAtPosition(int ACol);
+    /// The present position of the column whose recorded index is ACol; ACol when no
+    /// order is recorded or none matches; while grouped, one less at or right of
+    /// GroupColumn().
+    int ColumnPosition(int ACol) const;
+    /// The column order record: for each real position the recorded index; empty until
+    /// the first column move or SetColumnOrder().
+    const std::vector<int32_t>& ColumnOrder() const { return FColumnOrder.Entries(); }
+    /// Puts a saved record in place without moving any column (a layout being
+    /// restored: ResetColumnOrder() then moves the columns to it).
+    void AssignColumnOrder(std::vector<int32_t> Order) { FColumnOrder.Assign(std::move(Order)); }
+    /// Forgets the column order record.
+    void ClearColumnOrder() { FColumnOrder.Clear(); }
+    /// The coupled grid that repeats this grid's moves.
+    TSyncGrid& SyncGrid() { return FSyncGrid; }
+    /// The coupled grid (read only).
+    const TSyncGrid& SyncGrid() const { return FSyncGrid; }
+    /// True in a coupled grid while it repeats a move of the grid it is coupled to.
+    bool SyncedMove() const { return FSyncedMove; }
+    /// The grid's handling of a row move (the platform calls it after a header drag):
+    /// texts and objects, heights with EnhRowColMove, OnRowMoved, the coupled grid.
+    void RowMoved(int FromIndex, int ToIndex) override;
+    /// The grid's handling of a column move (see the section comment).
+    void ColumnMoved(int FromIndex, int ToIndex) override;
+
+protected:
+    // Rows or columns were moved or exchanged.  Store counts the store's lines
+    // (displayed rows, real columns), Real real rows and columns (hidden rows between
+    // moved ones keep their places among the shown ones).  Called after the store, the
+    // sizes and the hidden lines moved and before OnRowMoved / OnColumnMoved; derived
+    // grids follow here (a spreadsheet relocates its formulas).
+    virtual void LinesRearranged(bool Columns, const TLineChange& Store, const TLineChange& Real);
+    // Embedded cell controls follow moved lines (store lines; nothing here).
+    virtual void MoveCellControlLines(bool /*Columns*/, const TLineChange& /*Store*/) {}
+    // Header dragging: the drag only starts and ends where the options and the fixed
+    // areas allow it.
+    bool BeginColumnDrag(int& origin, int& destination, TPoint mousePt) override;
+    bool CheckColumnDrag(int& origin, int& destination, TPoint mousePt) override;
+    bool EndColumnDrag(int& origin, int& destination, TPoint mousePt) override;
+    bool BeginRowDrag(int& origin, int& destination, TPoint mousePt) override;
+    bool CheckRowDrag(int& origin, int& destination, TPoint mousePt) override;
+    bool EndRowDrag(int& origin, int& destination, TPoint mousePt) override;
+    // Columns inserted or removed: the column order record keeps one entry per real
+    // column (an inserted column is recorded after every other).
+    void ColumnsInserted(int index, int count) override;
+    void ColumnsDeleted(int index, int count) override;
+
+private:
+    // ---- moving and swapping: state and steps ----
+    bool FEnhRowColMove = true;
+    TColumnOrder FColumnOrder;
+    TSyncGrid FSyncGrid{this};
+    bool FSyncedMove = false;
+    // The steps shared by the moves and exchanges (rows/QelGridMove.cpp).
+    void MoveRealColumnData(int realFrom, int realTo);
+    // A recorded order shorter than the columns (columns added at the end) is completed.
+    void CompleteColumnOrder();
+    void MoveRealRowItems(const TLineChange& realMove);
+    void FollowLines(bool columns, const TLineChange& store, const TLineChange& real);
+    // The coupled grid that is to repeat a row (column) move now, or null.
+    TQelStringGrid* SyncPartner(bool columns) const;
+    // The rows (columns) a header drag may take and drop: first and last displayed index.
+    std::pair<int, int> MovableRows() const;
+    std::pair<int, int> MovableCols() const;
+
+public:
+    // ---- Column layout persistence (files/ColumnLayout.cpp) ----
+    // The column widths and order are kept in the store ColumnSize() names: with
+    // Location clRegistry the per-user settings (QSettings, native format; Key a path such
+    // as "Software/Acme/Demo", Section a group in it), with clIniFile the INI file Key
+    // (section Section). Values: "Col<i>" the width of displayed column i, "Pos<i>" the
+    // column order record's entry i. The storage operations do nothing while Key or
+    // Section is empty. With ColumnSize().Save() on, the widths are loaded when a window
+    // starts showing the grid and saved when the grid is destroyed.
+
+    /// Writes "Col<i>" for every displayed column. Raises EFCreateError when the store
+    /// cannot be written.
+    void SaveColSizes();
+    /// Sets every displayed column whose "Col<i>" the store holds (a width from 0 to
+    /// MaxLayoutColWidth) to that width; other values are left alone.
+    void LoadColSizes();
+    /// Writes "Pos<i>" for every entry of the column order record (nothing when no order
+    /// is recorded). Raises EFCreateError when the store cannot be written.
+    void SaveColPositions();
+    /// Moves the columns to a saved order and records it (hidden columns stay hidden);
+    /// nothing when no order is saved. A saved order that is no order of the grid's
+    /// columns raises EConvertError and changes nothing.
+    void LoadColPositions();
+    /// The whole layout as one text: "N#widths#order#visibility", N the number of
+    /// columns shown and hidden, the widths of the displayed columns (the default width
+    /// past them), the column order record (0 .. N - 1 when none is recorded) and a flag
+    /// per real column (1 shown, 0 hidden), lists joined by ",".
+    QString ColumnStatesToString() const;
+    /// Restores the layout of such a text: the column count, order, hidden columns and
+    /// widths. The text is checked first: a malformed one raises EConvertError and
+    /// changes nothing; an empty one does nothing.
+    void StringToColumnStates(const QString& Value);
+    /// The widest column width a stored layout may give.
+    static constexpr int MaxLayoutColWidth = 100000;
+
+    // ---- Visual properties file (files/VisualProps.cpp, format in files/VisualProps.h) ----
+    /// Writes the grid's colours, fonts and look settings to FileName as Name=Value lines,
+    /// replacing it. Raises EFCreateError "Cannot Create <FileName>" when it cannot.
+    void SaveVisualProps(const QString& FileName);
+    /// Reads such a file and applies it; Look() is glCustom afterwards. Names are read in
+    /// any letter case and order, unknown ones ignored, absent ones leave their setting
+    /// alone. Raises EFOpenError "Cannot open file <FileName>" when it cannot be read and
+    /// EConvertError "<Key>: <reason>" for a malformed value; nothing is applied then.
+    void LoadVisualProps(const QString& FileName);
+
+protected:
+    // A window starts showing the grid: the saved column widths come in (ColumnSize().Save()).
+    void HostAttached() override;
+
+private:
+    friend class TVisualPropsFile;
+    // Brings the columns to a saved order (entry k: the recorded index of the column that
+    // goes to place k; a permutation, or empty for the recorded order) and records it;
+    // every column is shown afterwards.
+    void ApplySavedColumnOrder(const std::vector<int32_t>& order);
+    // The destructor's save of the widths (ColumnSize().Save()); failures are dropped.
+    void SaveLayoutOnDestroy() noexcept;
 };

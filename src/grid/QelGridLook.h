@@ -9,6 +9,8 @@
 #include "ThemedHeader.h"
 #include "Types.h"
 
+#include <QString>
+
 #include <cstdint>
 
 /// Fixed-cell styles.
@@ -110,6 +112,9 @@ private:
     TAutoColorItem FPositiveNumber;
 };
 
+/// How cell controls (check boxes, radio buttons, buttons) are drawn.
+enum TControlStyle : uint8_t { csClassic, csFlat, csWinXP, csBorland, csVyk, csGlyph, csTheme };
+
 class TQelGridCore;
 /// The fixed-cell gradient colours as the host sets them. The grid keeps working
 /// copies (see TQelStringGrid::SetLook); writing here goes through the grid so that
@@ -209,10 +214,48 @@ public:
     /// Sets CommentColor().
     void SetCommentColor(TColor value) { FCommentColor = value; }
 
+    // Settings of cell controls that colour schemes carry (the visual properties file);
+    // stored and copied, not all drawn yet.
+    /// The side of a check box in pixels.
+    int CheckSize() const { return FCheckSize; }
+    /// Sets CheckSize().
+    void SetCheckSize(int value) { FCheckSize = value; }
+    /// The side of a radio button in pixels.
+    int RadioSize() const { return FRadioSize; }
+    /// Sets RadioSize().
+    void SetRadioSize(int value) { FRadioSize = value; }
+    /// The colour of cell controls.
+    TColor Color() const { return FControlColor; }
+    /// Sets Color().
+    void SetColor(TColor value) { FControlColor = value; }
+    /// How cell controls are drawn.
+    TControlStyle ControlStyle() const { return FControlStyle; }
+    /// Sets ControlStyle().
+    void SetControlStyle(TControlStyle value) { FControlStyle = value; }
+    /// Cell buttons are flat.
+    bool FlatButton() const { return FFlatButton; }
+    /// Sets FlatButton().
+    void SetFlatButton(bool value) { FFlatButton = value; }
+    /// The border colour of progress bars in cells.
+    TColor ProgressBorderColor() const { return FProgressBorderColor; }
+    /// Sets ProgressBorderColor().
+    void SetProgressBorderColor(TColor value) { FProgressBorderColor = value; }
+    /// Progress bars in cells follow the platform's theme.
+    bool ProgressXP() const { return FProgressXP; }
+    /// Sets ProgressXP().
+    void SetProgressXP(bool value) { FProgressXP = value; }
+
 private:
     TQelGridCore* FOwner;
     bool FCheckAlwaysActive = false;
-    TColor FCommentColor = RGBColor(255, 0, 0);
+    int FCheckSize = 15;
+    int FRadioSize = 10;
+    TColor FControlColor = clBlack;
+    TColor FCommentColor = clRed;
+    TControlStyle FControlStyle = csClassic;
+    bool FFlatButton = false;
+    TColor FProgressBorderColor = clGray;
+    bool FProgressXP = false;
     TColor FColors[ciColorCount] = {clNone,
                                     clNone,
                                     clNone,
@@ -229,16 +272,53 @@ private:
                                     RGBColor(128, 128, 128)};
 };
 
-/// Which rows column auto-sizing measures.
+/// Where a grid keeps its column layout: the per-user settings store (QSettings in the
+/// platform's native format) or an INI file.
+enum TColumnSizeLocation : uint8_t { clRegistry, clIniFile };
+
+/// Which rows column auto-sizing measures, and where the column layout is kept between
+/// runs (see the column layout section of TQelStringGrid).
 class TColumnSize {
 public:
     /// Which rows are measured.
     TAutoSizeRows Rows() const { return FRows; }
     /// Sets Rows().
     void SetRows(TAutoSizeRows value) { FRows = value; }
+    /// Save the column widths when the grid is destroyed and load them when a window
+    /// starts showing it.
+    bool Save() const { return FSave; }
+    /// Sets Save().
+    void SetSave(bool value) { FSave = value; }
+    /// The store: a key path of the per-user settings ("Software/Acme/Demo"), or an INI
+    /// file's name (see Location()).
+    const QString& Key() const { return FKey; }
+    /// Sets Key().
+    void SetKey(const QString& value) { FKey = value; }
+    /// The section (a group of the settings store) that holds the values.
+    const QString& Section() const { return FSection; }
+    /// Sets Section().
+    void SetSection(const QString& value) { FSection = value; }
+    /// Where Key() points.
+    TColumnSizeLocation Location() const { return FLocation; }
+    /// Sets Location().
+    void SetLocation(TColumnSizeLocation value) { FLocation = value; }
+    /// Column stretching (switched off while a saved layout is restored).
+    bool Stretch() const { return FStretch; }
+    /// Sets Stretch().
+    void SetStretch(bool value) { FStretch = value; }
+    /// The stretched column; -1 means the last column.
+    int StretchColumn() const { return FStretchColumn; }
+    /// Sets StretchColumn().
+    void SetStretchColumn(int value) { FStretchColumn = value; }
 
 private:
     TAutoSizeRows FRows = arAll;
+    bool FSave = false;
+    QString FKey;
+    QString FSection;
+    TColumnSizeLocation FLocation = clRegistry;
+    bool FStretch = false;
+    int FStretchColumn = -1;
 };
 
 /// Resize the row (column) of the edited cell while the user types.

@@ -1,5 +1,7 @@
 #include "Colors.h"
 
+#include "SysUtils.h"
+
 #include <QGuiApplication>
 
 namespace {
@@ -95,4 +97,112 @@ TColor QColorToColor(const QColor& color)
     if (!color.isValid())
         return clNone;
     return RGBColor(uint8_t(color.red()), uint8_t(color.green()), uint8_t(color.blue()));
+}
+
+// ---- Colour names ----
+
+namespace {
+
+struct TColorName {
+    TColor Color;
+    const char* Name;
+};
+
+// One entry per constant; for values with two names the one written comes first.
+constexpr TColorName kColorNames[] = {
+    {clBlack, "clBlack"},
+    {clMaroon, "clMaroon"},
+    {clGreen, "clGreen"},
+    {clOlive, "clOlive"},
+    {clNavy, "clNavy"},
+    {clPurple, "clPurple"},
+    {clTeal, "clTeal"},
+    {clGray, "clGray"},
+    {clSilver, "clSilver"},
+    {clRed, "clRed"},
+    {clLime, "clLime"},
+    {clYellow, "clYellow"},
+    {clBlue, "clBlue"},
+    {clFuchsia, "clFuchsia"},
+    {clAqua, "clAqua"},
+    {clWhite, "clWhite"},
+    {clMoneyGreen, "clMoneyGreen"},
+    {clSkyBlue, "clSkyBlue"},
+    {clCream, "clCream"},
+    {clMedGray, "clMedGray"},
+    {clLtGray, "clLtGray"},
+    {clDkGray, "clDkGray"},
+    {clScrollBar, "clScrollBar"},
+    {clBackground, "clBackground"},
+    {clActiveCaption, "clActiveCaption"},
+    {clInactiveCaption, "clInactiveCaption"},
+    {clMenu, "clMenu"},
+    {clWindow, "clWindow"},
+    {clWindowFrame, "clWindowFrame"},
+    {clMenuText, "clMenuText"},
+    {clWindowText, "clWindowText"},
+    {clCaptionText, "clCaptionText"},
+    {clActiveBorder, "clActiveBorder"},
+    {clInactiveBorder, "clInactiveBorder"},
+    {clAppWorkSpace, "clAppWorkSpace"},
+    {clHighlight, "clHighlight"},
+    {clHighlightText, "clHighlightText"},
+    {clBtnFace, "clBtnFace"},
+    {clBtnShadow, "clBtnShadow"},
+    {clGrayText, "clGrayText"},
+    {clBtnText, "clBtnText"},
+    {clInactiveCaptionText, "clInactiveCaptionText"},
+    {clBtnHighlight, "clBtnHighlight"},
+    {cl3DDkShadow, "cl3DDkShadow"},
+    {cl3DLight, "cl3DLight"},
+    {clInfoText, "clInfoText"},
+    {clInfoBk, "clInfoBk"},
+    {clHotLight, "clHotLight"},
+    {clGradientActiveCaption, "clGradientActiveCaption"},
+    {clGradientInactiveCaption, "clGradientInactiveCaption"},
+    {clMenuHighlight, "clMenuHighlight"},
+    {clMenuBar, "clMenuBar"},
+    {clNone, "clNone"},
+    {clDefault, "clDefault"},
+};
+
+}  // namespace
+
+bool ColorToIdent(TColor color, QString& ident)
+{
+    for (const TColorName& n : kColorNames)
+        if (n.Color == color) {
+            ident = QLatin1StringView(n.Name).toString();
+            return true;
+        }
+    return false;
+}
+
+bool IdentToColor(const QString& ident, TColor& color)
+{
+    for (const TColorName& n : kColorNames)
+        if (ident.compare(QLatin1StringView(n.Name), Qt::CaseInsensitive) == 0) {
+            color = n.Color;
+            return true;
+        }
+    return false;
+}
+
+QString ColorToString(TColor color)
+{
+    QString ident;
+    if (ColorToIdent(color, ident))
+        return ident;
+    return QStringLiteral("$%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+TColor StringToColor(const QString& s)
+{
+    TColor color = clNone;
+    if (IdentToColor(s.trimmed(), color))
+        return color;
+    int value = 0;
+    if (!TryStrToInt(s, value))
+        throw EConvertError(QStringLiteral("'%1' is not a valid colour value").arg(s));
+    return static_cast<TColor>(value);
 }

@@ -44,6 +44,7 @@ void TCustomGrid::SetHost(IGridHost* host)
     if (FHost) {
         UpdateScrollBars();
         Invalidate();
+        HostAttached();
     }
 }
 
@@ -767,6 +768,15 @@ void TCustomGrid::MoveColumn(int fromIndex, int toIndex)
     ColumnMoved(fromIndex, toIndex);
     Invalidate();
     UpdateEdit();
+}
+
+void TCustomGrid::MoveLineSize(bool columns, int fromIndex, int toIndex)
+{
+    if (fromIndex < 0 || toIndex < 0 || fromIndex == toIndex)
+        return;
+    moveSizes(columns ? FColWidths : FRowHeights, fromIndex, toIndex);
+    Invalidate();
+    UpdateScrollBars();
 }
 
 void TCustomGrid::MoveRow(int fromIndex, int toIndex)

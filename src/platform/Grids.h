@@ -502,6 +502,9 @@ public:
 
 protected:
     // ---- Hooks ----
+    // A host started showing the grid (SetHost with a host), after the scroll bars were
+    // sent. Default: nothing.
+    virtual void HostAttached() {}
     // Asked before every move of the current cell; false keeps it. Default: OnSelectCell. May
     // change options (goEditing) for the target cell.
     virtual bool SelectCell(int col, int row);
@@ -546,6 +549,9 @@ protected:
     // After MoveColumn / MoveRow moved the sizes. Defaults: OnColumnMoved / OnRowMoved.
     virtual void ColumnMoved(int fromIndex, int toIndex);
     virtual void RowMoved(int fromIndex, int toIndex);
+    // The width (height) of line fromIndex taken out and put in at toIndex, as MoveColumn
+    // (MoveRow) moves it; nothing else changes.
+    void MoveLineSize(bool columns, int fromIndex, int toIndex);
     // Data hooks of the structural operations, called after the counts changed.
     virtual void RowsInserted(int index, int count);
     virtual void RowsDeleted(int index, int count);

@@ -3,6 +3,7 @@
 // and the dependency index (grid coordinates).  Plain integers, no Qt.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 // Lines inserted or removed on one axis, in reference numbers: Count > 0
@@ -51,5 +52,125 @@ struct TLineEdit {
         if (hi - lo != hi0 - lo0)
             reshaped = true;
         return true;
+    }
+};
+
+// A block of Count lines from At moved to stand before line Before (numbers
+// before the move; Before may be one past the last line).  The lines between
+// close up.  It is what inserting Count lines at Before, moving the block's
+// cells into them and removing the emptied lines does, in one step: a single
+// line follows its line; a range follows its lines when it lies wholly inside
+// the block, otherwise each edge stays on its line or closes up with the lines
+// around it (so a range loses the lines moved out of it and does not take in
+// lines moved into its inside).  Nothing moves when Before lies inside the
+// block or right after it.
+struct TLineMove {
+    int64_t At = 1;
+    int64_t Count = 0;
+    int64_t Before = 1;
+
+    bool Moves() const { return Count > 0 && (Before < At || Before > At + Count); }
+
+    // Where line v goes.
+    int64_t MoveLine(int64_t v) const
+    {
+        if (!Moves())
+            return v;
+        if (v >= At && v < At + Count)
+            return Before > At ? v + (Before - At - Count) : v - (At - Before);
+        if (Before > At)
+            return v > At && v < Before ? v - Count : v;
+        return v >= Before && v < At ? v + Count : v;
+    }
+    // Both edges of the range lo..hi; false when no line of it remains (never for
+    // a move, kept for the shape of TLineEdit::MoveSpan).  Reports in `reshaped`
+    // whether the range now spans another number of lines.
+    bool MoveSpan(int64_t& lo, int64_t& hi, bool& reshaped) const
+    {
+        if (!Moves())
+            return true;
+        const int64_t lo0 = lo, hi0 = hi;
+        const int64_t end = At + Count;  // first line after the block
+        if (lo >= At && hi < end) {
+            lo = MoveLine(lo);
+            hi = MoveLine(hi);
+            return true;
+        }
+        // The three steps: insert at Before, move the block out, remove its lines.
+        const TLineEdit ins{Before, Count};
+        const int64_t at = Before <= At ? At + Count : At;
+        const TLineEdit del{at, -Count};
+        bool r = false;
+        ins.MoveSpan(lo, hi, r);
+        if (!del.MoveSpan(lo, hi, r)) {
+            lo = lo0, hi = hi0;
+            return true;
+        }
+        if (hi - lo != hi0 - lo0)
+            reshaped = true;
+        return true;
+    }
+};
+
+// Two lines exchanged: a single line follows its line; a range of more than one
+// line stays as it is (it keeps covering the same places).
+struct TLineSwap {
+    int64_t A = 0;
+    int64_t B = 0;
+
+    int64_t MoveLine(int64_t v) const { return v == A ? B : v == B ? A : v; }
+    bool MoveSpan(int64_t& lo, int64_t& hi, bool& reshaped) const
+    {
+        (void)reshaped;
+        if (lo == hi)
+            lo = hi = MoveLine(lo);
+        return true;
+    }
+};
+
+// How the lines of one axis were rearranged: a block move or an exchange.
+struct TLineChange {
+    bool IsSwap = false;
+    TLineMove Move;
+    TLineSwap Swap;
+
+    static TLineChange Moved(const TLineMove& move)
+    {
+        TLineChange c;
+        c.Move = move;
+        return c;
+    }
+    static TLineChange Swapped(int64_t a, int64_t b)
+    {
+        TLineChange c;
+        c.IsSwap = true;
+        c.Swap = TLineSwap{a, b};
+        return c;
+    }
+    bool Changes() const { return IsSwap ? Swap.A != Swap.B : Move.Moves(); }
+    // Where line v goes.
+    int64_t MoveLine(int64_t v) const { return IsSwap ? Swap.MoveLine(v) : Move.MoveLine(v); }
+    bool MoveSpan(int64_t& lo, int64_t& hi, bool& reshaped) const
+    {
+        return IsSwap ? Swap.MoveSpan(lo, hi, reshaped) : Move.MoveSpan(lo, hi, reshaped);
+    }
+    // The same change with every line number shifted by delta.
+    TLineChange Shifted(int64_t delta) const
+    {
+        TLineChange c = *this;
+        c.Move.At += delta;
+        c.Move.Before += delta;
+        c.Swap.A += delta;
+        c.Swap.B += delta;
+        return c;
+    }
+    // The lowest and highest line that changes place.
+    int64_t First() const
+    {
+        return IsSwap ? std::min(Swap.A, Swap.B) : std::min(Move.At, Move.Before);
+    }
+    int64_t Last() const
+    {
+        return IsSwap ? std::max(Swap.A, Swap.B) : std::max(Move.At + Move.Count, Move.Before) - 1;
     }
 };

@@ -694,7 +694,20 @@ void TStringGrid::ColumnMoved(int fromIndex, int toIndex)
         if (!r || lo >= r->Width())
             continue;
         growRow(*r, hi + 1);
-        rotateOne(r->Texts(), fromIndex, toIndex);
+        // A cell text moves as plain bytes (see TCellText::takeFrom): one memmove of the
+        // texts between instead of a swap per text.
+        TCellText* texts = r->Texts();
+        unsigned char held[sizeof(TCellText)];
+        std::memcpy(held, static_cast<void*>(texts + fromIndex), sizeof held);
+        if (fromIndex < toIndex)
+            std::memmove(static_cast<void*>(texts + fromIndex),
+                         static_cast<const void*>(texts + fromIndex + 1),
+                         size_t(toIndex - fromIndex) * sizeof(TCellText));
+        else
+            std::memmove(static_cast<void*>(texts + toIndex + 1),
+                         static_cast<const void*>(texts + toIndex),
+                         size_t(fromIndex - toIndex) * sizeof(TCellText));
+        std::memcpy(static_cast<void*>(texts + toIndex), held, sizeof held);
         if (TObject** objects = r->Objects())
             rotateOne(objects, fromIndex, toIndex);
     }

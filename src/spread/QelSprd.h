@@ -387,6 +387,13 @@ public:
     void EndClipboardPaste() override;
     // ---- end structural edits and formula relocation ----
 
+protected:
+    // ---- moved and exchanged rows and columns (QelSprdMove.cpp) ----
+    // Formulas follow the moved cells, here, in hidden rows and in the bound grids;
+    // names follow their cells; with an undo list the move is one step.
+    void LinesRearranged(bool Columns, const TLineChange& Store, const TLineChange& Real) override;
+
+public:
     // ---- hidden rows and sorting ----
     // A reference to a hidden row reads the row's own cells: a formula's value as it
     // was when the row was hidden, any other cell's text.  Hiding, showing and
@@ -497,6 +504,7 @@ private:
     void LinesChanged(bool columns, int at, int count, int oldCols, int oldRows,
                       const std::vector<int>* realRows = nullptr);
     struct TLinesPass;  // LinesChanged's steps
+    struct TMovePass;   // LinesRearranged's steps
     // The cell -> name look-up made anew from the name list (after names moved).
     void RebuildNameIndex();
     // The real rows of displayed rows from .. from + count - 1 (within the grid).

@@ -7,7 +7,9 @@
 // cells: a click on one or Space on the current one works it; and every other cell
 // decoration: buttons, bars, stars and the rest) and "Outline" (rows grouped
 // under nodes with summary rows and a nested node: a click on a node's glyph, '+'/'-' or
-// Right/Left fold and unfold them).  Page names are matched without regard to case.  With
+// Right/Left fold and unfold them) and "Layout" (columns dragged by their headers or swapped
+// from the context menu; widths and order kept between runs; the look saved to and loaded
+// from a visual properties file).  Page names are matched without regard to case.  With
 // --save the cells are written to FILE as comma-separated text when the window closes
 // (Ctrl+Q closes it too); with --grab the window's picture is written to FILE.png after its
 // first paint and the program ends.
@@ -376,6 +378,10 @@ void OutlinePage(TQelStringGrid& grid)
 
 }  // namespace
 
+// The Layout page (griddemo_layout.cpp): the grid, then its window.
+void LayoutPage(TQelStringGrid& grid);
+void LayoutWindow(TQelGridWidget& widget, TQelStringGrid& grid);
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -389,9 +395,10 @@ int main(int argc, char** argv)
         } else if (args[i] == QStringLiteral("--page") && i + 1 < args.size()) {
             page = args[++i];
         } else {
-            std::fprintf(stderr,
-                         "usage: griddemo [--page grid|navigation|Decorations|Outline] [--save "
-                         "FILE] [--grab FILE.png]\n");
+            std::fprintf(
+                stderr,
+                "usage: griddemo [--page grid|navigation|Decorations|Outline|Layout] [--save "
+                "FILE] [--grab FILE.png]\n");
             return 2;
         }
     }
@@ -406,9 +413,12 @@ int main(int argc, char** argv)
         DecorationsPage(grid);
     } else if (pageKey == QStringLiteral("outline")) {
         OutlinePage(grid);
+    } else if (pageKey == QStringLiteral("layout")) {
+        LayoutPage(grid);
     } else {
         std::fprintf(stderr,
-                     "griddemo: no page \"%s\" (pages: grid, navigation, Decorations, Outline)\n",
+                     "griddemo: no page \"%s\" (pages: grid, navigation, Decorations, Outline, "
+                     "Layout)\n",
                      qPrintable(page));
         return 2;
     }
@@ -417,6 +427,8 @@ int main(int argc, char** argv)
     widget.setWindowTitle(pageKey == QStringLiteral("grid") ? QStringLiteral("griddemo")
                                                             : QStringLiteral("griddemo - ") + page);
     widget.resize(900, 600);
+    if (pageKey == QStringLiteral("layout"))
+        LayoutWindow(widget, grid);
     QShortcut quit(QKeySequence(QStringLiteral("Ctrl+Q")), &widget);
     quit.setContext(Qt::ApplicationShortcut);
     QObject::connect(&quit, &QShortcut::activated, &widget, &QWidget::close);

@@ -173,3 +173,31 @@ TEST(InvalidReference, EvaluatesAsErrorFour)
     // A "#" that is no invalid reference stays an invalid token.
     EXPECT_EQ(Evaluate(f, QStringLiteral("#RE")).Code(), feInvalidToken);
 }
+
+TEST(RelocateMove, LinesFollowAMovedBlockOrAnExchange)
+{
+    // Row 3 moved before row 7 (to row 6): rows 4 .. 6 move up; as inserting at 7,
+    // moving row 3 there and removing row 3.
+    RunCases(TRelocation::MoveLines(false, TLineChange::Moved(TLineMove{3, 1, 7})),
+             {{"=A3+A4+A7", "=A6+A3+A7", false},
+              {"=$B$3*B$6", "=$B$6*B$5", false},
+              {"=SUM(A1:A5)", "=SUM(A1:A4)", true},     // the moved row left the range
+              {"=SUM(A5:A9)", "=SUM(A4:A9)", true},     // and came into this one
+              {"=SUM(A1:A10)", "=SUM(A1:A10)", false},  // moved inside: the same cells
+              {"=SUM(A3:A3)", "=SUM(A6:A6)", false},    // wholly inside the block
+              {"=SUM(A4:A6)", "=SUM(A3:A5)", false},
+              {"=C2+D8", "=C2+D8", false}});
+    // Rows 5 .. 6 moved before row 2: up.
+    RunCases(TRelocation::MoveLines(false, TLineChange::Moved(TLineMove{5, 2, 2})),
+             {{"=A5+A6+A1+A2+A4+A7", "=A2+A3+A1+A4+A6+A7", false},
+              {"=SUM(A5:A6)", "=SUM(A2:A3)", false},
+              {"=SUM(A1:A3)", "=SUM(A1:A5)", true}});
+    // Nothing moves for a block put right before or after itself.
+    RunCases(TRelocation::MoveLines(true, TLineChange::Moved(TLineMove{2, 2, 4})),
+             {{"=B1+C1+D1", "=B1+C1+D1", false}});
+    // Columns B and E exchanged: single references swap, ranges stay.
+    RunCases(TRelocation::MoveLines(true, TLineChange::Swapped(2, 5)),
+             {{"=B1+E2+C3", "=E1+B2+C3", false},
+              {"=SUM(B1:E1)", "=SUM(B1:E1)", false},
+              {"=SUM(B1:B9)", "=SUM(E1:E9)", false}});
+}

@@ -7,8 +7,8 @@ cell's formula text and value.
 
 IN.json: {"cols": C, "rows": R, "sequences": [{"id", "cols", "rows", "start": [[text]],
 "steps": [{"op", "c1", "r1", "c2", "r2", "dc1", "dr1", "dc2", "dr2", "count",
-"descending", "text", "lines"}]}]} with the steps of SpreadRandomOps.h (sheet
-coordinates: column 1 is A, row 1 is 1).
+"descending", "text", "lines"}]}]} with the steps of SpreadRandomOps.h, and the
+line moves "moverows" / "movecols" (sheet coordinates: column 1 is A, row 1 is 1).
 
 OUT.json: {"results": [{"id", "error", "shots": [{"f": [[formula]], "v": [[value]]}]}]}
 where each shot covers C columns by R rows from A1; a value is a number, a text, or
@@ -189,6 +189,26 @@ def apply(sheet, s, cols_wide):
         sheet.getColumns().insertByIndex(s["c1"] - 1, s["count"])
     elif op == "removecols":
         sheet.getColumns().removeByIndex(s["c1"] - 1, s["count"])
+    elif op == "moverows" or op == "movecols":
+        # Lines moved: inserted at the target, the cells moved there, the emptied
+        # lines removed ("r1"/"c1" the first moved line, "dr1"/"dc1" the line it goes
+        # before, both numbered before the move).
+        cols = op == "movecols"
+        first = s["c1"] if cols else s["r1"]
+        before = s["dc1"] if cols else s["dr1"]
+        count = s["count"]
+        lines = sheet.getColumns() if cols else sheet.getRows()
+        lines.insertByIndex(before - 1, count)
+        src = first + count if before <= first else first
+        if cols:
+            last = sheet.getRows().getCount()
+            block = range_addr(sheet, src, 1, src + count - 1, last)
+            sheet.moveRange(addr(sheet, before, 1), block)
+        else:
+            last = sheet.getColumns().getCount()
+            block = range_addr(sheet, 1, src, last, src + count - 1)
+            sheet.moveRange(addr(sheet, 1, before), block)
+        lines.removeByIndex(src - 1, count)
     else:
         raise ValueError("unknown step " + op)
 

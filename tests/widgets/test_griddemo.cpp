@@ -2,19 +2,30 @@
 // offscreen platform); an unknown page is refused.
 #include <QColor>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+// The per-user configuration folder of every run (the Layout page keeps its layout
+// there): a temporary one, never the user's.
+const QTemporaryDir& ConfigHome()
+{
+    static const QTemporaryDir dir;
+    return dir;
+}
+
 int RunDemo(const QStringList& args, QByteArray* output = nullptr)
 {
     QProcess demo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigHome().path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
     demo.setProcessEnvironment(env);
@@ -34,7 +45,7 @@ TEST(GridDemo, EveryPageDrawsItsPicture)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char* page : {"grid", "navigation", "Decorations", "Outline"}) {
+    for (const char* page : {"grid", "navigation", "Decorations", "Outline", "Layout"}) {
         const QString png = dir.filePath(QString::fromLatin1(page) + QStringLiteral(".png"));
         QByteArray out;
         ASSERT_EQ(RunDemo({QStringLiteral("--page"), QString::fromLatin1(page),
@@ -76,6 +87,41 @@ TEST(GridDemo, EveryPageDrawsItsPicture)
     QByteArray out;
     EXPECT_EQ(RunDemo({QStringLiteral("--page"), QStringLiteral("nope")}, &out), 2);
     EXPECT_TRUE(out.contains("no page")) << out.constData();
+}
+
+// The Layout page keeps its column widths and order in the per-user settings: what one
+// run leaves there (a width changed, columns moved), the next run shows and keeps.
+TEST(GridDemo, LayoutSurvivesARestart)
+{
+    const QString conf = ConfigHome().filePath(QStringLiteral("zelk/griddemo.conf"));
+    QFile::remove(conf);
+    QTemporaryDir dir;
+    const QStringList grab = {QStringLiteral("--page"), QStringLiteral("Layout"),
+                              QStringLiteral("--grab"), dir.filePath(QStringLiteral("a.png"))};
+    QByteArray out;
+    ASSERT_EQ(RunDemo(grab, &out), 0) << out.constData();
+    {
+        QSettings s(conf, QSettings::IniFormat);
+        EXPECT_EQ(s.value(QStringLiteral("Layout/Col1")).toInt(), 110) << "saved when it ended";
+        EXPECT_FALSE(s.contains(QStringLiteral("Layout/Pos0"))) << "never moved";
+        // Between the runs: the product column wider, code and product swapped.
+        s.setValue(QStringLiteral("Layout/Col0"), 300);
+        const int order[] = {1, 0, 2, 3, 4, 5, 6, 7};
+        for (int i = 0; i < 8; ++i)
+            s.setValue(QStringLiteral("Layout/Pos%1").arg(i), order[i]);
+    }
+    ASSERT_EQ(RunDemo(grab, &out), 0) << out.constData();
+    QSettings s(conf, QSettings::IniFormat);
+    EXPECT_EQ(s.value(QStringLiteral("Layout/Col0")).toInt(), 300);
+    EXPECT_EQ(s.value(QStringLiteral("Layout/Pos0")).toInt(), 1);
+    // The picture shows it: the header's first grid line stands past 300 pixels.
+    const QImage image(dir.filePath(QStringLiteral("a.png")));
+    ASSERT_FALSE(image.isNull());
+    int firstDark = -1;
+    for (int x = 40; x < image.width() && firstDark < 0; ++x)
+        if (qGray(image.pixel(x, 30)) < 170)
+            firstDark = x;
+    EXPECT_GT(firstDark, 280);
 }
 
 }  // namespace

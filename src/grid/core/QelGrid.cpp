@@ -30,7 +30,7 @@ TQelStringGrid::TQelStringGrid()
     OptInPlainCellTransfer(this, true);
 }
 
-TQelStringGrid::~TQelStringGrid() = default;
+TQelStringGrid::~TQelStringGrid() { SaveLayoutOnDestroy(); }
 
 TQelStringGrid& TQelGridCore::WholeGrid() { return static_cast<TQelStringGrid&>(*this); }
 

@@ -42,6 +42,7 @@
 #include "QelObj.h"
 #include "cells/CheckBoxes.h"
 #include "cells/TextHelpers.h"
+#include "look/VisualSettings.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -79,7 +80,8 @@ class TQelGridCore : public TBaseGrid,
                      public TQelGridLookSettings,
                      public TQelGridFileSettings,
                      public TQelGridEditSettings,
-                     public TQelGridEvents {
+                     public TQelGridEvents,
+                     public TQelGridVisualSettings {
     // The features are part of the grid's implementation: they work on its state.
     friend class TQelStringGrid;
 

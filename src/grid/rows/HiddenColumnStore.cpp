@@ -77,6 +77,26 @@ void THiddenColumnStore::Insert(int realCol, int count)
         FWidths.insert(FWidths.begin() + realCol, size_t(count), -1);
 }
 
+void THiddenColumnStore::Move(int realFrom, int realTo)
+{
+    if (realFrom < 0 || realTo < 0 || realFrom == realTo)
+        return;
+    const size_t need = size_t(std::max(realFrom, realTo)) + 1;
+    auto rotate = [&](auto& v, auto fill) {
+        if (v.empty())
+            return;  // every column shown, no width kept
+        if (v.size() < need)
+            v.resize(need, fill);
+        const auto b = v.begin();
+        if (realFrom < realTo)
+            std::rotate(b + realFrom, b + realFrom + 1, b + realTo + 1);
+        else
+            std::rotate(b + realTo, b + realFrom, b + realFrom + 1);
+    };
+    rotate(FShown, uint8_t(1));
+    rotate(FWidths, int32_t(-1));
+}
+
 int THiddenColumnStore::Remove(int realCol, int count)
 {
     if (realCol < 0 || count <= 0)

@@ -47,6 +47,9 @@ public:
     int Remove(int realCol, int count);
     /// Shows every column and forgets the kept widths.
     void Clear();
+    /// The flag and kept width of realFrom taken out and put in at realTo (a column
+    /// move); the ones between shift by one.
+    void Move(int realFrom, int realTo);
 
     /// Empty when the store is sound (Count matches the flags, flags are 0 or 1);
     /// otherwise what is wrong.

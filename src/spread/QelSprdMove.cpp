@@ -1,0 +1,218 @@
+// Moved and exchanged rows and columns of a spreadsheet grid: the string grid has moved
+// the cells; here every formula that reads a moved cell follows it, and the moved
+// formulas keep reading the cells they read.  The rule is the relocation of a move
+// (TLineMove: insert at the target, move the cells there, remove the emptied lines),
+// applied to this grid's formulas, those of its hidden rows and the references into it
+// from the bound grids.  Names follow their cells.  With an undo list the move is one
+// step: every cell whose text changed, moved or rewritten, goes back.
+#include "QelSprd.h"
+
+#include "FormulaRelocate.h"
+#include "QelGridUndo.h"
+
+#include <algorithm>
+
+struct TQelSpreadGrid::TMovePass {
+    TMovePass(TQelSpreadGrid& g, bool columns, const TLineChange& store, const TLineChange& real)
+        : G(g), Columns(columns), Store(store), Real(real)
+    {
+    }
+    TQelSpreadGrid& G;
+    bool Columns;
+    const TLineChange& Store;
+    const TLineChange& Real;
+    std::vector<char16_t> Buffer;
+    // Undo: the store lines the moves touched (lo .. hi) with their texts from before
+    // the formulas were rewritten, and the cells rewritten outside them.
+    bool Undo = false;
+    int Lo = 0, Hi = -1, Cross = 0;
+    std::vector<QString> Before;
+    struct TRewritten {
+        int Col, Row;
+        QString Old;
+    };
+    std::vector<TRewritten> Outside;
+    std::vector<TFormulaNode> OtherGrids;  // rewritten formulas of bound grids
+
+    int Cols() const { return std::max(G.TotalColCount(), G.StoredColCount()); }
+    int Rows() const { return std::min(G.RowCount(), G.StoredRowCount()); }
+
+    // The change in reference numbers (counted from the first non-fixed line).
+    TRelocation Relocation() const
+    {
+        const int64_t fixed = Columns ? G.FixedCols() : G.FixedRows();
+        return TRelocation::MoveLines(Columns, Real.Shifted(1 - fixed));
+    }
+
+    TRelocateScope OwnScope() const
+    {
+        TRelocateScope own;
+        own.Mode = G.FCellNameMode;
+        own.OwnGridEdited = true;
+        TQelSpreadGrid* grid = &G;
+        own.GridEdited = [grid](QStringView name) { return grid->TargetGrid(name) == grid; };
+        const int cols = G.TotalColCount(), rows = G.RowCount() + G.NumHiddenRows();
+        own.ColCount = int64_t(cols) - G.FixedCols();
+        own.RowCount = int64_t(rows) - G.FixedRows();
+        own.IsConstant = [grid, cols, rows](const TCellRefParts& ref, QStringView text) {
+            TGridCoord cell;
+            const bool inside = RefToCell(ref, grid->FixedCols(), grid->FixedRows(), cell) &&
+                                cell.X >= 0 && cell.Y >= 0 && cell.X < cols && cell.Y < rows;
+            return !inside && grid->IsConstantName(text.toString().toUpper());
+        };
+        return own;
+    }
+
+    QString& BeforeText(int line, int cross) { return Before[size_t(line - Lo) * Cross + cross]; }
+
+    // The moved lines' texts as they stand before the rewrite.
+    void NoteMovedTexts()
+    {
+        Undo = G.FUndoRedo != nullptr;
+        if (!Undo)
+            return;
+        Lo = int(Store.First());
+        Hi = int(Store.Last());
+        if (Hi < Lo)
+            return;
+        Cross = Columns ? Rows() : Cols();
+        Before.resize(size_t(Hi - Lo + 1) * size_t(Cross));
+        for (int line = Lo; line <= Hi; ++line)
+            for (int k = 0; k < Cross; ++k)
+                BeforeText(line, k) =
+                    Columns ? G.ReadRawCellText(line, k) : G.ReadRawCellText(k, line);
+    }
+
+    bool InMoved(int line) const { return Undo && line >= Lo && line <= Hi; }
+
+    void RewriteOwn(const TRelocation& how, const TRelocateScope& scope)
+    {
+        G.BeginUpdate();
+        const int cols = Cols(), rows = Rows();
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                if (!IsFormula(G.CellView(c, r)))
+                    continue;
+                const QStringView raw = G.CellView(c, r);
+                QString decoded;
+                QStringView text = raw;
+                if (raw[0] != u'=') {
+                    decoded = G.FormulaText(c, r);
+                    text = decoded;
+                }
+                QStringView view;
+                if (!RelocateReferences(text, how, scope, Buffer, view).Changed)
+                    continue;
+                if (Undo && !InMoved(Columns ? c : r))
+                    Outside.push_back(TRewritten{c, r, G.ReadRawCellText(c, r)});
+                G.SetCellsFromView(c, r, view);
+            }
+        G.EndUpdate();
+        G.RewriteHiddenFormulas(how, scope, Buffer);
+    }
+
+    // References into this grid from the formulas of the other bound grids.
+    void RewriteBoundGrids(const TRelocation& how)
+    {
+        const TGridBinder* b = G.FGridFormula->Binder();
+        if (!b)
+            return;
+        TQelSpreadGrid* grid = &G;
+        for (int k = 0; k < b->Grids().Count(); ++k) {
+            auto* g = dynamic_cast<TQelSpreadGrid*>(b->Grids().Items(k)->CellSource());
+            if (!g || g == grid)
+                continue;
+            TRelocateScope other;
+            other.Mode = g->FCellNameMode;
+            other.OwnGridEdited = false;
+            other.GridEdited = [g, grid](QStringView name) { return g->TargetGrid(name) == grid; };
+            const int cols = std::max(g->TotalColCount(), g->StoredColCount());
+            const int rows = std::min(g->RowCount(), g->StoredRowCount());
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c) {
+                    const QStringView raw = g->CellView(c, r);
+                    if (!IsFormula(raw) || !raw.contains(u'!'))
+                        continue;
+                    const QString text = g->FormulaText(c, r);
+                    QStringView view;
+                    if (RelocateReferences(text, how, other, Buffer, view).Changed) {
+                        g->SetCellsFromView(c, r, view);
+                        OtherGrids.push_back(TFormulaNode{&g->FDeps, c, r});
+                    }
+                }
+        }
+    }
+
+    void MoveNames()
+    {
+        TCellNameList& names = G.FGridFormula->CellNameList();
+        if (names.Count() == 0)
+            return;
+        for (int k = 0; k < names.Count(); ++k) {
+            TGridCoord cell = names.Cell(k);
+            int32_t& v = Columns ? cell.X : cell.Y;
+            v = int32_t(Real.MoveLine(v));
+            names.SetCell(k, cell);
+        }
+        G.RebuildNameIndex();
+    }
+
+    // One undo step: the moved lines and the cells rewritten outside them.  Before
+    // holds the texts as the store moved them: what stood at line p before the move
+    // now stands at the moves' image of p.
+    void RegisterUndo()
+    {
+        if (!Undo || Hi < Lo)
+            return;
+        TQelGridUndoRedo& list = *G.FUndoRedo;
+        list.StartSequence();
+        for (int line = Lo; line <= Hi; ++line) {
+            const int64_t now = Store.MoveLine(line);
+            for (int k = 0; k < Cross; ++k) {
+                const int c = Columns ? line : k, r = Columns ? k : line;
+                const QString& old = BeforeText(int(now), k);
+                const QString cur = G.ReadRawCellText(c, r);
+                if (cur != old)
+                    list.RegisterChange(c, r, old, cur);
+            }
+        }
+        for (const TRewritten& w : Outside)
+            list.RegisterChange(w.Col, w.Row, w.Old, G.ReadRawCellText(w.Col, w.Row));
+        list.StopSequence();
+    }
+};
+
+void TQelSpreadGrid::LinesRearranged(bool Columns, const TLineChange& Store,
+                                     const TLineChange& Real)
+{
+    TQelStringGrid::LinesRearranged(Columns, Store, Real);
+    if (Destroying() || FIsGrouping || !Real.Changes())
+        return;
+    TMovePass pass(*this, Columns, Store, Real);
+    const TRelocation how = pass.Relocation();
+    const bool editing = FStructureEdit;
+    FStructureEdit = true;
+    struct TRestore {
+        bool& Flag;
+        bool Saved;
+        ~TRestore() { Flag = Saved; }
+    } restore{FStructureEdit, editing};
+    NoteGroupRowsMoved(-1, {});
+    pass.NoteMovedTexts();
+    pass.RewriteOwn(how, pass.OwnScope());
+    pass.RewriteBoundGrids(how);
+    pass.MoveNames();
+    pass.RegisterUndo();
+    // The index and the calculation states count cells: read afresh.
+    if (NumHiddenRows() > 0 || FHiddenDeps.FormulaCount() > 0)
+        FHiddenDeps.RemoveAllFormulas();
+    StructureChanged();
+    AutoSpreadHeaders();
+    for (const TFormulaNode& n : pass.OtherGrids) {
+        TQelSpreadGrid* g = n.Index->Owner();
+        if (g->FDeps.HasFormula(n.Col, n.Row))
+            g->UpdateCellRefs(n.Col, n.Row);
+    }
+    if (FAutoRecalc && !pass.OtherGrids.empty())
+        EvaluateChanged(pass.OtherGrids);
+}

@@ -1,0 +1,142 @@
+// End to end on the real X11 platform: griddemo shows its Layout page on a private Xvfb
+// display, xdotool drags the "Product" header onto the "Price" header, a screenshot
+// taken during the drag shows the drop marker at the right edge of "Price", and the
+// screenshot after the drop shows the columns in their new order: "Category" and
+// "Price" where "Product" was, "Product" after them, each with its own pixels.
+// Skipped when Xvfb, xdotool or import is not installed.
+#include "X11TestSupport.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using x11test::run;
+
+// The Layout page: a one-pixel frame, no fixed column, columns of 60, 110, 90, 70 ...
+// pixels (their grid line the last of them), rows of 22 pixels; row 0 holds the headers.
+constexpr int kFrame = 1;
+constexpr int kWidths[] = {60, 110, 90, 70, 80};
+constexpr int kRowPitch = 22;
+int colLeft(int col)
+{
+    int x = kFrame;
+    for (int c = 0; c < col; ++c)
+        x += kWidths[c];
+    return x;
+}
+int rowMiddle(int row) { return kFrame + row * kRowPitch + 11; }
+
+// The share of pixels of a column's body (rows 2 to 12: row 1 is the current row) that
+// are the same in `a` at xa and in `b` at xb, over `width` pixels.
+double sameShare(const QImage& a, int xa, const QImage& b, int xb, int width)
+{
+    int same = 0, all = 0;
+    for (int y = kFrame + 2 * kRowPitch; y < kFrame + 13 * kRowPitch; ++y)
+        for (int dx = 0; dx < width; ++dx, ++all)
+            same += a.pixel(xa + dx, y) == b.pixel(xb + dx, y);
+    return all ? double(same) / all : 0;
+}
+
+// A vertical run of dark pixels near x across the body: the drop marker.
+bool markerNear(const QImage& img, int x)
+{
+    for (int cx = x - 3; cx <= x + 3; ++cx) {
+        int dark = 0;
+        for (int row = 2; row < 12; ++row)
+            dark += qGray(img.pixel(cx, rowMiddle(row))) < 40;
+        if (dark == 10)
+            return true;
+    }
+    return false;
+}
+
+TEST(X11Move, DraggingAHeaderMovesItsColumn)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    if (xvfb.isEmpty() || xdotool.isEmpty() || import.isEmpty())
+        GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
+    x11test::XvfbDisplay display;
+    ASSERT_TRUE(display.Start(xvfb, 171, QStringLiteral("1280x1024x24")))
+        << "no Xvfb display could be started";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shot = dir.filePath(QStringLiteral("shot.png"));
+    QProcessEnvironment env = x11test::displayEnvironment(display.Display());
+    // The page keeps its layout in the user's settings: a folder of the test's own.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    QProcess demo;
+    demo.setProcessEnvironment(env);
+    demo.setProcessChannelMode(QProcess::MergedChannels);
+    demo.start(QStringLiteral(GRIDDEMO_PATH), {QStringLiteral("--page"), QStringLiteral("Layout")});
+    ASSERT_TRUE(demo.waitForStarted(10000));
+    const QString window = x11test::findWindow(xdotool, QStringLiteral("^griddemo - Layout$"), env);
+    ASSERT_FALSE(window.isEmpty()) << demo.readAll().toStdString();
+
+    // Drawn: the body of column 2 ("Category") differs from that of column 1.
+    const QImage before = x11test::waitUntilPainted(import, window, shot, env, [](const QImage& i) {
+        return x11test::hasDrawing(i) && sameShare(i, colLeft(1), i, colLeft(2), 90) < 0.98;
+    });
+    ASSERT_FALSE(before.isNull()) << "griddemo never drew its Layout page";
+
+    const auto moveTo = [&](int x, int y) {
+        return !run(xdotool,
+                    {"mousemove", "--sync", "--window", window, QString::number(x),
+                     QString::number(y)},
+                    env)
+                    .isNull();
+    };
+    const int headerY = rowMiddle(0);
+    ASSERT_TRUE(moveTo(colLeft(1) + 40, headerY));
+    ASSERT_FALSE(run(xdotool, {"mousedown", "1"}, env).isNull());
+    // In steps, so that the grid sees the pointer travel over the headers.
+    for (int x = colLeft(1) + 60; x < colLeft(3) + 35; x += 25)
+        ASSERT_TRUE(moveTo(x, headerY));
+    ASSERT_TRUE(moveTo(colLeft(3) + 35, headerY));
+    // The marker stands at the right edge of "Price", where the column will go.
+    const int markerX = colLeft(3) + kWidths[3];
+    const QImage dragging = x11test::waitUntilPainted(
+        import, window, shot, env, [&](const QImage& i) { return markerNear(i, markerX); });
+    EXPECT_FALSE(dragging.isNull()) << "no drop marker was drawn during the drag";
+    ASSERT_FALSE(run(xdotool, {"mouseup", "1"}, env).isNull());
+
+    // Dropped: Code, Category, Price, Product, In stock; widths go with their columns.
+    const int productAfter = colLeft(0) + kWidths[0] + kWidths[2] + kWidths[3];
+    const QImage after = x11test::waitUntilPainted(import, window, shot, env, [&](const QImage& i) {
+        return sameShare(i, productAfter, before, colLeft(1), kWidths[1]) > 0.99;
+    });
+    ASSERT_FALSE(after.isNull()) << "the Product column did not move after Price";
+    EXPECT_GT(sameShare(after, colLeft(1), before, colLeft(2), kWidths[2]), 0.99)
+        << "Category is not where Product was";
+    EXPECT_GT(sameShare(after, colLeft(1) + kWidths[2], before, colLeft(3), kWidths[3]), 0.99)
+        << "Price is not after Category";
+    EXPECT_GT(sameShare(after, colLeft(4), before, colLeft(4), kWidths[4]), 0.99)
+        << "In stock moved";
+    EXPECT_FALSE(markerNear(after, markerX)) << "the drop marker stayed";
+
+    ASSERT_FALSE(run(xdotool, {"key", "ctrl+q"}, env).isNull());
+    if (!demo.waitForFinished(15000)) {
+        demo.kill();
+        demo.waitForFinished(2000);
+        FAIL() << "griddemo did not close";
+    }
+    EXPECT_EQ(demo.exitCode(), 0) << demo.readAll().toStdString();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
