@@ -230,6 +230,8 @@ TEST_F(ColumnLayoutTest, NothingWithoutKeyOrSection)
 // Save on: the widths are written when the grid goes and read when a window shows the next.
 TEST_F(ColumnLayoutTest, WidthsSurviveTheGrid)
 {
+    EXPECT_FALSE(grid->ColumnSize().Save()) << "off unless the program turns it on";
+    EXPECT_EQ(grid->ColumnSize().Location(), clRegistry);
     {
         TQelStringGrid a;
         a.SetColCount(4);
