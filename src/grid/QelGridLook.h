@@ -115,7 +115,7 @@ private:
 /// How cell controls (check boxes, radio buttons, buttons) are drawn.
 enum TControlStyle : uint8_t { csClassic, csFlat, csWinXP, csBorland, csVyk, csGlyph, csTheme };
 
-class TQelStringGrid;
+class TQelGridCore;
 /// The fixed-cell gradient colours as the host sets them. The grid keeps working
 /// copies (see TQelStringGrid::SetLook); writing here goes through the grid so that
 /// the working copies follow: a colour other than clNone is copied, mirror colours
@@ -123,7 +123,7 @@ class TQelStringGrid;
 class TControlLook {
 public:
     /// The colours of `owner` (not owned).
-    explicit TControlLook(TQelStringGrid* owner) : FOwner(owner) {}
+    explicit TControlLook(TQelGridCore* owner) : FOwner(owner) {}
 
     /// The colours, by name; ciColorCount counts them.
     enum TColorItem : uint8_t {
@@ -246,7 +246,7 @@ public:
     void SetProgressXP(bool value) { FProgressXP = value; }
 
 private:
-    TQelStringGrid* FOwner;
+    TQelGridCore* FOwner;
     bool FCheckAlwaysActive = false;
     int FCheckSize = 15;
     int FRadioSize = 10;
