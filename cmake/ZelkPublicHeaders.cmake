@@ -61,6 +61,7 @@ set(ZELK_PUBLIC_HEADERS_grid
   cells/TextHelpers.h
   edit/EditorFilter.h
   look/VisualSettings.h
+  rows/ColumnOrder.h
   rows/GridSort.h
   rows/HiddenColumnStore.h
   rows/HiddenRowStore.h)

@@ -19,7 +19,7 @@
 #include "rows/ColumnOrder.h"
 
 /// The grid component of text cells (see the file comment).
-class TQelStringGrid : public TQelGridCore {
+class TQelStringGrid : public TQelGridCore, public TQelGridVisualSettings {
     // The body reaches the features' hooks and private steps.
     friend class TQelGridCore;
 

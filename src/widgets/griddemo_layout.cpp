@@ -124,6 +124,7 @@ void LayoutPage(TQelStringGrid& grid)
     grid.SetFixedRows(1);
     grid.SetFixedColor(clBtnFace);
     grid.SetOptions(grid.Options() + goColSizing + goColMoving + goRowSelect);
+    grid.SetAutoNumAlign(true);  // prices and stock counts to the right
     for (int c = 0; c < headers.size(); ++c)
         grid.SetCells(c, 0, headers[c]);
     for (int i = 0; i < products.size(); ++i) {

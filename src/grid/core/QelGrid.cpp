@@ -30,6 +30,7 @@ TQelStringGrid::TQelStringGrid()
     OptInPlainCellTransfer(this, true);
 }
 
+// A grid that keeps its layout saves its widths while it is still whole.
 TQelStringGrid::~TQelStringGrid() { SaveLayoutOnDestroy(); }
 
 TQelStringGrid& TQelGridCore::WholeGrid() { return static_cast<TQelStringGrid&>(*this); }

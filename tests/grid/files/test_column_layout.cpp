@@ -39,11 +39,12 @@ void nameColumns(TQelStringGrid& g, int cols)
         g.SetCells(c, 0, QStringLiteral("c%1").arg(c));
 }
 
+// The header texts of the displayed columns (the store keeps hidden ones in place).
 QStringList headers(TQelStringGrid& g)
 {
     QStringList out;
     for (int c = 0; c < g.ColCount(); ++c)
-        out << g.Cells(c, 0);
+        out << g.Cells(g.RealColIndex(c), 0);
     return out;
 }
 
@@ -229,6 +230,8 @@ TEST_F(ColumnLayoutTest, NothingWithoutKeyOrSection)
 // Save on: the widths are written when the grid goes and read when a window shows the next.
 TEST_F(ColumnLayoutTest, WidthsSurviveTheGrid)
 {
+    EXPECT_FALSE(grid->ColumnSize().Save()) << "off unless the program turns it on";
+    EXPECT_EQ(grid->ColumnSize().Location(), clRegistry);
     {
         TQelStringGrid a;
         a.SetColCount(4);

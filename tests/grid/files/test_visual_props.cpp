@@ -492,9 +492,10 @@ TEST_F(VisualPropsTest, MalformedValuesChangeNothing)
         SCOPED_TRACE(c.Line);
         TQelStringGrid g;
         const QString before = TVisualPropsFile::Lines(g).join(u'\n');
-        // The good lines around the bad one must not be applied either.
+        // The good lines around the bad one must not be applied either (VykGradFrom makes
+        // SelectionStyle count).
         const QStringList lines = {"Color=clRed", QString::fromLatin1(c.Line), "Look=glVista",
-                                   "URLColor=clLime"};
+                                   "URLColor=clLime", "VykGradFrom=clWhite"};
         try {
             TVisualPropsFile::Apply(g, lines);
             ADD_FAILURE() << "accepted";
