@@ -3,6 +3,7 @@
 // text is typed.
 #include "GridTestSupport.h"
 
+#include <QRandomGenerator>
 #include <QStringList>
 
 namespace {
@@ -553,6 +554,62 @@ TEST_F(Filter, DropDownListOfADataCheckBoxColumn)
     grid->FilterDropDown().SetTextUnChecked(QStringLiteral("No"));
     grid->BuildFilterList(2);
     EXPECT_EQ(grid->FilterList().join(u'|').toStdString(), "(All)|Yes|No");
+}
+
+}  // namespace
+
+namespace {
+
+// Random sequences of applied and removed levels against a model: the stack of the
+// shown rows' identities.
+TEST_F(Filter, RandomLevelsAgainstAModel)
+{
+    QRandomGenerator rng(37);
+    for (int round = 0; round < 20; ++round) {
+        const int n = 1 + int(rng.bounded(40));
+        QStringList texts;
+        for (int i = 0; i < n; ++i)
+            texts << QString::number(rng.bounded(100));
+        grid->Filter().Clear();
+        grid->SetFilterActive(false);
+        grid->RemoveAllFilters();
+        grid->SetFixedRowAlways(false);
+        Make(texts);
+        std::vector<std::vector<int>> model = {{}};
+        for (int i = 0; i < n; ++i)
+            model[0].push_back(i);
+        const auto shownIds = [&] {
+            std::vector<int> ids;
+            for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+                ids.push_back(grid->Cells(2, r).mid(1).toInt());
+            return ids;
+        };
+        for (int step = 0; step < 30; ++step) {
+            const int op = int(rng.bounded(3));
+            if (op < 2) {
+                const int limit = int(rng.bounded(100));
+                grid->Filter().Clear();
+                Cond(QStringLiteral(">=%1").arg(limit));
+                grid->ApplyFilter();
+                std::vector<int> next;
+                for (int id : model.back())
+                    if (texts[id].toInt() >= limit)
+                        next.push_back(id);
+                model.push_back(next);
+            } else {
+                const bool more = grid->RemoveLastFilter();
+                if (model.size() > 1)
+                    model.pop_back();
+                EXPECT_EQ(more, model.size() > 2);
+            }
+            ASSERT_EQ(shownIds(), model.back()) << "round " << round << " step " << step;
+            ASSERT_EQ(grid->FilterLevel(), int(model.size()) - 1);
+            ExpectSound();
+        }
+        grid->RemoveAllFilters();
+        EXPECT_EQ(shownIds(), model.front());
+        EXPECT_EQ(Shown(), texts.join(u' ').toStdString());
+    }
 }
 
 }  // namespace
