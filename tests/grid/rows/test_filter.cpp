@@ -367,6 +367,35 @@ TEST_F(Filter, CustomFilterHasTheLastWordAndProgressIsReported)
     grid->ApplyFilter();
     EXPECT_EQ(Shown(), "a c");
     EXPECT_EQ(progress, (std::vector<int>{33, 67, 100, 100}));
+    // Halves round to the even neighbour: 12.5 -> 12, 37.5 -> 38, 62.5 -> 62, 87.5 -> 88.
+    grid->RemoveAllFilters();
+    Make({"a", "b", "c", "d", "e", "f", "g", "h"});
+    progress.clear();
+    grid->ApplyFilter();
+    EXPECT_EQ(progress, (std::vector<int>{12, 25, 38, 50, 62, 75, 88, 100, 100}));
+}
+
+TEST_F(Filter, DropDownLookAndEditRowSettings)
+{
+    TFilterDropDown& look = grid->FilterDropDown();
+    EXPECT_EQ(look.Width(), 150);
+    EXPECT_EQ(look.Height(), 150);
+    EXPECT_FALSE(look.AutoSize());
+    EXPECT_FALSE(look.ColumnWidth());
+    int changes = 0;
+    look.OnChange = [&](TObject*) { ++changes; };
+    look.SetWidth(200);
+    look.SetTextChecked(QStringLiteral("Yes"));
+    EXPECT_EQ(changes, 2);
+    const TFilterEdit& edit = grid->FilterEdit();
+    EXPECT_FALSE(edit.Enabled());
+    EXPECT_EQ(edit.Columns(), fdNormal);
+    EXPECT_EQ(edit.TypeNames().join(u'|').toStdString(),
+              "Starts with|Ends with|Contains|Not contains|Equal|Not equal|Clear");
+    EXPECT_EQ(grid->FilterDropDownClear(), "(All)");
+    EXPECT_TRUE(grid->FilterDropDownMultiCol());
+    EXPECT_TRUE(grid->AutoFilterUpdate());
+    EXPECT_EQ(grid->FilterCol(), -1);
 }
 
 TEST_F(Filter, FilterRowHidesOneFailingRow)
