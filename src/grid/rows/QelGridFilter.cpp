@@ -413,6 +413,21 @@ void TQelStringGrid::SetFilterActive(bool Value)
     CalcFooter(-1);
 }
 
+bool TQelStringGrid::SuspendFilter()
+{
+    if (!FFilterActive)
+        return false;
+    SetFilterActive(false);
+    return true;
+}
+
+void TQelStringGrid::RestoreFilter(int KeepRow)
+{
+    FFilterKeepRow = KeepRow;
+    SetFilterActive(true);
+    FFilterKeepRow = -1;
+}
+
 // ---------------------------------------------------------------------------
 // Narrowing while a search text is typed
 

@@ -642,3 +642,27 @@ TEST_F(Filter, RandomLevelsAgainstAModel)
 }
 
 }  // namespace
+
+namespace {
+
+// The Insert key while a filter is on: the new empty row is not filtered away, and the
+// filter is on again with its level count as before.
+TEST_F(Filter, InsertKeyKeepsTheNewRowShown)
+{
+    Make({"a", "b", "a", "c"});
+    Cond(QStringLiteral("a"));
+    grid->SetFilterActive(true);
+    EXPECT_EQ(Shown(), "a a");
+    grid->Navigation().SetAllowInsertRow(true);
+    grid->FocusCell(1, 1, true);
+    Key(VK_INSERT);
+    EXPECT_TRUE(grid->FilterActive());
+    EXPECT_EQ(grid->FilterLevel(), 1);
+    EXPECT_EQ(grid->RowCount(), 4);  // the fixed row, a, the new row, a
+    EXPECT_TRUE(grid->Cells(1, grid->Row()).isEmpty());
+    grid->SetFilterActive(false);
+    EXPECT_EQ(grid->TotalRowCount(), 6);
+    EXPECT_EQ(grid->FilterLevel(), 0);
+}
+
+}  // namespace
