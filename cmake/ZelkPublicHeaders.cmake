@@ -64,7 +64,8 @@ set(ZELK_PUBLIC_HEADERS_grid
   rows/ColumnOrder.h
   rows/GridSort.h
   rows/HiddenColumnStore.h
-  rows/HiddenRowStore.h)
+  rows/HiddenRowStore.h
+  rows/GridFilter.h)
 
 # The spreadsheet grid TQelSpreadGrid.
 set(ZELK_PUBLIC_HEADERS_spread

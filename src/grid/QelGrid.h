@@ -17,9 +17,10 @@
 #include "cells/Decorations.h"
 #include "core/QelGridCore.h"
 #include "rows/ColumnOrder.h"
+#include "rows/GridFilter.h"
 
 /// The grid component of text cells (see the file comment).
-class TQelStringGrid : public TQelGridCore, public TQelGridVisualSettings {
+class TQelStringGrid : public TQelGridCore {
     // The body reaches the features' hooks and private steps.
     friend class TQelGridCore;
 
@@ -552,6 +553,215 @@ protected:
     // A cell (column, displayed row) loaded from a cell block or cell file as a virtual or row
     // check box gets the grid's shared graphic of that kind in place of its stand-in.
     void AttachSharedCheckBox(int ACol, int ARow, TCellType Kind);
+
+public:
+    // ---- Row filters (rows/QelGridFilter.cpp, rows/QelGridFilterList.cpp,
+    // rows/QelGridFilterChoice.cpp; the condition language in rows/FilterCondition.h) ----
+    // A filter hides the normal rows whose cells fail the conditions of Filter() as one
+    // filter level of hidden rows; levels stack and come off one at a time, restoring the
+    // exact rows in their order.  Row arguments are displayed rows, columns real columns.
+    // The column header drop-downs and the filter edit row build conditions interactively.
+
+    /// The conditions, tested in collection order.
+    TFilter& Filter() { return *FFilter; }
+    /// The conditions (read only).
+    const TFilter& Filter() const { return *FFilter; }
+    /// Whether the filter is applied.
+    bool FilterActive() const { return FFilterActive; }
+    /// Switching on focuses the first normal cell when the current cell is outside the
+    /// grid and applies the filter as a new level; switching off shows the latest level's
+    /// rows again without lowering FilterLevel(). The top row becomes the first normal
+    /// row either way; the footer is recomputed even when the value does not change.
+    void SetFilterActive(bool Value);
+    /// Node rows and group summary rows are never hidden by a filter.
+    bool FilterNormalCellsOnly() const { return FFilterNormalCellsOnly; }
+    /// Sets FilterNormalCellsOnly().
+    void SetFilterNormalCellsOnly(bool value) { FFilterNormalCellsOnly = value; }
+    /// FixedRows() as it was when ApplyFilter() last ran; restored when a level comes off.
+    int FilterFixedRows() const { return FFilterFixedRows; }
+    /// The search text of the previous NarrowDown().
+    const QString& LastFilter() const { return FLastFilter; }
+    /// Whether the displayed row ARow passes the enabled conditions (joined by their
+    /// Operation), with OnCustomFilter having the last word.  A condition that cannot be
+    /// read, or a conversion that fails while matching, does not match.
+    virtual bool MatchFilter(int ARow);
+    /// Tests every normal row (from FixedRows() to RowCount() - FixedFooters() - 1) and
+    /// hides the failing ones as one new filter level (FilterLevel() rises by one; an
+    /// empty or all-passing filter still pushes a level).  When an enabled condition
+    /// cannot be read (unbalanced parentheses, an operator without an operand) nothing is
+    /// hidden: the level is pushed empty, FilterError() says why and OnFilterError fires.
+    void ApplyFilter();
+    /// Hides the displayed row ARow when it fails MatchFilter().
+    void FilterRow(int ARow);
+    /// Shows the rows of the latest level again; FixedRows() returns to FilterFixedRows().
+    /// False with no level applied (nothing changes); otherwise true when more than one
+    /// level remains.
+    bool RemoveLastFilter();
+    /// Removes every level (the conditions stay); with no level applied, empties Filter().
+    void RemoveAllFilters();
+    /// NarrowDown(ACondition, false, AColumn).
+    void NarrowDown(const QString& ACondition, int AColumn);
+    /// Narrows the rows while a search text grows by one character (a new level over the
+    /// previous one) and widens them while it shrinks by one (the latest level comes off);
+    /// any other change starts afresh.  AColumn -1 searches whole rows (every stored text
+    /// of the row), another value the stored text of that column, ignoring case.  An
+    /// empty text shows every row again.
+    void NarrowDown(const QString& ACondition, bool DoRemoveAccented, int AColumn);
+    /// Folds accented letters of s to their base letters: the canonical decomposition
+    /// without its combining marks.  Letters without accents, of any script, stay.
+    static QString RemoveAccents(const QString& s);
+    /// Why the last ApplyFilter() hid nothing because of an unreadable condition; empty
+    /// when it read every condition.
+    const QString& FilterError() const { return FFilterError; }
+    /// Checks every enabled expression condition; false with the first problem in
+    /// Message ("Condition N (...): reason").
+    bool CheckFilter(QString& Message) const;
+    /// The distinct texts of the column's normal rows (trimmed, compared without case):
+    /// numbers first in numeric order, then the other texts in the order of the user's
+    /// collation (case-insensitive).  With IncludeHidden, the column's texts in hidden
+    /// rows take part too.  ACol is a real column; an empty list outside the grid.
+    QStringList FilterValueList(int ACol, bool IncludeHidden = false);
+    /// Final say on each tested row.
+    TCustomFilterEvent OnCustomFilter;
+    /// The percentage of rows tested so far, during ApplyFilter().
+    TFilterProgressEvent OnFilterProgress;
+    /// An enabled condition could not be read; ApplyFilter() hides nothing.
+    TFilterErrorEvent OnFilterError;
+
+    // Column filter drop-downs and the filter edit row.
+    /// The drop-downs are on; switching them on also sets FixedRowAlways() and repaints.
+    bool FilterDropDownAuto() const { return FFilterDropDownAuto; }
+    /// Sets FilterDropDownAuto().
+    void SetFilterDropDownAuto(bool value);
+    /// The header row that carries the drop-down glyphs.
+    int FilterDropDownRow() const { return FFilterRow; }
+    /// Sets FilterDropDownRow().
+    void SetFilterDropDownRow(int value) { FFilterRow = value; }
+    /// Which columns offer a drop-down: fdNormal from FixedCols() on, fdAll every column.
+    TFilterDropDownColumns FilterDropDownColumns() const { return FFilterDropDownColumns; }
+    /// Sets FilterDropDownColumns().
+    void SetFilterDropDownColumns(TFilterDropDownColumns value) { FFilterDropDownColumns = value; }
+    /// The first entry of a single-choice list; choosing it removes the column's
+    /// condition.  Empty for none.
+    const QString& FilterDropDownClear() const { return FFilterDropDownClear; }
+    /// Sets FilterDropDownClear().
+    void SetFilterDropDownClear(const QString& value) { FFilterDropDownClear = value; }
+    /// Check-list mode: several values can be checked at once.
+    bool FilterDropDownCheck() const { return FFilterDropDownCheck; }
+    /// Sets FilterDropDownCheck().
+    void SetFilterDropDownCheck(bool value) { FFilterDropDownCheck = value; }
+    /// In check-list mode, a first entry that checks or unchecks all the others (empty: none).
+    const QString& FilterDropDownCheckUnCheckAll() const { return FFilterDropDownCheckUnCheckAll; }
+    /// Sets FilterDropDownCheckUnCheckAll().
+    void SetFilterDropDownCheckUnCheckAll(const QString& value)
+    {
+        FFilterDropDownCheckUnCheckAll = value;
+    }
+    /// Conditions of several columns are kept side by side; when false, a choice replaces
+    /// every condition.
+    bool FilterDropDownMultiCol() const { return FFilterDropDownMultiCol; }
+    /// Sets FilterDropDownMultiCol().
+    void SetFilterDropDownMultiCol(bool value) { FFilterDropDownMultiCol = value; }
+    /// A choice switches the filter off, changes the conditions and switches it on again.
+    bool AutoFilterUpdate() const { return FAutoFilterUpdate; }
+    /// Sets AutoFilterUpdate().
+    void SetAutoFilterUpdate(bool value) { FAutoFilterUpdate = value; }
+    /// The look of the drop-down lists.
+    TFilterDropDown& FilterDropDown() { return FFilterDropDown; }
+    /// The look of the drop-down lists (read only).
+    const TFilterDropDown& FilterDropDown() const { return FFilterDropDown; }
+    /// The filter edit row.
+    TFilterEdit& FilterEdit() { return FFilterEdit; }
+    /// The filter edit row (read only).
+    const TFilterEdit& FilterEdit() const { return FFilterEdit; }
+    /// Fills FilterList() with the entries of the real column ACol's drop-down: its distinct
+    /// values as FilterValueList() orders them (a text holding a space as text="text"), or
+    /// the two check-box texts for a data check-box column, after the clear or check-all
+    /// entry, then OnGetColumnFilter.  True when the list holds any entry; a header cell
+    /// shows a glyph exactly then.
+    virtual bool BuildFilterList(int ACol);
+    /// The entries of the last column built: a plain text, or name=condition.
+    const QStringList& FilterList() const { return FFilterList; }
+    /// The column whose list is open; -1 when none.
+    int FilterCol() const { return FFilterCol; }
+    /// Sets FilterCol() (the drop-down window opens and closes lists).
+    void SetFilterCol(int value) { FFilterCol = value; }
+    /// The single-choice list.
+    TDropList& DropList() { return FDropList; }
+    /// The check list.
+    TDropCheckList& DropCheckList() { return FDropCheckList; }
+    /// A single-choice entry was chosen: it becomes the column's condition (the clear
+    /// entry removes it) and, with AutoFilterUpdate(), the filter is applied again.
+    virtual void FilterItemSelected(TDropList& List, int ItemIndex);
+    /// A check-list entry changed: the checked entries, joined with "|", become the
+    /// column's condition (all checked: none) and the filter is applied again.
+    virtual void FilterItemChecked(TDropCheckList& List, int ItemIndex);
+    /// Whether the cell (displayed column, displayed row) is a filter edit cell.
+    bool HasFilterEdit(int ACol, int ARow);
+    /// Applies the filter edit cell of column ACol with kind Kind (a TFilterType; 7 keeps
+    /// the column's kind; ftClear empties the cell and continues as ftContains).
+    void ApplyFilterEdit(int ACol, int Kind);
+    /// Lets the entries of a column's drop-down be changed.
+    TGetColumnFilterEvent OnGetColumnFilter;
+    /// Allows or refuses the opening of a drop-down.
+    TFilterShowEvent OnFilterShow;
+    /// A drop-down closed.
+    TFilterCloseEvent OnFilterClose;
+    /// A single-choice entry was chosen (the condition may be changed).
+    TFilterSelectEvent OnFilterSelect;
+    /// A checked entry joins the condition (it may be changed).
+    TFilterCheckEvent OnFilterCheck;
+    /// A check-list entry was checked or unchecked.
+    TFilterCheckClickEvent OnFilterCheckClick;
+    /// A choice, a check or a filter edit was applied.
+    std::function<void(TObject* Sender)> OnFilterDone;
+    /// Says whether a cell of the filter edit row has a filter edit.
+    THasFilterEditEvent OnHasFilterEdit;
+    /// A filter edit cell's condition was applied.
+    TFilterEditUpdateEvent OnFilterEditUpdate;
+
+protected:
+    // ---- Row filters: hooks of the body ----
+    // The Insert key: an active filter goes off while the row goes in (true when it was
+    // on), and comes back on keeping the new displayed row KeepRow shown.
+    bool SuspendFilter() override;
+    void RestoreFilter(int KeepRow) override;
+
+private:
+    // ---- Row filters: private steps and state ----
+    // The text of the displayed row ARow that condition d tests (before trimming).
+    QString FilterText(const TFilterData& d, int ARow);
+    // Reports an unreadable condition (FFilterError, OnFilterError).
+    void ReportFilterError(int Index, const QString& Message);
+    // Whether one enabled condition matches the displayed row ARow.
+    bool MatchFilterData(int Index, const TFilterData& d, int ARow);
+    // fcRow: whether the folded condition occurs in the texts of the displayed row ARow.
+    bool MatchRowText(const QString& cond, bool removeAccented, int ARow) const;
+    // The conditions read for matching, kept while they do not change (rows/QelGridFilter.cpp).
+    struct TFilterCache;
+    std::shared_ptr<TFilterCache> FFilterCache;
+    // A displayed row ApplyFilter() leaves shown (a row just inserted); -1 for none.
+    int32_t FFilterKeepRow = -1;
+    std::unique_ptr<TFilter> FFilter = std::make_unique<TFilter>(this);
+    bool FFilterActive = false;
+    bool FFilterNormalCellsOnly = true;
+    int32_t FFilterFixedRows = 0;
+    QString FLastFilter;
+    QString FFilterError;
+    bool FFilterDropDownAuto = false;
+    int32_t FFilterRow = 0;
+    TFilterDropDownColumns FFilterDropDownColumns = fdNormal;
+    QString FFilterDropDownClear = QStringLiteral("(All)");
+    bool FFilterDropDownCheck = false;
+    QString FFilterDropDownCheckUnCheckAll;
+    bool FFilterDropDownMultiCol = true;
+    bool FAutoFilterUpdate = true;
+    TFilterDropDown FFilterDropDown;
+    TFilterEdit FFilterEdit;
+    QStringList FFilterList;
+    int32_t FFilterCol = -1;
+    TDropList FDropList;
+    TDropCheckList FDropCheckList;
 
 protected:
     // ---- Hooks of the body the features answer ----
