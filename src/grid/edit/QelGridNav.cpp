@@ -691,6 +691,9 @@ void TQelStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, in
         if (!allow)
             return;
     }
+    // A filter edit cell opens its editor or marks its kind glyph.
+    if (button == mbLeft && !shift.Contains(ssDouble) && !normalCell && FilterEditMouseDown(x, y))
+        return;
     if (FCellSelectorMode && normalCell && button == mbLeft) {
         DoEditCellClick(hit.X, hit.Y);
         return;

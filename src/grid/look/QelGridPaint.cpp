@@ -962,7 +962,9 @@ void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState 
         OnCustomCellBkgDraw(this, ACanvas, ACol, ARow, AState, ARect, false);
     // 13. Node glyph and tree lines, then a check box or radio button (a data box's text is
     // its state), then the text after them.
-    TRect textRect = PaintNodeParts(ACanvas, ACol, ARow, ARect);
+    // A filter edit cell's kind glyph and a header's drop-down glyph come first.
+    TRect textRect = PaintFilterParts(ACanvas, ACol, ARow, ARect);
+    textRect = PaintNodeParts(ACanvas, ACol, ARow, textRect);
     const bool hideText = DrawCellCheck(ACanvas, ACol, ARow, textRect);
     ACanvas.Brush().SetColor(brush.Color());
     if (!hideText && !(OnDrawCell && !FOwnDefaultDrawing))
