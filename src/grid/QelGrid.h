@@ -1469,6 +1469,15 @@ private:
     QString FilterText(const TFilterData& d, int ARow);
     // Reports an unreadable condition (FFilterError, OnFilterError).
     void ReportFilterError(int Index, const QString& Message);
+    // Whether one enabled condition matches the displayed row ARow.
+    bool MatchFilterData(int Index, const TFilterData& d, int ARow);
+    // fcRow: whether the folded condition occurs in the texts of the displayed row ARow.
+    bool MatchRowText(const QString& cond, bool removeAccented, int ARow) const;
+    // The conditions read for matching, kept while they do not change (rows/QelGridFilter.cpp).
+    struct TFilterCache;
+    std::shared_ptr<TFilterCache> FFilterCache;
+    // A displayed row ApplyFilter() leaves shown (a row just inserted); -1 for none.
+    int32_t FFilterKeepRow = -1;
     std::unique_ptr<TFilter> FFilter = std::make_unique<TFilter>(this);
     bool FFilterActive = false;
     bool FFilterNormalCellsOnly = true;

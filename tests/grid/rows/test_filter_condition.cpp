@@ -1,0 +1,145 @@
+// The expression language of filter conditions: single conditions of the condition
+// matcher joined with & | ; ^ and parentheses, strictly from left to right; unreadable
+// conditions never match.
+#include "ConditionMatcher.h"
+#include "FormatSettings.h"
+#include "rows/FilterCondition.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TMatchCase {
+    const char* Condition;
+    const char* Text;
+    bool CaseSensitive;
+    bool Expected;
+};
+
+class FilterCondition : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FormatSettings().DecimalSeparator = u'.';
+        FormatSettings().ThousandSeparator = u',';
+    }
+};
+
+TEST_F(FilterCondition, MatchesAsTheTableSays)
+{
+    const TMatchCase cases[] = {
+        // Wildcards and case.
+        {"A*", "apple", false, true},
+        {"A*", "Avocado", false, true},
+        {"A*", "banana", false, false},
+        {"A*", "apple", true, false},
+        {"*an*", "banana", true, true},
+        {"b?n*", "banana", true, true},
+        // Comparisons joined.
+        {">10&<20", "15", true, true},
+        {">10&<20", "10", true, false},
+        {">10&<20", "25", true, false},
+        {"<5|>95", "3", true, true},
+        {"<5|>95", "99", true, true},
+        {"<5|>95", "50", true, false},
+        {"<5;>95", "99", true, true},
+        {"<5^>95", "99", true, true},
+        {">=10&<=10", "10", true, true},
+        // Negation.
+        {"!*x*", "box", true, false},
+        {"!*x*", "bag", true, true},
+        // Groups, and no precedence between operators.
+        {"(A*|B*)&*E", "ABLE", true, true},
+        {"(A*|B*)&*E", "BE", true, true},
+        {"(A*|B*)&*E", "AX", true, false},
+        {"A*|X*&*E", "AB", true, false},  // (A* or X*) and *E
+        {"X*&Y*|A*", "AB", true, true},   // (X* and Y*) or A*
+        {"((A*))", "AB", true, true},
+        {"(A*|(X*&*B))&!*C*", "XAB", true, true},
+        {"(A*|(X*&*B))&!*C*", "XCB", true, false},
+        // Trimming, spaces outside quotes and a leading "=".
+        {"  abc  ", "abc", true, true},
+        {"a b", "ab", true, true},
+        {"\"a b\"", "a b", true, true},
+        {"\"a b\"", "ab", true, false},
+        {"=abc", "abc", true, true},
+        {"*\"new york\"*", "old new york city", false, true},
+        // Operators inside double quotes are text.
+        {"\"a&b\"", "a&b", true, true},
+        {"\"(x)\"", "(x)", true, true},
+        // The empty condition matches everything.
+        {"", "anything", true, true},
+        {"", "", true, true},
+        // Unreadable conditions never match.
+        {"(", "", true, false},
+        {"(a*", "abc", true, false},
+        {"a*)", "abc", true, false},
+        {"()", "", true, false},
+        {"&", "", true, false},
+        {"a*&", "abc", true, false},
+        {"&a*", "abc", true, false},
+        {"a*||b*", "abc", true, false},
+        {"(a*)b*", "abc", true, false},
+        {"a*(b*)", "abc", true, false},
+        {"a*|()", "abc", true, false},
+    };
+    for (const TMatchCase& c : cases) {
+        const QString cond = QString::fromUtf8(c.Condition);
+        EXPECT_EQ(
+            TFilterCondition::MatchExpression(cond, QString::fromUtf8(c.Text), c.CaseSensitive),
+            c.Expected)
+            << c.Condition << " on " << c.Text << (c.CaseSensitive ? " (case)" : "");
+    }
+}
+
+TEST_F(FilterCondition, UnreadableConditionsSayWhy)
+{
+    const char* bad[] = {"(",    "(a",   "a)",   "()",   "&",    "a|",  "|a",
+                         "a&&b", "(a)b", "a(b)", "((a)", "(|a)", "(a&)"};
+    for (const char* b : bad) {
+        const TFilterCondition c(QString::fromUtf8(b), true);
+        EXPECT_FALSE(c.IsValid()) << b;
+        EXPECT_FALSE(c.Error().isEmpty()) << b;
+        EXPECT_FALSE(c.Match(u"a")) << b;
+    }
+    const char* good[] = {"", "a", "(a)", "a|b", "(a)&(b)", "\"(\"", "\")\"&a", "((a|b)&c)"};
+    for (const char* g : good) {
+        const TFilterCondition c(QString::fromUtf8(g), true);
+        EXPECT_TRUE(c.IsValid()) << g << ": " << c.Error().toStdString();
+    }
+}
+
+TEST_F(FilterCondition, NestingIsBoundedNotRecursedWithoutLimit)
+{
+    const auto nested = [](int depth) {
+        return QString(depth, u'(') + QStringLiteral("a*") + QString(depth, u')');
+    };
+    EXPECT_TRUE(TFilterCondition(nested(TFilterCondition::MaxDepth), true).Match(u"abc"));
+    const TFilterCondition deep(nested(100000), true);
+    EXPECT_FALSE(deep.IsValid());
+    EXPECT_FALSE(deep.Match(u"abc"));
+}
+
+// The direct path of plain patterns gives exactly the condition matcher's answers.
+TEST_F(FilterCondition, PlainPatternsAgreeWithTheMatcher)
+{
+    const char* patterns[] = {"abc", "ABC",  "abc*",    "*abc", "*abc*", "*",   "**",
+                              "a*c", "*SS*", "STRASSE", "*I*",  "Ä*",    "*ä*", "a=b"};
+    const char* texts[] = {"abc",    "ABC",     "xabcx",  "ab",     "",       "aBc",
+                           "straße", "STRASSE", "ı",      "İ",      "äbc",    "Äbc",
+                           "a=b",    "xxabc",   "abcabc", "Straße", "ſtrasse"};
+    for (bool cs : {true, false}) {
+        for (const char* p : patterns) {
+            const QString pattern = QString::fromUtf8(p);
+            const TFilterCondition c(pattern, cs);
+            for (const char* t : texts) {
+                const QString text = QString::fromUtf8(t);
+                EXPECT_EQ(c.Match(text),
+                          MatchCondition(pattern, text, cs ? mcCaseSensitive : mcIgnoreCase))
+                    << p << " on " << t << (cs ? " (case)" : "");
+            }
+        }
+    }
+}
+
+}  // namespace
