@@ -25,6 +25,9 @@ TFilterPopup::TFilterPopup(QWidget* parent) : QFrame(parent, Qt::Popup)
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setAttribute(Qt::WA_WindowPropagation);
+    // The click that closes the popup outside it does nothing more: a click on the open
+    // column's glyph closes the list instead of opening it again.
+    setAttribute(Qt::WA_NoMouseReplay);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     FList = new QListWidget(this);

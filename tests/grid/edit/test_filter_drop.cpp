@@ -295,10 +295,9 @@ TEST_F(FilterEditTest, KindsMakeTheirConditions)
         {ftContains, "*ab*", {"abc", "xab", "ab"}}, {ftNotContains, "!*ab*", {"b"}},
         {ftEqual, "ab", {"ab"}},                    {ftNotEqual, "!ab", {"abc", "xab", "b"}},
     };
-    std::vector<int> updates;
+    std::vector<std::pair<int, QString>> updates;
     grid->OnFilterEditUpdate = [&](TObject*, int col, const QString& text, TFilterType) {
-        updates.push_back(col);
-        EXPECT_EQ(text, QStringLiteral("ab"));
+        updates.emplace_back(col, text);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.condition);
@@ -309,9 +308,10 @@ TEST_F(FilterEditTest, KindsMakeTheirConditions)
         EXPECT_EQ(grid->Filter()[0].FilterType(), c.kind) << "typing keeps the kind";
         EXPECT_TRUE(grid->Filter()[0].Enabled());
         EXPECT_EQ(Column(1), c.rows);
+        ASSERT_FALSE(updates.empty());
+        EXPECT_EQ(updates.back(), std::make_pair(1, QStringLiteral("ab")));
     }
     EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("ab"));
-    EXPECT_FALSE(updates.empty());
 }
 
 TEST_F(FilterEditTest, ClearEmptiesTheCellAndLeavesNoEnabledCondition)
