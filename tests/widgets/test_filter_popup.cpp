@@ -61,12 +61,12 @@ protected:
         QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, glyph(col));
         QApplication::processEvents();
     }
-    TFilterPopup* popup() const
+    TFilterPopup* popup()
     {
         auto* host = dynamic_cast<TFilterPopupHost*>(grid.FilterHost());
         return host ? host->Popup() : nullptr;
     }
-    QStringList items() const
+    QStringList items()
     {
         QStringList out;
         for (int i = 0; i < popup()->List()->count(); ++i)
@@ -200,11 +200,9 @@ TEST_F(FilterPopupTest, FilterEditRowTakesATypedConditionAndAKind)
     QApplication::processEvents();
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(grid.Cells(0, 1), QStringLiteral("p"));
-    EXPECT_EQ(column(0), (QStringList{"pear", "apple", "apple", "pear", "plum"}))
-        << "contains p";
+    EXPECT_EQ(column(0), (QStringList{"pear", "apple", "apple", "pear", "plum"})) << "contains p";
     // The kind menu: "Starts with".
-    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {},
-                      QPoint(cell.Left + 6, cell.Top + 6));
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, QPoint(cell.Left + 6, cell.Top + 6));
     QApplication::processEvents();
     QMenu* menu = host->KindMenu();
     ASSERT_NE(menu, nullptr);

@@ -291,9 +291,12 @@ TEST_F(FilterEditTest, KindsMakeTheirConditions)
         QStringList rows;
     };
     const std::vector<Case> cases = {
-        {ftStartsWith, "ab*", {"abc", "ab"}},       {ftEndsWith, "*ab", {"xab", "ab"}},
-        {ftContains, "*ab*", {"abc", "xab", "ab"}}, {ftNotContains, "!*ab*", {"b"}},
-        {ftEqual, "ab", {"ab"}},                    {ftNotEqual, "!ab", {"abc", "xab", "b"}},
+        {ftStartsWith, "ab*", {"abc", "ab"}},
+        {ftEndsWith, "*ab", {"xab", "ab"}},
+        {ftContains, "*ab*", {"abc", "xab", "ab"}},
+        {ftNotContains, "!*ab*", {"b"}},
+        {ftEqual, "ab", {"ab"}},
+        {ftNotEqual, "!ab", {"abc", "xab", "b"}},
     };
     std::vector<std::pair<int, QString>> updates;
     grid->OnFilterEditUpdate = [&](TObject*, int col, const QString& text, TFilterType) {

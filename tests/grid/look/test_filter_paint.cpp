@@ -126,11 +126,10 @@ TEST_F(FilterPaintTest, FilterEditCellShowsItsColourKindGlyphAndText)
     const QImage cell = RenderCell(g, 1, 0, 100, 24);
     SavePicture(cell, "filter-edit-cell");
     EXPECT_EQ(PixelAt(cell, 60, 20), Rgb(0x00E0FFFF)) << "the filter edit colour";
-    const QRect glyph = InkBox(cell, QRect(0, 0, 17, 17), [](const QColor& c) {
-        return c.blue() > 120 && c.red() < 80;
-    });
+    const QRect glyph = InkBox(cell, QRect(0, 0, 17, 17),
+                               [](const QColor& c) { return c.blue() > 120 && c.red() < 80; });
     EXPECT_FALSE(glyph.isNull()) << "the kind glyph in the top-left corner";
-    const QRect text = TextBox(cell, QRect(17, 0, 83, 24));
+    const QRect text = TextBox(cell, QRect(17, 0, 80, 20));  // above the bottom line
     ASSERT_FALSE(text.isNull());
     EXPECT_GE(text.left(), kFilterKindRoom);
     // The fixed column is no filter edit cell with the default columns.
