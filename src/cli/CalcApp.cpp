@@ -10,6 +10,8 @@
 #include "SheetPicture.h"
 #include "SysUtils.h"
 #include "ZuvMathsLib.h"
+// ---- row filters ----
+#include "rows/FilterCondition.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -52,6 +54,8 @@ struct TOptions {
     // ---- grouping ----
     QString GroupCol;                                    // column letters; empty: none
     std::vector<std::pair<QString, QString>> Summaries;  // kind, column letters
+    // ---- row filters ----
+    std::vector<std::pair<QString, QString>> Filters;  // column letters, condition
     bool ErrorTextSet = false;
     QString ErrorText;
     bool Libs = false;
@@ -83,6 +87,22 @@ const QStringList& GroupSummaryKinds()
                                       QStringLiteral("count"), QStringLiteral("distinct"),
                                       QStringLiteral("stddev")};
     return kinds;
+}
+
+// ---- row filters ----
+// --filter COL:CONDITION; the condition must be readable.
+std::pair<QString, QString> ParseFilterOption(const QString& v)
+{
+    const qsizetype colon = v.indexOf(u':');
+    const QString col = colon < 0 ? QString() : v.left(colon).trimmed();
+    if (col.isEmpty())
+        throw TUsageError{QStringLiteral("--filter needs COL:CONDITION, got \"%1\"").arg(v)};
+    const QString cond = v.mid(colon + 1);
+    const TFilterCondition check(cond, false);
+    if (!check.IsValid())
+        throw TUsageError{QStringLiteral("--filter: the condition \"%1\" cannot be read: %2")
+                              .arg(cond, check.Error())};
+    return {col, cond};
 }
 
 TOptions ParseArgs(const QStringList& args)
@@ -137,6 +157,9 @@ TOptions ParseArgs(const QStringList& args)
                                                  "%1, got \"%2\"")
                                       .arg(GroupSummaryKinds().join(QStringLiteral(", ")), v)};
             o.Summaries.emplace_back(kind, col);
+            // ---- row filters ----
+        } else if (!filesOnly && a == u"--filter") {
+            o.Filters.push_back(ParseFilterOption(value(i)));
         } else if (!filesOnly && a == u"--get") {
             o.Gets.append(value(i));
         } else if (!filesOnly && a == u"--error-text") {
@@ -348,6 +371,12 @@ QByteArray ZelkCalcUsage()
         "                     column COL over the group's rows; KIND is sum, avg, min, max,\n"
         "                     count, distinct or stddev (the population standard deviation;\n"
         "                     repeatable, one KIND per column)\n"
+        // ---- row filters ----
+        "  --filter COL:COND  write only the rows whose cell in column COL passes COND\n"
+        "                     (after the edits, before sorting; by what the cells show, case\n"
+        "                     ignored): comparisons >, >=, <, <=, wildcards * and ?, ! for\n"
+        "                     not, joined with & (and), | or ; (or) and parentheses; repeat\n"
+        "                     to require several (a header line of texts stays)\n"
         "  --error-text TEXT  show cells in error as TEXT\n"
         "  --libs             bind the function libraries\n"
         "  -o FILE            write to FILE instead of standard output, in the format its\n"
@@ -381,6 +410,7 @@ public:
     bool Load();
     bool ApplySets();
     bool HeaderLine(int row, int keyCol);
+    bool Filter();
     bool Sort();
     bool Group();
     bool PrintPdf();
@@ -526,6 +556,41 @@ bool TCalcRun::HeaderLine(int row, int keyCol)
         if (!FSheet.Cells(c, row + 1).isEmpty() && !isText(FSheet.Cells(c, row + 1)))
             return true;
     return false;
+}
+
+// ---- row filters ----
+// --filter: the rows that fail a condition leave the sheet (hidden, so that formulas
+// still read them); a header line of texts stays.
+bool TCalcRun::Filter()
+{
+    if (FOptions.Filters.empty())
+        return true;
+    TFilter& filter = FSheet.Filter();
+    filter.Clear();
+    for (const auto& [col, condition] : FOptions.Filters) {
+        const bool rc = FSheet.CellNameMode() == nmRC;
+        const TGridCoord c =
+            FSheet.NameToCell(rc ? QStringLiteral("R1C") + col : col + QStringLiteral("1"));
+        if (c.X < FSheet.FixedCols() || c.X >= FSheet.ColCount())
+            return Fail("--filter: \"" + col.toUtf8() + "\" is no column of the sheet");
+        TFilterData& d = filter.Add();  // joined with "and"
+        d.SetColumn(c.X);
+        d.SetCondition(condition);
+        d.SetData(fcCalculated);
+        d.SetCaseSensitive(false);
+    }
+    const int first = FSheet.FixedRows();
+    // The header line: texts only, over a row that holds some value.
+    const int header = HeaderLine(first, -1) ? first : -1;
+    FSheet.OnCustomFilter = [header](TObject*, int ARow, bool& Accept) {
+        if (ARow == header)
+            Accept = true;
+    };
+    FSheet.ApplyFilter();
+    FSheet.OnCustomFilter = nullptr;
+    if (!FSheet.FilterError().isEmpty())
+        return Fail("--filter: " + FSheet.FilterError().toUtf8());
+    return true;
 }
 
 // --sort: the data region sorted by the key columns.
@@ -780,8 +845,8 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
         auto sheet = std::make_unique<TCalcSheet>();
         TCalcRun run(*sheet, o, out, err);
         run.Configure();
-        if (!run.Load() || !run.ApplySets() || !run.Sort() || !run.Group() || !run.PrintPdf() ||
-            !run.WriteResult() || !run.WritePng())
+        if (!run.Load() || !run.ApplySets() || !run.Filter() || !run.Sort() || !run.Group() ||
+            !run.PrintPdf() || !run.WriteResult() || !run.WritePng())
             return 2;
         run.ReportErrors();
         run.ReportStats();

@@ -300,3 +300,89 @@ TEST_F(ZelkCalc, GroupUsageErrors)
     EXPECT_TRUE(out.contains("--group COL"));
     EXPECT_TRUE(out.contains("--summary KIND:COL"));
 }
+
+// ---- row filters ----
+namespace {
+
+struct TPerson {
+    QString Name, City;
+    double Age = 0;
+};
+
+// The fixture's people, read here on their own (the score column is twice the age).
+std::vector<TPerson> People(const QString& path)
+{
+    std::vector<TPerson> people;
+    const QList<QStringList> rows = FixtureRows(path);
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        people.push_back({rows[i][0], rows[i][1], rows[i][2].toDouble()});
+    return people;
+}
+
+}  // namespace
+
+// --filter writes the header line and the rows that pass; several --filter options must
+// all pass. Each case's rows are also selected here, from the fixture's own fields.
+TEST_F(ZelkCalc, FiltersRows)
+{
+    const QString fixture = QStringLiteral(ZELK_TEST_DATA_DIR "/cli/filter-people.csv");
+    const std::vector<TPerson> people = People(fixture);
+    ASSERT_EQ(people.size(), 9u);
+    const auto startsB = [](const TPerson& p) {
+        return p.City.startsWith(u'b', Qt::CaseInsensitive);
+    };
+    const struct {
+        std::vector<const char*> Filters;
+        std::function<bool(const TPerson&)> Keep;
+    } cases[] = {
+        {{"C:>30"}, [](const TPerson& p) { return p.Age > 30; }},
+        {{"B:b*", "C:>=30"}, [&](const TPerson& p) { return startsB(p) && p.Age >= 30; }},
+        // Left to right: (score > 60 and score < 100) or score < 40.
+        {{"D:>60&<100|<40"},
+         [](const TPerson& p) { return (p.Age * 2 > 60 && p.Age * 2 < 100) || p.Age * 2 < 40; }},
+        {{"A:(a*|e*);h*"},
+         [](const TPerson& p) {
+             return p.Name.startsWith(u'a', Qt::CaseInsensitive) ||
+                    p.Name.startsWith(u'e', Qt::CaseInsensitive) ||
+                    p.Name.startsWith(u'h', Qt::CaseInsensitive);
+         }},
+        {{"B:!*r*"}, [](const TPerson& p) { return !p.City.contains(u'r', Qt::CaseInsensitive); }},
+        {{"B:*\"new york\"*"}, [](const TPerson& p) { return p.City == u"new york"; }},
+        {{"C:>100"}, [](const TPerson&) { return false; }},
+    };
+    for (const auto& c : cases) {
+        QStringList args = {"--format", "%g"};
+        for (const char* f : c.Filters)
+            args << "--filter" << f;
+        args << fixture;
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        ASSERT_EQ(Run(args), 0) << err.constData();
+        QByteArray want = "name,city,age,score\r\n";
+        for (const TPerson& p : people)
+            if (c.Keep(p))
+                want += QStringLiteral("%1,%2,%3,%4\r\n")
+                            .arg(p.Name, p.City)
+                            .arg(p.Age)
+                            .arg(p.Age * 2)
+                            .toUtf8();
+        EXPECT_EQ(out, want);
+    }
+}
+
+// A condition that cannot be read is a usage error naming it; so is a column that the
+// sheet does not have.
+TEST_F(ZelkCalc, FilterRefusesBadConditions)
+{
+    const QString fixture = QStringLiteral(ZELK_TEST_DATA_DIR "/cli/filter-people.csv");
+    for (const char* bad : {"C:(>30", "C:>30)", "C:>30&", "C:&", "C:a|(b", "C:(a)b"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(Run({"--filter", bad, fixture}), 2);
+        const QString condition = QString::fromUtf8(bad).mid(2);
+        EXPECT_TRUE(err.contains(("\"" + condition + "\"").toUtf8())) << err.constData();
+        EXPECT_TRUE(out.isEmpty());
+    }
+    EXPECT_EQ(Run({"--filter", ">30", fixture}), 2);
+    EXPECT_TRUE(err.contains("COL:CONDITION")) << err.constData();
+    EXPECT_EQ(Run({"--filter", "Q:>30", fixture}), 2);
+    EXPECT_TRUE(err.contains("\"Q\" is no column")) << err.constData();
+}

@@ -2,13 +2,67 @@
 #include "FilterCondition.h"
 
 #include "ConditionMatcher.h"
+#include "FormatSettings.h"
+#include "NumberText.h"
 #include "SysUtils.h"
 
 namespace {
 
 // The patterns that take the direct path; every other single condition goes to the
 // condition matcher.
-enum TPlainKind : uint8_t { pkNone, pkExact, pkPrefix, pkSuffix, pkContains, pkAll };
+enum TPlainKind : uint8_t {
+    pkNone,
+    pkExact,
+    pkPrefix,
+    pkSuffix,
+    pkContains,
+    pkAll,
+    pkGreater,
+    pkGreaterEqual,
+    pkLess,
+    pkLessEqual
+};
+
+// A text the matcher would read as a number, read the same way, for texts without date
+// or thousands separators under a "." decimal separator (anything else: false, and the
+// matcher decides).
+bool PlainNumber(QStringView s, char16_t thousand, char16_t date, double& value)
+{
+    for (QChar c : s)
+        if (c.unicode() == thousand || c.unicode() == date)
+            return false;
+    return ReadNumberText(s, u'.', 0, value) == ntOk;
+}
+
+// ASCII letters folded to upper case; every other unit as it is.
+inline char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+
+// Whether `up` (ASCII, upper-cased) occurs in `text` (ASCII) at `at`, ignoring case.
+inline bool AsciiEqualAt(QStringView text, qsizetype at, QStringView up)
+{
+    for (qsizetype k = 0; k < up.size(); ++k)
+        if (AsciiUpper(text[at + k].unicode()) != up[k].unicode())
+            return false;
+    return true;
+}
+
+// The direct path over ASCII texts ignoring case (`up` upper-cased ASCII).
+bool AsciiPlainMatch(uint8_t kind, QStringView text, QStringView up)
+{
+    const qsizetype n = text.size(), m = up.size();
+    if (m > n)
+        return false;
+    switch (kind) {
+    case pkExact: return n == m && AsciiEqualAt(text, 0, up);
+    case pkPrefix: return AsciiEqualAt(text, 0, up);
+    case pkSuffix: return AsciiEqualAt(text, n - m, up);
+    default:
+        for (qsizetype i = 0; i + m <= n; ++i)
+            if (AsciiUpper(text[i].unicode()) == up[0].unicode() && AsciiEqualAt(text, i, up))
+                return true;
+        return false;
+    }
+}
 
 bool IsOperatorChar(char16_t c)
 {
@@ -107,6 +161,10 @@ bool TFilterCondition::Compile(const QString& Condition, bool CaseSensitive)
     FNodes.clear();
     FError.clear();
     FCaseSensitive = CaseSensitive;
+    const TFormatSettings& fs = FormatSettings();
+    FDecimal = fs.DecimalSeparator.unicode();
+    FThousand = fs.ThousandSeparator.unicode();
+    FDate = fs.DateSeparator.unicode();
     QString text = Normalize(Condition);
     if (!CaseSensitive)
         text = AnsiUpperCase(text);
@@ -141,7 +199,7 @@ bool TFilterCondition::Parse(const QString& text)
             node.End = int(FNodes.size()) + 1;
             if (!node.Group) {
                 node.Operand = t.Text;
-                Classify(node, FCaseSensitive);
+                Classify(node);
             } else {
                 open.push_back(int(FNodes.size()));
             }
@@ -186,10 +244,29 @@ bool TFilterCondition::Parse(const QString& text)
     return true;
 }
 
-void TFilterCondition::Classify(TNode& node, bool caseSensitive)
+bool TFilterCondition::SameSeparators() const
+{
+    const TFormatSettings& fs = FormatSettings();
+    return fs.DecimalSeparator.unicode() == FDecimal &&
+           fs.ThousandSeparator.unicode() == FThousand && fs.DateSeparator.unicode() == FDate;
+}
+
+void TFilterCondition::Classify(TNode& node)
 {
     const QString& s = node.Operand;
     node.Plain = pkNone;
+    // A plain numeric comparison: one ">", ">=", "<" or "<=" and a number.
+    if (s.startsWith(u'>') || s.startsWith(u'<')) {
+        const bool orEqual = s.size() > 1 && s[1] == u'=';
+        const QStringView operand = QStringView(s).mid(orEqual ? 2 : 1);
+        double v = 0;
+        if (FDecimal == u'.' && PlainNumber(operand, FThousand, FDate, v)) {
+            node.Number = v;
+            node.Plain = s[0] == u'>' ? (orEqual ? pkGreaterEqual : pkGreater)
+                                      : (orEqual ? pkLessEqual : pkLess);
+        }
+        return;
+    }
     for (QChar c : s) {
         const char16_t u = c.unicode();
         if (u == u'?' || u == u'!' || u == u'"' || u == u'<' || u == u'>')
@@ -205,7 +282,7 @@ void TFilterCondition::Classify(TNode& node, bool caseSensitive)
     while (last > first && s[last - 1] == u'*')
         --last;
     const QStringView lit = QStringView(s).mid(first, last - first);
-    if (lit.contains(u'*') || (!caseSensitive && !IsAscii(lit)))
+    if (lit.contains(u'*') || (!FCaseSensitive && !IsAscii(lit)))
         return;
     node.Literal = lit.toString();
     const bool lead = first > 0, trail = last < s.size();
@@ -216,16 +293,31 @@ bool TFilterCondition::MatchOperand(const TNode& node, TText& text) const
 {
     if (node.Plain == pkAll)
         return true;
-    // The direct path: exact comparison when case-sensitive; over ASCII texts, the
-    // case-insensitive comparison of Qt agrees with upper-casing both sides.
-    if (node.Plain != pkNone && (FCaseSensitive || text.IsAsciiText())) {
-        const Qt::CaseSensitivity cs = FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    // A comparison of two numbers: the matcher compares them as numbers, and a number
+    // never equals the condition text (it holds "<" or ">") as a pattern.
+    if (node.Plain >= pkGreater) {
+        double v = 0;
+        if (SameSeparators() && PlainNumber(text.Raw, FThousand, FDate, v)) {
+            switch (node.Plain) {
+            case pkGreater: return v > node.Number;
+            case pkGreaterEqual: return v >= node.Number;
+            case pkLess: return v < node.Number;
+            default: return v <= node.Number;
+            }
+        }
+        return MatchCondition(node.Operand, text.Cased(), mcCaseSensitive);
+    }
+    // The direct path: when case-sensitive, an exact comparison; otherwise, over ASCII
+    // texts, folding ASCII letters agrees with upper-casing both sides.
+    if (node.Plain != pkNone && !FCaseSensitive && text.IsAsciiText())
+        return AsciiPlainMatch(node.Plain, text.Raw, node.Literal);
+    if (node.Plain != pkNone && FCaseSensitive) {
         const QStringView lit = node.Literal;
         switch (node.Plain) {
-        case pkExact: return text.Raw.compare(lit, cs) == 0;
-        case pkPrefix: return text.Raw.startsWith(lit, cs);
-        case pkSuffix: return text.Raw.endsWith(lit, cs);
-        case pkContains: return text.Raw.contains(lit, cs);
+        case pkExact: return text.Raw == lit;
+        case pkPrefix: return text.Raw.startsWith(lit);
+        case pkSuffix: return text.Raw.endsWith(lit);
+        case pkContains: return text.Raw.contains(lit);
         default: break;
         }
     }

@@ -18,7 +18,8 @@
 // Cost: Compile() is linear in the condition.  Match() is the matcher's cost per single
 // condition; an operand whose value cannot change the result is not evaluated.  Plain
 // patterns ("abc", "abc*", "*abc", "*abc*") over ASCII texts take a direct path that
-// gives the matcher's answer without copying the text.
+// gives the matcher's answer without copying the text, and so do plain numeric
+// comparisons (">10", "<=2.5") over texts that read as numbers.
 #pragma once
 
 #include <QString>
@@ -65,6 +66,7 @@ private:
         bool Group = false;
         uint8_t Plain = 0;  // the direct path of a plain pattern (see FilterCondition.cpp)
         int32_t End = 0;    // one past this node's last descendant
+        double Number = 0;  // the operand of a plain numeric comparison
         QString Operand;    // a single condition (upper-cased when not case-sensitive)
         QString Literal;    // the literal of a plain pattern
     };
@@ -72,9 +74,12 @@ private:
     bool Parse(const QString& text);
     bool EvalRange(int from, int to, TText& text) const;
     bool MatchOperand(const TNode& node, TText& text) const;
-    static void Classify(TNode& node, bool caseSensitive);
+    void Classify(TNode& node);
+    // Whether the separators are still those the comparisons were read with.
+    bool SameSeparators() const;
 
     std::vector<TNode> FNodes;
     QString FError;
     bool FCaseSensitive = true;
+    char16_t FDecimal = 0, FThousand = 0, FDate = 0;  // the separators when it was read
 };

@@ -228,7 +228,8 @@ bool TQelStringGrid::MatchFilterData(int Index, const TFilterData& d, int ARow)
         holder = RemoveAccents(text.toString());
         text = holder;
     }
-    if (text.contains(QStringView(WideTextPrefix))) {
+    const qsizetype bar = text.indexOf(u'|');
+    if (bar >= 0 && text.mid(bar).contains(QStringView(WideTextPrefix))) {
         holder = DecodeWideText(text.toString());
         text = holder;
     }

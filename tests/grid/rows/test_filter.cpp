@@ -497,3 +497,62 @@ TEST_F(Filter, FootersAreNotTested)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Filter, ValueListOrdersNumbersThenTextsWithoutDuplicates)
+{
+    Make({"b", "10", "a", "B", " 9 ", "a b", "", "2.5", "Zoo", "zed", "apple", "10"});
+    // Texts in collation order, case ignored (Zoo after zed and apple).
+    EXPECT_EQ(grid->FilterValueList(1).join(u'|').toStdString(), "2.5|9|10|a|a b|apple|b|zed|Zoo");
+    EXPECT_TRUE(grid->FilterValueList(9).isEmpty());
+    EXPECT_TRUE(grid->FilterValueList(-1).isEmpty());
+    // Hidden rows take part on request.
+    grid->HideRow(1);  // "b"
+    grid->HideRow(4);  // "B"
+    EXPECT_EQ(grid->FilterValueList(1).join(u'|').toStdString(), "2.5|9|10|a|a b|apple|zed|Zoo");
+    EXPECT_EQ(grid->FilterValueList(1, true).join(u'|').toStdString(),
+              "2.5|9|10|a|a b|apple|b|zed|Zoo");
+}
+
+TEST_F(Filter, DropDownListOffersTheClearEntryAndQuotedSpaces)
+{
+    Make({"b", "a", "B", "a b", "say \"hi\" now"});
+    EXPECT_FALSE(grid->BuildFilterList(1));  // drop-downs off
+    grid->SetFilterDropDownAuto(true);
+    EXPECT_TRUE(grid->FixedRowAlways());
+    EXPECT_TRUE(grid->BuildFilterList(1));
+    EXPECT_EQ(grid->FilterList().join(u'|').toStdString(),
+              "(All)|a|a b=\"a b\"|b|say \"hi\" now=\"say \"\"hi\"\" now\"");
+    // Each entry's condition finds its rows.
+    const QString entry = grid->FilterList()[4];
+    Cond(entry.mid(entry.indexOf(u'=') + 1));
+    grid->ApplyFilter();
+    EXPECT_EQ(Shown(), "say \"hi\" now");
+    grid->RemoveAllFilters();
+    // Check-list mode puts the check-all entry first; fixed columns only with fdAll.
+    grid->SetFilterDropDownCheck(true);
+    grid->SetFilterDropDownCheckUnCheckAll(QStringLiteral("(Check all)"));
+    grid->BuildFilterList(1);
+    EXPECT_EQ(grid->FilterList().front(), "(Check all)");
+    EXPECT_FALSE(grid->BuildFilterList(0));
+    grid->SetFilterDropDownColumns(fdAll);
+    EXPECT_TRUE(grid->BuildFilterList(0));
+    // The callback may change the list.
+    grid->OnGetColumnFilter = [](TObject*, int, QStringList& list) { list = {"only"}; };
+    grid->BuildFilterList(1);
+    EXPECT_EQ(grid->FilterList(), QStringList{"only"});
+}
+
+TEST_F(Filter, DropDownListOfADataCheckBoxColumn)
+{
+    Make({"x", "y", "z"});
+    grid->AddCheckBoxColumn(2, false, true);
+    grid->SetFilterDropDownAuto(true);
+    grid->FilterDropDown().SetTextChecked(QStringLiteral("Yes"));
+    grid->FilterDropDown().SetTextUnChecked(QStringLiteral("No"));
+    grid->BuildFilterList(2);
+    EXPECT_EQ(grid->FilterList().join(u'|').toStdString(), "(All)|Yes|No");
+}
+
+}  // namespace

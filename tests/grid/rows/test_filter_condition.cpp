@@ -142,4 +142,43 @@ TEST_F(FilterCondition, PlainPatternsAgreeWithTheMatcher)
     }
 }
 
+// Numeric comparisons take a direct path over texts that read as numbers; every answer
+// is still the matcher's, under "." and under "," decimal separators.
+TEST_F(FilterCondition, ComparisonsAgreeWithTheMatcher)
+{
+    const char* conditions[] = {">10",  ">=10", "<10",  "<=10", ">-2.5", "<1e3",     ">1,000",
+                                ">1.5", "<0",   ">10x", ">=",   "<abc",  ">1/2/2020"};
+    const char* texts[] = {"10",  "9",        "11",    "10.0", "-3",     "1e2",  "1E4", "abc",
+                           "",    " 10",      "1,500", "1.5",  "1,5",    "2,5",  "10x", ">10",
+                           "<10", "1/3/2020", "0",     "-0",   "999999", "1.2.3"};
+    for (const QChar dec : {QChar(u'.'), QChar(u',')}) {
+        FormatSettings().DecimalSeparator = dec;
+        FormatSettings().ThousandSeparator = dec == u'.' ? u',' : u'.';
+        for (bool cs : {true, false}) {
+            for (const char* c : conditions) {
+                const QString cond = QString::fromUtf8(c);
+                const TFilterCondition compiled(cond, cs);
+                for (const char* t : texts) {
+                    const QString text = QString::fromUtf8(t);
+                    EXPECT_EQ(compiled.Match(text),
+                              MatchCondition(cond, text, cs ? mcCaseSensitive : mcIgnoreCase))
+                        << c << " on " << t << " decimal " << dec.toLatin1();
+                }
+            }
+        }
+    }
+    // Read under one set of separators, matched under another: still the matcher's answer.
+    FormatSettings().DecimalSeparator = u'.';
+    FormatSettings().ThousandSeparator = u',';
+    const TFilterCondition compiled(QStringLiteral(">1.5"), true);
+    FormatSettings().DecimalSeparator = u',';
+    FormatSettings().ThousandSeparator = u'.';
+    for (const char* t : {"2", "1,7", "1.7", "1,2"}) {
+        const QString text = QString::fromUtf8(t);
+        EXPECT_EQ(compiled.Match(text), MatchCondition(u">1.5", text, mcCaseSensitive)) << t;
+    }
+    FormatSettings().DecimalSeparator = u'.';
+    FormatSettings().ThousandSeparator = u',';
+}
+
 }  // namespace
