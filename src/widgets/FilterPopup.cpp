@@ -64,6 +64,9 @@ void TFilterPopup::ShowList(const TFilterDropList& list, const QRect& globalBoun
         // The check box is shown from the state alone: a click anywhere on the entry toggles
         // it here, so the box itself must not toggle it a second time.
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        // Entries as high as the grid sized the list for.
+        if (list.ItemHeight > 0)
+            item->setSizeHint(QSize(std::max(1, globalBounds.width() - 4), list.ItemHeight));
         if (FCheckList)
             item->setCheckState(size_t(i) < list.Checked.size() && list.Checked[size_t(i)]
                                     ? Qt::Checked

@@ -13,7 +13,6 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -21,12 +20,12 @@ namespace {
 
 using x11test::run;
 
-// The page: a one-pixel frame; columns of 130, 110, 110, ... pixels and rows of 22, each
-// with a one-pixel line. Row 0 is the header with the glyphs, row 1 the filter edit row.
+// The page: a one-pixel frame; columns of 130, 110, 110, ... pixels and rows of 22, their
+// lines included. Row 0 is the header with the glyphs, row 1 the filter edit row.
 constexpr int kFrame = 1;
-constexpr int kRowPitch = 23;
+constexpr int kRowPitch = 22;
 int rowMiddle(int row) { return kFrame + row * kRowPitch + 11; }
-constexpr int kCityRight = kFrame + 131 + 111;  // the City column's right edge
+constexpr int kCityRight = kFrame + 130 + 110;  // the City column's right edge
 
 // Dark (text) pixels in the Customer column of a row.
 int textInk(const QImage& img, int row)
@@ -75,12 +74,39 @@ TEST(X11Filters, DropDownPicksAValueAndTheFilterEditRowNarrowsFurther)
         send({"click", "1"});
     };
 
-    // The City glyph opens the list under it: (All), Bergen, Oslo, Stavanger, Tromso. Its
-    // top-left is 16 pixels left of the column's right edge and 16 below the header's top;
-    // the third entry (Oslo) is 2 to 3 item heights (16 to 23 pixels each) down.
+    // The City glyph opens the list under it: (All), Bergen, Oslo, Stavanger, Tromso, its
+    // top-left 16 pixels left of the column's right edge and 16 below the header's top.
+    // The first entry is highlighted: its band gives the entries' height.
     ASSERT_NO_FATAL_FAILURE(click(kCityRight - 8, kFrame + 8));
-    QThread::msleep(500);  // the popup maps
-    ASSERT_NO_FATAL_FAILURE(click(kCityRight - 16 + 20, kFrame + 16 + 48));
+    const QString screen = dir.filePath(QStringLiteral("screen.png"));
+    const QString geometry = run(xdotool, {"getwindowgeometry", "--shell", window}, env);
+    auto field = [&](const char* name) {
+        for (const QString& line : geometry.split(u'\n'))
+            if (line.startsWith(QLatin1String(name) + u'='))
+                return line.mid(int(qstrlen(name)) + 1).toInt();
+        return 0;
+    };
+    const QPoint origin(field("X"), field("Y"));
+    const int listX = kCityRight - 16 + 30;
+    int bandTop = -1, bandBottom = -1;
+    ASSERT_TRUE(x11test::waitUntil([&] {
+        if (run(import, {"-window", "root", screen}, env).isNull())
+            return false;
+        const QImage img(screen);
+        bandTop = bandBottom = -1;
+        for (int y = kFrame + 16; y < kFrame + 16 + 60 && !img.isNull(); ++y) {
+            const QColor c = img.pixelColor(origin.x() + listX, origin.y() + y);
+            const bool highlight = c.blue() > 150 && c.red() < 120 && c.blue() - c.red() > 60;
+            if (highlight && bandTop < 0)
+                bandTop = y;
+            if (highlight)
+                bandBottom = y;
+        }
+        return bandTop >= 0 && bandBottom - bandTop >= 8;
+    })) << "the popup list did not show its highlighted first entry";
+    const int itemHeight = bandBottom - bandTop + 1;
+    // The third entry, Oslo, in its middle.
+    ASSERT_NO_FATAL_FAILURE(click(listX, bandTop + 2 * itemHeight + itemHeight / 2));
     // Six Oslo customers are left: rows 2 to 7 hold text, row 8 on none.
     const QImage filtered =
         x11test::waitUntilPainted(import, window, shot, env, [](const QImage& img) {

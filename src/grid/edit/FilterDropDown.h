@@ -37,6 +37,8 @@ struct TFilterDropList {
     int ItemIndex = -1;
     /// Where the list sits, in the grid's client coordinates.
     TRect Bounds;
+    /// The height of an entry in pixels (the list's size was worked out with it).
+    int ItemHeight = 0;
     /// Background colour and font of the list.
     TColor Color = clWindow;
     /// The font's family (empty: the grid's).

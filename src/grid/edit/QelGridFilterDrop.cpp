@@ -120,8 +120,9 @@ bool TQelStringGrid::OpenFilterList(int realCol)
     list.ItemIndex = box.ItemIndex();
     // 3. Size and place.
     int width = look.Width(), height = look.Height();
+    const int item = std::max(fm.height() + 4, check ? 20 : 0);
+    list.ItemHeight = item;
     if (look.AutoSize()) {
-        const int item = std::max(fm.height() + 4, check ? 20 : 0);
         height = int(list.Items.size()) * item + 2 * 2;
         width = widest + 2 * 2;
     }

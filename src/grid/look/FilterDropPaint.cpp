@@ -2,6 +2,7 @@
 #include "look/FilterDropPaint.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -105,8 +106,8 @@ bool FilterKindHit(const QRect& cell, int x, int y)
 
 void DrawFilterKindGlyph(QPainter& painter, const QRect& rect, int kind)
 {
-    static const char16_t* const marks[] = {u"a\u2026", u"\u2026a", u"\u2026a\u2026", u"!a",
-                                            u"=",       u"\u2260",  u"\u00D7"};
+    static const char16_t* const marks[] = {u"a*", u"*a",     u"*a*",   u"!a",
+                                            u"=",  u"\u2260", u"\u00D7"};
     if (kind < 0 || kind > 6 || rect.isEmpty())
         return;
     painter.save();
@@ -114,11 +115,17 @@ void DrawFilterKindGlyph(QPainter& painter, const QRect& rect, int kind)
     painter.setPen(QPen(QColor(150, 150, 150), 1.0));
     painter.setBrush(QColor(250, 250, 250));
     painter.drawRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    // The mark fits the box: the font shrinks for the wider marks.
+    const QString mark = QString::fromUtf16(marks[kind]);
     QFont font = painter.font();
-    font.setPixelSize(std::max(6, rect.height() - 5));
     font.setBold(kind >= 4);
+    for (int px = std::max(7, rect.height() - 4); px >= 7; --px) {
+        font.setPixelSize(px);
+        if (QFontMetrics(font).horizontalAdvance(mark) <= rect.width() - 2)
+            break;
+    }
     painter.setFont(font);
     painter.setPen(QColor(0, 70, 160));
-    painter.drawText(rect, Qt::AlignCenter, QString::fromUtf16(marks[kind]));
+    painter.drawText(rect, Qt::AlignCenter, mark);
     painter.restore();
 }

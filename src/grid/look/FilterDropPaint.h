@@ -44,6 +44,6 @@ QRect FilterKindGlyphRect(const QRect& cell);
 /// Whether (x, y) falls on the kind glyph's zone (the cell's top-left 16 by 16 pixels).
 bool FilterKindHit(const QRect& cell, int x, int y);
 /// Draws the glyph of a condition kind (0 starts with … 6 clear; see TFilterType): a
-/// small picture of where the text sits in the value ("ab…", "…ab", "…ab…", a struck
-/// "ab", "=", "≠", and a cross).
+/// pattern of where the text sits in the value ("a*", "*a", "*a*", "!a", "=", "≠", and a
+/// cross).
 void DrawFilterKindGlyph(QPainter& painter, const QRect& rect, int kind);
