@@ -60,7 +60,8 @@ set(ZELK_PUBLIC_HEADERS_grid
   edit/EditorFilter.h
   rows/GridSort.h
   rows/HiddenColumnStore.h
-  rows/HiddenRowStore.h)
+  rows/HiddenRowStore.h
+  rows/GridFilter.h)
 
 # The spreadsheet grid TQelSpreadGrid.
 set(ZELK_PUBLIC_HEADERS_spread

@@ -3,6 +3,7 @@
 // text is typed.
 #include "GridTestSupport.h"
 
+#include <QRandomGenerator>
 #include <QStringList>
 
 namespace {
@@ -366,6 +367,35 @@ TEST_F(Filter, CustomFilterHasTheLastWordAndProgressIsReported)
     grid->ApplyFilter();
     EXPECT_EQ(Shown(), "a c");
     EXPECT_EQ(progress, (std::vector<int>{33, 67, 100, 100}));
+    // Halves round to the even neighbour: 12.5 -> 12, 37.5 -> 38, 62.5 -> 62, 87.5 -> 88.
+    grid->RemoveAllFilters();
+    Make({"a", "b", "c", "d", "e", "f", "g", "h"});
+    progress.clear();
+    grid->ApplyFilter();
+    EXPECT_EQ(progress, (std::vector<int>{12, 25, 38, 50, 62, 75, 88, 100, 100}));
+}
+
+TEST_F(Filter, DropDownLookAndEditRowSettings)
+{
+    TFilterDropDown& look = grid->FilterDropDown();
+    EXPECT_EQ(look.Width(), 150);
+    EXPECT_EQ(look.Height(), 150);
+    EXPECT_FALSE(look.AutoSize());
+    EXPECT_FALSE(look.ColumnWidth());
+    int changes = 0;
+    look.OnChange = [&](TObject*) { ++changes; };
+    look.SetWidth(200);
+    look.SetTextChecked(QStringLiteral("Yes"));
+    EXPECT_EQ(changes, 2);
+    const TFilterEdit& edit = grid->FilterEdit();
+    EXPECT_FALSE(edit.Enabled());
+    EXPECT_EQ(edit.Columns(), fdNormal);
+    EXPECT_EQ(edit.TypeNames().join(u'|').toStdString(),
+              "Starts with|Ends with|Contains|Not contains|Equal|Not equal|Clear");
+    EXPECT_EQ(grid->FilterDropDownClear(), "(All)");
+    EXPECT_TRUE(grid->FilterDropDownMultiCol());
+    EXPECT_TRUE(grid->AutoFilterUpdate());
+    EXPECT_EQ(grid->FilterCol(), -1);
 }
 
 TEST_F(Filter, FilterRowHidesOneFailingRow)
@@ -553,6 +583,62 @@ TEST_F(Filter, DropDownListOfADataCheckBoxColumn)
     grid->FilterDropDown().SetTextUnChecked(QStringLiteral("No"));
     grid->BuildFilterList(2);
     EXPECT_EQ(grid->FilterList().join(u'|').toStdString(), "(All)|Yes|No");
+}
+
+}  // namespace
+
+namespace {
+
+// Random sequences of applied and removed levels against a model: the stack of the
+// shown rows' identities.
+TEST_F(Filter, RandomLevelsAgainstAModel)
+{
+    QRandomGenerator rng(37);
+    for (int round = 0; round < 20; ++round) {
+        const int n = 1 + int(rng.bounded(40));
+        QStringList texts;
+        for (int i = 0; i < n; ++i)
+            texts << QString::number(rng.bounded(100));
+        grid->Filter().Clear();
+        grid->SetFilterActive(false);
+        grid->RemoveAllFilters();
+        grid->SetFixedRowAlways(false);
+        Make(texts);
+        std::vector<std::vector<int>> model = {{}};
+        for (int i = 0; i < n; ++i)
+            model[0].push_back(i);
+        const auto shownIds = [&] {
+            std::vector<int> ids;
+            for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+                ids.push_back(grid->Cells(2, r).mid(1).toInt());
+            return ids;
+        };
+        for (int step = 0; step < 30; ++step) {
+            const int op = int(rng.bounded(3));
+            if (op < 2) {
+                const int limit = int(rng.bounded(100));
+                grid->Filter().Clear();
+                Cond(QStringLiteral(">=%1").arg(limit));
+                grid->ApplyFilter();
+                std::vector<int> next;
+                for (int id : model.back())
+                    if (texts[id].toInt() >= limit)
+                        next.push_back(id);
+                model.push_back(next);
+            } else {
+                const bool more = grid->RemoveLastFilter();
+                if (model.size() > 1)
+                    model.pop_back();
+                EXPECT_EQ(more, model.size() > 2);
+            }
+            ASSERT_EQ(shownIds(), model.back()) << "round " << round << " step " << step;
+            ASSERT_EQ(grid->FilterLevel(), int(model.size()) - 1);
+            ExpectSound();
+        }
+        grid->RemoveAllFilters();
+        EXPECT_EQ(shownIds(), model.front());
+        EXPECT_EQ(Shown(), texts.join(u' ').toStdString());
+    }
 }
 
 }  // namespace
