@@ -169,6 +169,11 @@ TEST_F(FilterPopupTest, CheckListStaysOpenWhileCheckingAndUncheckAllWorks)
     for (int i = 1; i < 5; ++i)
         EXPECT_EQ(popup()->List()->item(i)->checkState(), Qt::Checked) << i;
     EXPECT_EQ(column(0).size(), 6);
+    // Space on the current entry works its box too: unchecking "apple" leaves the rest.
+    popup()->List()->setCurrentRow(1);
+    QTest::keyClick(popup()->List(), Qt::Key_Space);
+    EXPECT_EQ(popup()->List()->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(column(0), (QStringList{"pear", "fig", "pear", "plum"}));
     QTest::keyClick(popup()->List(), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(popup()->isVisible());
