@@ -190,6 +190,20 @@ TEST_F(FilterDropTest, CheckListJoinsTheCheckedValuesAndAllCheckedMeansNoConditi
     EXPECT_EQ(Column(1).size(), 4);
 }
 
+TEST_F(FilterDropTest, CheckedValueWithASpaceComesBackChecked)
+{
+    Rows({{"new york", ""}, {"oslo", ""}, {"rome", ""}});
+    grid->SetFilterDropDownCheck(true);
+    ClickGlyph(1);
+    grid->FilterListCheck(0, true);  // new york
+    ASSERT_EQ(grid->Filter().Count(), 1);
+    EXPECT_EQ(grid->Filter()[0].Condition(), QStringLiteral("\"new york\""));
+    EXPECT_EQ(Column(1), (QStringList{"new york"}));
+    grid->CloseFilterList();
+    ClickGlyph(1);
+    EXPECT_EQ(rec->Shown.Checked, (std::vector<bool>{true, false, false}));
+}
+
 TEST_F(FilterDropTest, CheckAllEntryPassesItsStateToTheOthers)
 {
     Rows({{"a", ""}, {"b", ""}});
