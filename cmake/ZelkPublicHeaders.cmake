@@ -65,7 +65,8 @@ set(ZELK_PUBLIC_HEADERS_grid
   rows/GridSort.h
   rows/HiddenColumnStore.h
   rows/HiddenRowStore.h
-  rows/GridFilter.h)
+  rows/GridFilter.h
+  edit/FilterDropDown.h)
 
 # The spreadsheet grid TQelSpreadGrid.
 set(ZELK_PUBLIC_HEADERS_spread

@@ -17,6 +17,7 @@
 #include "cells/Decorations.h"
 #include "core/QelGridCore.h"
 #include "rows/ColumnOrder.h"
+#include "edit/FilterDropDown.h"
 #include "rows/GridFilter.h"
 
 /// The grid component of text cells (see the file comment).
@@ -556,7 +557,8 @@ protected:
 
 public:
     // ---- Row filters (rows/QelGridFilter.cpp, rows/QelGridFilterList.cpp,
-    // rows/QelGridFilterChoice.cpp; the condition language in rows/FilterCondition.h) ----
+    // edit/QelGridFilterDrop.cpp, edit/QelGridFilterEdit.cpp, look/QelGridFilterPaint.cpp; the
+    // condition language in rows/FilterCondition.h) ----
     // A filter hides the normal rows whose cells fail the conditions of Filter() as one
     // filter level of hidden rows; levels stack and come off one at a time, restoring the
     // exact rows in their order.  Row arguments are displayed rows, columns real columns.
@@ -762,6 +764,75 @@ private:
     int32_t FFilterCol = -1;
     TDropList FDropList;
     TDropCheckList FDropCheckList;
+
+public:
+    // ---- Column filter drop-downs and the filter edit row: lists, editor and glyphs
+    // (edit/QelGridFilterDrop.cpp, edit/QelGridFilterEdit.cpp, look/QelGridFilterPaint.cpp;
+    // the window side in edit/FilterDropDown.h) ----
+    // A release on a header glyph opens the column's list; the window shows it and reports
+    // the user's choice to the entry points below. Without a window the lists, the kind
+    // menu and the editor are only kept in the grid, so every step can be driven directly.
+
+    /// Opens the drop-down of the real column realCol (as a click on its glyph does): the
+    /// list box of the mode gets the column's entries (checked where a condition part of the
+    /// column names them), is sized and placed under the glyph and shown, unless
+    /// OnFilterShow refuses. True when it opened.
+    bool OpenFilterList(int realCol);
+    /// Closes the open list without a choice; OnFilterClose fires for its column.
+    void CloseFilterList();
+    /// Whether a list is open.
+    bool FilterListOpen() const;
+    /// Where the last list opened, in client coordinates.
+    TRect FilterListBounds() const { return FFilterBounds; }
+    /// The window's report: the single-choice entry at index was chosen (the list closed).
+    void FilterListChoose(int index);
+    /// The window's report: the check-list entry at index was checked or unchecked.
+    void FilterListCheck(int index, bool checked);
+    /// The window's report: the list closed without a choice (Escape, a click outside).
+    void FilterListClosed();
+    /// Opens the filter text editor on the filter edit cell of the displayed column
+    /// displCol (as a click in the cell does).
+    void OpenFilterEditor(int displCol);
+    /// The real column whose filter text is being edited; -1 when none.
+    int FilterEditCol() const { return FFilterEditCol; }
+    /// The window's report: the filter text editor ended with text. OnCellValidate may
+    /// refuse it (false: the editor stays); otherwise OnEditingDone fires, the text is
+    /// stored in the cell and the column's condition is applied with its kind unchanged.
+    bool FilterEditFinished(const QString& text);
+    /// The window's report: the filter text editor closed with Escape (nothing changes).
+    void FilterEditCancelled();
+    /// The window's report: kind (0 starts with .. 6 clear) was chosen in the kind menu of
+    /// the real column realCol; the column's filter edit is applied with it.
+    void FilterEditKindChosen(int realCol, int kind);
+    /// The window side that shows lists, the kind menu and the editor: the one set with
+    /// SetFilterHost, else one made by the installed factory for the grid's host, else null.
+    IQelFilterHost* FilterHost();
+    /// Sets the window side (owned); null makes the grid keep everything to itself.
+    void SetFilterHost(std::unique_ptr<IQelFilterHost> host);
+
+protected:
+    // The release of the primary button: closes or opens a list; true when the release
+    // belonged to a glyph (it then sorts nothing). sizing: a column was being sized.
+    bool FilterDropDownMouseUp(int x, int y, bool sizing);
+    // A press on a fixed cell: opens the filter text editor or marks the kind glyph; true
+    // when the press belonged to a filter edit cell.
+    bool FilterEditMouseDown(int x, int y);
+    // The release after a press on a kind glyph: opens the kind menu; true when marked.
+    bool FilterEditMouseUp(int x, int y);
+    // Paints a filter edit cell's background and kind glyph and a header cell's drop-down
+    // glyph; returns the rectangle left for the text.
+    TRect PaintFilterParts(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect);
+    // Whether the header cell shows a drop-down glyph.
+    bool ShowsFilterGlyph(int ACol, int ARow);
+
+private:
+    std::unique_ptr<IQelFilterHost> FFilterHost;
+    // The grid's host the window side was made for (a new host gets a new one).
+    IGridHost* FFilterHostFor = nullptr;
+    bool FFilterHostSet = false;
+    int FFilterKindCol = -1;
+    int FFilterEditCol = -1;
+    TRect FFilterBounds{};
 
 protected:
     // ---- Hooks of the body the features answer ----

@@ -1,6 +1,7 @@
 #include "GridWidget.h"
 
 #include "Canvas.h"
+#include "FilterPopup.h"
 #include "Colors.h"
 #include "GridAccessible.h"
 #include "Grids.h"
@@ -71,6 +72,7 @@ TGridWidget::TGridWidget(TCustomGrid* grid, QWidget* parent) : QAbstractScrollAr
     InstallStyleHeaderPainter();
     InstallStyleCheckPainter();
     InstallStyleDecorationPainter();
+    InstallFilterPopupHost();
     InstallGridAccessibleFactory();
     setFocusPolicy(Qt::WheelFocus);
     viewport()->setFocusProxy(this);

@@ -5,11 +5,12 @@
 // the typed letters; Ctrl+Up/Down move the selected rows; the address of a link under
 // the pointer shows as a hint), "Decorations" (every kind of check box and radio button in
 // cells: a click on one or Space on the current one works it; and every other cell
-// decoration: buttons, bars, stars and the rest) and "Outline" (rows grouped
+// decoration: buttons, bars, stars and the rest), "Outline" (rows grouped
 // under nodes with summary rows and a nested node: a click on a node's glyph, '+'/'-' or
-// Right/Left fold and unfold them) and "Layout" (columns dragged by their headers or swapped
+// Right/Left fold and unfold them), "Layout" (columns dragged by their headers or swapped
 // from the context menu; widths and order kept between runs; the look saved to and loaded
-// from a visual properties file).  Page names are matched without regard to case.  With
+// from a visual properties file) and "Filters" (a filter drop-down in each header cell and
+// a filter edit row under the header).  Page names are matched without regard to case.  With
 // --save the cells are written to FILE as comma-separated text when the window closes
 // (Ctrl+Q closes it too); with --grab the window's picture is written to FILE.png after its
 // first paint and the program ends.
@@ -376,6 +377,50 @@ void OutlinePage(TQelStringGrid& grid)
     grid.FocusCell(1, 1, true);
 }
 
+// A list of orders with a filter drop-down in each header cell (a click on the glyph at a
+// header's right lists the column's values; choosing one shows only its rows, "(All)"
+// brings them back) and a filter edit row under the header: a click in a cell of row 1
+// takes a text the column's values must contain, the glyph at the cell's left chooses how
+// (starts with, ends with, contains, equal, ...).
+void FiltersPage(TQelStringGrid& grid)
+{
+    const QStringList names = {"Anna",  "Bjorn", "Carla", "Dmitri", "Elena", "Frank",
+                               "Greta", "Hanna", "Ivan",  "Jonas",  "Karin", "Lars",
+                               "Maria", "Nils",  "Olga",  "Petra",  "Rosa",  "Sven"};
+    const QStringList cities = {"Oslo", "Bergen", "Tromso", "Oslo", "Bergen", "Stavanger"};
+    const QStringList states = {"open", "shipped", "paid"};
+    grid.SetColCount(5);
+    grid.SetFixedCols(0);
+    grid.SetRowCount(int(names.size()) + 2);
+    grid.SetFixedRows(2);
+    grid.SetFixedColor(clBtnFace);
+    grid.SetOptions(grid.Options() + goColSizing);
+    grid.SetDefaultRowHeight(22);
+    const QStringList header = {"Customer", "City", "Qty", "Price", "Status"};
+    for (int c = 0; c < header.size(); ++c)
+        grid.SetCells(c, 0, header[c]);
+    for (int i = 0; i < names.size(); ++i) {
+        const int row = i + 2;
+        grid.SetCells(0, row, names[i]);
+        grid.SetCells(1, row, cities[i % cities.size()]);
+        grid.SetCells(2, row, QString::number(1 + (i * 7) % 12));
+        grid.SetCells(3, row, QString::number(2.5 + (i * 13) % 40, 'f', 2));
+        grid.SetCells(4, row, states[(i * 5) % states.size()]);
+    }
+    grid.SetFilterDropDownAuto(true);
+    grid.SetFilterDropDownRow(0);
+    grid.SetFilterDropDownColumns(fdAll);
+    grid.FilterDropDown().SetAutoSize(true);
+    grid.FilterEdit().SetEnabled(true);
+    grid.FilterEdit().SetRow(1);
+    grid.FilterEdit().SetColumns(fdAll);
+    grid.FilterEdit().SetColor(0x00E6FFFF);  // light yellow
+    grid.SetColWidths(0, 130);
+    for (int c = 1; c < grid.ColCount(); ++c)
+        grid.SetColWidths(c, 110);
+    grid.FocusCell(0, 2, true);
+}
+
 }  // namespace
 
 // The Layout page (griddemo_layout.cpp): the grid, then its window.
@@ -395,10 +440,10 @@ int main(int argc, char** argv)
         } else if (args[i] == QStringLiteral("--page") && i + 1 < args.size()) {
             page = args[++i];
         } else {
-            std::fprintf(
-                stderr,
-                "usage: griddemo [--page grid|navigation|Decorations|Outline|Layout] [--save "
-                "FILE] [--grab FILE.png]\n");
+            std::fprintf(stderr,
+                         "usage: griddemo [--page "
+                         "grid|navigation|Decorations|Outline|Layout|Filters] [--save "
+                         "FILE] [--grab FILE.png]\n");
             return 2;
         }
     }
@@ -415,10 +460,12 @@ int main(int argc, char** argv)
         OutlinePage(grid);
     } else if (pageKey == QStringLiteral("layout")) {
         LayoutPage(grid);
+    } else if (pageKey == QStringLiteral("filters")) {
+        FiltersPage(grid);
     } else {
         std::fprintf(stderr,
                      "griddemo: no page \"%s\" (pages: grid, navigation, Decorations, Outline, "
-                     "Layout)\n",
+                     "Layout, Filters)\n",
                      qPrintable(page));
         return 2;
     }

@@ -45,7 +45,7 @@ TEST(GridDemo, EveryPageDrawsItsPicture)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char* page : {"grid", "navigation", "Decorations", "Outline", "Layout"}) {
+    for (const char* page : {"grid", "navigation", "Decorations", "Outline", "Layout", "Filters"}) {
         const QString png = dir.filePath(QString::fromLatin1(page) + QStringLiteral(".png"));
         QByteArray out;
         ASSERT_EQ(RunDemo({QStringLiteral("--page"), QString::fromLatin1(page),
@@ -84,6 +84,18 @@ TEST(GridDemo, EveryPageDrawsItsPicture)
     }
     EXPECT_GT(summary, 1000) << "summary rows";
     EXPECT_GT(glyphInk, 20) << "node glyphs and tree lines";
+    // The filters page: the filter edit row (light yellow, row 1) under the header, and a
+    // drop-down arrow at the right of each header cell (dark pixels in its last 16).
+    const QImage filters(dir.filePath(QStringLiteral("Filters.png")));
+    int editRow = 0, arrows = 0;
+    for (int x = 0; x < 500; ++x)
+        editRow += filters.pixelColor(x, 1 + 23 + 16) == QColor(255, 255, 230);
+    for (const int right : {1 + 130, 1 + 240, 1 + 350, 1 + 460, 1 + 570})
+        for (int y = 1; y < 20; ++y)
+            for (int x = right - 16; x < right - 3; ++x)
+                arrows += qGray(filters.pixel(x, y)) < 100;
+    EXPECT_GT(editRow, 400) << "the filter edit row";
+    EXPECT_GT(arrows, 5 * 6) << "the header's drop-down glyphs";
     QByteArray out;
     EXPECT_EQ(RunDemo({QStringLiteral("--page"), QStringLiteral("nope")}, &out), 2);
     EXPECT_TRUE(out.contains("no page")) << out.constData();

@@ -690,6 +690,10 @@ void TQelGridCore::MouseDown(TMouseButton button, TShiftState shift, int x, int 
         if (!allow)
             return;
     }
+    // A filter edit cell opens its editor or marks its kind glyph.
+    if (button == mbLeft && !shift.Contains(ssDouble) && !normalCell &&
+        WholeGrid().FilterEditMouseDown(x, y))
+        return;
     if (FCellSelectorMode && normalCell && button == mbLeft) {
         DoEditCellClick(hit.X, hit.Y);
         return;

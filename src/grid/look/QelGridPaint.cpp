@@ -960,7 +960,9 @@ void TQelGridCore::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState AS
         OnCustomCellBkgDraw(this, ACanvas, ACol, ARow, AState, ARect, false);
     // 13. Node glyph and tree lines, then a check box or radio button (a data box's text is
     // its state), then the text after them.
-    TRect textRect = PaintNodeParts(ACanvas, ACol, ARow, ARect);
+    // A filter edit cell's kind glyph and a header's drop-down glyph come first.
+    TRect textRect = WholeGrid().PaintFilterParts(ACanvas, ACol, ARow, ARect);
+    textRect = PaintNodeParts(ACanvas, ACol, ARow, textRect);
     bool hideText = WholeGrid().DrawCellCheck(ACanvas, ACol, ARow, textRect);
     hideText = WholeGrid().DrawCellDecoration(ACanvas, ACol, ARow, textRect) || hideText;
     ACanvas.Brush().SetColor(brush.Color());

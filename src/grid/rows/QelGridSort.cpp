@@ -518,11 +518,16 @@ int TQelGridCore::SortIndicator(int ACol, int ARow)
 void TQelGridCore::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     const TGridCoord down{PressedCol(), PressedRow()};
+    const bool sizing = GridState() == gsColSizing;
     TBaseGrid::MouseUp(button, shift, x, y);
     if (button == mbLeft) {
         WholeGrid().CheckMouseUp(x, y);
         WholeGrid().DecorationMouseUp(x, y);
     }
+    // A filter glyph or kind glyph takes the release: it sorts nothing.
+    if (button == mbLeft &&
+        (WholeGrid().FilterEditMouseUp(x, y) || WholeGrid().FilterDropDownMouseUp(x, y, sizing)))
+        return;
     if (button != mbLeft || down.X < 0 || down.Y < 0 || FixedRows() == 0)
         return;
     const TGridCoord up = MouseCoord(x, y);
