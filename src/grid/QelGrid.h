@@ -408,8 +408,9 @@ public:
         (void)first;
         (void)newToOld;
     }
-    /// A displayed row is about to leave the store into `item` (its texts and objects
-    /// are in the item already); derived grids keep what else they need in FExtra.
+    /// A displayed row is about to leave the store into `item` (its index, level and
+    /// height are set; its texts and objects are still in the store and move into the
+    /// item after this call); derived grids keep what else they need in FExtra.
     virtual void HidingRow(int displRow, TGridItem& item)
     {
         (void)displRow;
@@ -1420,7 +1421,7 @@ protected:
     // move with it) and puts a hidden real row back.
     void HideRowData(int displRow);
     void UnHideRowData(int realRow);
-    // The record of a hidden real row, or null.
+    // The record of a hidden real row (its lists built, see TGridItem::Unpack), or null.
     TGridItem* HiddenRowItem(int realRow) const;
 
     // ---- Hooks of features to come ----
@@ -1583,7 +1584,11 @@ protected:
 
 private:
     int FNumNodes = 0;
+    // The filter level ContractAll hid its rows at; -1 while it holds none.
+    int FOutlineLevel = -1;
     // ---- Tree nodes: private steps (rows/QelGridNodes.cpp) ----
+    // Gives ContractAll's filter level back once its rows are all shown again.
+    void ReleaseOutlineLevel();
     // The node graphic of a displayed row, or null (also for rows outside the grid).
     TCellGraphic* NodeGraphic(int displRow) const;
     // Whether a real row exists and is shown.

@@ -120,7 +120,14 @@ int TQelStringGrid::RealRowIndex(int displRow) const { return FGridItems.RealRow
 
 int TQelStringGrid::DisplRowIndex(int realRow) const { return FGridItems.DisplRowIndex(realRow); }
 
-TGridItem* TQelStringGrid::HiddenRowItem(int realRow) const { return FGridItems.Find(realRow); }
+TGridItem* TQelStringGrid::HiddenRowItem(int realRow) const
+{
+    // Its readers work on the record's lists: they are built now, once.
+    TGridItem* item = FGridItems.Find(realRow);
+    if (item)
+        item->Unpack();
+    return item;
+}
 
 bool TQelStringGrid::IsHiddenRow(int realRow) const { return HiddenRowItem(realRow) != nullptr; }
 

@@ -57,8 +57,7 @@ void TQelStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
         bool any = false;
         ForEachObject([&](int, int, TObject*&) { any = true; });
         for (const auto& item : FGridItems)
-            for (TObject* obj : item->FObjects)
-                any = any || obj != nullptr;
+            any = any || item->HasObjects();
         FHasCellProps = any;
     }
 
@@ -121,8 +120,7 @@ void TQelStringGrid::ClearAll()
         RemoveAllNodes();
     FSearchText.clear();
     for (const auto& item : FGridItems)
-        for (QString& text : item->FTexts)
-            text.clear();
+        item->ClearTexts();
     const int right = std::max(FMaxColCount, TotalColCount()) - 1;
     const int bottom = std::max(FMaxRowCount, RowCount()) - 1;
     // Slots beyond the counts are not cells of the store; their objects go too.
@@ -352,13 +350,8 @@ void TQelStringGrid::InsertCols(int ColIndex, int CCount)
     TCustomGrid::SetColCount(ColCount() - hidden);
     FMaxColCount = std::max(FMaxColCount, ColCount());
     // Hidden rows keep their cells outside the store: they move with their columns too.
-    for (auto& item : FGridItems) {
-        if (ColIndex < item->FTexts.size())
-            item->FTexts.insert(ColIndex, CCount, QString());
-        if (ColIndex < static_cast<int>(item->FObjects.size()))
-            item->FObjects.insert(item->FObjects.begin() + ColIndex, static_cast<size_t>(CCount),
-                                  nullptr);
-    }
+    for (auto& item : FGridItems)
+        item->InsertColumns(ColIndex, CCount);
     UpdateFooter();
 }
 
@@ -383,22 +376,10 @@ void TQelStringGrid::RemoveCols(int ColIndex, int CCount)
 
     TCustomGrid::SetColCount(TotalColCount());
     TCustomGrid::DeleteColumn(ColIndex, CCount);
-    auto eraseRange = [&](auto& v) {
-        if (ColIndex < static_cast<int>(v.size()))
-            v.erase(v.begin() + ColIndex,
-                    v.begin() + std::min(static_cast<int>(v.size()), ColIndex + CCount));
-    };
     // The cells of hidden rows in the removed columns go too (their property objects
     // freed as the store's are).
-    for (auto& item : FGridItems) {
-        if (ColIndex < item->FTexts.size())
-            item->FTexts.remove(ColIndex,
-                                std::min<qsizetype>(CCount, item->FTexts.size() - ColIndex));
-        for (int c = ColIndex; c < ColIndex + CCount && c < static_cast<int>(item->FObjects.size());
-             ++c)
-            delete dynamic_cast<TCellProperties*>(item->FObjects[size_t(c)]);
-        eraseRange(item->FObjects);
-    }
+    for (auto& item : FGridItems)
+        item->RemoveColumns(ColIndex, CCount);
     FHiddenCols.Remove(ColIndex, CCount);
     TCustomGrid::SetColCount(visibleLeft);
     UpdateFooter();
