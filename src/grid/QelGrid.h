@@ -1607,6 +1607,9 @@ private:
     // (column, direction 1 or -1), the current row and the scroll position kept as the
     // navigation settings say.
     void SortNormalRows(const std::vector<std::pair<int, int>>& levels);
+    // Group's sort: the normal rows on one column alone, stable, so the rows of a group
+    // keep their order (QSort breaks ties on the columns to its right).
+    void SortForGrouping(int col);
     // ---- Editing and navigation: private steps ----
     bool FEditingSwitchedOff = false;  // goEditing off for the current cell only
     bool FForceSelect = false;         // SelectCell answers yes at once

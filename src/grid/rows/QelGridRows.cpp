@@ -34,6 +34,16 @@ void TQelStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
         ForgetNodesInRows(ARow1, ARow2);
     for (int r = std::max(ARow1, 0); r <= lastRow; ++r) {
         for (int c = std::max(ACol1, 0); c <= lastCol; ++c) {
+            // One look-up of the slot, no copy of its text: clearing a column of a
+            // million rows visits every row once.
+            TObject* obj = nullptr;
+            const bool hasText = !CellView(c, r, obj).isEmpty();
+            if (!obj) {
+                // Without properties a cell is its own base cell.
+                if (hasText && !FDestroying)
+                    WriteCellText(c, r, QString());
+                continue;
+            }
             if (!FClearTextOnly && HasCellProperties(c, r)) {
                 if (FNilObjects) {
                     DetachCellObject(c, r);
@@ -364,8 +374,10 @@ void TQelStringGrid::RemoveCols(int ColIndex, int CCount)
     CCount = std::min(CCount, TotalColCount() - ColIndex);
 
     ClearCols(ColIndex, CCount);  // first notification
-    // Objects kept by ClearTextOnly, or beyond RowCount, go with their columns.
-    FreeCellPropertiesRange(ColIndex, 0, ColIndex + CCount - 1, LastStoredRow(*this));
+    // Objects kept by ClearTextOnly, or beyond RowCount, go with their columns (the
+    // clear freed those within RowCount otherwise).
+    FreeCellPropertiesRange(ColIndex, FClearTextOnly ? 0 : RowCount(), ColIndex + CCount - 1,
+                            LastStoredRow(*this));
 
     // Hidden and visible removed columns are counted apart.
     int hiddenRemoved = 0;
