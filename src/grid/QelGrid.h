@@ -840,6 +840,10 @@ protected:
 
 private:
     // ---- Tree nodes: private steps (rows/QelGridNodes.cpp) ----
+    // The filter level ContractAll hid its rows at; -1 while it holds none.
+    int FOutlineLevel = -1;
+    // Gives ContractAll's filter level back once its rows are all shown again.
+    void ReleaseOutlineLevel();
     // The node graphic of a displayed row, or null (also for rows outside the grid).
     TCellGraphic* NodeGraphic(int displRow) const;
     // Whether a real row exists and is shown.

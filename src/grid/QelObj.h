@@ -3,6 +3,7 @@
 /// notifier interface and the setting objects the grid groups its options in.
 #pragma once
 
+#include "Grids.h"
 #include "Types.h"
 
 #include <QImage>
@@ -18,6 +19,12 @@ class TCellProperties;
 
 /// A row taken out of the store while it is hidden: its real index and its
 /// slots.  The record owns the property objects it carries.
+///
+/// Rows are hidden by the hundred thousand (a contracted outline), so a row leaves the
+/// store as its slots, moved whole into FSlots without copying a text.  The lists
+/// FTexts and FObjects are built from them only when a reader asks for them (Unpack(),
+/// which the grid's HiddenRowItem() calls); from then on they hold the row and FSlots
+/// is empty.  The accessors below read either form.
 class TGridItem {
 public:
     TGridItem() = default;
@@ -28,15 +35,40 @@ public:
     int32_t FIdx = 0;      ///< real row index
     int32_t FHeight = -1;  ///< row height when hidden; -1: not recorded
     int32_t FLevel = 0;    ///< filter level that hid the row; 0 for every other hide
-    /// The saved texts of the row's cells, by column.
+    /// The row's slots as they left the store (empty once unpacked).
+    TStringGrid::TDetachedRow FSlots;
+    /// The saved texts of the row's cells, by column (filled by Unpack()).
     QStringList FTexts;
-    /// Same length as FTexts or shorter; entries may be null.
+    /// Same length as FTexts or shorter; entries may be null (filled by Unpack()).
     std::vector<TObject*> FObjects;
     /// What a derived grid keeps with the row while it is hidden (owned).
     std::unique_ptr<TObject> FExtra;
 
-    /// The saved text of a column; grows the list with empty texts when the column
-    /// lies beyond it.
+    /// Whether the row is still held as its slots.
+    bool Packed() const { return FSlots.Width() > 0; }
+    /// Builds FTexts and FObjects from the slots (up to the last column holding a text
+    /// or an object) and empties the slots; nothing when unpacked already.
+    void Unpack();
+    /// Columns held (texts and objects beyond are empty).
+    int Width() const;
+    /// The saved text of a column, in either form; empty beyond the row.  Valid until
+    /// the record changes.
+    QStringView TextView(int col) const;
+    /// The saved text of a column as a string.
+    QString TextAt(int col) const { return TextView(col).toString(); }
+    /// The object reference of a column, in either form; nullptr when none.
+    TObject* ObjectAt(int col) const;
+    /// Whether any column holds an object reference.
+    bool HasObjects() const;
+    /// Empties every saved text (objects stay).
+    void ClearTexts();
+    /// count empty columns inserted before col.
+    void InsertColumns(int col, int count);
+    /// The columns col .. col + count - 1 removed; their property objects are freed.
+    void RemoveColumns(int col, int count);
+
+    /// The saved text of a column for writing (unpacks first); grows the list with
+    /// empty texts when the column lies beyond it.
     QString& Text(int col);
 };
 

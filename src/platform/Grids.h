@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 /// Grid options: which grid lines show, what the mouse may select, size and move, whether
@@ -737,6 +738,17 @@ public:
     /// Empties a slot's text and object reference (the object is not freed).
     void ClearSlot(int col, int row);
 
+    /// The slots of one row (texts and object references) held outside the store: see
+    /// DetachRow(). Move-only; dropping it drops its texts, never its objects.
+    class TDetachedRow;
+    /// Takes a row's slots out of the store whole, moving them without copying a text;
+    /// the row is left empty. Empty for an unstored or invalid row. A view of the row is
+    /// invalid afterwards.
+    TDetachedRow DetachRow(int row);
+    /// Puts detached slots in as a row's slots (see DetachRow()); the row's former
+    /// references are dropped, not freed. A row where no write is allowed drops them.
+    void AttachRow(int row, TDetachedRow&& detached);
+
     /// Whole rows and columns: a copy of their slots (Rows: columns 0 .. max(ColCount,
     /// stored width) - 1; Cols: rows 0 .. RowCount - 1) and assignment from such a copy
     /// (missing entries clear the slot; extra entries are stored as far as allowed). The
@@ -1014,6 +1026,50 @@ private:
     int FStoredWidth = 0;  // widest row (an upper bound after rows were freed)
     int FHiddenColAllowance = 1024;
     int FNewRowWidthHint = 0;
+};
+
+/// A row's slots outside the store (see TStringGrid::DetachRow()): texts by column and,
+/// where set, object references (not owned).
+class TStringGrid::TDetachedRow {
+public:
+    TDetachedRow() noexcept = default;
+    TDetachedRow(TDetachedRow&& other) noexcept { swapWith(other); }
+    TDetachedRow& operator=(TDetachedRow&& other) noexcept
+    {
+        if (this != &other) {
+            TDetachedRow gone(std::move(*this));
+            swapWith(other);
+        }
+        return *this;
+    }
+    TDetachedRow(const TDetachedRow&) = delete;
+    TDetachedRow& operator=(const TDetachedRow&) = delete;
+
+    /// The number of slots (columns) held.
+    int Width() const { return FSlots.Width(); }
+    /// The text of a column; empty beyond the slots. Valid until the slots change.
+    QStringView TextView(int col) const
+    {
+        return col >= 0 && col < Width() ? FSlots.Texts()[col].View() : QStringView();
+    }
+    /// The object reference of a column; nullptr beyond the slots or when none.
+    TObject* ObjectAt(int col) const
+    {
+        return col >= 0 && col < Width() ? FSlots.ObjectAt(col) : nullptr;
+    }
+    /// Sets a column's text, adding slots up to it when needed.
+    void SetText(int col, QStringView text);
+    /// Sets a column's object reference, adding slots up to it when needed.
+    void SetObject(int col, TObject* obj);
+    /// count empty slots inserted before col (nothing when col lies past the slots).
+    void InsertSlots(int col, int count);
+    /// The slots col .. col + count - 1 removed (as far as they exist).
+    void EraseSlots(int col, int count);
+
+private:
+    friend class TStringGrid;
+    void swapWith(TDetachedRow& other) noexcept;
+    TRowSlots FSlots;
 };
 
 // Inline: the readers of the store (file writers, formula scans) call it for every cell.

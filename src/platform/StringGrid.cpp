@@ -384,6 +384,95 @@ void TStringGrid::clearSlot(TRowSlots& r, int col)
         objects[col] = nullptr;
 }
 
+// ---- Detached rows ---------------------------------------------------------------------
+
+void TStringGrid::TDetachedRow::swapWith(TDetachedRow& other) noexcept
+{
+    // Slots move as their bytes (see TRowSlots).
+    alignas(TRowSlots) unsigned char tmp[sizeof(TRowSlots)];
+    std::memcpy(tmp, static_cast<void*>(&FSlots), sizeof(TRowSlots));
+    std::memcpy(static_cast<void*>(&FSlots), static_cast<void*>(&other.FSlots), sizeof(TRowSlots));
+    std::memcpy(static_cast<void*>(&other.FSlots), tmp, sizeof(TRowSlots));
+}
+
+void TStringGrid::TDetachedRow::SetText(int col, QStringView text)
+{
+    if (col < 0)
+        return;
+    if (col >= Width()) {
+        if (text.isEmpty())
+            return;
+        FSlots.Resize(size_t(col) + 1);
+    }
+    FSlots.Texts()[col].Set(text);
+}
+
+void TStringGrid::TDetachedRow::SetObject(int col, TObject* obj)
+{
+    if (col < 0)
+        return;
+    if (col >= Width()) {
+        if (!obj)
+            return;
+        FSlots.Resize(size_t(col) + 1);
+    }
+    if (!FSlots.Objects()) {
+        if (!obj)
+            return;
+        FSlots.MakeObjects();
+    }
+    FSlots.Objects()[col] = obj;
+}
+
+void TStringGrid::TDetachedRow::InsertSlots(int col, int count)
+{
+    if (col < 0 || count <= 0 || col >= Width())
+        return;
+    FSlots.Insert(size_t(col), size_t(count));
+}
+
+void TStringGrid::TDetachedRow::EraseSlots(int col, int count)
+{
+    if (col < 0 || count <= 0 || col >= Width())
+        return;
+    FSlots.Erase(size_t(col), size_t(std::min(Width(), col + count)));
+}
+
+TStringGrid::TDetachedRow TStringGrid::DetachRow(int row)
+{
+    TDetachedRow out;
+    if (row < 0 || row >= int(FRows.size()) || !FRows[size_t(row)])
+        return out;
+    TRowSlots* r = FRows[size_t(row)];
+    // The row's bytes change places with the empty slots of `out`.
+    alignas(TRowSlots) unsigned char tmp[sizeof(TRowSlots)];
+    std::memcpy(tmp, static_cast<void*>(r), sizeof(TRowSlots));
+    std::memcpy(static_cast<void*>(r), static_cast<void*>(&out.FSlots), sizeof(TRowSlots));
+    std::memcpy(static_cast<void*>(&out.FSlots), tmp, sizeof(TRowSlots));
+    freeRow(row);
+    noteStoreChange();
+    return out;
+}
+
+void TStringGrid::AttachRow(int row, TDetachedRow&& detached)
+{
+    TDetachedRow taken(std::move(detached));
+    if (row < 0 || row >= std::max(RowCount(), int(FRows.size())))
+        return;
+    noteStoreChange();
+    if (row >= int(FRows.size()))
+        FRows.resize(size_t(row) + 1, nullptr);
+    deleteRow(FRows[size_t(row)]);
+    FRows[size_t(row)] = nullptr;
+    if (taken.Width() == 0)
+        return;
+    TRowSlots* r = newRow();
+    std::memcpy(static_cast<void*>(r), static_cast<void*>(&taken.FSlots), sizeof(TRowSlots));
+    new (&taken.FSlots) TRowSlots();  // its bytes now belong to the row
+    FRows[size_t(row)] = r;
+    FStoredWidth = std::max(FStoredWidth, r->Width());
+}
+
 void TStringGrid::freeRow(int row)
 {
     deleteRow(FRows[size_t(row)]);

@@ -10,6 +10,7 @@
 #include "cells/RichTextPlain.h"
 #include "cells/TextHelpers.h"
 #include "look/CheckPaint.h"
+#include "look/NodeCells.h"
 
 #include <QPainter>
 
@@ -674,6 +675,41 @@ struct TQelGridPrint::TPass {
         return hide;
     }
 
+    // Column 0 of a row inside an outline: the tree lines and, on a node row, the node's
+    // glyph, drawn as on the screen at the screen's size and scaled as the text is.
+    // Answers the room they take at the left of the cell, in units (the text's indent).
+    int printNodeParts(int rc, int row, const TRect& rect)
+    {
+        if (rc != 0 || G.NumNodes() <= 0 || row < G.FixedRows() ||
+            row >= G.RowCount() - G.FixedFooters())
+            return 0;
+        const TNodeRowShape shape = GridNodeRowShape(G, row);
+        if (shape.Level <= 0)
+            return 0;
+        const TNodeLook look = GridNodeLook(G);
+        const TRect dev = C.UnitsToDevice(rect);
+        const QRect d =
+            QRect(QPoint(dev.Left, dev.Top), QPoint(dev.Right, dev.Bottom)).normalized();
+        // The cell as the screen would have it: its size in screen pixels.
+        const int screenW = std::max(1, int(std::lround((rect.Right - rect.Left) / s)));
+        const int screenH = std::max(1, int(std::lround(std::abs(rect.Top - rect.Bottom) / s)));
+        C.WithDeviceCanvas([&](TCanvas& dc) {
+            QPainter* p = dc.Painter();
+            if (!p || d.isEmpty())
+                return;
+            p->save();
+            p->setClipRect(d);
+            p->translate(d.topLeft());
+            p->scale(d.width() / double(screenW), d.height() / double(screenH));
+            const QRect cell(0, 0, screenW, screenH);
+            PaintTreeLines(*p, look, cell, shape);
+            if (shape.IsNode)
+                PaintNodeGlyph(*p, look, NodeGlyphRect(look, cell, shape.Level), shape.Contracted);
+            p->restore();
+        });
+        return int(std::lround(NodeTextIndent(look, shape.Level) * s));
+    }
+
     void drawContent(int c, int rc, int row, const TRect& cellRect, int rowPitch, bool merged,
                      const TCellBorders& sides, int penW, int stripEnd)
     {
@@ -695,7 +731,8 @@ struct TQelGridPrint::TPass {
         const int lp = x + x / 8;
         // A check box or radio button prints before the text.
         TRect trect = cellRect;
-        trect.Left += printCheck(rc, row, cellRect);
+        trect.Left = std::min(trect.Right, trect.Left + printNodeParts(rc, row, cellRect));
+        trect.Left += printCheck(rc, row, trect);
         const bool decorationOnly = printDecoration(rc, row, cellRect, v.Font);
         if (!text.isEmpty() && !decorationOnly) {
             uint32_t ha = v.HA == taRightJustify ? DT_RIGHT

@@ -139,8 +139,10 @@ bool TQelSpreadGrid::ReadHiddenCell(int32_t col, int32_t realRow, TFormulaValue&
 void TQelSpreadGrid::HidingRow(int displRow, TGridItem& item)
 {
     auto saved = std::make_unique<THiddenRowValues>();
-    for (int c = 0; c < item.FTexts.size(); ++c) {
-        if (!IsFormula(item.FTexts[c]))
+    // The row is still in the store: its slots move into the item after this call.
+    const int width = StoredColCount();
+    for (int c = 0; c < width; ++c) {
+        if (!IsFormula(CellView(c, displRow)))
             continue;
         TFormulaValue v;
         if (GetCalcValue(c, displRow, v) == fcsValue)

@@ -7,7 +7,8 @@
 // cells: a click on one or Space on the current one works it; and every other cell
 // decoration: buttons, bars, stars and the rest), "Outline" (rows grouped
 // under nodes with summary rows and a nested node: a click on a node's glyph, '+'/'-' or
-// Right/Left fold and unfold them), "Layout" (columns dragged by their headers or swapped
+// Right/Left fold and unfold them; quantities and prices edit, and the totals and sums
+// follow), "Layout" (columns dragged by their headers or swapped
 // from the context menu; widths and order kept between runs; the look saved to and loaded
 // from a visual properties file) and "Filters" (a filter drop-down in each header cell and
 // a filter edit row under the header).  Page names are matched without regard to case.  With
@@ -27,7 +28,9 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -263,6 +266,64 @@ void DecorationsPage(TQelStringGrid& grid)
     DecorationKinds(grid);
 }
 
+// A group of the Outline page: the real rows of its items and of its summary row.
+struct TOutlineSum {
+    std::vector<int> ItemRows;
+    int SummaryRow = -1;
+};
+
+// Cells the page computes or leaves empty take no typing: from column `from` on.
+void ReadOnlyCells(TQelStringGrid& grid, int row, int from)
+{
+    for (int c = from; c < grid.ColCount(); ++c)
+        grid.GetCellProperties(c, row)->FReadOnly = true;
+}
+
+// The quantity or price of an item row is being set to `value`: the row's total and its
+// group's sums follow (rows folded away count too: they are read by their real index).
+void UpdateOutlineSums(TQelStringGrid& grid, const std::vector<TOutlineSum>& sums, int col, int row,
+                       const QString& value)
+{
+    const int realRow = grid.RealRowIndex(row);
+    for (const TOutlineSum& g : sums) {
+        if (std::find(g.ItemRows.begin(), g.ItemRows.end(), realRow) == g.ItemRows.end())
+            continue;
+        auto cell = [&](int c, int r) {
+            return (c == col && r == realRow ? value : grid.ReadRealCellText(c, r)).trimmed();
+        };
+        bool qtyOk = false, priceOk = false;
+        const int qty = cell(2, realRow).toInt(&qtyOk);
+        const double price = cell(3, realRow).toDouble(&priceOk);
+        grid.SetCells(4, row, qtyOk && priceOk ? QString::number(qty * price, 'f', 2) : QString());
+        int qtySum = 0;
+        double total = 0;
+        for (int r : g.ItemRows) {
+            qtySum += cell(2, r).toInt();
+            total += cell(4, r).toDouble();
+        }
+        const int summary = grid.DisplRowIndex(g.SummaryRow);
+        grid.SetCells(2, summary, QString::number(qtySum));
+        grid.SetCells(4, summary, QString::number(total, 'f', 2));
+    }
+}
+
+// The Outline page's lines under headers and over summaries, and its column widths.
+void OutlineLook(TQelStringGrid& grid)
+{
+    grid.Grouping().SetHeaderUnderline(true);
+    grid.Grouping().SetHeaderLineColor(0x00B48246);  // steel blue
+    grid.Grouping().SetHeaderLineWidth(1);
+    grid.Grouping().SetSummaryLine(true);
+    grid.Grouping().SetSummaryLineWidth(1);
+    grid.Grouping().SetSummaryLineColor(clGray);
+    // The glyph in the top-left cell folds and unfolds every group at once.
+    grid.MouseActions().SetNodeAllExpandContract(true);
+    grid.SetColWidths(0, 44);
+    grid.SetColWidths(1, 140);
+    for (int c = 2; c < grid.ColCount(); ++c)
+        grid.SetColWidths(c, 80);
+}
+
 // The rows of a grouped sheet: group headers (nodes) over their rows, a summary row
 // after each group, and a nested node inside the first group. Column 0 holds the nodes;
 // the group's name is in column 1 of its header.
@@ -301,7 +362,7 @@ void OutlinePage(TQelStringGrid& grid)
     grid.SetFixedCols(0);
     grid.SetFixedRows(1);
     grid.SetFixedColor(clBtnFace);
-    grid.SetOptions(grid.Options() + goColSizing);
+    grid.SetOptions(grid.Options() + goColSizing + goEditing);
     grid.SetDefaultRowHeight(22);
     const QStringList header = {"", "Item", "Qty", "Price", "Total"};
     int rows = 1;
@@ -318,11 +379,16 @@ void OutlinePage(TQelStringGrid& grid)
                 p->FFontStyle = p->FFontStyle + fsBold;
         }
     };
+    // The real rows of each group's items and of its summary row: an edited quantity or
+    // price gives its row a new total and its group new sums.
+    auto sums = std::make_shared<std::vector<TOutlineSum>>();
     auto itemRow = [&](int row, const Item& it) {
+        sums->back().ItemRows.push_back(row);
         grid.SetCells(1, row, QString::fromLatin1(it.name));
         grid.SetCells(2, row, QString::number(it.qty));
         grid.SetCells(3, row, QString::number(it.price, 'f', 2));
         grid.SetCells(4, row, QString::number(it.qty * it.price, 'f', 2));
+        grid.GetCellProperties(4, row)->FReadOnly = true;  // the total follows
     };
     // Nodes are added after the texts: a node's row and span are real rows.
     struct NodeAt {
@@ -332,13 +398,16 @@ void OutlinePage(TQelStringGrid& grid)
     int row = 1;
     for (const Group& g : groups) {
         const int head = row;
+        sums->push_back({});
         grid.SetCells(1, row, QString::fromLatin1(g.name));
+        ReadOnlyCells(grid, head, 2);
         paintRow(row++, headerColor, true);
         int qty = 0;
         double total = 0;
         for (int i = 0; i < int(g.items.size()); ++i) {
             if (i == g.nestAfter && !g.nested.empty()) {
                 const int nestHead = row;
+                ReadOnlyCells(grid, nestHead, 2);
                 grid.SetCells(1, row++, QString::fromLatin1(g.nestedName));
                 for (const Item& it : g.nested) {
                     itemRow(row++, it);
@@ -352,6 +421,8 @@ void OutlinePage(TQelStringGrid& grid)
             total += g.items[i].qty * g.items[i].price;
         }
         nodes.push_back({head, row - head});
+        sums->back().SummaryRow = row;
+        ReadOnlyCells(grid, row, 1);
         grid.SetCells(1, row, QStringLiteral("Sum"));
         grid.SetCells(2, row, QString::number(qty));
         grid.SetCells(4, row, QString::number(total, 'f', 2));
@@ -362,18 +433,11 @@ void OutlinePage(TQelStringGrid& grid)
     }
     for (const NodeAt& n : nodes)
         grid.AddNode(n.row, n.span);
-    grid.Grouping().SetHeaderUnderline(true);
-    grid.Grouping().SetHeaderLineColor(0x00B48246);  // steel blue
-    grid.Grouping().SetHeaderLineWidth(1);
-    grid.Grouping().SetSummaryLine(true);
-    grid.Grouping().SetSummaryLineWidth(1);
-    grid.Grouping().SetSummaryLineColor(clGray);
-    // The glyph in the top-left cell folds and unfolds every group at once.
-    grid.MouseActions().SetNodeAllExpandContract(true);
-    grid.SetColWidths(0, 44);
-    grid.SetColWidths(1, 140);
-    for (int c = 2; c < cols; ++c)
-        grid.SetColWidths(c, 80);
+    OutlineLook(grid);
+    grid.OnCellValidate = [&grid, sums](TObject*, int col, int row, QString& value, bool&) {
+        if (col == 2 || col == 3)
+            UpdateOutlineSums(grid, *sums, col, row, value);
+    };
     grid.FocusCell(1, 1, true);
 }
 

@@ -512,6 +512,63 @@ TEST(GridStore, WritesReachEveryRealColumnAndNoFurther)
     EXPECT_EQ(g.StoredColCount(), 5003);
 }
 
+// A row's slots leave the store whole and come back whole: texts of every length (kept
+// in place or on the heap), objects, a row of one slot; the row left behind is empty,
+// and the slots can be read and changed while they are out.
+TEST(GridStore, DetachedRowsKeepTheirSlots)
+{
+    TStringGrid g;
+    g.SetColCount(5);
+    g.SetRowCount(6);
+    TTag a(1), b(2);
+    const QString longText(40, u'L');
+    g.SetCells(0, 1, "short");
+    g.SetCells(2, 1, longText);
+    g.SetObjects(3, 1, &a);
+    g.SetCells(0, 2, "one");  // a row of one slot without objects
+
+    TStringGrid::TDetachedRow row = g.DetachRow(1);
+    EXPECT_EQ(row.Width(), 4);
+    EXPECT_EQ(row.TextView(0), u"short");
+    EXPECT_EQ(row.TextView(2), longText);
+    EXPECT_TRUE(row.TextView(1).isEmpty());
+    EXPECT_TRUE(row.TextView(9).isEmpty());
+    EXPECT_EQ(row.ObjectAt(3), &a);
+    EXPECT_EQ(row.ObjectAt(0), nullptr);
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_TRUE(g.Cells(c, 1).isEmpty()) << c;
+        EXPECT_EQ(g.Objects(c, 1), nullptr) << c;
+    }
+    // Changed while out: a column inserted before 2, one erased, a text and an object set.
+    row.InsertSlots(2, 1);
+    EXPECT_EQ(row.TextView(3), longText);
+    row.EraseSlots(0, 1);
+    EXPECT_EQ(row.TextView(2), longText);
+    row.SetText(5, u"far");
+    row.SetObject(0, &b);
+    TStringGrid::TDetachedRow moved(std::move(row));
+    g.AttachRow(4, std::move(moved));
+    EXPECT_EQ(g.Cells(2, 4), longText);
+    EXPECT_EQ(g.Objects(3, 4), &a);
+    EXPECT_EQ(g.Objects(0, 4), &b);
+    EXPECT_EQ(g.Cells(5, 4), "far");
+
+    // A one-slot row; attaching over a stored row replaces its slots.
+    g.SetCells(1, 0, "gone");
+    g.AttachRow(0, g.DetachRow(2));
+    EXPECT_EQ(g.Cells(0, 0), "one");
+    EXPECT_TRUE(g.Cells(1, 0).isEmpty());
+    EXPECT_TRUE(g.Cells(0, 2).isEmpty());
+    // Unstored and invalid rows detach empty; an invalid target drops the slots.
+    EXPECT_EQ(g.DetachRow(3).Width(), 0);
+    EXPECT_EQ(g.DetachRow(-1).Width(), 0);
+    EXPECT_EQ(g.DetachRow(99).Width(), 0);
+    g.AttachRow(99, g.DetachRow(0));
+    g.AttachRow(-1, g.DetachRow(4));
+    EXPECT_TRUE(g.Cells(0, 0).isEmpty());
+    EXPECT_TRUE(g.Cells(2, 4).isEmpty());
+}
+
 }  // namespace
 
 // The store's change count: every change adds to it, reads and writes that change
@@ -543,6 +600,8 @@ TEST(GridStore, ChangeCountFollowsEveryChange)
         {"InsertColumn", [&] { g.InsertColumn(1); }, -1, -1},
         {"DeleteColumn", [&] { g.DeleteColumn(1); }, -1, -1},
         {"ForEachObject", [&] { g.ForEachObject([](int, int, TObject*&) {}); }, -1, -1},
+        {"DetachRow", [&] { (void)g.DetachRow(2); }, -1, -1},
+        {"AttachRow", [&] { g.AttachRow(2, g.DetachRow(3)); }, -1, -1},
         {"ClearStore", [&] { g.ClearStore(); }, -1, -1},
     };
     for (const auto& c : cases) {

@@ -458,3 +458,63 @@ TEST(PrintPreviewCanvas, DecorationsPrintWithPrintGraphics)
     EXPECT_GT(yellow(on), 12) << "the filled stars print";
     EXPECT_EQ(yellow(render(false)), 0);
 }
+
+// Column 0 of an outline prints as the screen shows it: tree lines, the node's glyph in
+// its state and the text indented after them.
+TEST(PrintPreviewCanvas, NodesPrintWithTheirGlyphsAndLines)
+{
+    auto render = [](int nodeState) {  // 0: no node, 1: expanded, 2: contracted
+        TQelStringGrid g;
+        FillGrid(g, 4, 8, 0);
+        if (nodeState > 0)
+            g.AddNode(2, 3);
+        if (nodeState == 2)
+            g.ContractNode(2);
+        TQelGridPrint gp(g);
+        PlainSettings(gp.PrintSettings());
+        QImage image(794, 1123, QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TQtPrintCanvas canvas(&painter, 96, 96, QPointF(0, 0), QRectF(0, 0, 794, 1123));
+        gp.SetPreviewPage(1);
+        gp.PrintPreview(canvas, TRect{0, 0, 794, 1123});
+        return image;
+    };
+    const QImage none = render(0);
+    const QImage open = render(1);
+    const QImage closed = render(2);
+    if (!qEnvironmentVariableIsEmpty("ZELK_KEEP_PICTURES"))
+        open.save(qEnvironmentVariable("ZELK_KEEP_PICTURES") + QStringLiteral("/print_node.png"));
+    // The outline changes only the left part of column 0: the lines and the glyph, and
+    // the texts moving right after them.
+    QRect changed;
+    for (int y = 0; y < none.height(); ++y)
+        for (int x = 0; x < none.width(); ++x)
+            if (none.pixel(x, y) != open.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(changed.isEmpty()) << "the outline prints";
+    int left = none.width();  // the table's left edge: the first ink on the page
+    for (int y = 0; y < none.height(); ++y)
+        for (int x = 0; x < left; ++x)
+            if (none.pixel(x, y) != qRgb(255, 255, 255))
+                left = x;
+    EXPECT_LT(changed.left() - left, 8) << "from the left edge of column 0";
+    EXPECT_LT(changed.right() - left, 40) << "within column 0";
+    EXPECT_GT(changed.height(), 40) << "over the node's three rows";
+    // The tree line: a vertical run of ink near the left edge, longer than a row (no
+    // text has one).
+    auto longestRun = [&](const QImage& image) {
+        int best = 0;
+        for (int x = left + 2; x < left + 14; ++x)
+            for (int y = 0, run = 0; y < image.height(); ++y) {
+                run = image.pixel(x, y) != qRgb(255, 255, 255) ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+        return best;
+    };
+    EXPECT_GT(longestRun(open), 30);
+    EXPECT_LT(longestRun(none), 30);
+    EXPECT_NE(open, closed) << "the state shows";
+}

@@ -203,7 +203,7 @@ inline QString RealText(TQelSpreadGrid& g, int c, int realRow)
 {
     if (g.IsHiddenRow(realRow)) {
         const TGridItem* item = g.HiddenRows().Find(realRow);
-        return item && c < item->FTexts.size() ? item->FTexts[c] : QString();
+        return item ? item->TextAt(c) : QString();
     }
     return g.Cells(c, g.DisplRowIndex(realRow));
 }

@@ -135,9 +135,19 @@ int TQelGridCore::RealRowIndex(int displRow) const { return FGridItems.RealRowIn
 
 int TQelGridCore::DisplRowIndex(int realRow) const { return FGridItems.DisplRowIndex(realRow); }
 
-TGridItem* TQelGridCore::HiddenRowItem(int realRow) const { return FGridItems.Find(realRow); }
+TGridItem* TQelGridCore::HiddenRowItem(int realRow) const
+{
+    // Its readers work on the record's lists: they are built now, once.
+    TGridItem* item = FGridItems.Find(realRow);
+    if (item)
+        item->Unpack();
+    return item;
+}
 
-bool TQelGridCore::IsHiddenRow(int realRow) const { return HiddenRowItem(realRow) != nullptr; }
+bool TQelGridCore::IsHiddenRow(int realRow) const
+{
+    return FGridItems.Find(realRow) != nullptr;  // the record stays as it is
+}
 
 // ---------------------------------------------------------------------------
 // Hidden columns and rows: the data model

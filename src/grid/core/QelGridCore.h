@@ -286,8 +286,9 @@ public:
         (void)first;
         (void)newToOld;
     }
-    /// A displayed row is about to leave the store into `item` (its texts and objects
-    /// are in the item already); derived grids keep what else they need in FExtra.
+    /// A displayed row is about to leave the store into `item` (its index, level and
+    /// height are set; its texts and objects are still in the store and move into the
+    /// item after this call); derived grids keep what else they need in FExtra.
     virtual void HidingRow(int displRow, TGridItem& item)
     {
         (void)displRow;
@@ -1185,7 +1186,7 @@ protected:
     // move with it) and puts a hidden real row back.
     void HideRowData(int displRow);
     void UnHideRowData(int realRow);
-    // The record of a hidden real row, or null.
+    // The record of a hidden real row (its lists built, see TGridItem::Unpack), or null.
     TGridItem* HiddenRowItem(int realRow) const;
 
     // ---- Hooks of features to come ----
@@ -1345,6 +1346,10 @@ protected:
     TGridCoord FLastHintPos{-1, -1};
     QStringList FLookupItems;
     QString FAutoGotoText;
+
+    // Group's sort: the normal rows on one column alone, stable, so the rows of a group
+    // keep their order (QSort breaks ties on the columns to its right).
+    void SortForGrouping(int col);
 
 private:
     int FNumNodes = 0;

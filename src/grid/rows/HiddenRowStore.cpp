@@ -63,19 +63,27 @@ bool THiddenRowStore::Insert(std::unique_ptr<TGridItem> item)
 
 bool THiddenRowStore::InsertAll(TItems items)
 {
-    for (const auto& item : items)
-        if (!item || item->FIdx < 0)
+    // Callers mostly hand over records in ascending order already: one pass checks
+    // them, and no sort for them.
+    bool ascending = true;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!items[i] || items[i]->FIdx < 0)
             return false;
-    // Callers mostly hand over records in order already: no sort for them.
-    if (!std::is_sorted(items.begin(), items.end(), LessItem))
+        ascending = ascending && (i == 0 || items[i - 1]->FIdx < items[i]->FIdx);
+    }
+    if (!ascending) {
         std::sort(items.begin(), items.end(), LessItem);
-    for (size_t i = 1; i < items.size(); ++i)
-        if (items[i]->FIdx == items[i - 1]->FIdx)
-            return false;
-    if (!FItems.empty())
-        for (const auto& item : items)
-            if (Find(item->FIdx))
+        for (size_t i = 1; i < items.size(); ++i)
+            if (items[i]->FIdx == items[i - 1]->FIdx)
                 return false;
+    }
+    if (FItems.empty()) {
+        FItems = std::move(items);
+        return true;
+    }
+    for (const auto& item : items)
+        if (Find(item->FIdx))
+            return false;
     // One merge instead of one insertion per record.
     TItems merged;
     merged.reserve(FItems.size() + items.size());

@@ -129,14 +129,8 @@ void TQelStringGrid::Group(int Colindex)
             FGroupCaption = Cells(Colindex, 0);
         if (FFixedFooters > 0)
             FGroupFooter = Cells(Colindex, RowCount() - 1);
-        if (FSortSettings.AutoSortForGrouping) {
-            // Whole rows move: a one-column sort would tear the groups' rows apart.
-            const bool single = FSortSettings.SingleColumn;
-            FSortSettings.SingleColumn = false;
-            FSortSettings.Column = Colindex;
-            QSort();
-            FSortSettings.SingleColumn = single;
-        }
+        if (FSortSettings.AutoSortForGrouping)
+            SortForGrouping(Colindex);
         const int headerCol = Colindex == 1 ? 2 : 1;
         // Views into the store: it does not change until the plan is made.
         std::vector<QStringView> values;

@@ -14,7 +14,9 @@ void TQelGridCore::HideDisplayedRows(std::vector<int> rows, int level, bool reco
     rows.erase(
         std::remove_if(rows.begin(), rows.end(), [&](int r) { return r < 0 || r >= RowCount(); }),
         rows.end());
-    std::sort(rows.begin(), rows.end());
+    // Lists come ascending mostly (a contracted outline hands over a million rows).
+    if (!std::is_sorted(rows.begin(), rows.end()))
+        std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     // The store keeps one row: hiding every row leaves the last one shown.
     if (!rows.empty() && int(rows.size()) >= RowCount())
@@ -24,7 +26,6 @@ void TQelGridCore::HideDisplayedRows(std::vector<int> rows, int level, bool reco
 
     HideInplaceEdit();
     const int n = int(rows.size());
-    const int width = StoredColCount();
     THiddenRowStore::TItems items;
     items.reserve(rows.size());
     for (int displ : rows) {
@@ -32,20 +33,9 @@ void TQelGridCore::HideDisplayedRows(std::vector<int> rows, int level, bool reco
         item->FIdx = FGridItems.RealRowIndex(displ);  // all mapped before anything moves
         item->FLevel = level;
         item->FHeight = recordHeights ? RowHeights(displ) : -1;
-        int last = width - 1;
-        while (last >= 0 && CellView(last, displ).isEmpty() && !Objects(last, displ))
-            --last;
-        item->FTexts.reserve(last + 1);
-        for (int c = 0; c <= last; ++c) {
-            item->FTexts.append(CellView(c, displ).toString());
-            TObject* obj = Objects(c, displ);
-            if (obj) {
-                item->FObjects.resize(size_t(c) + 1, nullptr);
-                item->FObjects[size_t(c)] = obj;
-                SetObjects(c, displ, nullptr);
-            }
-        }
         HidingRow(displ, *item);
+        // Texts and objects leave as the row's slots: nothing is copied.
+        item->FSlots = DetachRow(displ);
         items.push_back(std::move(item));
     }
 
@@ -130,6 +120,8 @@ void TQelGridCore::RestoreHiddenRows(THiddenRowStore::TItems items, bool notify)
     for (size_t i = 0; i < items.size(); ++i) {
         TGridItem& item = *items[i];
         const int r = target[i];
+        if (item.Packed())
+            AttachRow(r, std::move(item.FSlots));
         for (int c = 0; c < item.FTexts.size(); ++c)
             if (!item.FTexts[c].isEmpty())
                 TStringGrid::SetCells(c, r, item.FTexts[c]);

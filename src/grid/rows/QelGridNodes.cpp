@@ -9,6 +9,7 @@
 #include "QelGrid.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -19,15 +20,23 @@ int RowLevel(const TQelStringGrid& g, int displRow)
     return props ? props->FNodeLevel : 0;
 }
 
-// The node graphic kept in a hidden row's record, or null.
-TCellGraphic* HiddenNodeGraphic(const TGridItem& item)
+// The node graphic of a cell's object, or null.  The walks over a whole outline call
+// it for every row, and every row of an outline carries properties (its level): the
+// exact type is tested first, which is cheaper than a cast through the hierarchy.
+TCellGraphic* NodeGraphicOf(TObject* obj)
 {
-    if (item.FObjects.empty() || !item.FObjects[0])
+    if (!obj)
         return nullptr;
-    const auto* props = dynamic_cast<const TCellProperties*>(item.FObjects[0]);
-    TCellGraphic* g = props ? props->Graphic() : nullptr;
+    const TCellProperties* props = typeid(*obj) == typeid(TCellProperties)
+                                       ? static_cast<const TCellProperties*>(obj)
+                                       : dynamic_cast<const TCellProperties*>(obj);
+    TObject* graphic = props ? props->FGraphicObject : nullptr;
+    auto* g = graphic ? dynamic_cast<TCellGraphic*>(graphic) : nullptr;
     return g && g->FCellType == ctNode ? g : nullptr;
 }
+
+// The node graphic kept in a hidden row's record, or null.
+TCellGraphic* HiddenNodeGraphic(const TGridItem& item) { return NodeGraphicOf(item.ObjectAt(0)); }
 
 }  // namespace
 
@@ -38,13 +47,10 @@ TCellGraphic* TQelStringGrid::NodeGraphic(int displRow) const
 {
     if (displRow < 0 || displRow >= RowCount() || TotalColCount() < 1)
         return nullptr;
-    // Called for every row by the walks over a whole outline: one look-up, no casts
-    // beyond the two needed.
-    TObject* obj = Objects(0, displRow);
-    const auto* props = obj ? dynamic_cast<const TCellProperties*>(obj) : nullptr;
-    TObject* graphic = props ? props->FGraphicObject : nullptr;
-    auto* g = graphic ? dynamic_cast<TCellGraphic*>(graphic) : nullptr;
-    return g && g->FCellType == ctNode ? g : nullptr;
+    // Called for every row by the walks over a whole outline: one look-up, no call.
+    TObject* obj = nullptr;
+    (void)CellView(0, displRow, obj);
+    return NodeGraphicOf(obj);
 }
 
 bool TQelStringGrid::IsShownRealRow(int realRow) const
@@ -164,6 +170,9 @@ void TQelStringGrid::RemoveNode(int ARow)
     AddNodeLevels(d, d + span - 1, -1);
     RemoveCellGraphic(0, d);
     FNumNodes = std::max(0, FNumNodes - 1);
+    // Without nodes nothing stays contracted.
+    if (FNumNodes == 0)
+        ReleaseOutlineLevel();
 }
 
 void TQelStringGrid::RemoveAllNodes()
@@ -334,10 +343,25 @@ void TQelStringGrid::ContractNode(int ARow)
     InvalidateCell(0, DisplRowIndex(ARow));
 }
 
+void TQelStringGrid::ReleaseOutlineLevel()
+{
+    if (FOutlineLevel < 0)
+        return;
+    // Only the top level can go; a filter's level above it stays where it is (the
+    // outline's level then goes when the filter's is removed and this runs again).
+    if (FFilterLevel == FOutlineLevel + 1)
+        FFilterLevel = FOutlineLevel;
+    else if (FFilterLevel > FOutlineLevel)
+        return;
+    FOutlineLevel = -1;
+}
+
 void TQelStringGrid::ExpandAll()
 {
-    if (!HasNodes())
+    if (!HasNodes()) {
+        ReleaseOutlineLevel();
         return;
+    }
     BeginUpdate();
     // All at once: the hidden rows of every contracted node go back in one pass.  A
     // row that comes back may be a contracted node itself; another round opens it.
@@ -377,6 +401,8 @@ void TQelStringGrid::ExpandAll()
         FGridItems.InsertAll(std::move(keep));
         RestoreHiddenRows(std::move(back), true);
     }
+    // Every node is open: ContractAll's rows are all back.
+    ReleaseOutlineLevel();
     EndUpdate();
     InvalidateCol(0);
 }
@@ -405,8 +431,10 @@ void TQelStringGrid::ContractAll()
             rows.push_back(i);
         r = std::max(last, r) + 1;
     }
-    if (!rows.empty())
+    if (!rows.empty()) {
+        FOutlineLevel = FFilterLevel;
         HideRowList(rows);
+    }
     CellControlsUpdate();
     CalcFooter(-1);
     EndUpdate();

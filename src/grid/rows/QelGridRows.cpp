@@ -31,6 +31,16 @@ void TQelGridCore::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
         ForgetNodesInRows(ARow1, ARow2);
     for (int r = std::max(ARow1, 0); r <= lastRow; ++r) {
         for (int c = std::max(ACol1, 0); c <= lastCol; ++c) {
+            // One look-up of the slot, no copy of its text: clearing a column of a
+            // million rows visits every row once.
+            TObject* obj = nullptr;
+            const bool hasText = !CellView(c, r, obj).isEmpty();
+            if (!obj) {
+                // Without properties a cell is its own base cell.
+                if (hasText && !FDestroying)
+                    WriteCellText(c, r, QString());
+                continue;
+            }
             if (!FClearTextOnly && HasCellProperties(c, r)) {
                 if (FNilObjects) {
                     DetachCellObject(c, r);
@@ -54,8 +64,7 @@ void TQelGridCore::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
         bool any = false;
         ForEachObject([&](int, int, TObject*&) { any = true; });
         for (const auto& item : FGridItems)
-            for (TObject* obj : item->FObjects)
-                any = any || obj != nullptr;
+            any = any || item->HasObjects();
         FHasCellProps = any;
     }
 
@@ -118,8 +127,7 @@ void TQelGridCore::ClearAll()
         WholeGrid().RemoveAllNodes();
     FSearchText.clear();
     for (const auto& item : FGridItems)
-        for (QString& text : item->FTexts)
-            text.clear();
+        item->ClearTexts();
     const int right = std::max(FMaxColCount, TotalColCount()) - 1;
     const int bottom = std::max(FMaxRowCount, RowCount()) - 1;
     // Slots beyond the counts are not cells of the store; their objects go too.
@@ -349,13 +357,8 @@ void TQelGridCore::InsertCols(int ColIndex, int CCount)
     TCustomGrid::SetColCount(ColCount() - hidden);
     FMaxColCount = std::max(FMaxColCount, ColCount());
     // Hidden rows keep their cells outside the store: they move with their columns too.
-    for (auto& item : FGridItems) {
-        if (ColIndex < item->FTexts.size())
-            item->FTexts.insert(ColIndex, CCount, QString());
-        if (ColIndex < static_cast<int>(item->FObjects.size()))
-            item->FObjects.insert(item->FObjects.begin() + ColIndex, static_cast<size_t>(CCount),
-                                  nullptr);
-    }
+    for (auto& item : FGridItems)
+        item->InsertColumns(ColIndex, CCount);
     UpdateFooter();
 }
 
@@ -368,8 +371,10 @@ void TQelGridCore::RemoveCols(int ColIndex, int CCount)
     CCount = std::min(CCount, TotalColCount() - ColIndex);
 
     ClearCols(ColIndex, CCount);  // first notification
-    // Objects kept by ClearTextOnly, or beyond RowCount, go with their columns.
-    FreeCellPropertiesRange(ColIndex, 0, ColIndex + CCount - 1, LastStoredRow(*this));
+    // Objects kept by ClearTextOnly, or beyond RowCount, go with their columns (the
+    // clear freed those within RowCount otherwise).
+    FreeCellPropertiesRange(ColIndex, FClearTextOnly ? 0 : RowCount(), ColIndex + CCount - 1,
+                            LastStoredRow(*this));
 
     // Hidden and visible removed columns are counted apart.
     int hiddenRemoved = 0;
@@ -380,22 +385,10 @@ void TQelGridCore::RemoveCols(int ColIndex, int CCount)
 
     TCustomGrid::SetColCount(TotalColCount());
     TCustomGrid::DeleteColumn(ColIndex, CCount);
-    auto eraseRange = [&](auto& v) {
-        if (ColIndex < static_cast<int>(v.size()))
-            v.erase(v.begin() + ColIndex,
-                    v.begin() + std::min(static_cast<int>(v.size()), ColIndex + CCount));
-    };
     // The cells of hidden rows in the removed columns go too (their property objects
     // freed as the store's are).
-    for (auto& item : FGridItems) {
-        if (ColIndex < item->FTexts.size())
-            item->FTexts.remove(ColIndex,
-                                std::min<qsizetype>(CCount, item->FTexts.size() - ColIndex));
-        for (int c = ColIndex; c < ColIndex + CCount && c < static_cast<int>(item->FObjects.size());
-             ++c)
-            delete dynamic_cast<TCellProperties*>(item->FObjects[size_t(c)]);
-        eraseRange(item->FObjects);
-    }
+    for (auto& item : FGridItems)
+        item->RemoveColumns(ColIndex, CCount);
     FHiddenCols.Remove(ColIndex, CCount);
     TCustomGrid::SetColCount(visibleLeft);
     UpdateFooter();

@@ -281,6 +281,22 @@ void TQelGridCore::QSort()
     SortNormalRows(ColumnLevels(*this, FSortSettings.Column, FSortDir));
 }
 
+void TQelGridCore::SortForGrouping(int col)
+{
+    FSortSettings.Column = col;
+    if (int(FSortRowXRef.size()) != RowCount())
+        InitSortXRef();
+    FSortIndexes.clear();
+    FSortDir = FSortSettings.Direction == sdDescending ? -1 : 1;
+    HideInplaceEdit();
+    // Whole rows move whatever SingleColumn says: a one-column move would tear the
+    // groups' rows apart.
+    const bool single = FSortSettings.SingleColumn;
+    FSortSettings.SingleColumn = false;
+    SortNormalRows({{col, FSortDir}});
+    FSortSettings.SingleColumn = single;
+}
+
 void TQelGridCore::QSortIndexed()
 {
     if (FSortIndexes.empty())

@@ -139,6 +139,24 @@ TEST_F(Grouping, LayoutsAndTheWayBack)
     }
 }
 
+// Grouping sorts on the grouped column alone: within a group the rows stay in the order
+// they had, whatever the columns to the right hold.
+TEST_F(Grouping, RowsKeepTheirOrderWithinAGroup)
+{
+    for (auto dir : {sdAscending, sdDescending}) {
+        SCOPED_TRACE(int(dir));
+        Make({"B", "A", "B", "A"}, {"9", "5", "1", "2"});
+        grid->SortSettings().Direction = dir;
+        grid->Group(2);
+        const QStringList a = {"H:A|", "n1|5", "n3|2"};
+        const QStringList b = {"H:B|", "n0|9", "n2|1"};
+        EXPECT_EQ(Rows(), dir == sdAscending ? a + b : b + a);
+        grid->UnGroup();
+        EXPECT_EQ(grid->Cells(2, 1), dir == sdAscending ? u"A" : u"B");
+        EXPECT_EQ(grid->Cells(1, 1), dir == sdAscending ? u"n1" : u"n0");
+    }
+}
+
 TEST_F(Grouping, NothingToGroup)
 {
     Make({"a", "b"});

@@ -99,6 +99,55 @@ TEST_F(Hide, ColumnEditsReachHiddenRows)
     EXPECT_EQ(grid->Cells(3, 1), QStringLiteral("3/1"));
 }
 
+// A hidden row is kept as the store's slots until a reader asks for its texts: both
+// forms read the same, take column edits the same and come back the same.
+TEST_F(Hide, HiddenRowsReadTheSameKeptWholeAndUnpacked)
+{
+    for (bool unpack : {false, true}) {
+        SCOPED_TRACE(unpack ? "unpacked" : "kept whole");
+        grid = std::make_unique<TTestGrid>();
+        Make(5);
+        const QString longText(30, u'w');
+        grid->SetCells(2, 2, longText);
+        grid->SetCells(3, 2, QString());  // a trailing empty cell
+        grid->GetCellProperties(0, 2)->FBrushColor = TColor(0x321);
+        grid->HideRows(2, 2);
+        TGridItem* item = grid->HiddenRows().Find(2);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->Packed());
+        if (unpack) {
+            // A reader of the record's texts: the lists hold what the row held, up to
+            // its last column with a text or an object.
+            EXPECT_EQ(grid->ReadRealCellText(2, 2), longText);
+            EXPECT_FALSE(item->Packed());
+            EXPECT_EQ(item->FTexts,
+                      (QStringList{QStringLiteral("0/2"), QStringLiteral("r2"), longText}));
+            ASSERT_EQ(item->FObjects.size(), 1u);
+        }
+        EXPECT_EQ(item->TextView(1), u"r2");
+        EXPECT_EQ(item->TextAt(2), longText);
+        EXPECT_TRUE(item->TextView(7).isEmpty());
+        ASSERT_NE(item->ObjectAt(0), nullptr);
+        EXPECT_EQ(item->ObjectAt(1), nullptr);
+        EXPECT_TRUE(item->HasObjects());
+
+        grid->InsertCols(1, 2);
+        EXPECT_EQ(item->TextAt(4), longText);
+        grid->RemoveCols(2, 1);
+        EXPECT_EQ(item->TextAt(2), u"r2");
+        EXPECT_EQ(grid->ReadRealCellText(3, 2), longText);
+        ExpectSound();
+        grid->UnHideRowsAll();
+        EXPECT_EQ(grid->Cells(0, 2), u"0/2");
+        EXPECT_EQ(grid->Cells(1, 2), QString());
+        EXPECT_EQ(grid->Cells(2, 2), u"r2");
+        EXPECT_EQ(grid->Cells(3, 2), longText);
+        EXPECT_EQ(grid->GetCellProperties(0, 2)->FBrushColor, TColor(0x321));
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(grid->Cells(2, r), QStringLiteral("r%1").arg(r)) << r;
+    }
+}
+
 TEST_F(Hide, OverlappingHidesAndShowsAsATable)
 {
     struct Case {

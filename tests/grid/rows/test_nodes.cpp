@@ -350,6 +350,51 @@ TEST_F(Nodes, RemovingNodesOpensThemAndLowersLevels)
     ExpectRowsIntact();
 }
 
+// ContractAll hides its rows as one filter level; once they are all back (ExpandAll,
+// RemoveAllNodes, the last RemoveNode) the level is given back, so a filter applied
+// afterwards and UnHideRowList work on the level they expect.
+TEST_F(Nodes, ContractAllGivesItsLevelBack)
+{
+    const std::vector<std::pair<const char*, std::function<void(TQelStringGrid&)>>> openings = {
+        {"ExpandAll", [](TQelStringGrid& g) { g.ExpandAll(); }},
+        {"ContractAll twice, then ExpandAll",
+         [](TQelStringGrid& g) {
+             g.ContractAll();
+             g.ExpandAll();
+         }},
+        {"RemoveAllNodes", [](TQelStringGrid& g) { g.RemoveAllNodes(); }},
+        {"RemoveNode of both",
+         [](TQelStringGrid& g) {
+             g.RemoveNode(2);
+             g.RemoveNode(3);
+         }},
+    };
+    for (const auto& [name, open] : openings) {
+        SCOPED_TRACE(name);
+        grid = std::make_unique<TTestGrid>();
+        MakeNested();
+        grid->ContractAll();
+        EXPECT_EQ(grid->FilterLevel(), 1);
+        open(*grid);
+        EXPECT_EQ(Shown(), "r0 r1 r2 r3 r4 r5 r6 r7 r8 r9");
+        EXPECT_EQ(grid->FilterLevel(), 0);
+        // A filter level on top now is the first one: taking it away shows its rows.
+        grid->HideRowList({8, 9});
+        EXPECT_EQ(grid->FilterLevel(), 1);
+        grid->UnHideRowList();
+        EXPECT_EQ(Shown(), "r0 r1 r2 r3 r4 r5 r6 r7 r8 r9");
+    }
+    // A filter applied over the contracted outline keeps its level: the outline's
+    // level is not taken from under it.
+    grid = std::make_unique<TTestGrid>();
+    MakeNested();
+    grid->ContractAll();
+    grid->HideRowList({grid->RowCount() - 1});
+    grid->ExpandAll();
+    EXPECT_EQ(grid->FilterLevel(), 2);
+    ExpectRowsIntact();
+}
+
 TEST_F(Nodes, ClearingTheGridRemovesNodes)
 {
     for (int how = 0; how < 3; ++how) {
