@@ -302,12 +302,27 @@ void TCustomGrid::SetClientSize(int width, int height)
 {
     width = std::max(0, width);
     height = std::max(0, height);
-    if (width == FClientWidth && height == FClientHeight)
+    if (width == FClientWidth && height == FHostHeight)
         return;
     FClientWidth = width;
-    FClientHeight = height;
+    FHostHeight = height;
+    FClientHeight = std::max(0, height - FBottomReserve);
     clampTopLeft();
     Invalidate();
+    UpdateScrollBars();
+    UpdateEdit();
+}
+
+void TCustomGrid::SetBottomReserve(int height)
+{
+    height = std::max(0, height);
+    if (height == FBottomReserve)
+        return;
+    FBottomReserve = height;
+    FClientHeight = std::max(0, FHostHeight - FBottomReserve);
+    clampTopLeft();
+    if (FHost)
+        FHost->InvalidateRect(TRect{0, 0, FClientWidth, FHostHeight});
     UpdateScrollBars();
     UpdateEdit();
 }

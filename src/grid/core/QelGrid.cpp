@@ -10,6 +10,7 @@ TQelStringGrid::TQelStringGrid()
 {
     // The transfer steps are this class's own.
     OptInPlainCellTransfer(this, true);
+    FFloatingFooter = std::make_unique<TFloatingFooter>(*this);
     InitPainting();
     SetRowCount(10);
     SetDefaultRowHeight(22);
@@ -103,10 +104,6 @@ void TQelStringGrid::SizeChanged(int oldColCount, int oldRowCount)
 
 void TQelStringGrid::LastRowChanged() { UpdateFooter(); }
 
-void TQelStringGrid::CalcFooter(int) {}
-
-void TQelStringGrid::UpdateFooter() {}
-
 // ---------------------------------------------------------------------------
 // Index mapping
 
@@ -177,7 +174,7 @@ void TQelStringGrid::NotifyCellsChanged(const TGridRect& R)
     for (TGridChangeNotifier* n : notifiers)
         if (std::find(FNotifiers.begin(), FNotifiers.end(), n) != FNotifiers.end())
             n->CellsChanged(this, R);
-    CalcFooter(-1);
+    FooterCellsChanged(R);
 }
 
 void TQelStringGrid::RegisterNotifier(TGridChangeNotifier* notifier)

@@ -153,7 +153,10 @@ void TQelStringGrid::CancelEdit()
     StartEditTracking(Col(), Row());
 }
 
-void TQelStringGrid::DoCellEdited(int ACol, int /*ARow*/) { CalcFooter(ACol); }
+void TQelStringGrid::DoCellEdited(int ACol, int ARow)
+{
+    FooterCellsChanged(GridRect(ACol, ARow, ACol, ARow));
+}
 
 void TQelStringGrid::DoEditHint(const QString&, TPoint, int) {}
 void TQelStringGrid::DoEditFormulaMode(bool) {}

@@ -682,6 +682,8 @@ void TQelStringGrid::StepToNextCell(int ACol, int ARow, bool EditAfter, bool For
 
 void TQelStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    if (button == mbLeft && FooterMouseDown(x, y))
+        return;
     const TGridCoord hit = MouseCoord(x, y);
     const bool normalCell = hit.X >= FixedCols() && hit.Y >= FixedRows();
     if (button == mbLeft && hit.X >= 0 && hit.Y >= 0) {
@@ -856,6 +858,10 @@ bool TQelStringGrid::BeginRowSize(int row)
 
 bool TQelStringGrid::HintRequest(int x, int y, QString& hintText, TPoint& hintPos)
 {
+    if (FooterHint(x, y, hintText)) {
+        hintPos = TPoint{x, y + 16};
+        return !hintText.isEmpty();
+    }
     if (!FShowHint)
         return false;
     int col = -1;

@@ -606,6 +606,7 @@ void TQelStringGrid::Paint(TCanvas& canvas)
         canvas.Brush().SetColor(lines ? GridLineColor() : Color());
         canvas.FrameRect(TRect{r.Left - 1, r.Top - 1, r.Right, r.Bottom});
     }
+    PaintFloatingFooter(canvas);
     if (OnPainted)
         OnPainted(this);
 }

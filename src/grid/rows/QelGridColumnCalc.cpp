@@ -30,7 +30,7 @@ void TQelStringGrid::WalkColumn(int ACol, int FromRow, int ToRow,
 {
     NormalRange(*this, FromRow, ToRow);
     // A range that reaches past the displayed rows counts real rows.
-    const bool real = ToRow >= RowCount();
+    const bool real = CalcReadsRealRows(ToRow);
     const bool grouped = FGroupColumn != -1;
     ExportNotification(esExportStart, FromRow);
     for (int r = FromRow; r <= ToRow; ++r) {
@@ -77,7 +77,7 @@ double TQelStringGrid::ColumnExtreme(int ACol, int FromRow, int ToRow, bool larg
 {
     NormalRange(*this, FromRow, ToRow);
     // The first cell starts the result, and must hold a number.
-    const bool real = ToRow >= RowCount();
+    const bool real = CalcReadsRealRows(ToRow);
     double result = real ? GetRealCellAsFloat(ACol, FromRow) : GetCellAsFloat(ACol, FromRow);
     WalkColumn(ACol, FromRow, ToRow, [&](const QString& text, int) {
         double v = 0;
@@ -103,7 +103,7 @@ double TQelStringGrid::ColumnStdDev(int ACol, int FromRow, int ToRow)
     if (ToRow < FromRow)
         return 0;
     const double avg = ColumnAvg(ACol, FromRow, ToRow);
-    const bool real = ToRow >= RowCount();
+    const bool real = CalcReadsRealRows(ToRow);
     double squares = 0;
     WalkColumn(ACol, FromRow, ToRow, [&](const QString& text, int r) {
         double v = 0;
