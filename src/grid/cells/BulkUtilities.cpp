@@ -264,6 +264,8 @@ void TQelStringGrid::RemoveRowList(const std::vector<int>& RowList)
         FModifiedRows = std::move(kept);
     }
     ForgetFooterCache();
+    // Rows moved and went: a derived grid that keeps data by row takes stock afresh.
+    RowsRearranged();
     if (HasCellControls())
         CellControlsUpdate();
     Invalidate();
