@@ -91,6 +91,32 @@ const QStringList& GroupSummaryKinds()
     return kinds;
 }
 
+// ---- duplicates, trimming and column figures ----
+// --dedupe [COLS], --trim and --column-stats COL; false for any other argument.
+bool ParseRowOption(const QStringList& args, qsizetype& i, TOptions& o)
+{
+    const QString& a = args[i];
+    if (a == u"--dedupe") {
+        o.Dedupe = true;
+        // An optional list of columns: letters (or numbers in R1C1) joined by commas.
+        static const QRegularExpression cols(QStringLiteral("^[A-Za-z0-9]+(,[A-Za-z0-9]+)*$"));
+        if (i + 1 < args.size() && cols.match(args[i + 1]).hasMatch() &&
+            (i + 2 < args.size() || !o.File.isEmpty()))
+            o.DedupeCols = args[++i].split(u',');
+    } else if (a == u"--trim") {
+        o.Trim = true;
+    } else if (a == u"--column-stats") {
+        if (i + 1 >= args.size())
+            throw TUsageError{QStringLiteral("option %1 needs a value").arg(a)};
+        o.StatsCol = args[++i].trimmed();
+        if (o.StatsCol.isEmpty())
+            throw TUsageError{QStringLiteral("--column-stats needs a column")};
+    } else {
+        return false;
+    }
+    return true;
+}
+
 TOptions ParseArgs(const QStringList& args)
 {
     TOptions o;
@@ -144,19 +170,7 @@ TOptions ParseArgs(const QStringList& args)
                                       .arg(GroupSummaryKinds().join(QStringLiteral(", ")), v)};
             o.Summaries.emplace_back(kind, col);
             // ---- duplicates, trimming and column figures ----
-        } else if (!filesOnly && a == u"--dedupe") {
-            o.Dedupe = true;
-            // An optional list of columns: letters (or numbers in R1C1) joined by commas.
-            static const QRegularExpression cols(QStringLiteral("^[A-Za-z0-9]+(,[A-Za-z0-9]+)*$"));
-            if (i + 1 < args.size() && cols.match(args[i + 1]).hasMatch() &&
-                (i + 2 < args.size() || !o.File.isEmpty()))
-                o.DedupeCols = args[++i].split(u',');
-        } else if (!filesOnly && a == u"--trim") {
-            o.Trim = true;
-        } else if (!filesOnly && a == u"--column-stats") {
-            o.StatsCol = value(i).trimmed();
-            if (o.StatsCol.isEmpty())
-                throw TUsageError{QStringLiteral("--column-stats needs a column")};
+        } else if (!filesOnly && ParseRowOption(args, i, o)) {
         } else if (!filesOnly && a == u"--get") {
             o.Gets.append(value(i));
         } else if (!filesOnly && a == u"--error-text") {

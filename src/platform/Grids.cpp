@@ -989,8 +989,9 @@ void TCustomGrid::InvalidateGridRect(const TGridRect& r0)
 
 void TCustomGrid::InvalidateRect(const TRect& r0)
 {
+    // The host's whole area: a strip below the cells (SetBottomReserve) repaints too.
     TRect r{std::max(r0.Left, 0), std::max(r0.Top, 0), std::min(r0.Right, FClientWidth),
-            std::min(r0.Bottom, FClientHeight)};
+            std::min(r0.Bottom, FHostHeight)};
     if (r.IsEmpty())
         return;
     if (FUpdateCount > 0) {
@@ -1007,7 +1008,7 @@ void TCustomGrid::InvalidateRect(const TRect& r0)
         FHost->InvalidateRect(r);
 }
 
-void TCustomGrid::Invalidate() { InvalidateRect(TRect{0, 0, FClientWidth, FClientHeight}); }
+void TCustomGrid::Invalidate() { InvalidateRect(TRect{0, 0, FClientWidth, FHostHeight}); }
 
 void TCustomGrid::BeginUpdate() { ++FUpdateCount; }
 

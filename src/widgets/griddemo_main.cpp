@@ -6,7 +6,8 @@
 // the pointer shows as a hint), "Decorations" (every kind of check box and radio button in
 // cells: a click on one or Space on the current one works it) and "Outline" (rows grouped
 // under nodes with summary rows and a nested node: a click on a node's glyph, '+'/'-' or
-// Right/Left fold and unfold them).  Page names are matched without regard to case.  With
+// Right/Left fold and unfold them), "Footer" (orders over a floating footer of sums and
+// averages that follow typing).  Page names are matched without regard to case.  With
 // --save the cells are written to FILE as comma-separated text when the window closes
 // (Ctrl+Q closes it too); with --grab the window's picture is written to FILE.png after its
 // first paint and the program ends.
@@ -280,6 +281,53 @@ void OutlinePage(TQelStringGrid& grid)
     grid.FocusCell(1, 1, true);
 }
 
+// ---- the floating footer ----
+// 500 order rows below a footer row that stays at the bottom: sums and averages of the
+// columns, kept up to date while a number is typed (and when it is committed).
+void FooterPage(TQelStringGrid& grid)
+{
+    const int rows = 500;
+    grid.SetColCount(6);
+    grid.SetRowCount(rows + 2);  // the header row, the orders, the footer row
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    grid.SetOptions(grid.Options() + goEditing + goColSizing + goThumbTracking);
+    grid.SetDefaultColWidth(110);
+    grid.SetColWidths(0, 60);
+    grid.SetAutoNumAlign(true);
+    const QStringList headers = {QStringLiteral("Order"),        QStringLiteral("Qty (sum)"),
+                                 QStringLiteral("Price (avg)"),  QStringLiteral("Amount (sum)"),
+                                 QStringLiteral("Weight (avg)"), QStringLiteral("Rows (count)")};
+    grid.BeginUpdate();
+    for (int c = 0; c < headers.size(); ++c)
+        grid.SetCells(c, 0, headers[c]);
+    for (int r = 1; r <= rows; ++r) {
+        const int qty = (r * 7) % 13 + 1;
+        const double price = ((r * 37) % 500) / 10.0 + 1;
+        grid.SetCells(0, r, QString::number(r));
+        grid.SetCells(1, r, QString::number(qty));
+        grid.SetCells(2, r, QString::asprintf("%.2f", price));
+        grid.SetCells(3, r, QString::asprintf("%.2f", qty * price));
+        grid.SetCells(4, r, QString::asprintf("%.2f", (r % 9) * 0.5 + 0.25));
+        grid.SetCells(5, r, QStringLiteral("order %1").arg(r));
+    }
+    grid.EndUpdate();
+    TFloatingFooter& footer = grid.FloatingFooter();
+    footer.SetBorderColor(clGray);
+    footer.SetVisible(true);
+    grid.SetCells(0, grid.RowCount() - 1, QStringLiteral("Total"));
+    const TColumnCalcType kinds[] = {acSUM, acAVG, acSUM, acAVG, acCOUNT};
+    for (int c = 1; c <= 5; ++c)
+        footer.SetColumnCalc(c, kinds[c - 1]);
+    // The cell holds the typed text as it grows: its column's figure follows at once.
+    grid.OnEditChange = [&grid](TObject*, int col, int row, const QString&) {
+        grid.NotifyCellsChanged(GridRect(grid.RealColIndex(col), row, grid.RealColIndex(col), row));
+    };
+    // --save writes the footer row too, with the header row and the order numbers.
+    grid.SetSaveFixedCells(true);
+    grid.FocusCell(1, 1, true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -295,9 +343,10 @@ int main(int argc, char** argv)
         } else if (args[i] == QStringLiteral("--page") && i + 1 < args.size()) {
             page = args[++i];
         } else {
-            std::fprintf(stderr,
-                         "usage: griddemo [--page grid|navigation|Decorations|Outline] [--save "
-                         "FILE] [--grab FILE.png]\n");
+            std::fprintf(
+                stderr,
+                "usage: griddemo [--page grid|navigation|Decorations|Outline|Footer] [--save "
+                "FILE] [--grab FILE.png]\n");
             return 2;
         }
     }
@@ -312,9 +361,12 @@ int main(int argc, char** argv)
         DecorationsPage(grid);
     } else if (pageKey == QStringLiteral("outline")) {
         OutlinePage(grid);
+    } else if (pageKey == QStringLiteral("footer")) {
+        FooterPage(grid);
     } else {
         std::fprintf(stderr,
-                     "griddemo: no page \"%s\" (pages: grid, navigation, Decorations, Outline)\n",
+                     "griddemo: no page \"%s\" (pages: grid, navigation, Decorations, Outline, "
+                     "Footer)\n",
                      qPrintable(page));
         return 2;
     }

@@ -226,7 +226,7 @@ void TQelStringGrid::PaintFloatingFooter(TCanvas& ACanvas)
         } else if (col >= 0 && col < ColCount() && Row() >= 0 && Row() < RowCount()) {
             // The current row's cell, without the selection's colours.
             TShowLastRow show(*this);
-            PaintCellExt(ACanvas, col, Row(), inner, TGridDrawState{gdFixed});
+            PaintCell(ACanvas, col, Row(), inner, TGridDrawState{});
         }
         break;
     }
@@ -277,7 +277,7 @@ void TQelStringGrid::PaintFooterRow(TCanvas& ACanvas, const TRect& strip)
         const TRect r{x, top, x + width, strip.Bottom};
         x += w + GridLineWidth();
         if (c < FixedCols()) {
-            PaintCellExt(ACanvas, c, row, r, TGridDrawState{gdFixed});
+            PaintCell(ACanvas, c, row, r, TGridDrawState{gdFixed});
             return;
         }
         ACanvas.Brush().SetStyle(bsSolid);
@@ -298,7 +298,7 @@ void TQelStringGrid::PaintFooterRow(TCanvas& ACanvas, const TRect& strip)
         if (OnFooterPaint)
             OnFooterPaint(FFloatingFooter.get(), c, ACanvas, r);
         else
-            PaintCellExt(ACanvas, c, row, r, TGridDrawState{gdFixed});
+            PaintCell(ACanvas, c, row, r, TGridDrawState{gdFixed});
     };
     for (int c = 0; c < FixedCols() && x < strip.Right; ++c)
         paint(c);
