@@ -8,9 +8,14 @@
 
 #include "cells/TextHelpers.h"
 
-#include <QSet>
+#include <QHashFunctions>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -115,10 +120,91 @@ double TQelStringGrid::ColumnStdDev(int ACol, int FromRow, int ToRow)
     return std::sqrt(squares / double(ToRow - FromRow + 1));
 }
 
+namespace {
+
+// The distinct case-folded texts of a walk: an open-addressing table of indices into one
+// buffer of their characters, probed by hash, so a million rows make no node or string
+// per text.
+class TDistinctTexts {
+public:
+    explicit TDistinctTexts(size_t rows)
+    {
+        size_t capacity = 16;
+        while (capacity < rows * 2)
+            capacity *= 2;
+        FMask = capacity - 1;
+        FTable.assign(capacity, UINT32_MAX);
+        FKeys.reserve(rows);
+    }
+    void Add(QStringView text)
+    {
+        QStringView key = text;
+        bool ascii = true, upper = false;
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            ascii = ascii && u < 128;
+            upper = upper || (u >= u'A' && u <= u'Z');
+        }
+        if (!ascii) {
+            FFolded = text.toString().toCaseFolded();
+            key = FFolded;
+        } else if (upper) {
+            FFolded.resize(text.size());
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const char16_t u = text[i].unicode();
+                FFolded[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+            }
+            key = FFolded;
+        }
+        const size_t h = qHash(key);
+        for (size_t i = h & FMask;; i = (i + 1) & FMask) {
+            const uint32_t k = FTable[i];
+            if (k == UINT32_MAX) {
+                FTable[i] = uint32_t(FKeys.size());
+                FKeys.push_back({h, FChars.size(), size_t(key.size())});
+                FChars.append(reinterpret_cast<const char16_t*>(key.utf16()), size_t(key.size()));
+                return;
+            }
+            const TKey& e = FKeys[k];
+            if (e.Hash == h && QStringView(FChars.data() + e.Offset, qsizetype(e.Size)) == key)
+                return;
+        }
+    }
+    int Count() const { return int(FKeys.size()); }
+
+private:
+    struct TKey {
+        size_t Hash, Offset, Size;
+    };
+    size_t FMask = 0;
+    std::vector<uint32_t> FTable;
+    std::vector<TKey> FKeys;
+    std::u16string FChars;
+    QString FFolded;
+};
+
+}  // namespace
+
 int TQelStringGrid::ColumnDistinct(int ACol, int FromRow, int ToRow)
 {
-    QSet<QString> seen;
-    WalkColumn(ACol, FromRow, ToRow,
-               [&](const QString& text, int) { seen.insert(text.toCaseFolded()); });
-    return int(seen.size());
+    NormalRange(*this, FromRow, ToRow);
+    TDistinctTexts seen(size_t(std::max(0, ToRow - FromRow + 1)));
+    // The string grid itself, with stored texts as they read, no merged cells and no
+    // grouping, reads the store's views; every other grid reads as the walk does.
+    if (typeid(*this) == typeid(TQelStringGrid) && PlainCellRead() && !HasCellProps() &&
+        FGroupColumn == -1 && !CalcReadsRealRows(ToRow)) {
+        ExportNotification(esExportStart, FromRow);
+        for (int r = std::max(0, FromRow); r <= ToRow && r < RowCount(); ++r) {
+            const QStringView view = CellView(ACol, r);
+            if (IsWideText(view))
+                seen.Add(ReadCellText(ACol, r));
+            else
+                seen.Add(view);
+            ExportNotification(esExportNextRow, r);
+        }
+        ExportNotification(esExportDone, -1);
+        return seen.Count();
+    }
+    WalkColumn(ACol, FromRow, ToRow, [&](const QString& text, int) { seen.Add(text); });
+    return seen.Count();
 }

@@ -63,6 +63,33 @@ TEST_F(Calc, ColumnFiguresOverTheNormalRows)
     EXPECT_DOUBLE_EQ(grid->ColumnCustomCalc(1, 2, 3), 123);
 }
 
+// The string grid's own class reads the store directly: the same counts as the walk.
+TEST(CalcDistinct, PlainGridCountsAsTheWalk)
+{
+    const QStringList texts = {"a",
+                               "A",
+                               "b",
+                               QString::fromUtf8("\xc3\xa9"),
+                               QString::fromUtf8("\xc3\x89"),
+                               "",
+                               "Key-1",
+                               "key-1",
+                               "KEY-1",
+                               "b "};
+    TQelStringGrid plain;
+    TTestGrid derived;
+    for (TQelStringGrid* g :
+         {static_cast<TQelStringGrid*>(&plain), static_cast<TQelStringGrid*>(&derived)}) {
+        g->SetColCount(2);
+        g->SetRowCount(int(texts.size()) + 1);
+        for (int i = 0; i < texts.size(); ++i)
+            g->SetCells(1, i + 1, texts[i]);
+        EXPECT_EQ(g->ColumnDistinct(1, -1, -1), 6);  // a, b, e-acute, "", key-1, "b "
+        EXPECT_EQ(g->ColumnDistinct(1, 1, 3), 2);
+        EXPECT_EQ(g->ColumnDistinct(1, 2, 1), 0);
+    }
+}
+
 TEST_F(Calc, RowAndBlockFigures)
 {
     // Rows 1..3 of columns 1..4.
