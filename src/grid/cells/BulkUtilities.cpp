@@ -6,6 +6,7 @@
 
 #include "QelGridUndo.h"
 #include "Random.h"
+#include "rows/DistinctTexts.h"
 #include "SysUtils.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <typeinfo>
 
 namespace {
 
@@ -279,13 +281,16 @@ void TQelStringGrid::RemoveDuplicates(int ACol, bool /*DoCase*/)
     std::vector<int> remove;
     {
         TBulkUpdate update(*this);
-        QSet<QString> seen;
         const int last = RowCount() - FixedFooters() - 1;
-        seen.reserve(std::max(0, last - FixedRows() + 1));
+        TDistinctTexts seen(size_t(std::max(0, last - FixedRows() + 1)));
+        // The string grid itself with stored texts as they read: the store's views.
+        const bool views = typeid(*this) == typeid(TQelStringGrid) && PlainCellRead();
         for (int r = FixedRows(); r <= last; ++r) {
-            const qsizetype before = seen.size();
-            seen.insert(MatchKey(ReadCellText(col, r)));
-            if (seen.size() == before)
+            const QStringView view = views ? CellView(col, r) : QStringView();
+            const bool isNew = views && !HasCellProperties(col, r) && !IsWideText(view)
+                                   ? seen.Add(view)
+                                   : seen.Add(ReadCellText(col, r));
+            if (!isNew)
                 remove.push_back(r);
         }
     }

@@ -149,6 +149,25 @@ TEST_F(Bulk, DuplicatesAndDistinctValues)
     EXPECT_EQ(Column(2), (QStringList{"", "0", "2", "4", "5", ""}));
 }
 
+// The string grid's own class reads the store directly: the same rows go.
+TEST(BulkPlain, RemoveDuplicatesOnThePlainGrid)
+{
+    TQelStringGrid g;
+    g.SetColCount(2);
+    const QStringList texts = {
+        "a", "A", QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xc3\x89"), "b", "", "B", ""};
+    g.SetRowCount(int(texts.size()) + 1);
+    for (int i = 0; i < texts.size(); ++i) {
+        g.SetCells(0, i + 1, texts[i]);
+        g.SetCells(1, i + 1, QString::number(i));
+    }
+    g.RemoveDuplicates(0, true);
+    QStringList kept;
+    for (int r = 1; r < g.RowCount(); ++r)
+        kept << g.Cells(1, r);
+    EXPECT_EQ(kept, (QStringList{"0", "2", "4", "5"}));
+}
+
 TEST_F(Bulk, ModifiedRowsAndHeaders)
 {
     grid->SetColCount(3);
