@@ -88,6 +88,11 @@ void TQelStringGrid::KeyDown(TKey& key, TShiftState shift)
     const int leftCol = LeftCol();
     if (!navKey(key, shift))
         platformKeyDown(key, shift);
+    // The platform's page and end keys know no footer rows: a move onto one stops on the
+    // last normal row.
+    const int lastNormal = RowCount() - 1 - FFixedFooters;
+    if (FFixedFooters > 0 && Row() > lastNormal && lastNormal >= FixedRows())
+        FocusCell(Col(), lastNormal, !shift.Contains(ssShift));
     if (vertical && FNavigation.KeepHorizScroll() && LeftCol() != leftCol)
         SetLeftCol(leftCol);
 }

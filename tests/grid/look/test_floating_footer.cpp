@@ -145,6 +145,21 @@ TEST_F(Footer, PreviewStylesAndCustomPaint)
     EXPECT_EQ(painted.Right, 400);
 }
 
+// Page Down, Down and Ctrl+End stop on the last row above the footer row.
+TEST_F(Footer, KeysStopAboveTheFooterRow)
+{
+    g.FloatingFooter().SetVisible(true);
+    RenderGrid(g, 400, 300);
+    for (TKey key : {TKey(VK_NEXT), TKey(VK_DOWN), TKey(VK_END)}) {
+        g.FocusCell(1, 30, true);
+        for (int i = 0; i < 12; ++i) {
+            TKey k = key;
+            g.KeyDown(k, key == VK_END ? TShiftState{ssCtrl} : TShiftState{});
+        }
+        EXPECT_EQ(g.Row(), 38) << key;
+    }
+}
+
 TEST_F(Footer, PointerOverTheStrip)
 {
     g.FloatingFooter().SetVisible(true);
