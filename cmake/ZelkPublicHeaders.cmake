@@ -49,6 +49,7 @@ set(ZELK_PUBLIC_HEADERS_grid
   BaseGrid.h
   QelEditorHost.h
   QelGrid.h
+  core/QelGridCore.h
   QelGridEvents.h
   QelGridLook.h
   QelGridSettings.h

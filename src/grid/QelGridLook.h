@@ -110,7 +110,7 @@ private:
     TAutoColorItem FPositiveNumber;
 };
 
-class TQelStringGrid;
+class TQelGridCore;
 /// The fixed-cell gradient colours as the host sets them. The grid keeps working
 /// copies (see TQelStringGrid::SetLook); writing here goes through the grid so that
 /// the working copies follow: a colour other than clNone is copied, mirror colours
@@ -118,7 +118,7 @@ class TQelStringGrid;
 class TControlLook {
 public:
     /// The colours of `owner` (not owned).
-    explicit TControlLook(TQelStringGrid* owner) : FOwner(owner) {}
+    explicit TControlLook(TQelGridCore* owner) : FOwner(owner) {}
 
     /// The colours, by name; ciColorCount counts them.
     enum TColorItem : uint8_t {
@@ -206,7 +206,7 @@ public:
     void SetCheckAlwaysActive(bool value) { FCheckAlwaysActive = value; }
 
 private:
-    TQelStringGrid* FOwner;
+    TQelGridCore* FOwner;
     bool FCheckAlwaysActive = false;
     TColor FColors[ciColorCount] = {clNone,
                                     clNone,

@@ -12,7 +12,7 @@ constexpr int MaxSingleLineChars = 4096;
 
 }  // namespace
 
-void TQelStringGrid::SetWordWrap(bool value)
+void TQelGridCore::SetWordWrap(bool value)
 {
     FWordWrap = value;
     if (UpdateCount() == 0)
@@ -21,7 +21,7 @@ void TQelStringGrid::SetWordWrap(bool value)
 
 // (PlainCellRead and PlainCellSave name the settings under which this leaves a text
 // alone; a step added here must be added there.)
-void TQelStringGrid::DoGetDisplText(int ACol, int ARow, QString& Value)
+void TQelGridCore::DoGetDisplText(int ACol, int ARow, QString& Value)
 {
     TBaseGrid::DoGetDisplText(ACol, ARow, Value);
 
@@ -53,25 +53,25 @@ void TQelStringGrid::DoGetDisplText(int ACol, int ARow, QString& Value)
     }
 }
 
-bool TQelStringGrid::GetGroupInfo(int ARow, int& RowSpan, int& SubGroups)
+bool TQelGridCore::GetGroupInfo(int ARow, int& RowSpan, int& SubGroups)
 {
     // A group header is a node row: its span (0: down to the next node row) and the
     // rows added under it as sub-groups.
-    if (ARow < FixedRows() || !IsNode(ARow))
+    if (ARow < FixedRows() || !WholeGrid().IsNode(ARow))
         return false;
-    RowSpan = GetNodeSpan(ARow);
+    RowSpan = WholeGrid().GetNodeSpan(ARow);
     if (RowSpan <= 0) {
         const int last = RowCount() - FFixedFooters;
         int next = ARow + 1;
-        while (next < last && !IsNode(next))
+        while (next < last && !WholeGrid().IsNode(next))
             ++next;
         RowSpan = next - ARow;
     }
-    SubGroups = GetSubNodeCount(ARow);
+    SubGroups = WholeGrid().GetSubNodeCount(ARow);
     return true;
 }
 
-QString TQelStringGrid::MakeURLAnchor(const QString& text, int pos)
+QString TQelGridCore::MakeURLAnchor(const QString& text, int pos)
 {
     qsizetype end = pos;
     while (end < text.size() && !text[end].isSpace())
@@ -80,7 +80,7 @@ QString TQelStringGrid::MakeURLAnchor(const QString& text, int pos)
     return text.left(pos) + QStringLiteral("<A href=\"%1\">%1</A>").arg(address) + text.mid(end);
 }
 
-QString TQelStringGrid::GetFloatText(int ACol, int ARow)
+QString TQelGridCore::GetFloatText(int ACol, int ARow)
 {
     const QString t = ReadCellText(ACol, ARow);
     if (!OnGetFloatFormat || !IsNumericKind(ClassifyNumber(t)))
@@ -105,9 +105,9 @@ QString TQelStringGrid::GetFloatText(int ACol, int ARow)
     return t;
 }
 
-QString TQelStringGrid::GetDisplText(int ACol, int ARow) { return ReadCellText(ACol, ARow); }
+QString TQelGridCore::GetDisplText(int ACol, int ARow) { return ReadCellText(ACol, ARow); }
 
-QString TQelStringGrid::GetShownText(int ACol, int ARow, TCellTextKind* Kind)
+QString TQelGridCore::GetShownText(int ACol, int ARow, TCellTextKind* Kind)
 {
     QString s = GetFloatText(ACol, ARow);
     TCellTextKind k = GetTextKind(s, FEnableHTML);
@@ -122,7 +122,7 @@ QString TQelStringGrid::GetShownText(int ACol, int ARow, TCellTextKind* Kind)
     return s;
 }
 
-void TQelStringGrid::GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign)
+void TQelGridCore::GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign)
 {
     HAlign = FDefaultAlignment;
     VAlign = FVAlignment;
@@ -145,7 +145,7 @@ void TQelStringGrid::GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TV
     DoGetAlignment(ACol, ARow, HAlign, VAlign);
 }
 
-void TQelStringGrid::DoGetAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign)
+void TQelGridCore::DoGetAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign)
 {
     if (ACol == 0 && FMouseActions.HotmailRowSelect())
         HAlign = taCenter;
@@ -153,7 +153,7 @@ void TQelStringGrid::DoGetAlignment(int ACol, int ARow, TAlignment& HAlign, TVAl
         OnGetAlignment(this, ARow, ACol, HAlign, VAlign);
 }
 
-bool TQelStringGrid::GetCellWordWrap(int ACol, int ARow)
+bool TQelGridCore::GetCellWordWrap(int ACol, int ARow)
 {
     bool ww = FWordWrap;
     if (const TCellProperties* p = FindCellProperties(ACol, ARow))
@@ -162,26 +162,26 @@ bool TQelStringGrid::GetCellWordWrap(int ACol, int ARow)
     return ww;
 }
 
-void TQelStringGrid::DoGetWordWrap(int ACol, int ARow, bool& WordWrap)
+void TQelGridCore::DoGetWordWrap(int ACol, int ARow, bool& WordWrap)
 {
     if (OnGetWordWrap)
         OnGetWordWrap(this, ACol, ARow, WordWrap);
 }
 
-bool TQelStringGrid::IsPasswordCell(int ACol, int ARow)
+bool TQelGridCore::IsPasswordCell(int ACol, int ARow)
 {
     bool isPassword = false;
     DoIsPasswordCell(ACol, ARow, isPassword);
     return isPassword;
 }
 
-void TQelStringGrid::DoIsPasswordCell(int ACol, int ARow, bool& IsPassword)
+void TQelGridCore::DoIsPasswordCell(int ACol, int ARow, bool& IsPassword)
 {
     if (OnIsPasswordCell)
         OnIsPasswordCell(this, ARow, ACol, IsPassword);
 }
 
-TCellTextLayout TQelStringGrid::GetCellTextLayout(int ACol, int ARow)
+TCellTextLayout TQelGridCore::GetCellTextLayout(int ACol, int ARow)
 {
     TCellTextLayout layout;
     layout.Text = GetShownText(ACol, ARow, &layout.Kind);
@@ -213,8 +213,8 @@ TCellTextLayout TQelStringGrid::GetCellTextLayout(int ACol, int ARow)
     return layout;
 }
 
-void TQelStringGrid::GetVisualDefaults(int ACol, int ARow, TFont& AFont, TBrush& ABrush,
-                                       TCellVisualDefaults& Defaults)
+void TQelGridCore::GetVisualDefaults(int ACol, int ARow, TFont& AFont, TBrush& ABrush,
+                                     TCellVisualDefaults& Defaults)
 {
     TBaseGrid::GetVisualDefaults(ACol, ARow, AFont, ABrush, Defaults);
     // A new cell has no colour of its own (painting then uses the grid's colours,

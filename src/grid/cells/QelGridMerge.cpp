@@ -121,7 +121,7 @@ bool TBaseGrid::ColSpanIdentical(int ACol, int ACol2) const
 // ---------------------------------------------------------------------------
 // Bulk operations
 
-void TQelStringGrid::MergeColumnCells(int ColIndex, bool MainMerge)
+void TQelGridCore::MergeColumnCells(int ColIndex, bool MainMerge)
 {
     if (ColIndex < 0 || ColIndex >= TotalColCount())
         return;
@@ -145,7 +145,7 @@ void TQelStringGrid::MergeColumnCells(int ColIndex, bool MainMerge)
     mergeRun(first, last);
 }
 
-void TQelStringGrid::MergeRowCells(int RowIndex, bool MainMerge)
+void TQelGridCore::MergeRowCells(int RowIndex, bool MainMerge)
 {
     if (RowIndex < 0 || RowIndex >= RowCount())
         return;
@@ -169,7 +169,7 @@ void TQelStringGrid::MergeRowCells(int RowIndex, bool MainMerge)
     mergeRun(first, last);
 }
 
-void TQelStringGrid::SplitColumnCells(int ACol)
+void TQelGridCore::SplitColumnCells(int ACol)
 {
     for (int r = 0; r < RowCount() - FixedFooters() - 1;) {
         if (IsYMergedCell(ACol, r)) {
@@ -182,7 +182,7 @@ void TQelStringGrid::SplitColumnCells(int ACol)
     }
 }
 
-void TQelStringGrid::SplitRowCells(int ARow)
+void TQelGridCore::SplitRowCells(int ARow)
 {
     for (int c = 0; c < ColCount() - FixedRightCols() - 1;) {
         if (IsMergedCell(c, ARow)) {
@@ -195,7 +195,7 @@ void TQelStringGrid::SplitRowCells(int ARow)
     }
 }
 
-void TQelStringGrid::SplitAllCells()
+void TQelGridCore::SplitAllCells()
 {
     for (int r = 0; r < RowCount(); ++r)
         for (int c = 0; c < ColCount(); ++c)
@@ -203,7 +203,7 @@ void TQelStringGrid::SplitAllCells()
                 SplitCells(c, r);
 }
 
-void TQelStringGrid::MergeCols(int ColIndex1, int ColIndex2, const QString& Separator)
+void TQelGridCore::MergeCols(int ColIndex1, int ColIndex2, const QString& Separator)
 {
     // Joining a column with itself would remove the column it joined into.
     if (ColIndex1 == ColIndex2)

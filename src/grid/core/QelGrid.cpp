@@ -1,16 +1,13 @@
-// TQelStringGrid: construction, counts, hidden columns and rows, index
-// mapping and change notification.
+// TQelGridCore: construction, counts, hidden columns and rows, index
+// mapping and change notification; the construction of TQelStringGrid.
 #include "QelGrid.h"
 
 #include "QelGridUndo.h"
 
 #include <algorithm>
 
-TQelStringGrid::TQelStringGrid()
+TQelGridCore::TQelGridCore()
 {
-    // The transfer steps are this class's own.
-    OptInPlainCellTransfer(this, true);
-    FFloatingFooter = std::make_unique<TFloatingFooter>(*this);
     InitPainting();
     SetRowCount(10);
     SetDefaultRowHeight(22);
@@ -18,7 +15,7 @@ TQelStringGrid::TQelStringGrid()
     FMaxRowCount = RowCount();
 }
 
-TQelStringGrid::~TQelStringGrid()
+TQelGridCore::~TQelGridCore()
 {
     FDestroying = true;
     if (FUndoRedo && FUndoRedo->Grid() == this)
@@ -26,13 +23,29 @@ TQelStringGrid::~TQelStringGrid()
     FUndoRedo = nullptr;
 }
 
+TQelStringGrid::TQelStringGrid()
+{
+    // The transfer steps are this class's own (the features add no cell data of their
+    // own beyond the cell objects the body already transfers).
+    OptInPlainCellTransfer(this, true);
+}
+
+TQelStringGrid::~TQelStringGrid() = default;
+
+TQelStringGrid& TQelGridCore::WholeGrid() { return static_cast<TQelStringGrid&>(*this); }
+
+const TQelStringGrid& TQelGridCore::WholeGrid() const
+{
+    return static_cast<const TQelStringGrid&>(*this);
+}
+
 // The opt-in holds for the class that gave it, not for its subclasses.
-bool TQelStringGrid::PlainCellTransfer() const { return ClassOptedIn(); }
+bool TQelGridCore::PlainCellTransfer() const { return ClassOptedIn(); }
 
 // ---------------------------------------------------------------------------
 // Counts
 
-void TQelStringGrid::SetColCount(int value)
+void TQelGridCore::SetColCount(int value)
 {
     if (value < 1)
         value = 1;
@@ -45,7 +58,7 @@ void TQelStringGrid::SetColCount(int value)
         SetFixedCols(FixedCols());
 }
 
-void TQelStringGrid::SetRowCount(int value)
+void TQelGridCore::SetRowCount(int value)
 {
     if (value < 1)
         value = 1;
@@ -59,7 +72,7 @@ void TQelStringGrid::SetRowCount(int value)
         SetFixedRows(FixedRows());
 }
 
-void TQelStringGrid::SetFixedCols(int value)
+void TQelGridCore::SetFixedCols(int value)
 {
     if (FFixedColAlways) {
         if (value < 1)
@@ -70,7 +83,7 @@ void TQelStringGrid::SetFixedCols(int value)
     TCustomGrid::SetFixedCols(value);
 }
 
-void TQelStringGrid::SetFixedRows(int value)
+void TQelGridCore::SetFixedRows(int value)
 {
     if (FFixedRowAlways) {
         if (value < 1)
@@ -81,50 +94,54 @@ void TQelStringGrid::SetFixedRows(int value)
     TCustomGrid::SetFixedRows(value);
 }
 
-void TQelStringGrid::SetFixedColAlways(bool value)
+void TQelGridCore::SetFixedColAlways(bool value)
 {
     FFixedColAlways = value;
     if (value)
         SetFixedCols(FixedCols());
 }
 
-void TQelStringGrid::SetFixedRowAlways(bool value)
+void TQelGridCore::SetFixedRowAlways(bool value)
 {
     FFixedRowAlways = value;
     if (value)
         SetFixedRows(FixedRows());
 }
 
-void TQelStringGrid::SizeChanged(int oldColCount, int oldRowCount)
+void TQelGridCore::SizeChanged(int oldColCount, int oldRowCount)
 {
     FMaxColCount = std::max(FMaxColCount, ColCount());
     FMaxRowCount = std::max(FMaxRowCount, RowCount());
     TBaseGrid::SizeChanged(oldColCount, oldRowCount);
 }
 
-void TQelStringGrid::LastRowChanged() { UpdateFooter(); }
+void TQelGridCore::LastRowChanged() { UpdateFooter(); }
+
+void TQelGridCore::CalcFooter(int) {}
+
+void TQelGridCore::UpdateFooter() {}
 
 // ---------------------------------------------------------------------------
 // Index mapping
 
-bool TQelStringGrid::IsHiddenColumn(int realCol) const { return FHiddenCols.IsHidden(realCol); }
+bool TQelGridCore::IsHiddenColumn(int realCol) const { return FHiddenCols.IsHidden(realCol); }
 
-int TQelStringGrid::DisplColIndex(int realCol) const { return FHiddenCols.DisplColIndex(realCol); }
+int TQelGridCore::DisplColIndex(int realCol) const { return FHiddenCols.DisplColIndex(realCol); }
 
-int TQelStringGrid::RealColIndex(int displCol) const { return FHiddenCols.RealColIndex(displCol); }
+int TQelGridCore::RealColIndex(int displCol) const { return FHiddenCols.RealColIndex(displCol); }
 
-int TQelStringGrid::RealRowIndex(int displRow) const { return FGridItems.RealRowIndex(displRow); }
+int TQelGridCore::RealRowIndex(int displRow) const { return FGridItems.RealRowIndex(displRow); }
 
-int TQelStringGrid::DisplRowIndex(int realRow) const { return FGridItems.DisplRowIndex(realRow); }
+int TQelGridCore::DisplRowIndex(int realRow) const { return FGridItems.DisplRowIndex(realRow); }
 
-TGridItem* TQelStringGrid::HiddenRowItem(int realRow) const { return FGridItems.Find(realRow); }
+TGridItem* TQelGridCore::HiddenRowItem(int realRow) const { return FGridItems.Find(realRow); }
 
-bool TQelStringGrid::IsHiddenRow(int realRow) const { return HiddenRowItem(realRow) != nullptr; }
+bool TQelGridCore::IsHiddenRow(int realRow) const { return HiddenRowItem(realRow) != nullptr; }
 
 // ---------------------------------------------------------------------------
 // Hidden columns and rows: the data model
 
-void TQelStringGrid::HideColumnData(int realCol)
+void TQelGridCore::HideColumnData(int realCol)
 {
     if (realCol < 0 || realCol >= TotalColCount() || IsHiddenColumn(realCol) || ColCount() <= 1)
         return;
@@ -133,28 +150,28 @@ void TQelStringGrid::HideColumnData(int realCol)
     for (int i = displCol; i < ColCount() - 1; ++i)
         SetColWidths(i, ColWidths(i + 1));
     // The string grid's count change: hiding moves no header or formula.
-    TQelStringGrid::SetColCount(ColCount() - 1);
+    TQelGridCore::SetColCount(ColCount() - 1);
 }
 
-void TQelStringGrid::UnHideColumnData(int realCol)
+void TQelGridCore::UnHideColumnData(int realCol)
 {
     if (!FHiddenCols.Show(realCol))
         return;
     const int displCol = DisplColIndex(realCol);
-    TQelStringGrid::SetColCount(ColCount() + 1);
+    TQelGridCore::SetColCount(ColCount() + 1);
     for (int i = ColCount() - 1; i > displCol; --i)
         SetColWidths(i, ColWidths(i - 1));
     SetColWidths(displCol, FHiddenCols.KeptWidth(realCol, DefaultColWidth()));
 }
 
-void TQelStringGrid::HideRowData(int displRow)
+void TQelGridCore::HideRowData(int displRow)
 {
     if (displRow < 0 || displRow >= RowCount() || RowCount() <= 1)
         return;
     HideDisplayedRows({displRow}, 0, true, false);
 }
 
-void TQelStringGrid::UnHideRowData(int realRow)
+void TQelGridCore::UnHideRowData(int realRow)
 {
     THiddenRowStore::TItems items;
     if (auto item = FGridItems.Take(realRow))
@@ -165,7 +182,7 @@ void TQelStringGrid::UnHideRowData(int realRow)
 // ---------------------------------------------------------------------------
 // Notification and undo
 
-void TQelStringGrid::NotifyCellsChanged(const TGridRect& R)
+void TQelGridCore::NotifyCellsChanged(const TGridRect& R)
 {
     if (OnCellsChanged)
         OnCellsChanged(this, R);
@@ -173,22 +190,23 @@ void TQelStringGrid::NotifyCellsChanged(const TGridRect& R)
     const std::vector<TGridChangeNotifier*> notifiers = FNotifiers;
     for (TGridChangeNotifier* n : notifiers)
         if (std::find(FNotifiers.begin(), FNotifiers.end(), n) != FNotifiers.end())
-            n->CellsChanged(this, R);
-    FooterCellsChanged(R);
+            n->CellsChanged(&WholeGrid(), R);
+    // The footer figures the changed cells can change (every column's in a plain core).
+    WholeGrid().FooterCellsChanged(R);
 }
 
-void TQelStringGrid::RegisterNotifier(TGridChangeNotifier* notifier)
+void TQelGridCore::RegisterNotifier(TGridChangeNotifier* notifier)
 {
     if (notifier && std::find(FNotifiers.begin(), FNotifiers.end(), notifier) == FNotifiers.end())
         FNotifiers.push_back(notifier);
 }
 
-void TQelStringGrid::UnRegisterNotifier(TGridChangeNotifier* notifier)
+void TQelGridCore::UnRegisterNotifier(TGridChangeNotifier* notifier)
 {
     FNotifiers.erase(std::remove(FNotifiers.begin(), FNotifiers.end(), notifier), FNotifiers.end());
 }
 
-void TQelStringGrid::SetUndoRedo(TQelGridUndoRedo* value)
+void TQelGridCore::SetUndoRedo(TQelGridUndoRedo* value)
 {
     if (FUndoRedo == value)
         return;
@@ -198,6 +216,6 @@ void TQelStringGrid::SetUndoRedo(TQelGridUndoRedo* value)
     if (FUndoRedo) {
         if (TQelStringGrid* other = FUndoRedo->Grid(); other && other != this)
             other->FUndoRedo = nullptr;
-        FUndoRedo->SetGrid(this);
+        FUndoRedo->SetGrid(&WholeGrid());
     }
 }

@@ -19,7 +19,7 @@ const QString& FloatError()
 
 }  // namespace
 
-int TQelStringGrid::GetCellAsInteger(int col, int row)
+int TQelGridCore::GetCellAsInteger(int col, int row)
 {
     int value = 0;
     if (!TryCellTextToInteger(ReadCellText(col, row), value))
@@ -27,14 +27,14 @@ int TQelStringGrid::GetCellAsInteger(int col, int row)
     return value;
 }
 
-void TQelStringGrid::SetCellAsInteger(int col, int row, int value)
+void TQelGridCore::SetCellAsInteger(int col, int row, int value)
 {
     WriteCellText(col, row, QString::number(value));
     if (!FHiddenCols.empty())
         InvalidateCell(DisplColIndex(col), row);
 }
 
-double TQelStringGrid::GetCellAsFloat(int col, int row)
+double TQelGridCore::GetCellAsFloat(int col, int row)
 {
     double value = 0.0;
     if (!TryCellTextToFloat(ReadCellText(col, row), value))
@@ -42,7 +42,7 @@ double TQelStringGrid::GetCellAsFloat(int col, int row)
     return value;
 }
 
-void TQelStringGrid::SetCellAsFloat(int col, int row, double value)
+void TQelGridCore::SetCellAsFloat(int col, int row, double value)
 {
     // A format from outside that does not take one float writes the plain value.
     QString text;
@@ -51,7 +51,7 @@ void TQelStringGrid::SetCellAsFloat(int col, int row, double value)
     WriteCellText(col, row, text);
 }
 
-void TQelStringGrid::SetCellAsDate(int col, int row, TDateTime value)
+void TQelGridCore::SetCellAsDate(int col, int row, TDateTime value)
 {
     if (value > 0 || FShowNullDates)
         WriteCellText(col, row, DateToStr(value));
@@ -59,7 +59,7 @@ void TQelStringGrid::SetCellAsDate(int col, int row, TDateTime value)
         WriteCellText(col, row, QString());
 }
 
-double TQelStringGrid::CellToReal(int ACol, int ARow)
+double TQelGridCore::CellToReal(int ACol, int ARow)
 {
     const QString text = ReadCellText(ACol, ARow);
     if (text.isEmpty())
@@ -71,7 +71,7 @@ double TQelStringGrid::CellToReal(int ACol, int ARow)
     return value;
 }
 
-QString TQelStringGrid::ReadRealCellText(int col, int realRow)
+QString TQelGridCore::ReadRealCellText(int col, int realRow)
 {
     if (col < 0 || realRow < 0)
         return QString();
@@ -85,7 +85,7 @@ QString TQelStringGrid::ReadRealCellText(int col, int realRow)
     return ReadCellText(col, DisplRowIndex(realRow));
 }
 
-double TQelStringGrid::GetRealCellAsFloat(int col, int realRow)
+double TQelGridCore::GetRealCellAsFloat(int col, int realRow)
 {
     double value = 0.0;
     if (!TryCellTextToFloat(ReadRealCellText(col, realRow), value))
@@ -93,7 +93,7 @@ double TQelStringGrid::GetRealCellAsFloat(int col, int realRow)
     return value;
 }
 
-bool TQelStringGrid::RemoveCellGraphic(int col, int row)
+bool TQelGridCore::RemoveCellGraphic(int col, int row)
 {
     TCellProperties* props = FindCellProperties(col, row);
     auto* graphic = props ? dynamic_cast<TCellGraphic*>(props->FGraphicObject) : nullptr;

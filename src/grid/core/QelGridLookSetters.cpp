@@ -1,13 +1,13 @@
 // The setters of the look settings that repaint the grid, and the grid's repaint on a changed look.
 #include "QelGrid.h"
 
-void TQelStringGrid::SetDefaultDrawing(bool value)
+void TQelGridCore::SetDefaultDrawing(bool value)
 {
     FOwnDefaultDrawing = value;
     Invalidate();
 }
 
-void TQelStringGrid::LookChanged() { Invalidate(); }
+void TQelGridCore::LookChanged() { Invalidate(); }
 
 void TQelGridLookSettings::SetEnabled(bool value)
 {

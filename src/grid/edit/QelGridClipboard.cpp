@@ -1,4 +1,4 @@
-// TQelStringGrid: copy, cut and paste through the system clipboard, the
+// TQelGridCore: copy, cut and paste through the system clipboard, the
 // clipboard text form and the smart paste (fills, series, repeats).
 #include "QelGrid.h"
 
@@ -273,13 +273,13 @@ private:
 
 class TClipboardPaste {
 public:
-    explicit TClipboardPaste(TQelStringGrid& g) : FGrid(g) { FGrid.BeginClipboardPaste(); }
+    explicit TClipboardPaste(TQelGridCore& g) : FGrid(g) { FGrid.BeginClipboardPaste(); }
     ~TClipboardPaste() { FGrid.EndClipboardPaste(); }
     TClipboardPaste(const TClipboardPaste&) = delete;
     TClipboardPaste& operator=(const TClipboardPaste&) = delete;
 
 private:
-    TQelStringGrid& FGrid;
+    TQelGridCore& FGrid;
 };
 
 class TFlagOn {
@@ -304,7 +304,7 @@ int64_t CellCount(const TGridRect& r)
 // ---------------------------------------------------------------------------
 // Virtual steps
 
-void TQelStringGrid::PasteCellText(int ACol, int ARow, const QString& Text)
+void TQelGridCore::PasteCellText(int ACol, int ARow, const QString& Text)
 {
     const int realCol = RealColIndex(ACol);
     if (FUndoRedo)
@@ -324,13 +324,13 @@ void TQelStringGrid::PasteCellText(int ACol, int ARow, const QString& Text)
         InvalidateCell(ACol, ARow);
 }
 
-void TQelStringGrid::BeginClipboardPaste() {}
+void TQelGridCore::BeginClipboardPaste() {}
 
-void TQelStringGrid::EndClipboardPaste() {}
+void TQelGridCore::EndClipboardPaste() {}
 
-void TQelStringGrid::CellsPasted(TGridCoord, const TGridRect&, TClipOperation) { FModified = true; }
+void TQelGridCore::CellsPasted(TGridCoord, const TGridRect&, TClipOperation) { FModified = true; }
 
-void TQelStringGrid::ImportNotification(TGridImportState, int) {}
+void TQelGridCore::ImportNotification(TGridImportState, int) {}
 
 // ---------------------------------------------------------------------------
 // Copying
@@ -371,7 +371,7 @@ void AppendCopiedField(QString& out, QStringView cell, bool multiLineForm)
 
 }  // namespace
 
-QString TQelStringGrid::RangeAsText(const TGridRect& Block, bool SelectedOnly)
+QString TQelGridCore::RangeAsText(const TGridRect& Block, bool SelectedOnly)
 {
     std::vector<int> selRows, selCols;
     const bool rowSel = DisjunctRowSelection(selRows);
@@ -428,14 +428,14 @@ QString TQelStringGrid::RangeAsText(const TGridRect& Block, bool SelectedOnly)
     return out;
 }
 
-TGridCoord TQelStringGrid::ClipSourceOf(QStringView Text) const
+TGridCoord TQelGridCore::ClipSourceOf(QStringView Text) const
 {
     if (FClipTextSize != Text.size() || qHash(Text, 0) != FClipTextHash)
         return TGridCoord{-1, -1};
     return FClipTopLeft;
 }
 
-void TQelStringGrid::CopyRangeToClipboard(const TGridRect& Block, bool SelectedOnly)
+void TQelGridCore::CopyRangeToClipboard(const TGridRect& Block, bool SelectedOnly)
 {
     auto data = std::make_unique<QMimeData>();
     const QString text = RangeAsText(Block, SelectedOnly);
@@ -460,7 +460,7 @@ void TQelStringGrid::CopyRangeToClipboard(const TGridRect& Block, bool SelectedO
     gridclipboard::SetData(data.release());
 }
 
-void TQelStringGrid::ExtendSelectionToMergedCells()
+void TQelGridCore::ExtendSelectionToMergedCells()
 {
     TGridRect s = Selection();
     const TGridRect old = s;
@@ -477,7 +477,7 @@ void TQelStringGrid::ExtendSelectionToMergedCells()
         SetSelection(s);
 }
 
-void TQelStringGrid::CopySelectionToClipboard()
+void TQelGridCore::CopySelectionToClipboard()
 {
     ExtendSelectionToMergedCells();
     std::vector<int> rows, cols;
@@ -500,7 +500,7 @@ void TQelStringGrid::CopySelectionToClipboard()
     FClipLastOp = coCopy;
 }
 
-void TQelStringGrid::CopyToClipBoard()
+void TQelGridCore::CopyToClipBoard()
 {
     const bool allCols = FSaveFixedCells || FSaveFixedCols;
     const bool allRows = FSaveFixedCells || FSaveFixedRows;
@@ -511,7 +511,7 @@ void TQelStringGrid::CopyToClipBoard()
     FClipLastOp = coCopy;
 }
 
-void TQelStringGrid::CutSelectionToClipboard()
+void TQelGridCore::CutSelectionToClipboard()
 {
     const TGridRect s0 = Selection();
     CopySelectionToClipboard();
@@ -554,7 +554,7 @@ void TQelStringGrid::CutSelectionToClipboard()
         InvalidateGridRect(s);
 }
 
-void TQelStringGrid::CutToClipboard()
+void TQelGridCore::CutToClipboard()
 {
     CopyToClipBoard();
     const bool allCols = FSaveFixedCells || FSaveFixedCols;
@@ -572,12 +572,12 @@ void TQelStringGrid::CutToClipboard()
     Invalidate();
 }
 
-QString TQelStringGrid::GetSelectionAsText() { return RangeAsText(Selection(), false); }
+QString TQelGridCore::GetSelectionAsText() { return RangeAsText(Selection(), false); }
 
 // ---------------------------------------------------------------------------
 // Pasting
 
-int TQelStringGrid::PasteTextAt(int ACol, int ARow, const QString& Text, int& Rows, int& Cols)
+int TQelGridCore::PasteTextAt(int ACol, int ARow, const QString& Text, int& Rows, int& Cols)
 {
     Rows = 0;
     Cols = 0;
@@ -672,7 +672,7 @@ int TQelStringGrid::PasteTextAt(int ACol, int ARow, const QString& Text, int& Ro
     return n;
 }
 
-int TQelStringGrid::PasteAt(int ACol, int ARow, int& Rows, int& Cols)
+int TQelGridCore::PasteAt(int ACol, int ARow, int& Rows, int& Cols)
 {
     Rows = 0;
     Cols = 0;
@@ -739,7 +739,7 @@ int TQelStringGrid::PasteAt(int ACol, int ARow, int& Rows, int& Cols)
     return 0;
 }
 
-void TQelStringGrid::PasteFromClipboard()
+void TQelGridCore::PasteFromClipboard()
 {
     const TFlagOn pasting(FClipboardPasting);
     ImportNotification(isImportStart, -1);
@@ -765,7 +765,7 @@ void TQelStringGrid::PasteFromClipboard()
 namespace {
 
 // The text of a cell for a fill: a check box gives its check texts.
-QString FillText(TQelStringGrid& g, int col, int row)
+QString FillText(TQelGridCore& g, int col, int row)
 {
     if (const TCellProperties* props = g.FindCellProperties(col, row)) {
         if (const TCellGraphic* gr = props->Graphic();
@@ -780,7 +780,7 @@ QString FillText(TQelStringGrid& g, int col, int row)
 // Writes v, the text of cell `from` of the selection as pasted (its formula already
 // placed there), into (c, r): the formula is relocated once, from `from` to (c, r).
 // The first cell holds its paste already (a series may write it anew, formatted).
-void TQelStringGrid::putFillCell(int c, int r, QString v, bool first, TGridCoord from)
+void TQelGridCore::putFillCell(int c, int r, QString v, bool first, TGridCoord from)
 {
     bool allow = true;
     if (!first && OnClipboardBeforePasteCell)
@@ -793,7 +793,7 @@ void TQelStringGrid::putFillCell(int c, int r, QString v, bool first, TGridCoord
         OnClipboardAfterPasteCell(this, c, r, v);
 }
 
-bool TQelStringGrid::fillLine(const TGridRect& S, int rows, int cols)
+bool TQelGridCore::fillLine(const TGridRect& S, int rows, int cols)
 {
     const bool oneCol = S.Left == S.Right;
     const QString t1 = ReadCellText(RealColIndex(S.Left), S.Top);
@@ -834,7 +834,7 @@ bool TQelStringGrid::fillLine(const TGridRect& S, int rows, int cols)
     return false;
 }
 
-void TQelStringGrid::PasteSelectionFromClipboard()
+void TQelGridCore::PasteSelectionFromClipboard()
 {
     const TFlagOn pasting(FClipboardPasting);
     ImportNotification(isImportStart, -1);
@@ -902,7 +902,7 @@ void TQelStringGrid::PasteSelectionFromClipboard()
     finish(S, true);
 }
 
-void TQelStringGrid::SetSelectionAsText(const QString& Value)
+void TQelGridCore::SetSelectionAsText(const QString& Value)
 {
     const TGridRect S = Selection();
     const int col = std::max(0, S.Left);
@@ -938,7 +938,7 @@ void TQelStringGrid::SetSelectionAsText(const QString& Value)
 // ---------------------------------------------------------------------------
 // Keys
 
-bool TQelStringGrid::ClipboardKey(TKey& key, TShiftState shift)
+bool TQelGridCore::ClipboardKey(TKey& key, TShiftState shift)
 {
     if (!FNavigation.AllowClipboardShortCuts())
         return false;

@@ -31,13 +31,13 @@ bool clickableCellType(TCellType t)
 // ---------------------------------------------------------------------------
 // Settings and small queries
 
-void TQelStringGrid::SetOptions(TGridOptions value)
+void TQelGridCore::SetOptions(TGridOptions value)
 {
     FEditingSwitchedOff = false;
     TCustomGrid::SetOptions(value);
 }
 
-void TQelStringGrid::setCellEditing(bool on)
+void TQelGridCore::setCellEditing(bool on)
 {
     if (!EditingEnabled())
         return;
@@ -52,21 +52,21 @@ void TQelStringGrid::setCellEditing(bool on)
     TCustomGrid::SetOptions(o);
 }
 
-void TQelStringGrid::SetSpinRange(double minValue, double maxValue, double step)
+void TQelGridCore::SetSpinRange(double minValue, double maxValue, double step)
 {
     FSpinMin = std::min(minValue, maxValue);
     FSpinMax = std::max(minValue, maxValue);
     FSpinStep = step > 0 ? step : 1.0;
 }
 
-bool TQelStringGrid::hasClickableControl(int ACol, int ARow)
+bool TQelGridCore::hasClickableControl(int ACol, int ARow)
 {
     const TGridCoord bc = BaseCell(RealColIndex(ACol), ARow);
     auto* g = dynamic_cast<TCellGraphic*>(CellGraphic(bc.X, bc.Y));
     return g && clickableCellType(g->FCellType);
 }
 
-bool TQelStringGrid::IsEditable(int ACol, int ARow)
+bool TQelGridCore::IsEditable(int ACol, int ARow)
 {
     if (!EditingEnabled() && !FMouseActions.RangeSelectAndEdit())
         return false;
@@ -82,7 +82,7 @@ bool TQelStringGrid::IsEditable(int ACol, int ARow)
            !(fixedRow && !FMouseActions.FixedRowsEdit());
 }
 
-void TQelStringGrid::DoCanEditCell(int ACol, int ARow, bool& CanEdit)
+void TQelGridCore::DoCanEditCell(int ACol, int ARow, bool& CanEdit)
 {
     const TGridCoord bc = BaseCell(RealColIndex(ACol), ARow);
     if (const TCellProperties* p = FindCellProperties(bc.X, bc.Y); p && p->FReadOnly) {
@@ -97,13 +97,13 @@ void TQelStringGrid::DoCanEditCell(int ACol, int ARow, bool& CanEdit)
         OnCanEditCell(this, ARow, ACol, CanEdit);
 }
 
-void TQelStringGrid::DoGetEditorType(int ACol, int ARow, TEditorType& AEditor)
+void TQelGridCore::DoGetEditorType(int ACol, int ARow, TEditorType& AEditor)
 {
     if (OnGetEditorType)
         OnGetEditorType(this, ACol, ARow, AEditor);
 }
 
-void TQelStringGrid::DoCellChanging(int NewCol, int NewRow, bool& Allow)
+void TQelGridCore::DoCellChanging(int NewCol, int NewRow, bool& Allow)
 {
     if (NewRow != Row() && OnRowChanging)
         OnRowChanging(this, Row(), NewRow, Allow);
@@ -113,7 +113,7 @@ void TQelStringGrid::DoCellChanging(int NewCol, int NewRow, bool& Allow)
         OnCellChanging(this, Row(), Col(), NewRow, NewCol, Allow);
 }
 
-void TQelStringGrid::StartEditTracking(int ACol, int ARow)
+void TQelGridCore::StartEditTracking(int ACol, int ARow)
 {
     FOldCol = ACol;
     FOldRow = ARow;
@@ -122,18 +122,18 @@ void TQelStringGrid::StartEditTracking(int ACol, int ARow)
     FOldModified = FModified;
 }
 
-QString TQelStringGrid::CurrentCell()
+QString TQelGridCore::CurrentCell()
 {
     const TGridCoord bc = BaseCell(RealColIndex(Col()), Row());
     return FVirtualEdit ? ReadCellText(bc.X, bc.Y) : Cells(bc.X, bc.Y);
 }
 
-void TQelStringGrid::SetCurrentCell(const QString& value)
+void TQelGridCore::SetCurrentCell(const QString& value)
 {
     WriteCellText(RealColIndex(Col()), Row(), value);
 }
 
-QString TQelStringGrid::PendingEditText() const
+QString TQelGridCore::PendingEditText() const
 {
     if (EditorVisible())
         return InplaceEditorText();
@@ -146,23 +146,23 @@ QString TQelStringGrid::PendingEditText() const
     return Cells(bc.X, bc.Y);
 }
 
-void TQelStringGrid::CancelEdit()
+void TQelGridCore::CancelEdit()
 {
     SetCurrentCell(FCellCache);
     FEditing = false;
     StartEditTracking(Col(), Row());
 }
 
-void TQelStringGrid::DoCellEdited(int ACol, int ARow)
+void TQelGridCore::DoCellEdited(int ACol, int ARow)
 {
-    FooterCellsChanged(GridRect(ACol, ARow, ACol, ARow));
+    WholeGrid().FooterCellsChanged(GridRect(ACol, ARow, ACol, ARow));
 }
 
-void TQelStringGrid::DoEditHint(const QString&, TPoint, int) {}
-void TQelStringGrid::DoEditFormulaMode(bool) {}
-void TQelStringGrid::DoEditCellClick(int, int) {}
+void TQelGridCore::DoEditHint(const QString&, TPoint, int) {}
+void TQelGridCore::DoEditFormulaMode(bool) {}
+void TQelGridCore::DoEditCellClick(int, int) {}
 
-QString TQelStringGrid::GetEditMask(int ACol, int ARow)
+QString TQelGridCore::GetEditMask(int ACol, int ARow)
 {
     QString mask;
     if (OnGetEditMask)
@@ -170,7 +170,7 @@ QString TQelStringGrid::GetEditMask(int ACol, int ARow)
     return mask;
 }
 
-TEditorFilterContext TQelStringGrid::EditorFilterContext() const
+TEditorFilterContext TQelGridCore::EditorFilterContext() const
 {
     TEditorFilterContext c;
     c.Type = FEditControl;
@@ -181,20 +181,20 @@ TEditorFilterContext TQelStringGrid::EditorFilterContext() const
     return c;
 }
 
-QChar TQelStringGrid::FilterEditorKey(QChar ch, const QString& text, int selStart,
-                                      int selLength) const
+QChar TQelGridCore::FilterEditorKey(QChar ch, const QString& text, int selStart,
+                                    int selLength) const
 {
     return FilterEditorChar(EditorFilterContext(), ch, text, selStart, selLength);
 }
 
-bool TQelStringGrid::EditorFocused() const { return FEditorFocus == 1 && EditorVisible(); }
+bool TQelGridCore::EditorFocused() const { return FEditorFocus == 1 && EditorVisible(); }
 
-IQelEditorHost* TQelStringGrid::EditorHost() const
+IQelEditorHost* TQelGridCore::EditorHost() const
 {
     return FEditorHost ? FEditorHost : dynamic_cast<IQelEditorHost*>(Host());
 }
 
-int TQelStringGrid::EditorSelStart() const
+int TQelGridCore::EditorSelStart() const
 {
     if (IQelEditorHost* h = EditorHost())
         return h->EditorSelStart();
@@ -202,7 +202,7 @@ int TQelStringGrid::EditorSelStart() const
     return FEmuSelStart < 0 || FEmuSelStart > len ? len : FEmuSelStart;
 }
 
-int TQelStringGrid::EditorSelLength() const
+int TQelGridCore::EditorSelLength() const
 {
     if (IQelEditorHost* h = EditorHost())
         return h->EditorSelLength();
@@ -211,7 +211,7 @@ int TQelStringGrid::EditorSelLength() const
     return std::clamp(FEmuSelLength, 0, len - start);
 }
 
-void TQelStringGrid::SetEditorSelection(int start, int length)
+void TQelGridCore::SetEditorSelection(int start, int length)
 {
     const int len = int(InplaceEditorText().size());
     start = std::clamp(start, 0, len);
@@ -222,21 +222,21 @@ void TQelStringGrid::SetEditorSelection(int start, int length)
         h->SetEditorSelection(start, length);
 }
 
-void TQelStringGrid::ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth)
+void TQelGridCore::ShowEditHint(const QString& text, TPoint caretPoint, int maxWidth)
 {
     FEditHintShowing = true;
     if (IQelEditorHost* h = EditorHost())
         h->ShowEditHint(text, caretPoint, maxWidth, FHintColor);
 }
 
-void TQelStringGrid::HideEditHint()
+void TQelGridCore::HideEditHint()
 {
     FEditHintShowing = false;
     if (IQelEditorHost* h = EditorHost())
         h->HideEditHint();
 }
 
-void TQelStringGrid::EditorKeyReleased(const QString& text, int caretIndex, TPoint caretPoint)
+void TQelGridCore::EditorKeyReleased(const QString& text, int caretIndex, TPoint caretPoint)
 {
     if (!EditorVisible())
         return;  // the release of the key that closed the editor (Enter, Escape)
@@ -248,9 +248,9 @@ void TQelStringGrid::EditorKeyReleased(const QString& text, int caretIndex, TPoi
 // ---------------------------------------------------------------------------
 // Opening the editor and the text exchange
 
-bool TQelStringGrid::CanEditShow() { return MayShowEditor(); }
+bool TQelGridCore::CanEditShow() { return MayShowEditor(); }
 
-bool TQelStringGrid::MayShowEditor()
+bool TQelGridCore::MayShowEditor()
 {
     if (FValidating)
         return false;
@@ -282,7 +282,7 @@ bool TQelStringGrid::MayShowEditor()
     return true;
 }
 
-TInplaceEditorSpec TQelStringGrid::CreateEditor()
+TInplaceEditorSpec TQelGridCore::CreateEditor()
 {
     TInplaceEditorSpec spec = TBaseGrid::CreateEditor();
     const int col = Col();
@@ -312,7 +312,7 @@ TInplaceEditorSpec TQelStringGrid::CreateEditor()
     return spec;
 }
 
-QString TQelStringGrid::GetEditText(int col, int row)
+QString TQelGridCore::GetEditText(int col, int row)
 {
     const TGridCoord bc = BaseCell(RealColIndex(col), row);
     QString text;
@@ -337,7 +337,7 @@ QString TQelStringGrid::GetEditText(int col, int row)
     return text;
 }
 
-QString TQelStringGrid::editorValueToCell(const QString& value) const
+QString TQelGridCore::editorValueToCell(const QString& value) const
 {
     if (FEditShown.Active && value == FEditShown.Shown &&
         FEditShown.Cell == BaseCell(RealColIndex(FOldCol), FOldRow))
@@ -345,7 +345,7 @@ QString TQelStringGrid::editorValueToCell(const QString& value) const
     return value;
 }
 
-void TQelStringGrid::SetEditText(int col, int row, const QString& value)
+void TQelGridCore::SetEditText(int col, int row, const QString& value)
 {
     const TGridCoord bc = BaseCell(RealColIndex(col), row);
     if (FEditShown.Active && bc == FEditShown.Cell && value == FEditShown.Shown)
@@ -359,7 +359,7 @@ void TQelStringGrid::SetEditText(int col, int row, const QString& value)
     }
 }
 
-void TQelStringGrid::EditorTextChanged(const QString& text)
+void TQelGridCore::EditorTextChanged(const QString& text)
 {
     TBaseGrid::EditorTextChanged(text);
     if (!FLoadingEditor && OnEditChange && EditorVisible())
@@ -369,14 +369,14 @@ void TQelStringGrid::EditorTextChanged(const QString& text)
         SizeWhileTypingStep();
 }
 
-void TQelStringGrid::EditCell(int ACol, int ARow)
+void TQelGridCore::EditCell(int ACol, int ARow)
 {
     SetFocus();
     FocusCell(ACol, ARow, true);
     ShowInplaceEdit();
 }
 
-void TQelStringGrid::ShowInplaceEdit()
+void TQelGridCore::ShowInplaceEdit()
 {
     if (hasClickableControl(Col(), Row()))
         return;
@@ -385,7 +385,7 @@ void TQelStringGrid::ShowInplaceEdit()
     ShowEditor();
 }
 
-void TQelStringGrid::HideInplaceEdit()
+void TQelGridCore::HideInplaceEdit()
 {
     if (!EditMode())
         return;
@@ -394,7 +394,7 @@ void TQelStringGrid::HideInplaceEdit()
         ValidateCell(PendingEditText());
 }
 
-void TQelStringGrid::DoneInplaceEdit(TKey Key, TShiftState Shift)
+void TQelGridCore::DoneInplaceEdit(TKey Key, TShiftState Shift)
 {
     HideInplaceEdit();
     if (FEditing)
@@ -425,7 +425,7 @@ void TQelStringGrid::DoneInplaceEdit(TKey Key, TShiftState Shift)
 // ---------------------------------------------------------------------------
 // Moving the current cell
 
-bool TQelStringGrid::SelectCell(int col, int row)
+bool TQelGridCore::SelectCell(int col, int row)
 {
     if (FForceSelect)
         return true;
@@ -496,7 +496,7 @@ bool TQelStringGrid::SelectCell(int col, int row)
     return true;
 }
 
-void TQelStringGrid::SelectionMoved(const TGridRect& oldSel)
+void TQelGridCore::SelectionMoved(const TGridRect& oldSel)
 {
     TBaseGrid::SelectionMoved(oldSel);
     // ---- active-cell headers ----
@@ -530,7 +530,7 @@ void TQelStringGrid::SelectionMoved(const TGridRect& oldSel)
 // ---------------------------------------------------------------------------
 // Validation
 
-bool TQelStringGrid::ValidateCell(const QString& EditorValue)
+bool TQelGridCore::ValidateCell(const QString& EditorValue)
 {
     if (FValidating)
         return false;  // re-entered from a callback: the running validation decides
@@ -598,7 +598,7 @@ bool TQelStringGrid::ValidateCell(const QString& EditorValue)
     return valid;
 }
 
-void TQelStringGrid::refusedInEditor()
+void TQelGridCore::refusedInEditor()
 {
     FEditing = true;
     if (FExitingEditor)
@@ -630,8 +630,8 @@ void TQelStringGrid::refusedInEditor()
 // ---------------------------------------------------------------------------
 // The editor's keys and its focus
 
-bool TQelStringGrid::EditorKeyDown(TKey& key, TShiftState shift, int selStart, int selLength,
-                                   int textLength)
+bool TQelGridCore::EditorKeyDown(TKey& key, TShiftState shift, int selStart, int selLength,
+                                 int textLength)
 {
     FDecimalKeyDown = key == VK_DECIMAL;
     const bool ctrl = shift.Contains(ssCtrl);
@@ -711,7 +711,7 @@ bool TQelStringGrid::EditorKeyDown(TKey& key, TShiftState shift, int selStart, i
     return TBaseGrid::EditorKeyDown(key, shift, selStart, selLength, textLength);
 }
 
-bool TQelStringGrid::EditorKeyPress(QChar& key)
+bool TQelGridCore::EditorKeyPress(QChar& key)
 {
     key = decimalKeyChar(key);
     if (FStartCharPending) {
@@ -729,7 +729,7 @@ bool TQelStringGrid::EditorKeyPress(QChar& key)
     return TBaseGrid::EditorKeyPress(key);
 }
 
-void TQelStringGrid::EditorExit()
+void TQelGridCore::EditorExit()
 {
     if (FValidating)
         return;  // a dialog of the running validation took the focus

@@ -15,7 +15,7 @@
 // ---------------------------------------------------------------------------
 // Keys on the grid
 
-void TQelStringGrid::platformKeyDown(TKey& key, TShiftState shift)
+void TQelGridCore::platformKeyDown(TKey& key, TShiftState shift)
 {
     // The platform's navigation without firing OnKeyDown a second time.
     auto saved = std::move(OnKeyDown);
@@ -25,14 +25,14 @@ void TQelStringGrid::platformKeyDown(TKey& key, TShiftState shift)
         OnKeyDown = std::move(saved);
 }
 
-bool TQelStringGrid::commitPending()
+bool TQelGridCore::commitPending()
 {
     if (!FEditing)
         return true;
     return ValidateCell(PendingEditText());
 }
 
-void TQelStringGrid::KeyDown(TKey& key, TShiftState shift)
+void TQelGridCore::KeyDown(TKey& key, TShiftState shift)
 {
     FDecimalKeyDown = key == VK_DECIMAL;
     if (OnKeyDown)
@@ -66,7 +66,7 @@ void TQelStringGrid::KeyDown(TKey& key, TShiftState shift)
         return;
     }
     // Space works the current cell's check box or radio button.
-    if (key == VK_SPACE && CheckSpaceKey()) {
+    if (key == VK_SPACE && WholeGrid().CheckSpaceKey()) {
         key = 0;
         return;
     }
@@ -77,7 +77,7 @@ void TQelStringGrid::KeyDown(TKey& key, TShiftState shift)
     if (ClipboardKey(key, shift))
         return;
     // Right and Left on a node in the node column expand and contract it.
-    if (GridNodeArrowKey(*this, key, shift))
+    if (GridNodeArrowKey(WholeGrid(), key, shift))
         return;
     // Vertical moves keep the horizontal scroll position with KeepHorizScroll.
     const bool ctrl = shift.Contains(ssCtrl);
@@ -97,7 +97,7 @@ void TQelStringGrid::KeyDown(TKey& key, TShiftState shift)
         SetLeftCol(leftCol);
 }
 
-bool TQelStringGrid::navKey(TKey& key, TShiftState shift)
+bool TQelGridCore::navKey(TKey& key, TShiftState shift)
 {
     const bool ctrl = shift.Contains(ssCtrl);
     const bool alt = shift.Contains(ssAlt);
@@ -185,7 +185,7 @@ bool TQelStringGrid::navKey(TKey& key, TShiftState shift)
     return arrowKey(key, sh, GridRect(firstCol, firstRow, lastCol, lastRow));
 }
 
-bool TQelStringGrid::arrowKey(TKey key, bool sh, const TGridRect& cells)
+bool TQelGridCore::arrowKey(TKey key, bool sh, const TGridRect& cells)
 {
     const int firstCol = cells.Left, firstRow = cells.Top;
     const int lastCol = cells.Right, lastRow = cells.Bottom;
@@ -248,7 +248,7 @@ bool TQelStringGrid::arrowKey(TKey key, bool sh, const TGridRect& cells)
     return false;
 }
 
-bool TQelStringGrid::skipFixedCells(int dx, int dy, bool extend)
+bool TQelGridCore::skipFixedCells(int dx, int dy, bool extend)
 {
     int c = Col() + dx;
     int r = Row() + dy;
@@ -269,7 +269,7 @@ bool TQelStringGrid::skipFixedCells(int dx, int dy, bool extend)
     return true;
 }
 
-bool TQelStringGrid::moveSelectedRows(int delta)
+bool TQelGridCore::moveSelectedRows(int delta)
 {
     const int firstRow = FixedRows();
     const int lastRow = RowCount() - 1 - FFixedFooters;
@@ -308,12 +308,12 @@ bool TQelStringGrid::moveSelectedRows(int delta)
     return true;
 }
 
-bool TQelStringGrid::currentHasMarkupControl()
+bool TQelGridCore::currentHasMarkupControl()
 {
     return CurrentCell().toUpper().contains(QLatin1StringView("<CONTROL"));
 }
 
-bool TQelStringGrid::insertRowKey()
+bool TQelGridCore::insertRowKey()
 {
     bool can = true;
     if (OnCanInsertRow)
@@ -345,7 +345,7 @@ bool TQelStringGrid::insertRowKey()
     return true;
 }
 
-bool TQelStringGrid::deleteRowKey()
+bool TQelGridCore::deleteRowKey()
 {
     bool can = true;
     const int row = Row();
@@ -377,7 +377,7 @@ bool TQelStringGrid::deleteRowKey()
     return true;
 }
 
-bool TQelStringGrid::tabKey(TShiftState shift)
+bool TQelGridCore::tabKey(TShiftState shift)
 {
     if (!Options().Contains(goTabs))
         return false;
@@ -426,7 +426,7 @@ bool TQelStringGrid::tabKey(TShiftState shift)
     return true;
 }
 
-void TQelStringGrid::KeyPress(QChar& key)
+void TQelGridCore::KeyPress(QChar& key)
 {
     if (OnKeyPress)
         OnKeyPress(this, key);
@@ -460,7 +460,7 @@ void TQelStringGrid::KeyPress(QChar& key)
         ShowInplaceEdit();
 }
 
-QChar TQelStringGrid::decimalKeyChar(QChar ch)
+QChar TQelGridCore::decimalKeyChar(QChar ch)
 {
     const bool keypad = FDecimalKeyDown;
     FDecimalKeyDown = false;
@@ -469,7 +469,7 @@ QChar TQelStringGrid::decimalKeyChar(QChar ch)
     return ch;
 }
 
-bool TQelStringGrid::autoGotoChar(QChar ch)
+bool TQelGridCore::autoGotoChar(QChar ch)
 {
     const int col = FSortSettings.Column;  // real column
     if (!FNavigation.AutoGotoWhenSorted() || col < 0 || col >= TotalColCount())
@@ -508,12 +508,12 @@ bool TQelStringGrid::autoGotoChar(QChar ch)
     return true;
 }
 
-void TQelStringGrid::CharTyped(QChar ch)
+void TQelGridCore::CharTyped(QChar ch)
 {
     if (ch.isNull())
         return;
     // '+' and '-' on a node row expand and contract it.
-    if (GridNodeCharKey(*this, ch))
+    if (GridNodeCharKey(WholeGrid(), ch))
         return;
     ch = decimalKeyChar(ch);
     const char16_t c = ch.unicode();
@@ -542,8 +542,7 @@ void TQelStringGrid::CharTyped(QChar ch)
 // ---------------------------------------------------------------------------
 // Enter steps
 
-bool TQelStringGrid::stepTarget(int& col, int& row, bool forward, TAdvanceDirection dir,
-                                bool& added)
+bool TQelGridCore::stepTarget(int& col, int& row, bool forward, TAdvanceDirection dir, bool& added)
 {
     const int firstCol = FixedCols();
     const int firstRow = FixedRows();
@@ -626,7 +625,7 @@ bool TQelStringGrid::stepTarget(int& col, int& row, bool forward, TAdvanceDirect
     return true;
 }
 
-void TQelStringGrid::EditorFull()
+void TQelGridCore::EditorFull()
 {
     if (!FNavigation.StepAuto() || !EditorVisible() || !FEditing)
         return;
@@ -636,7 +635,7 @@ void TQelStringGrid::EditorFull()
     StepToNextCell(Col(), Row(), true, true, true);
 }
 
-void TQelStringGrid::StepToNextCell(int ACol, int ARow, bool EditAfter, bool Forward, bool Force)
+void TQelGridCore::StepToNextCell(int ACol, int ARow, bool EditAfter, bool Forward, bool Force)
 {
     if (!FNavigation.StepOnEnter() && !Force)
         return;
@@ -685,9 +684,9 @@ void TQelStringGrid::StepToNextCell(int ACol, int ARow, bool EditAfter, bool For
 // ---------------------------------------------------------------------------
 // Mouse
 
-void TQelStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+void TQelGridCore::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    if (button == mbLeft && FooterMouseDown(x, y))
+    if (button == mbLeft && WholeGrid().FooterMouseDown(x, y))
         return;
     const TGridCoord hit = MouseCoord(x, y);
     const bool normalCell = hit.X >= FixedCols() && hit.Y >= FixedRows();
@@ -703,11 +702,12 @@ void TQelStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, in
         return;
     }
     // A node's glyph expands or contracts it; the click selects nothing and edits nothing.
-    if (button == mbLeft && !shift.Contains(ssDouble) && GridNodeGlyphRowAt(*this, x, y) >= 0) {
+    if (button == mbLeft && !shift.Contains(ssDouble) &&
+        GridNodeGlyphRowAt(WholeGrid(), x, y) >= 0) {
         if (OnMouseDown)
             OnMouseDown(this, button, shift, x, y);
         if (commitPending())
-            GridNodeMouseDown(*this, x, y);
+            GridNodeMouseDown(WholeGrid(), x, y);
         return;
     }
     const TGridState zone = SizingZone(x, y);
@@ -732,7 +732,7 @@ void TQelStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, in
     TBaseGrid::MouseDown(button, shift, x, y);
     // A click on a check box or radio button works it.
     if (button == mbLeft)
-        CheckMouseDown(x, y);
+        WholeGrid().CheckMouseDown(x, y);
     // A click on a partly visible row leaves the grid where it was.
     if (button == mbLeft && normalCell && FMouseActions.NoScrollOnPartialRow() &&
         TopRow() != topRow)
@@ -748,7 +748,7 @@ void TQelStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, in
         OnClickCell(this, hit.Y, hit.X);
 }
 
-void TQelStringGrid::MouseMove(TShiftState shift, int x, int y)
+void TQelGridCore::MouseMove(TShiftState shift, int x, int y)
 {
     TBaseGrid::MouseMove(shift, x, y);
     UpdateHoverRow(x, y);
@@ -769,7 +769,7 @@ void TQelStringGrid::MouseMove(TShiftState shift, int x, int y)
     }
 }
 
-void TQelStringGrid::autoSizeColumn(int col)
+void TQelGridCore::autoSizeColumn(int col)
 {
     if (col < 0 || col >= ColCount())
         return;
@@ -786,10 +786,10 @@ void TQelStringGrid::autoSizeColumn(int col)
         SetColWidths(col, width + 4);
 }
 
-void TQelStringGrid::DblClick(TMouseButton button, TShiftState shift, int x, int y)
+void TQelGridCore::DblClick(TMouseButton button, TShiftState shift, int x, int y)
 {
     // The second click on a node's glyph toggles it again and opens no editor.
-    if (button == mbLeft && GridNodeMouseDown(*this, x, y)) {
+    if (button == mbLeft && GridNodeMouseDown(WholeGrid(), x, y)) {
         TBaseGrid::DblClick(button, shift, x, y);  // OnDblClick and OnMouseDown
         return;
     }
@@ -830,7 +830,7 @@ void TQelStringGrid::DblClick(TMouseButton button, TShiftState shift, int x, int
         OnDblClickCell(this, hit.Y, hit.X);
 }
 
-bool TQelStringGrid::BeginColumnSize(int col)
+bool TQelGridCore::BeginColumnSize(int col)
 {
     bool allow = true;
     if (OnColumnSize)
@@ -838,19 +838,19 @@ bool TQelStringGrid::BeginColumnSize(int col)
     return allow;
 }
 
-void TQelStringGrid::ColumnSizing(int col, int& width)
+void TQelGridCore::ColumnSizing(int col, int& width)
 {
     if (OnColumnSizing)
         OnColumnSizing(this, col, width);
 }
 
-void TQelStringGrid::EndColumnSize(int col)
+void TQelGridCore::EndColumnSize(int col)
 {
     if (OnEndColumnSize)
         OnEndColumnSize(this, col);
 }
 
-bool TQelStringGrid::BeginRowSize(int row)
+bool TQelGridCore::BeginRowSize(int row)
 {
     bool allow = true;
     if (OnRowSize)
@@ -861,9 +861,9 @@ bool TQelStringGrid::BeginRowSize(int row)
 // ---------------------------------------------------------------------------
 // Hints
 
-bool TQelStringGrid::HintRequest(int x, int y, QString& hintText, TPoint& hintPos)
+bool TQelGridCore::HintRequest(int x, int y, QString& hintText, TPoint& hintPos)
 {
-    if (FooterHint(x, y, hintText)) {
+    if (WholeGrid().FooterHint(x, y, hintText)) {
         hintPos = TPoint{x, y + 16};
         return !hintText.isEmpty();
     }
@@ -929,7 +929,7 @@ bool TQelStringGrid::HintRequest(int x, int y, QString& hintText, TPoint& hintPo
     return true;
 }
 
-QString TQelStringGrid::anchorAt(int col, int row, int x, int y)
+QString TQelGridCore::anchorAt(int col, int row, int x, int y)
 {
     const TCellTextLayout layout = GetCellTextLayout(RealColIndex(col), row);
     if (layout.Kind != ckHTML || !EnableHTML())
@@ -944,7 +944,7 @@ QString TQelStringGrid::anchorAt(int col, int row, int x, int y)
     return RichTextAnchorAt(layout.Text, layout.Kind, r, look.Font, look.HA, look.WW, TPoint{x, y});
 }
 
-bool TQelStringGrid::HintUsesInternalWindow(const QString& hintText) const
+bool TQelGridCore::HintUsesInternalWindow(const QString& hintText) const
 {
     if (!FUseInternalHintClass)
         return false;

@@ -1,4 +1,4 @@
-// TQelStringGrid: the cell file, its stream form and the binary cell block.
+// TQelGridCore: the cell file, its stream form and the binary cell block.
 // The bytes of the block are CellBlock's; this file maps cells to records and
 // back, decides the save area and keeps the loads inside the grid.
 #include "QelGrid.h"
@@ -153,7 +153,7 @@ int ProgressPercent(int64_t done, int64_t total)
 // Reports a progress value when it differs from the last one reported.
 class TProgress {
 public:
-    explicit TProgress(TQelStringGrid& g) : FGrid(g) {}
+    explicit TProgress(TQelGridCore& g) : FGrid(g) {}
     void Report(int64_t done, int64_t total)
     {
         if (!FGrid.OnFileProgress)
@@ -166,7 +166,7 @@ public:
     }
 
 private:
-    TQelStringGrid& FGrid;
+    TQelGridCore& FGrid;
     int FLast = -1;
 };
 
@@ -194,14 +194,14 @@ private:
 
 }  // namespace
 
-int64_t TQelStringGrid::NewGridID()
+int64_t TQelGridCore::NewGridID()
 {
     static std::atomic<uint32_t> counter{0};
     return (int64_t(QCoreApplication::applicationPid()) << 32) | int64_t(++counter);
 }
 
 // Builds the lines of the file form (streamForm false) or the stream form.
-void TQelStringGrid::CellFileLines(QStringList& lines, bool streamForm)
+void TQelGridCore::CellFileLines(QStringList& lines, bool streamForm)
 {
     const TGridRect a = SaveArea();
     const int h = (!streamForm && FSaveHiddenCells) ? NumHiddenColumns() : 0;
@@ -231,7 +231,7 @@ void TQelStringGrid::CellFileLines(QStringList& lines, bool streamForm)
     ExportNotification(esExportDone, -1);
 }
 
-void TQelStringGrid::SaveToFile(const QString& FileName, bool Unicode)
+void TQelGridCore::SaveToFile(const QString& FileName, bool Unicode)
 {
     QStringList lines;
     CellFileLines(lines, false);
@@ -284,7 +284,7 @@ bool ParseCellLine(QStringView line, TCellLine& out)
 
 }  // namespace
 
-void TQelStringGrid::LoadCellFileLines(const QStringList& lines, bool streamForm)
+void TQelGridCore::LoadCellFileLines(const QStringList& lines, bool streamForm)
 {
     const TGridRect a = SaveArea();
     const int c0 = streamForm ? a.Left : ((FSaveFixedCells || FSaveFixedCols) ? 0 : FixedCols());
@@ -354,20 +354,20 @@ void TQelStringGrid::LoadCellFileLines(const QStringList& lines, bool streamForm
     AfterFileLoad();
 }
 
-void TQelStringGrid::LoadFromFile(const QString& FileName)
+void TQelGridCore::LoadFromFile(const QString& FileName)
 {
     const TTextLines text = LoadTextFile(FileName);
     LoadCellFileLines(text.Lines, false);
 }
 
-void TQelStringGrid::SaveToStream(QIODevice& Stream)
+void TQelGridCore::SaveToStream(QIODevice& Stream)
 {
     QStringList lines;
     CellFileLines(lines, true);
     SaveTextStream(Stream, lines, teUTF16LE, false);
 }
 
-void TQelStringGrid::LoadFromStream(QIODevice& Stream)
+void TQelGridCore::LoadFromStream(QIODevice& Stream)
 {
     const qint64 start = Stream.pos();
     const QByteArray bytes = Stream.readAll();
@@ -408,9 +408,9 @@ void TQelStringGrid::LoadFromStream(QIODevice& Stream)
     LoadCellFileLines(lines, true);
 }
 
-void TQelStringGrid::AssignCells(TObject* Source)
+void TQelGridCore::AssignCells(TObject* Source)
 {
-    auto* src = dynamic_cast<TQelStringGrid*>(Source);
+    auto* src = dynamic_cast<TQelGridCore*>(Source);
     if (!src)
         return;
     QByteArray bytes;
@@ -583,7 +583,7 @@ TCellGraphic* NewGraphic(const TCellBlockGraphic& r)
 
 }  // namespace
 
-QByteArray TQelStringGrid::SaveRectToBinBytes(const TGridRect& Rect)
+QByteArray TQelGridCore::SaveRectToBinBytes(const TGridRect& Rect)
 {
     const int left = std::max(0, Rect.Left);
     const int top = std::max(0, Rect.Top);
@@ -660,20 +660,20 @@ QByteArray TQelStringGrid::SaveRectToBinBytes(const TGridRect& Rect)
     return out;
 }
 
-void TQelStringGrid::SaveRectToBinStream(const TGridRect& Rect, QIODevice& Stream)
+void TQelGridCore::SaveRectToBinStream(const TGridRect& Rect, QIODevice& Stream)
 {
     const QByteArray bytes = SaveRectToBinBytes(Rect);
     if (Stream.write(bytes) != bytes.size())
         throw EWriteError();
 }
 
-void TQelStringGrid::SaveToBinStream(QIODevice& Stream)
+void TQelGridCore::SaveToBinStream(QIODevice& Stream)
 {
     const TGridRect a = SaveArea();
     SaveRectToBinStream(GridRect(a.Left, a.Top, a.Right, a.Bottom), Stream);
 }
 
-void TQelStringGrid::SaveToBinFile(const QString& FileName)
+void TQelGridCore::SaveToBinFile(const QString& FileName)
 {
     const TGridRect a = SaveArea();
     const QByteArray bytes = SaveRectToBinBytes(GridRect(a.Left, a.Top, a.Right, a.Bottom));
@@ -684,14 +684,14 @@ void TQelStringGrid::SaveToBinFile(const QString& FileName)
         throw EFCreateError::ForFile(FileName, file.errorString());
 }
 
-TGridRect TQelStringGrid::LoadAtPointFromBinBytes(TGridCoord Point, QByteArrayView Bytes)
+TGridRect TQelGridCore::LoadAtPointFromBinBytes(TGridCoord Point, QByteArrayView Bytes)
 {
     // Everything is read and checked before the grid changes.
     return LoadAtPointFromBlock(Point, ReadCellBlock(Bytes));
 }
 
-TGridRect TQelStringGrid::LoadAtPointFromBlock(TGridCoord Point, const TCellBlock& block,
-                                               bool RecordUndo)
+TGridRect TQelGridCore::LoadAtPointFromBlock(TGridCoord Point, const TCellBlock& block,
+                                             bool RecordUndo)
 {
     if (Point.X < 0 || Point.Y < 0)
         throw EQelGridError(
@@ -788,13 +788,13 @@ TGridRect TQelStringGrid::LoadAtPointFromBlock(TGridCoord Point, const TCellBloc
     return written;
 }
 
-void TQelStringGrid::LoadAtPointFromBinStream(TGridCoord Point, QIODevice& Stream)
+void TQelGridCore::LoadAtPointFromBinStream(TGridCoord Point, QIODevice& Stream)
 {
     const QByteArray bytes = Stream.readAll();
     LoadAtPointFromBinBytes(Point, QByteArrayView(bytes));
 }
 
-void TQelStringGrid::LoadFromBinStream(QIODevice& Stream)
+void TQelGridCore::LoadFromBinStream(QIODevice& Stream)
 {
     const QByteArray bytes = Stream.readAll();
     const TCellBlock block = ReadCellBlock(QByteArrayView(bytes));
@@ -812,7 +812,7 @@ void TQelStringGrid::LoadFromBinStream(QIODevice& Stream)
         InvalidateCol(0);
 }
 
-void TQelStringGrid::LoadFromBinFile(const QString& FileName)
+void TQelGridCore::LoadFromBinFile(const QString& FileName)
 {
     if (QFileInfo(FileName).isDir())
         throw EFOpenError::ForFile(FileName, QStringLiteral("It is a folder."));

@@ -1,4 +1,4 @@
-// TQelStringGrid: comma-separated files.  The cell rules live in TCsvTokenizer
+// TQelGridCore: comma-separated files.  The cell rules live in TCsvTokenizer
 // (reading) and TCsvWriter (writing); this file decides which cells take part
 // (the save area, hidden columns), turns bytes into text and back, and feeds
 // the grid.
@@ -67,7 +67,7 @@ int Percent(qint64 done, qint64 total)
 // ---------------------------------------------------------------------------
 // Virtual steps
 
-QString TQelStringGrid::SaveCellText(int ACol, int ARow)
+QString TQelGridCore::SaveCellText(int ACol, int ARow)
 {
     QString s = FSaveVirtCells ? GetFloatText(ACol, ARow) : ReadRawCellText(ACol, ARow);
     if (const TCellProperties* props = s.isEmpty() ? FindCellProperties(ACol, ARow) : nullptr) {
@@ -107,7 +107,7 @@ QString TQelStringGrid::SaveCellText(int ACol, int ARow)
     return s;
 }
 
-bool TQelStringGrid::PlainCellSave() const
+bool TQelGridCore::PlainCellSave() const
 {
     if (OnSaveCell || !PlainCellTransfer())
         return false;
@@ -117,7 +117,7 @@ bool TQelStringGrid::PlainCellSave() const
            (!OnGetFloatFormat && !OnGetDisplText && !OnGetDisplWideText && !FURLShowInText);
 }
 
-TGridRect TQelStringGrid::SaveArea() const
+TGridRect TQelGridCore::SaveArea() const
 {
     const bool allCols = FSaveFixedCells || FSaveFixedCols;
     const bool allRows = FSaveFixedCells || FSaveFixedRows;
@@ -126,15 +126,15 @@ TGridRect TQelStringGrid::SaveArea() const
                     allRows ? RowCount() - 1 : RowCount() - FFixedFooters - 1);
 }
 
-bool TQelStringGrid::PlainCellRead() const
+bool TQelGridCore::PlainCellRead() const
 {
     return PlainCellTransfer() && !OnGetDisplText && !OnGetDisplWideText && !FURLShowInText;
 }
 
 namespace {
 
-// The steps of TQelStringGrid::SaveCellView, inline for the save walk.
-inline bool OwnSaveCellView(const TQelStringGrid& g, int ACol, int ARow, QStringView& View)
+// The steps of TQelGridCore::SaveCellView, inline for the save walk.
+inline bool OwnSaveCellView(const TQelGridCore& g, int ACol, int ARow, QStringView& View)
 {
     // Cell properties bring merged cells and check boxes. (Looking at the object
     // slot first spares most cells the full test.)
@@ -154,12 +154,12 @@ inline bool OwnSaveCellView(const TQelStringGrid& g, int ACol, int ARow, QString
 
 }  // namespace
 
-bool TQelStringGrid::SaveCellView(int ACol, int ARow, QStringView& View) const
+bool TQelGridCore::SaveCellView(int ACol, int ARow, QStringView& View) const
 {
     return OwnSaveCellView(*this, ACol, ARow, View);
 }
 
-void TQelStringGrid::LoadCellText(int ACol, int ARow, const QString& Value)
+void TQelGridCore::LoadCellText(int ACol, int ARow, const QString& Value)
 {
     if (OnLoadCell) {
         QString v = Value;
@@ -170,9 +170,9 @@ void TQelStringGrid::LoadCellText(int ACol, int ARow, const QString& Value)
     }
 }
 
-void TQelStringGrid::AfterFileLoad() { CalcFooter(-1); }
+void TQelGridCore::AfterFileLoad() { CalcFooter(-1); }
 
-void TQelStringGrid::ExportNotification(TGridExportState, int) {}
+void TQelGridCore::ExportNotification(TGridExportState, int) {}
 
 // ---------------------------------------------------------------------------
 // Writing
@@ -320,20 +320,20 @@ TCsvWriteOptions CsvWriteOptions(QChar delimiter, bool quoteEmpty, bool alwaysQu
 // by the delimiter, each row ended by CR LF, with the export notifications and
 // progress reports.
 template <typename Out>
-void WriteCsvRows(TQelStringGrid& g, Out& out)
+void WriteCsvRows(TQelGridCore& g, Out& out)
 {
     const TGridRect area = g.SaveArea();
     const bool saveHidden = g.SaveHiddenCells();
     const int h = saveHidden ? g.NumHiddenColumns() : 0;
     out.Reserve(qint64(std::max(0, area.Bottom - area.Top + 1)) *
                 qint64(std::max(0, area.Right + h - area.Left + 1)));
-    g.ExportNotification(TQelStringGrid::esExportStart, area.Top);
+    g.ExportNotification(TQelGridCore::esExportStart, area.Top);
     // A grid whose SaveCellView is the string grid's own has its steps taken
     // inline instead of through the virtual table.
     const bool ownSteps = g.InlineSaveCellView();
     int lastProgress = 0;
     for (int r = area.Top; r <= area.Bottom; ++r) {
-        g.ExportNotification(TQelStringGrid::esExportNextRow, r);
+        g.ExportNotification(TQelGridCore::esExportNextRow, r);
         // Asked per row: a notification or progress callback may change the settings.
         const bool plain = g.PlainCellSave();
         for (int i = area.Left; i <= area.Right + h; ++i) {
@@ -357,7 +357,7 @@ void WriteCsvRows(TQelStringGrid& g, Out& out)
             }
         }
     }
-    g.ExportNotification(TQelStringGrid::esExportDone, -1);
+    g.ExportNotification(TQelGridCore::esExportDone, -1);
 }
 
 // Replaces a file with `bytes`; the old file is replaced only once the new one
@@ -378,7 +378,7 @@ void WriteWholeFile(const QString& fileName, const QByteArray& bytes)
 
 }  // namespace
 
-QString TQelStringGrid::BuildCsvText()
+QString TQelGridCore::BuildCsvText()
 {
     const TCsvWriter writer(CsvWriteOptions(FDelimiter, FQuoteEmptyCells, FAlwaysQuotes, FJavaCSV));
     QString text;
@@ -387,7 +387,7 @@ QString TQelStringGrid::BuildCsvText()
     return text;
 }
 
-QByteArray TQelStringGrid::BuildCsvUtf8()
+QByteArray TQelGridCore::BuildCsvUtf8()
 {
     const TCsvWriter writer(CsvWriteOptions(FDelimiter, FQuoteEmptyCells, FAlwaysQuotes, FJavaCSV));
     if (!writer.EncodesCellByCell())
@@ -398,7 +398,7 @@ QByteArray TQelStringGrid::BuildCsvUtf8()
     return bytes.Take();
 }
 
-void TQelStringGrid::WriteCsvFile(const QString& FileName, const QString& text, bool Unicode)
+void TQelGridCore::WriteCsvFile(const QString& FileName, const QString& text, bool Unicode)
 {
     QByteArray bytes;
     if (FOemConvert)
@@ -410,7 +410,7 @@ void TQelStringGrid::WriteCsvFile(const QString& FileName, const QString& text, 
     WriteWholeFile(FileName, bytes);
 }
 
-void TQelStringGrid::SaveToCSV(const QString& FileName, bool Unicode)
+void TQelGridCore::SaveToCSV(const QString& FileName, bool Unicode)
 {
     const TCsvWriter writer(CsvWriteOptions(FDelimiter, FQuoteEmptyCells, FAlwaysQuotes, FJavaCSV));
     // UTF-8 files (the usual case) are built as bytes right away; the other
@@ -431,7 +431,7 @@ void TQelStringGrid::SaveToCSV(const QString& FileName, bool Unicode)
     WriteCsvFile(FileName, BuildCsvText(), Unicode);
 }
 
-void TQelStringGrid::AppendToCSV(const QString& FileName, bool Unicode)
+void TQelGridCore::AppendToCSV(const QString& FileName, bool Unicode)
 {
     QString text;
     if (QFileInfo::exists(FileName)) {
@@ -449,7 +449,7 @@ void TQelStringGrid::AppendToCSV(const QString& FileName, bool Unicode)
 // ---------------------------------------------------------------------------
 // Reading
 
-QString TQelStringGrid::DecodeCsvBytes(QByteArrayView bytes) const
+QString TQelGridCore::DecodeCsvBytes(QByteArrayView bytes) const
 {
     TTextEncoding encoding;
     int markLength = 0;
@@ -458,7 +458,7 @@ QString TQelStringGrid::DecodeCsvBytes(QByteArrayView bytes) const
     return DecodeText(bytes);
 }
 
-void TQelStringGrid::LoadFromCSV(const QString& FileName, int MaxRows)
+void TQelGridCore::LoadFromCSV(const QString& FileName, int MaxRows)
 {
     // A file of zero bytes is ignored; anything else is decoded whole.
     bool empty = false;
@@ -470,7 +470,7 @@ void TQelStringGrid::LoadFromCSV(const QString& FileName, int MaxRows)
         LoadCsvText(std::move(text), MaxRows, false);
 }
 
-void TQelStringGrid::LoadFromCSV(const QString& FileName, uint8_t AEncoding, int MaxRows)
+void TQelGridCore::LoadFromCSV(const QString& FileName, uint8_t AEncoding, int MaxRows)
 {
     QString text = WithFileBytes(FileName, [&](QByteArrayView bytes) {
         return DecodeTextAs(bytes, static_cast<TTextEncoding>(AEncoding));
@@ -480,12 +480,12 @@ void TQelStringGrid::LoadFromCSV(const QString& FileName, uint8_t AEncoding, int
     LoadCsvText(std::move(text), MaxRows, false);
 }
 
-void TQelStringGrid::LoadFromCSVStream(QIODevice& AStream, int MaxRows)
+void TQelGridCore::LoadFromCSVStream(QIODevice& AStream, int MaxRows)
 {
     LoadCsvText(DecodeCsvBytes(AStream.readAll()), MaxRows, false);
 }
 
-void TQelStringGrid::InsertFromCSV(const QString& FileName, int MaxRows)
+void TQelGridCore::InsertFromCSV(const QString& FileName, int MaxRows)
 {
     bool empty = false;
     QString text = WithFileBytes(FileName, [&](QByteArrayView bytes) {
@@ -529,7 +529,7 @@ private:
 // consecutive rows from the load area's first cell.
 class TQelGridCsvLoader final : public TCsvHandler {
 public:
-    TQelGridCsvLoader(TQelStringGrid& grid, int firstCol, int firstRow, int hidden, bool skipFirst,
+    TQelGridCsvLoader(TQelGridCore& grid, int firstCol, int firstRow, int hidden, bool skipFirst,
                       int maxRows, qsizetype linesCounted)
         : FGrid(grid),
           FFirstCol(firstCol),
@@ -652,7 +652,7 @@ public:
     int Row() const { return FRow; }
 
 private:
-    TQelStringGrid& FGrid;
+    TQelGridCore& FGrid;
     const int FFirstCol;
     int FCol;
     int FRow;
@@ -672,7 +672,7 @@ private:
     QString FCell;
 };
 
-void TQelStringGrid::LoadCsvText(QString text, int MaxRows, bool inserting)
+void TQelGridCore::LoadCsvText(QString text, int MaxRows, bool inserting)
 {
     // No line at all (an empty input, or nothing but a byte-order mark).
     if (text.isEmpty())

@@ -47,8 +47,7 @@ bool IsBlank(QStringView s)
 }
 
 // The style class of a cell: its look, with the fixed colour for header and fixed cells.
-THtmlCellStyle CellStyleOf(const TQelStringGrid::TCellVisual& look, TColor cellColor,
-                           bool saveColor)
+THtmlCellStyle CellStyleOf(const TQelGridCore::TCellVisual& look, TColor cellColor, bool saveColor)
 {
     THtmlCellStyle style;
     style.HasBackground = saveColor && ExportedColor(cellColor);
@@ -152,12 +151,12 @@ bool IsCompleteMarkup(QStringView s)
 
 }  // namespace
 
-bool TQelStringGrid::IsHTMLMarkupCell(int /*ACol*/, int /*ARow*/, const QString& Text)
+bool TQelGridCore::IsHTMLMarkupCell(int /*ACol*/, int /*ARow*/, const QString& Text)
 {
     return FEnableHTML && GetTextKind(Text, true) == ckHTML && IsCompleteMarkup(Text);
 }
 
-bool TQelStringGrid::SaveCellPictureAsJPEG(TObject* Picture, const QString& FileName)
+bool TQelGridCore::SaveCellPictureAsJPEG(TObject* Picture, const QString& FileName)
 {
     QImage image;
     if (const auto* b = dynamic_cast<const TCellBitmap*>(Picture))
@@ -188,8 +187,8 @@ bool TQelStringGrid::SaveCellPictureAsJPEG(TObject* Picture, const QString& File
     return WriteFileSafely(FileName, jpeg, error);
 }
 
-QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QString& refPrefix,
-                                          const QString& xmlEncoding)
+QString TQelGridCore::BuildHTMLDocument(const QString& pictureDir, const QString& refPrefix,
+                                        const QString& xmlEncoding)
 {
     const THTMLSettings& st = *FHTMLSettings;
     const bool xhtml = st.XHTML();
@@ -241,7 +240,7 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
         // A check box or radio button: a disabled input element before the text.
         QString mark;
         bool keepText = true;
-        if (CheckBoxHtml(realCol, r, xhtml, mark, keepText)) {
+        if (WholeGrid().CheckBoxHtml(realCol, r, xhtml, mark, keepText)) {
             line.Content = keepText ? mark + u' ' + content : mark;
         } else if (const TCellGraphic* g =
                        st.ExportImages() ? dynamic_cast<TCellGraphic*>(CellGraphic(realCol, r))
@@ -310,7 +309,7 @@ QString TQelStringGrid::BuildHTMLDocument(const QString& pictureDir, const QStri
     return ReplaceNonXmlChars(HtmlDocumentAround(table, st, classes, xmlEncoding));
 }
 
-QString TQelStringGrid::SaveToHTMLString(const QString& dir)
+QString TQelGridCore::SaveToHTMLString(const QString& dir)
 {
     // Pictures beside a page in the current folder are referenced relatively;
     // a folder given as an absolute path becomes a file address.
@@ -334,12 +333,12 @@ QStringList ReadLinesOrThrow(const QString& fileName)
 
 }  // namespace
 
-void TQelStringGrid::SaveToHTML(const QString& FileName, bool Show, bool Unicode)
+void TQelGridCore::SaveToHTML(const QString& FileName, bool Show, bool Unicode)
 {
     WriteHTMLFile(FileName, QStringList(), Show, Unicode);
 }
 
-void TQelStringGrid::AppendToHTML(const QString& FileName, bool Show, bool Unicode)
+void TQelGridCore::AppendToHTML(const QString& FileName, bool Show, bool Unicode)
 {
     QStringList existing;
     if (QFileInfo(FileName).isFile()) {
@@ -352,8 +351,8 @@ void TQelStringGrid::AppendToHTML(const QString& FileName, bool Show, bool Unico
     WriteHTMLFile(FileName, existing, Show, Unicode);
 }
 
-void TQelStringGrid::WriteHTMLFile(const QString& FileName, const QStringList& existing, bool Show,
-                                   bool Unicode)
+void TQelGridCore::WriteHTMLFile(const QString& FileName, const QStringList& existing, bool Show,
+                                 bool Unicode)
 {
     const THTMLSettings& st = *FHTMLSettings;
     // Header and footer files are read first: when one is missing nothing is written.
@@ -401,7 +400,7 @@ void TQelStringGrid::WriteHTMLFile(const QString& FileName, const QStringList& e
     }
 }
 
-void TQelStringGrid::CopyToClipBoardAsHTML()
+void TQelGridCore::CopyToClipBoardAsHTML()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         throw Exception(QStringLiteral("No clipboard: the program runs without a window system"));

@@ -1,4 +1,4 @@
-// TQelStringGrid: aligned text listings and fixed-width files.  The layout
+// TQelGridCore: aligned text listings and fixed-width files.  The layout
 // rules live in the formats library (TextColumns.h); this file decides which
 // cells take part and feeds the grid.
 #include "QelGrid.h"
@@ -35,7 +35,7 @@ TTextColumnAlign ColumnAlign(TAlignment a)
 
 }  // namespace
 
-QStringList TQelStringGrid::BuildASCIILines()
+QStringList TQelGridCore::BuildASCIILines()
 {
     const bool allCols = FSaveFixedCells || FSaveFixedCols;
     const bool allRows = FSaveFixedCells || FSaveFixedRows;
@@ -87,7 +87,7 @@ QStringList TQelStringGrid::BuildASCIILines()
     return lines;
 }
 
-void TQelStringGrid::SaveToASCII(const QString& FileName, bool Unicode)
+void TQelGridCore::SaveToASCII(const QString& FileName, bool Unicode)
 {
     const TBusyCursor busy;
     const QStringList lines = BuildASCIILines();
@@ -97,7 +97,7 @@ void TQelStringGrid::SaveToASCII(const QString& FileName, bool Unicode)
         SaveTextFile(FileName, lines, teUTF8, false);
 }
 
-void TQelStringGrid::AppendToASCII(const QString& FileName, bool Unicode)
+void TQelGridCore::AppendToASCII(const QString& FileName, bool Unicode)
 {
     const TBusyCursor busy;
     QStringList lines;
@@ -110,7 +110,7 @@ void TQelStringGrid::AppendToASCII(const QString& FileName, bool Unicode)
         SaveTextFile(FileName, lines, teUTF8, false);
 }
 
-void TQelStringGrid::SaveToFixed(const QString& FileName, TIntList& positions)
+void TQelGridCore::SaveToFixed(const QString& FileName, TIntList& positions)
 {
     const bool allCols = FSaveFixedCells || FSaveFixedCols;
     const bool allRows = FSaveFixedCells || FSaveFixedRows;
@@ -152,7 +152,7 @@ namespace {
 
 class TFixedLoader final : public TFixedWidthHandler {
 public:
-    TFixedLoader(TQelStringGrid& g, int firstCol, int firstRow)
+    TFixedLoader(TQelGridCore& g, int firstCol, int firstRow)
         : FGrid(g), FFirstCol(firstCol), FRow(firstRow)
     {
     }
@@ -167,15 +167,15 @@ public:
     }
 
 private:
-    TQelStringGrid& FGrid;
+    TQelGridCore& FGrid;
     const int FFirstCol;
     int FRow;
 };
 
 }  // namespace
 
-void TQelStringGrid::LoadFromFixed(const QString& FileName, TIntList& positions, bool DoTrim,
-                                   int MaxRows)
+void TQelGridCore::LoadFromFixed(const QString& FileName, TIntList& positions, bool DoTrim,
+                                 int MaxRows)
 {
     std::unique_ptr<TFixedWidthReader> reader;
     try {

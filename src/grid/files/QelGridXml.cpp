@@ -77,9 +77,9 @@ private:
 
 }  // namespace
 
-void TQelStringGrid::SaveToXML(const QString& FileName, const QString& ListDescr,
-                               const QString& RecordDescr, const QStringList& FieldDescr,
-                               bool ExportEmptyCells)
+void TQelGridCore::SaveToXML(const QString& FileName, const QString& ListDescr,
+                             const QString& RecordDescr, const QStringList& FieldDescr,
+                             bool ExportEmptyCells)
 {
     TXmlExportOptions options;
     options.ListDescr = ListDescr;
@@ -128,8 +128,8 @@ void TQelStringGrid::SaveToXML(const QString& FileName, const QString& ListDescr
     });
 }
 
-void TQelStringGrid::SaveToJSON(const QString& FileName, const QString& RecordDescr,
-                                const QStringList& FieldDescr)
+void TQelGridCore::SaveToJSON(const QString& FileName, const QString& RecordDescr,
+                              const QStringList& FieldDescr)
 {
     const TGridRect area = SaveArea();
     const int columns = std::max(0, area.Right - area.Left + 1);
@@ -146,7 +146,7 @@ void TQelStringGrid::SaveToJSON(const QString& FileName, const QString& RecordDe
                 [&](const QString& reason) { return EFCreateError::ForFile(FileName, reason); });
 }
 
-void TQelStringGrid::LoadFromXML(const QString& FileName, bool LevelToRow, bool LoadFieldDescr)
+void TQelGridCore::LoadFromXML(const QString& FileName, bool LevelToRow, bool LoadFieldDescr)
 {
     if (!QFileInfo(FileName).isFile())
         throw EQelGridError(QStringLiteral("XML file not found"));

@@ -142,7 +142,7 @@ void TControlLook::Set(TColorItem item, TColor value)
     FColors[item] = value;
     if (!FOwner)
         return;
-    TQelStringGrid& g = *FOwner;
+    TQelGridCore& g = *FOwner;
     const bool mirror =
         item == ciFixedGradientMirrorFrom || item == ciFixedGradientMirrorTo ||
         item == ciFixedGradientHoverMirrorFrom || item == ciFixedGradientHoverMirrorTo ||

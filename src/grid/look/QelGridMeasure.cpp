@@ -58,14 +58,14 @@ using TWidthCache = std::unordered_map<QString, int, TViewHash, TViewEq>;
 // ---------------------------------------------------------------------------
 // Measuring
 
-TCanvas& TQelStringGrid::MeasureCanvas()
+TCanvas& TQelGridCore::MeasureCanvas()
 {
     if (!FTextMeasure)
         FTextMeasure = std::make_unique<TCanvas>();
     return *FTextMeasure;
 }
 
-void TQelStringGrid::GetMeasureFont(int ACol, int ARow, TFont& AFont)
+void TQelGridCore::GetMeasureFont(int ACol, int ARow, TFont& AFont)
 {
     const bool fixed = ACol < FixedCols() || ARow < FixedRows();
     AFont.Assign(fixed ? FFixedFont : Font());
@@ -78,7 +78,7 @@ void TQelStringGrid::GetMeasureFont(int ACol, int ARow, TFont& AFont)
         AFont.SetSize(std::max(1, AFont.Size() + FZoomFactor));
 }
 
-int TQelStringGrid::NaturalTextWidth(TCanvas& ACanvas, const QString& AText, int* ALines)
+int TQelGridCore::NaturalTextWidth(TCanvas& ACanvas, const QString& AText, int* ALines)
 {
     // The common case, one plain line: its advance, as the text layout measures it.
     bool plain = !(FURLShow && !FURLFull);
@@ -107,7 +107,7 @@ int TQelStringGrid::NaturalTextWidth(TCanvas& ACanvas, const QString& AText, int
     return widest;
 }
 
-TSize TQelStringGrid::GetCellTextSize(int ACol, int ARow, bool VS, bool SB)
+TSize TQelGridCore::GetCellTextSize(int ACol, int ARow, bool VS, bool SB)
 {
     const int realCol = RealColIndex(ACol);
     TCellTextKind kind = ckPlain;
@@ -148,7 +148,7 @@ TSize TQelStringGrid::GetCellTextSize(int ACol, int ARow, bool VS, bool SB)
     return TSize{width, lines * cv.TextHeight(QStringLiteral("gh"))};
 }
 
-int TQelStringGrid::ClampToLimits(int value, int minimum, int maximum)
+int TQelGridCore::ClampToLimits(int value, int minimum, int maximum)
 {
     if (minimum == maximum)
         return value;
@@ -162,7 +162,7 @@ int TQelStringGrid::ClampToLimits(int value, int minimum, int maximum)
 // ---------------------------------------------------------------------------
 // Auto-sizing
 
-void TQelStringGrid::AutoSizeCol(int ACol, int Padding)
+void TQelGridCore::AutoSizeCol(int ACol, int Padding)
 {
     if (ACol < 0 || ACol >= ColCount())
         return;
@@ -266,7 +266,7 @@ void TQelStringGrid::AutoSizeCol(int ACol, int Padding)
         SetColWidths(ACol, ClampToLimits(ColWidths(ACol) + Padding, FMinColWidth, FMaxColWidth));
 }
 
-void TQelStringGrid::AutoSizeColumns(bool DoFixedCols, int Padding)
+void TQelGridCore::AutoSizeColumns(bool DoFixedCols, int Padding)
 {
     const int first = DoFixedCols ? 0 : FixedCols();
     const int last = DoFixedCols ? ColCount() - 1 : ColCount() - FFixedRightCols - 1;
@@ -276,7 +276,7 @@ void TQelStringGrid::AutoSizeColumns(bool DoFixedCols, int Padding)
     EndUpdate();
 }
 
-void TQelStringGrid::AutoSizeRow(int ARow, int Padding)
+void TQelGridCore::AutoSizeRow(int ARow, int Padding)
 {
     if (ARow < 0 || ARow >= RowCount())
         return;
@@ -299,7 +299,7 @@ void TQelStringGrid::AutoSizeRow(int ARow, int Padding)
                       ClampToLimits(RowHeights(ARow) + Padding, FMinRowHeight, FMaxRowHeight));
 }
 
-void TQelStringGrid::AutoSizeRows(bool DoFixedRows, int Padding)
+void TQelGridCore::AutoSizeRows(bool DoFixedRows, int Padding)
 {
     const int first = DoFixedRows ? 0 : FixedRows();
     BeginUpdate();
@@ -337,14 +337,14 @@ void TQelStringGrid::AutoSizeRows(bool DoFixedRows, int Padding)
 // ---------------------------------------------------------------------------
 // Zoom
 
-void TQelStringGrid::SetZoomFactor(int value)
+void TQelGridCore::SetZoomFactor(int value)
 {
     value = std::clamp(value, -20, 20);
     if (value != FZoomFactor)
         Zoom(value - FZoomFactor);
 }
 
-void TQelStringGrid::Zoom(int Step)
+void TQelGridCore::Zoom(int Step)
 {
     if (Step == 0 || FZoomFactor + Step < -20 || FZoomFactor + Step > 20)
         return;
@@ -367,7 +367,7 @@ void TQelStringGrid::Zoom(int Step)
 // ---------------------------------------------------------------------------
 // Wheel
 
-void TQelStringGrid::ReadSystemWheelStep()
+void TQelGridCore::ReadSystemWheelStep()
 {
     int lines = 3;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -379,7 +379,7 @@ void TQelStringGrid::ReadSystemWheelStep()
         FSystemWheelStep = std::max(1, lines - 1);
 }
 
-bool TQelStringGrid::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+bool TQelGridCore::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
 {
     bool handled = false;
     if (OnMouseWheel)
@@ -409,7 +409,7 @@ bool TQelStringGrid::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mous
     return result;
 }
 
-bool TQelStringGrid::WheelNotch(bool towardsUser, TShiftState shift, TPoint mousePos)
+bool TQelGridCore::WheelNotch(bool towardsUser, TShiftState shift, TPoint mousePos)
 {
     bool handled = false;
     if (towardsUser && OnMouseWheelDown)
@@ -465,7 +465,7 @@ bool TQelStringGrid::WheelNotch(bool towardsUser, TShiftState shift, TPoint mous
 // ---------------------------------------------------------------------------
 // Sizing after loading and while typing
 
-void TQelStringGrid::SizeAfterLoad()
+void TQelGridCore::SizeAfterLoad()
 {
     if (!FLoadLimitsSet) {
         // The limits' working defaults; values the host set before stay.
@@ -479,7 +479,7 @@ void TQelStringGrid::SizeAfterLoad()
         AutoSizeColumns(false, 4);
 }
 
-void TQelStringGrid::SizeWhileTypingStep()
+void TQelGridCore::SizeWhileTypingStep()
 {
     if (!EditorVisible() || (!FSizeWhileTyping.Height() && !FSizeWhileTyping.Width()))
         return;

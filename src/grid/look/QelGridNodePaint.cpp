@@ -144,16 +144,16 @@ int GridNodeGlyphRowAt(const TQelStringGrid& grid, int x, int y)
     return NodeGlyphHit(GridNodeLook(grid), cell, std::max(1, level), x) ? hit.Y : -1;
 }
 
-TRect TQelStringGrid::PaintNodeParts(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect)
+TRect TQelGridCore::PaintNodeParts(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect)
 {
     QPainter* painter = ACanvas.Painter();
-    if (!painter || !gridHasNodes(*this))
+    if (!painter || !gridHasNodes(WholeGrid()))
         return ARect;
     const int realCol = RealColIndex(ACol);
     // Group header and summary lines across the normal columns.
     if (realCol != 0 && ARow >= FixedRows() && ACol >= FixedCols()) {
         const TGrouping& g = FGrouping;
-        if (g.HeaderUnderline() && GridNodeGraphic(*this, ARow)) {
+        if (g.HeaderUnderline() && GridNodeGraphic(WholeGrid(), ARow)) {
             const int w = std::max(1, g.HeaderLineWidth());
             painter->fillRect(QRect(ARect.Left, ARect.Bottom - w, ARect.Width(), w),
                               ColorToQColor(g.HeaderLineColor()));
@@ -169,7 +169,7 @@ TRect TQelStringGrid::PaintNodeParts(TCanvas& ACanvas, int ACol, int ARow, const
     }
     if (realCol != 0)
         return ARect;
-    const TNodeLook look = GridNodeLook(*this);
+    const TNodeLook look = GridNodeLook(WholeGrid());
     // Tree lines run through the row's whole height: column 0 draws no horizontal grid
     // line while there are nodes, so the lines of a level join from row to row.
     const bool fixedCell = ACol < FixedCols() || ARow < FixedRows();
@@ -181,12 +181,13 @@ TRect TQelStringGrid::PaintNodeParts(TCanvas& ACanvas, int ACol, int ARow, const
     if (ARow < FixedRows()) {
         if (ARow != FixedRows() - 1 || !FMouseActions.NodeAllExpandContract())
             return ARect;
-        PaintNodeGlyph(*painter, look, NodeGlyphRect(look, cell, 1), GridAllNodesContracted(*this));
+        PaintNodeGlyph(*painter, look, NodeGlyphRect(look, cell, 1),
+                       GridAllNodesContracted(WholeGrid()));
         TRect r = ARect;
         r.Left = std::min(r.Right, r.Left + NodeTextIndent(look, 1));
         return r;
     }
-    const TNodeRowShape shape = GridNodeRowShape(*this, ARow);
+    const TNodeRowShape shape = GridNodeRowShape(WholeGrid(), ARow);
     if (shape.Level <= 0)
         return ARect;
     PaintTreeLines(*painter, look, cell, shape);

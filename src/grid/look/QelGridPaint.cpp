@@ -80,7 +80,7 @@ struct TClipGuard {
 // ---------------------------------------------------------------------------
 // Setup and settings
 
-void TQelStringGrid::InitPainting()
+void TQelGridCore::InitPainting()
 {
     // The grid draws its own lines inside the cells and everything else itself.
     TCustomGrid::SetGridLineWidth(0);
@@ -98,7 +98,7 @@ void TQelStringGrid::InitPainting()
     ReadSystemWheelStep();
 }
 
-void TQelStringGrid::SetGridLineWidth(int value)
+void TQelGridCore::SetGridLineWidth(int value)
 {
     value = std::max(0, value);
     if (value == FGridLineWidth)
@@ -107,7 +107,7 @@ void TQelStringGrid::SetGridLineWidth(int value)
     Invalidate();
 }
 
-void TQelStringGrid::SetLook(TGridLook value)
+void TQelGridCore::SetLook(TGridLook value)
 {
     if (value == FLook)
         return;
@@ -210,7 +210,7 @@ void TQelStringGrid::SetLook(TGridLook value)
     Invalidate();
 }
 
-void TQelStringGrid::SetHoverRowIdx(int ARow)
+void TQelGridCore::SetHoverRowIdx(int ARow)
 {
     if (ARow == FHoverRowIdx)
         return;
@@ -222,7 +222,7 @@ void TQelStringGrid::SetHoverRowIdx(int ARow)
         RepaintRow(ARow);
 }
 
-void TQelStringGrid::UpdateHoverRow(int x, int y)
+void TQelGridCore::UpdateHoverRow(int x, int y)
 {
     if (FHoverRow) {
         const TGridCoord c = MouseCoord(x, y);
@@ -230,7 +230,7 @@ void TQelStringGrid::UpdateHoverRow(int x, int y)
     }
 }
 
-void TQelStringGrid::MouseLeave()
+void TQelGridCore::MouseLeave()
 {
     TBaseGrid::MouseLeave();
     if (FHoverRowIdx >= 0)
@@ -248,7 +248,7 @@ void TQelStringGrid::MouseLeave()
 // ---------------------------------------------------------------------------
 // Repainting
 
-void TQelStringGrid::RepaintCell(int ACol, int ARow)
+void TQelGridCore::RepaintCell(int ACol, int ARow)
 {
     if (ACol < 0 || ARow < 0)
         return;
@@ -263,16 +263,16 @@ void TQelStringGrid::RepaintCell(int ACol, int ARow)
     InvalidateCell(ACol, ARow);
 }
 
-void TQelStringGrid::RepaintRow(int ARow) { InvalidateRow(ARow); }
+void TQelGridCore::RepaintRow(int ARow) { InvalidateRow(ARow); }
 
-void TQelStringGrid::RepaintCol(int ACol) { InvalidateCol(ACol); }
+void TQelGridCore::RepaintCol(int ACol) { InvalidateCol(ACol); }
 
-void TQelStringGrid::RepaintRect(const TGridRect& R) { InvalidateGridRect(R); }
+void TQelGridCore::RepaintRect(const TGridRect& R) { InvalidateGridRect(R); }
 
 // ---------------------------------------------------------------------------
 // Geometry and state queries
 
-TRect TQelStringGrid::CellRectEx(int ACol, int ARow) const
+TRect TQelGridCore::CellRectEx(int ACol, int ARow) const
 {
     TRect r = CellRect(ACol, ARow);
     if (!HasCellProps())
@@ -284,7 +284,7 @@ TRect TQelStringGrid::CellRectEx(int ACol, int ARow) const
     return SpanRect(r, ACol, ARow, TMergeSpans(*this).OriginSpan(realCol, ARow));
 }
 
-TRect TQelStringGrid::SpanRect(TRect r, int ACol, int ARow, TPoint span) const
+TRect TQelGridCore::SpanRect(TRect r, int ACol, int ARow, TPoint span) const
 {
     for (int i = 1; i <= span.X && ACol + i < ColCount(); ++i)
         r.Right += ColWidths(ACol + i);
@@ -293,7 +293,7 @@ TRect TQelStringGrid::SpanRect(TRect r, int ACol, int ARow, TPoint span) const
     return r;
 }
 
-bool TQelStringGrid::IsFixed(int ACol, int ARow)
+bool TQelGridCore::IsFixed(int ACol, int ARow)
 {
     int c = ACol;
     int r = ARow;
@@ -318,7 +318,7 @@ bool TQelStringGrid::IsFixed(int ACol, int ARow)
     return fixed;
 }
 
-bool TQelStringGrid::IsSelected(int ACol, int ARow)
+bool TQelGridCore::IsSelected(int ACol, int ARow)
 {
     if (ACol < FixedCols() || ARow < FixedRows())
         return false;
@@ -333,12 +333,12 @@ bool TQelStringGrid::IsSelected(int ACol, int ARow)
     return sel.Left >= 0 && sel.Contains(ACol, ARow);
 }
 
-bool TQelStringGrid::SelectionVisible() const
+bool TQelGridCore::SelectionVisible() const
 {
     return FShowSelection && (Focused() || !FAutoHideSelection);
 }
 
-bool TQelStringGrid::IsActiveHeader(int ACol, int ARow) const
+bool TQelGridCore::IsActiveHeader(int ACol, int ARow) const
 {
     if (!FActiveCellShow)
         return false;
@@ -352,23 +352,23 @@ bool TQelStringGrid::IsActiveHeader(int ACol, int ARow) const
 // ---------------------------------------------------------------------------
 // The visual-properties chain
 
-void TQelStringGrid::GetPrintFont(int, int, bool, TFont&) {}
+void TQelGridCore::GetPrintFont(int, int, bool, TFont&) {}
 
-void TQelStringGrid::DoGetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TBrush& ABrush,
-                                         TFont& AFont)
+void TQelGridCore::DoGetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TBrush& ABrush,
+                                       TFont& AFont)
 {
     if (OnGetCellPrintColor)
         OnGetCellPrintColor(this, ARow, ACol, AState, ABrush, AFont);
 }
 
-void TQelStringGrid::DoGetCellBorder(int ACol, int ARow, TPen& APen, TCellBorders& Borders)
+void TQelGridCore::DoGetCellBorder(int ACol, int ARow, TPen& APen, TCellBorders& Borders)
 {
     if (OnGetCellBorder)
         OnGetCellBorder(this, ARow, ACol, APen, Borders);
 }
 
-void TQelStringGrid::DoGetCellColor(int ACol, int ARow, TFont& AFont, TBrush& ABrush,
-                                    TGridDrawState AState)
+void TQelGridCore::DoGetCellColor(int ACol, int ARow, TFont& AFont, TBrush& ABrush,
+                                  TGridDrawState AState)
 {
     if (IsActiveHeader(ACol, ARow)) {
         AFont.Assign(FActiveCellFont);
@@ -388,7 +388,7 @@ void TQelStringGrid::DoGetCellColor(int ACol, int ARow, TFont& AFont, TBrush& AB
         OnGetCellColor(this, ARow, ACol, AState, ABrush, AFont);
 }
 
-TQelStringGrid::TCellVisual TQelStringGrid::GetVisualProperties(const TVisualRequest& In)
+TQelGridCore::TCellVisual TQelGridCore::GetVisualProperties(const TVisualRequest& In)
 {
     TCellVisual v;
     v.State = In.State;
@@ -405,16 +405,15 @@ TQelStringGrid::TCellVisual TQelStringGrid::GetVisualProperties(const TVisualReq
     return v;
 }
 
-TQelStringGrid::TCellVisual TQelStringGrid::GetVisualProperties(int ACol, int ARow,
-                                                                TGridDrawState AState, bool Print,
-                                                                bool Select, bool Remap)
+TQelGridCore::TCellVisual TQelGridCore::GetVisualProperties(int ACol, int ARow,
+                                                            TGridDrawState AState, bool Print,
+                                                            bool Select, bool Remap)
 {
     return GetVisualProperties(TVisualRequest{ACol, ARow, AState, Print, Select, Remap});
 }
 
 // Steps 1 to 5; true when the cell has a background colour of its own.
-bool TQelStringGrid::VisualFontAndProperties(const TVisualRequest& In, int realCol,
-                                             TCellVisual& Out)
+bool TQelGridCore::VisualFontAndProperties(const TVisualRequest& In, int realCol, TCellVisual& Out)
 {
     const bool fixedRowCol = In.Col < FixedCols() || In.Row < FixedRows();
     // 1. Font.
@@ -452,8 +451,8 @@ bool TQelStringGrid::VisualFontAndProperties(const TVisualRequest& In, int realC
 }
 
 // Steps 6, 7 and 9: the default background, bands, fixed areas, colours by sign.
-void TQelStringGrid::VisualBackground(const TVisualRequest& In, int realCol, bool ownColor,
-                                      TCellVisual& Out)
+void TQelGridCore::VisualBackground(const TVisualRequest& In, int realCol, bool ownColor,
+                                    TCellVisual& Out)
 {
     const int ACol = In.Col;
     const int ARow = In.Row;
@@ -507,7 +506,7 @@ void TQelStringGrid::VisualBackground(const TVisualRequest& In, int realCol, boo
 
 // Steps 10 and 11: the colour hook (print colours, or active headers, cell colours,
 // OnGetCellColor), then the gradient callback.
-void TQelStringGrid::VisualColourHooks(const TVisualRequest& In, TCellVisual& Out)
+void TQelGridCore::VisualColourHooks(const TVisualRequest& In, TCellVisual& Out)
 {
     if (In.Print)
         DoGetCellPrintColor(In.Col, In.Row, Out.State, Out.Brush, Out.Font);
@@ -522,7 +521,7 @@ void TQelStringGrid::VisualColourHooks(const TVisualRequest& In, TCellVisual& Ou
 }
 
 // Steps 12 to 17: selections and disabled text.
-void TQelStringGrid::VisualSelection(const TVisualRequest& In, TCellVisual& Out)
+void TQelGridCore::VisualSelection(const TVisualRequest& In, TCellVisual& Out)
 {
     const int ACol = In.Col;
     const int ARow = In.Row;
@@ -590,7 +589,7 @@ void TQelStringGrid::VisualSelection(const TVisualRequest& In, TCellVisual& Out)
 // ---------------------------------------------------------------------------
 // Paint pass and cell painting core
 
-void TQelStringGrid::Paint(TCanvas& canvas)
+void TQelGridCore::Paint(TCanvas& canvas)
 {
     canvas.Pen().SetStyle(psSolid);
     canvas.Brush().SetStyle(bsSolid);
@@ -606,14 +605,14 @@ void TQelStringGrid::Paint(TCanvas& canvas)
         canvas.Brush().SetColor(lines ? GridLineColor() : Color());
         canvas.FrameRect(TRect{r.Left - 1, r.Top - 1, r.Right, r.Bottom});
     }
-    PaintFloatingFooter(canvas);
+    WholeGrid().PaintFloatingFooter(canvas);
     if (OnPainted)
         OnPainted(this);
 }
 
-void TQelStringGrid::NextPaintPass() { ++FPaintID; }
+void TQelGridCore::NextPaintPass() { ++FPaintID; }
 
-void TQelStringGrid::DrawSelectionRectangle(TCanvas& ACanvas)
+void TQelGridCore::DrawSelectionRectangle(TCanvas& ACanvas)
 {
     // A 2-pixel frame just inside the visible part of the selected range.
     const TGridRect sel = Selection();
@@ -638,25 +637,25 @@ void TQelStringGrid::DrawSelectionRectangle(TCanvas& ACanvas)
     }
 }
 
-void TQelStringGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState)
+void TQelGridCore::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState)
 {
     PaintCellCore(Canvas(), ACol, ARow, ARect, AState, true);
 }
 
-void TQelStringGrid::PaintCell(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect,
-                               TGridDrawState AState)
+void TQelGridCore::PaintCell(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect,
+                             TGridDrawState AState)
 {
     PaintCellCore(ACanvas, ACol, ARow, ARect, AState, true);
 }
 
-void TQelStringGrid::PaintCellExt(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect,
-                                  TGridDrawState AState)
+void TQelGridCore::PaintCellExt(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect,
+                                TGridDrawState AState)
 {
     PaintCellCore(ACanvas, ACol, ARow, ARect, AState, false);
 }
 
-void TQelStringGrid::PaintCellCore(TCanvas& ACanvas, int ACol, int ARow, TRect ARect,
-                                   TGridDrawState AState, bool Full)
+void TQelGridCore::PaintCellCore(TCanvas& ACanvas, int ACol, int ARow, TRect ARect,
+                                 TGridDrawState AState, bool Full)
 {
     // 1. A hidden last row shows the background.
     if (HideLastRow() && ARow == RowCount() - 1) {
@@ -736,8 +735,8 @@ void TQelStringGrid::PaintCellCore(TCanvas& ACanvas, int ACol, int ARow, TRect A
     ACanvas.Pen().SetStyle(psSolid);
 }
 
-bool TQelStringGrid::PaintCoveredCell(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect,
-                                      TGridDrawState AState, bool Full)
+bool TQelGridCore::PaintCoveredCell(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect,
+                                    TGridDrawState AState, bool Full)
 {
     // A covered cell paints its base cell (once per pass).
     const int realCol = RealColIndex(ACol);
@@ -766,8 +765,8 @@ bool TQelStringGrid::PaintCoveredCell(TCanvas& ACanvas, int ACol, int ARow, cons
     return true;
 }
 
-void TQelStringGrid::PaintCellBackground(TCanvas& ACanvas, int ACol, const TRect& ARect,
-                                         const TCellVisual& v)
+void TQelGridCore::PaintCellBackground(TCanvas& ACanvas, int ACol, const TRect& ARect,
+                                       const TCellVisual& v)
 {
     const TSet<TGridOption> options = Options();
     if (v.State.Contains(gdSelected) && FSelectionStyle != ssDefault && SelectionVisible() &&
@@ -807,8 +806,8 @@ void TQelStringGrid::PaintCellBackground(TCanvas& ACanvas, int ACol, const TRect
     }
 }
 
-void TQelStringGrid::PaintCellGridLines(TCanvas& ACanvas, int ACol, const TRect& ARect,
-                                        bool FixedLines, TColor BrushColor)
+void TQelGridCore::PaintCellGridLines(TCanvas& ACanvas, int ACol, const TRect& ARect,
+                                      bool FixedLines, TColor BrushColor)
 {
     const TSet<TGridOption> options = Options();
     int offset;
@@ -840,8 +839,7 @@ void TQelStringGrid::PaintCellGridLines(TCanvas& ACanvas, int ACol, const TRect&
 // ---------------------------------------------------------------------------
 // Cell content
 
-void TQelStringGrid::DrawListViewHeader(TCanvas& ACanvas, const TRect& ARect, bool Hot,
-                                        bool Pressed)
+void TQelGridCore::DrawListViewHeader(TCanvas& ACanvas, const TRect& ARect, bool Hot, bool Pressed)
 {
     if (const TThemedHeaderPainter& painter = ThemedHeaderPainter();
         painter && ACanvas.Painter() && painter(*ACanvas.Painter(), ToQRect(ARect), Hot, Pressed)) {
@@ -857,7 +855,7 @@ void TQelStringGrid::DrawListViewHeader(TCanvas& ACanvas, const TRect& ARect, bo
     ACanvas.FrameRect(ARect);
 }
 
-void TQelStringGrid::DrawFixedCellEdges(TCanvas& ACanvas, const TRect& ARect, bool Fixed)
+void TQelGridCore::DrawFixedCellEdges(TCanvas& ACanvas, const TRect& ARect, bool Fixed)
 {
     if (!Fixed)
         return;
@@ -907,8 +905,8 @@ void TQelStringGrid::DrawFixedCellEdges(TCanvas& ACanvas, const TRect& ARect, bo
     }
 }
 
-void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState AState, TRect ARect,
-                                     int ARow)
+void TQelGridCore::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState AState, TRect ARect,
+                                   int ARow)
 {
     // 3. The cell's look without selection colours (DrawCellText adds them).
     const TCellVisual v =
@@ -964,7 +962,7 @@ void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState 
     // 13. Node glyph and tree lines, then a check box or radio button (a data box's text is
     // its state), then the text after them.
     TRect textRect = PaintNodeParts(ACanvas, ACol, ARow, ARect);
-    const bool hideText = DrawCellCheck(ACanvas, ACol, ARow, textRect);
+    const bool hideText = WholeGrid().DrawCellCheck(ACanvas, ACol, ARow, textRect);
     ACanvas.Brush().SetColor(brush.Color());
     if (!hideText && !(OnDrawCell && !FOwnDefaultDrawing))
         DrawCellText(ACanvas, ACol, ARow, textRect, AState, font, v.HA, v.VA, v.WW);
@@ -1025,14 +1023,14 @@ void TQelStringGrid::DrawCellContent(TCanvas& ACanvas, int ACol, TGridDrawState 
     }
 }
 
-void TQelStringGrid::DrawFocusRect(TCanvas& ACanvas, const TRect& r) { ACanvas.DrawFocusRect(r); }
+void TQelGridCore::DrawFocusRect(TCanvas& ACanvas, const TRect& r) { ACanvas.DrawFocusRect(r); }
 
 // ---------------------------------------------------------------------------
 // Text
 
-void TQelStringGrid::DrawCellText(TCanvas& ACanvas, int ACol, int ARow, TRect ARect,
-                                  TGridDrawState AState, const TFont& AFont, TAlignment HA,
-                                  TVAlignment VA, bool WW)
+void TQelGridCore::DrawCellText(TCanvas& ACanvas, int ACol, int ARow, TRect ARect,
+                                TGridDrawState AState, const TFont& AFont, TAlignment HA,
+                                TVAlignment VA, bool WW)
 {
     const int realCol = RealColIndex(ACol);
     const bool fixed = AState.Contains(gdFixed);

@@ -8,8 +8,8 @@
 // ---------------------------------------------------------------------------
 // The two passes
 
-void TQelStringGrid::HideDisplayedRows(std::vector<int> rows, int level, bool recordHeights,
-                                       bool notify)
+void TQelGridCore::HideDisplayedRows(std::vector<int> rows, int level, bool recordHeights,
+                                     bool notify)
 {
     rows.erase(
         std::remove_if(rows.begin(), rows.end(), [&](int r) { return r < 0 || r >= RowCount(); }),
@@ -88,7 +88,7 @@ void TQelStringGrid::HideDisplayedRows(std::vector<int> rows, int level, bool re
     RowsRearranged();
 }
 
-void TQelStringGrid::RestoreHiddenRows(THiddenRowStore::TItems items, bool notify)
+void TQelGridCore::RestoreHiddenRows(THiddenRowStore::TItems items, bool notify)
 {
     if (items.empty())
         return;
@@ -160,7 +160,7 @@ void TQelStringGrid::RestoreHiddenRows(THiddenRowStore::TItems items, bool notif
 // ---------------------------------------------------------------------------
 // Rows
 
-void TQelStringGrid::HideRows(int FromRow, int ToRow)
+void TQelGridCore::HideRows(int FromRow, int ToRow)
 {
     FromRow = std::max(FromRow, 0);
     ToRow = std::min(ToRow, TotalRowCount() - 1);
@@ -178,7 +178,7 @@ void TQelStringGrid::HideRows(int FromRow, int ToRow)
     HideDisplayedRows(std::move(rows), 0, true, true);
 }
 
-void TQelStringGrid::HideRowsEx(int FromRow, int ToRow)
+void TQelGridCore::HideRowsEx(int FromRow, int ToRow)
 {
     if (IsHiddenRow(FromRow))
         return;
@@ -195,7 +195,7 @@ void TQelStringGrid::HideRowsEx(int FromRow, int ToRow)
     HideDisplayedRows(std::move(rows), 0, false, true);
 }
 
-void TQelStringGrid::HideRowList(const std::vector<int>& RowList)
+void TQelGridCore::HideRowList(const std::vector<int>& RowList)
 {
     std::vector<int> rows;
     rows.reserve(RowList.size());
@@ -207,7 +207,7 @@ void TQelStringGrid::HideRowList(const std::vector<int>& RowList)
     HideDisplayedRows(std::move(rows), level, true, false);
 }
 
-void TQelStringGrid::HideSelectedRows()
+void TQelGridCore::HideSelectedRows()
 {
     std::vector<int> rows;
     if (!DisjunctRowSelection(rows)) {
@@ -222,7 +222,7 @@ void TQelStringGrid::HideSelectedRows()
     HideDisplayedRows(std::move(rows), 0, true, true);
 }
 
-void TQelStringGrid::HideUnSelectedRows()
+void TQelGridCore::HideUnSelectedRows()
 {
     std::vector<int> selected;
     if (!DisjunctRowSelection(selected)) {
@@ -238,7 +238,7 @@ void TQelStringGrid::HideUnSelectedRows()
     HideDisplayedRows(std::move(rows), 0, true, true);
 }
 
-void TQelStringGrid::UnHideRow(int Rowindex)
+void TQelGridCore::UnHideRow(int Rowindex)
 {
     THiddenRowStore::TItems items;
     if (auto item = FGridItems.Take(Rowindex))
@@ -246,16 +246,16 @@ void TQelStringGrid::UnHideRow(int Rowindex)
     RestoreHiddenRows(std::move(items), true);
 }
 
-void TQelStringGrid::UnHideRows(int FromRow, int ToRow)
+void TQelGridCore::UnHideRows(int FromRow, int ToRow)
 {
     if (!IsHiddenRow(FromRow))
         return;
     RestoreHiddenRows(FGridItems.TakeRange(FromRow, ToRow), true);
 }
 
-void TQelStringGrid::UnHideRowsAll() { RestoreHiddenRows(FGridItems.TakeAll(), true); }
+void TQelGridCore::UnHideRowsAll() { RestoreHiddenRows(FGridItems.TakeAll(), true); }
 
-void TQelStringGrid::UnHideRowList()
+void TQelGridCore::UnHideRowList()
 {
     // The lowest level takes every hidden row with it, rows hidden outside filters
     // included; a higher one only its own rows.
@@ -267,7 +267,7 @@ void TQelStringGrid::UnHideRowList()
         FocusCell(FixedCols(), FixedRows(), true, false);
 }
 
-bool TQelStringGrid::IsHiddenRow(int Rowindex, std::optional<std::vector<int>>& ListHidden) const
+bool TQelGridCore::IsHiddenRow(int Rowindex, std::optional<std::vector<int>>& ListHidden) const
 {
     if (!ListHidden)
         ListHidden = FGridItems.Indices();
@@ -277,7 +277,7 @@ bool TQelStringGrid::IsHiddenRow(int Rowindex, std::optional<std::vector<int>>& 
 // ---------------------------------------------------------------------------
 // Columns
 
-void TQelStringGrid::HideColumns(int FromCol, int ToCol)
+void TQelGridCore::HideColumns(int FromCol, int ToCol)
 {
     HideInplaceEdit();
     FromCol = std::max(FromCol, 0);
@@ -293,7 +293,7 @@ void TQelStringGrid::HideColumns(int FromCol, int ToCol)
     Invalidate();
 }
 
-void TQelStringGrid::UnHideColumns(int FromCol, int ToCol)
+void TQelGridCore::UnHideColumns(int FromCol, int ToCol)
 {
     HideInplaceEdit();
     FromCol = std::max(FromCol, 0);
@@ -304,9 +304,9 @@ void TQelStringGrid::UnHideColumns(int FromCol, int ToCol)
     Invalidate();
 }
 
-void TQelStringGrid::UnHideColumnsAll() { UnHideColumns(0, ColCount() + NumHiddenColumns()); }
+void TQelGridCore::UnHideColumnsAll() { UnHideColumns(0, ColCount() + NumHiddenColumns()); }
 
-int TQelStringGrid::HiddenColWidth(int realCol) const
+int TQelGridCore::HiddenColWidth(int realCol) const
 {
     return FHiddenCols.KeptWidth(realCol, DefaultColWidth());
 }

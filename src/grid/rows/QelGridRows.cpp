@@ -1,4 +1,4 @@
-// TQelStringGrid: clearing, inserting and removing rows and columns.
+// TQelGridCore: clearing, inserting and removing rows and columns.
 //
 // Rows and columns move with the platform's line insertion and deletion, which
 // carry every slot (text and object reference) of a line at once, also the
@@ -11,21 +11,18 @@
 namespace {
 
 // The widest column index any slot may hold, for freeing whole rows.
-int LastStoredCol(const TQelStringGrid& g)
+int LastStoredCol(const TQelGridCore& g)
 {
     return std::max(g.TotalColCount(), g.StoredColCount()) - 1;
 }
-int LastStoredRow(const TQelStringGrid& g)
-{
-    return std::max(g.RowCount(), g.StoredRowCount()) - 1;
-}
+int LastStoredRow(const TQelGridCore& g) { return std::max(g.RowCount(), g.StoredRowCount()) - 1; }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Clearing
 
-void TQelStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
+void TQelGridCore::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
 {
     // Column indices are real indices: hidden columns are cleared in place.
     const int lastRow = std::min(ARow2, LastStoredRow(*this));
@@ -66,59 +63,59 @@ void TQelStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
         NotifyCellsChanged(GridRect(ACol1, ARow1, ACol2, ARow2));
 }
 
-void TQelStringGrid::ClearRows(int RowIndex, int RCount)
+void TQelGridCore::ClearRows(int RowIndex, int RCount)
 {
     if (RowCount() > 0 && ColCount() > 0 && RCount > 0)
         ClearRect(0, RowIndex, TotalColCount() - 1, RowIndex + RCount - 1);
 }
 
-void TQelStringGrid::ClearCols(int ColIndex, int CCount)
+void TQelGridCore::ClearCols(int ColIndex, int CCount)
 {
     if (RowCount() > 0 && ColCount() > 0 && CCount > 0)
         ClearRect(ColIndex, 0, ColIndex + CCount - 1, RowCount() - 1);
 }
 
-void TQelStringGrid::ClearNormalRows(int RowIndex, int RCount)
+void TQelGridCore::ClearNormalRows(int RowIndex, int RCount)
 {
     if (RowCount() > 0 && ColCount() > 0 && RCount > 0)
         ClearRect(FixedCols(), RowIndex, TotalColCount() - FFixedRightCols - 1,
                   RowIndex + RCount - 1);
 }
 
-void TQelStringGrid::ClearNormalCols(int ColIndex, int CCount)
+void TQelGridCore::ClearNormalCols(int ColIndex, int CCount)
 {
     if (RowCount() > 0 && ColCount() > 0 && CCount > 0)
         ClearRect(ColIndex, FixedRows(), ColIndex + CCount - 1, RowCount() - FFixedFooters - 1);
 }
 
-void TQelStringGrid::ClearNormalCells()
+void TQelGridCore::ClearNormalCells()
 {
     if (RowCount() <= 0 || ColCount() <= 0)
         return;
     if (FixedCols() == 0 && HasNodes())
-        RemoveAllNodes();
+        WholeGrid().RemoveAllNodes();
     ClearRect(FixedCols(), FixedRows(), TotalColCount() - FFixedRightCols - 1,
               RowCount() - FFixedFooters - 1);
 }
 
-void TQelStringGrid::Clear()
+void TQelGridCore::Clear()
 {
     if (RowCount() <= 0 || ColCount() <= 0)
         return;
     if (HasNodes() && !FDestroying)
-        RemoveAllNodes();
+        WholeGrid().RemoveAllNodes();
     FSearchText.clear();
     ClearRect(0, 0, TotalColCount() - 1, RowCount() - 1);
     if (!FHiddenCols.empty())
         Invalidate();
 }
 
-void TQelStringGrid::ClearAll()
+void TQelGridCore::ClearAll()
 {
     if (RowCount() <= 0 || ColCount() <= 0)
         return;
     if (HasNodes() && !FDestroying)
-        RemoveAllNodes();
+        WholeGrid().RemoveAllNodes();
     FSearchText.clear();
     for (const auto& item : FGridItems)
         for (QString& text : item->FTexts)
@@ -135,7 +132,7 @@ void TQelStringGrid::ClearAll()
         Invalidate();
 }
 
-void TQelStringGrid::ClearSelection()
+void TQelGridCore::ClearSelection()
 {
     std::vector<int> lines;
     if (DisjunctRowSelection(lines)) {
@@ -160,7 +157,7 @@ void TQelStringGrid::ClearSelection()
 // ---------------------------------------------------------------------------
 // Rows
 
-void TQelStringGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControls)
+void TQelGridCore::InsertRows(int RowIndex, int RCount, bool UpdateCellControls)
 {
     if (RCount <= 0)
         return;
@@ -194,7 +191,7 @@ void TQelStringGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
         NotifyCellsChanged(GridRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
 }
 
-void TQelStringGrid::AddRow()
+void TQelGridCore::AddRow()
 {
     if (FloatingFooterVisible()) {
         InsertRows(RowCount() - 1, 1, true);
@@ -209,7 +206,7 @@ void TQelStringGrid::AddRow()
 // Lowers the real index of every hidden row by the number of removed real rows
 // below it.  The removed rows are the displayed rows RowIndex .. RowIndex +
 // RCount - 1, which may lie on both sides of hidden rows.
-void TQelStringGrid::ShiftRowsForRemoval(int RowIndex, int RCount)
+void TQelGridCore::ShiftRowsForRemoval(int RowIndex, int RCount)
 {
     if (FGridItems.empty())
         return;
@@ -224,7 +221,7 @@ void TQelStringGrid::ShiftRowsForRemoval(int RowIndex, int RCount)
     }
 }
 
-void TQelStringGrid::FixRowAfterRemoval(int savedRow, int savedTopRow)
+void TQelGridCore::FixRowAfterRemoval(int savedRow, int savedTopRow)
 {
     const int lastNormal = RowCount() - FFixedFooters - 1;
     if (savedRow <= lastNormal && savedRow >= FixedRows()) {
@@ -239,7 +236,7 @@ void TQelStringGrid::FixRowAfterRemoval(int savedRow, int savedTopRow)
     }
 }
 
-void TQelStringGrid::RemoveRows(int RowIndex, int RCount)
+void TQelGridCore::RemoveRows(int RowIndex, int RCount)
 {
     // An index at or past the end removes nothing; a count past the end is cut.
     if (RowIndex < 0 || RowIndex >= RowCount() || RCount <= 0)
@@ -283,7 +280,7 @@ void TQelStringGrid::RemoveRows(int RowIndex, int RCount)
     RepaintSearchFooter();
 }
 
-void TQelStringGrid::DeleteRows(int ARow, int RCount)
+void TQelGridCore::DeleteRows(int ARow, int RCount)
 {
     if (ARow < 0 || RCount <= 0)
         return;
@@ -338,7 +335,7 @@ void TQelStringGrid::DeleteRows(int ARow, int RCount)
 // ---------------------------------------------------------------------------
 // Columns (real indices)
 
-void TQelStringGrid::InsertCols(int ColIndex, int CCount)
+void TQelGridCore::InsertCols(int ColIndex, int CCount)
 {
     if (CCount <= 0)
         return;
@@ -363,9 +360,9 @@ void TQelStringGrid::InsertCols(int ColIndex, int CCount)
     UpdateFooter();
 }
 
-void TQelStringGrid::AddColumn() { InsertCols(ColCount(), 1); }
+void TQelGridCore::AddColumn() { InsertCols(ColCount(), 1); }
 
-void TQelStringGrid::RemoveCols(int ColIndex, int CCount)
+void TQelGridCore::RemoveCols(int ColIndex, int CCount)
 {
     if (ColIndex < 0 || CCount <= 0 || ColIndex >= TotalColCount())
         return;

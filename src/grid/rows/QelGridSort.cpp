@@ -37,13 +37,13 @@ public:
 
     TSortCellValue Value(int col, int row, bool shownText) const override
     {
-        TQelStringGrid::TSortValue v = FGrid.CellSortValue(col, row, shownText);
+        TQelGridCore::TSortValue v = FGrid.CellSortValue(col, row, shownText);
         TSortCellValue out;
         switch (v.Kind) {
-        case TQelStringGrid::TSortValue::svNone: return out;
-        case TQelStringGrid::TSortValue::svNumber: out.Kind = TSortCellValue::kNumber; break;
-        case TQelStringGrid::TSortValue::svText: out.Kind = TSortCellValue::kText; break;
-        case TQelStringGrid::TSortValue::svError: out.Kind = TSortCellValue::kError; break;
+        case TQelGridCore::TSortValue::svNone: return out;
+        case TQelGridCore::TSortValue::svNumber: out.Kind = TSortCellValue::kNumber; break;
+        case TQelGridCore::TSortValue::svText: out.Kind = TSortCellValue::kText; break;
+        case TQelGridCore::TSortValue::svError: out.Kind = TSortCellValue::kError; break;
         }
         out.Number = v.Number;
         out.Text = std::move(v.Text);
@@ -106,7 +106,7 @@ private:
     TQelStringGrid& FGrid;
 };
 
-TSortPlanSettings PlanSettings(const TQelStringGrid& grid)
+TSortPlanSettings PlanSettings(const TQelGridCore& grid)
 {
     const TSortSettings& s = grid.SortSettings();
     TSortPlanSettings plan;
@@ -141,34 +141,34 @@ bool IsIdentity(const std::vector<int>& v)
 
 // ---------------------------------------------------------------------------
 
-bool TQelStringGrid::IsIgnoredColumn(int ACol) const
+bool TQelGridCore::IsIgnoredColumn(int ACol) const
 {
     return std::find(FIgnoreColumns.begin(), FIgnoreColumns.end(), ACol) != FIgnoreColumns.end();
 }
 
-int TQelStringGrid::CompareCells(int Col, int Row1, TSortDirection Direction, int Row2)
+int TQelGridCore::CompareCells(int Col, int Row1, TSortDirection Direction, int Row2)
 {
     TSortLevelSpec level;
     level.Col = Col;
-    return SortPlanCompare(TGridKeySource(*this), level, PlanSettings(*this), Row1, Row2,
+    return SortPlanCompare(TGridKeySource(WholeGrid()), level, PlanSettings(*this), Row1, Row2,
                            Direction);
 }
 
-void TQelStringGrid::InitSortXRef()
+void TQelGridCore::InitSortXRef()
 {
     FSortRowXRef.resize(size_t(std::max(RowCount(), 0)));
     for (size_t i = 0; i < FSortRowXRef.size(); ++i)
         FSortRowXRef[i] = int(i);
 }
 
-int TQelStringGrid::SortedRowIndex(int a) const
+int TQelGridCore::SortedRowIndex(int a) const
 {
     if (a >= 0 && a < int(FSortRowXRef.size()))
         return RealRowIndex(FSortRowXRef[size_t(a)]);
     return RealRowIndex(a);
 }
 
-int TQelStringGrid::UnSortedRowIndex(int ARow) const
+int TQelGridCore::UnSortedRowIndex(int ARow) const
 {
     if (FSortRowXRef.empty())
         return ARow;
@@ -178,7 +178,7 @@ int TQelStringGrid::UnSortedRowIndex(int ARow) const
     return int(FSortRowXRef.size());
 }
 
-void TQelStringGrid::ApplyRowOrder(int first, const std::vector<int>& newToOld)
+void TQelGridCore::ApplyRowOrder(int first, const std::vector<int>& newToOld)
 {
     if (newToOld.empty() || IsIdentity(newToOld))
         return;
@@ -251,7 +251,7 @@ static void RunSort(TQelStringGrid& grid, const std::vector<std::pair<int, int>>
     grid.ApplyRowOrder(first, order);
 }
 
-static std::vector<std::pair<int, int>> ColumnLevels(const TQelStringGrid& grid, int col, int dir)
+static std::vector<std::pair<int, int>> ColumnLevels(const TQelGridCore& grid, int col, int dir)
 {
     std::vector<std::pair<int, int>> levels;
     const int total = grid.TotalColCount();
@@ -260,7 +260,7 @@ static std::vector<std::pair<int, int>> ColumnLevels(const TQelStringGrid& grid,
     return levels;
 }
 
-static std::vector<std::pair<int, int>> IndexLevels(const TQelStringGrid& grid)
+static std::vector<std::pair<int, int>> IndexLevels(const TQelGridCore& grid)
 {
     std::vector<std::pair<int, int>> levels;
     for (int32_t entry : grid.SortIndexes())
@@ -269,7 +269,7 @@ static std::vector<std::pair<int, int>> IndexLevels(const TQelStringGrid& grid)
     return levels;
 }
 
-void TQelStringGrid::QSort()
+void TQelGridCore::QSort()
 {
     if (FSortSettings.Column < 0)
         return;
@@ -281,7 +281,7 @@ void TQelStringGrid::QSort()
     SortNormalRows(ColumnLevels(*this, FSortSettings.Column, FSortDir));
 }
 
-void TQelStringGrid::QSortIndexed()
+void TQelGridCore::QSortIndexed()
 {
     if (FSortIndexes.empty())
         throw EQelGridError(QStringLiteral("No indexes specified for indexed sort"));
@@ -292,12 +292,12 @@ void TQelStringGrid::QSortIndexed()
     SortNormalRows(IndexLevels(*this));
 }
 
-void TQelStringGrid::SortNormalRows(const std::vector<std::pair<int, int>>& levels)
+void TQelGridCore::SortNormalRows(const std::vector<std::pair<int, int>>& levels)
 {
     const int savedTop = TopRow();
     const int savedRow = Row();
     BeginUpdate();
-    RunSort(*this, levels, FixedRows(), RowCount() - FFixedFooters - 1);
+    RunSort(WholeGrid(), levels, FixedRows(), RowCount() - FFixedFooters - 1);
     if (Navigation().MoveRowOnSort() && FSortRow != savedRow && FSortRow < RowCount())
         FocusCell(Col(), FSortRow, true, false);
     else if (OnRowChanged && FSortRow != savedRow)
@@ -308,7 +308,7 @@ void TQelStringGrid::SortNormalRows(const std::vector<std::pair<int, int>>& leve
     Invalidate();
 }
 
-void TQelStringGrid::QUnSort()
+void TQelGridCore::QUnSort()
 {
     const int n = RowCount();
     if (int(FSortRowXRef.size()) != n) {
@@ -336,7 +336,7 @@ void TQelStringGrid::QUnSort()
     Invalidate();
 }
 
-void TQelStringGrid::SortByColumn(int Col)
+void TQelGridCore::SortByColumn(int Col)
 {
     if (RowCount() <= 1)
         return;
@@ -344,24 +344,24 @@ void TQelStringGrid::SortByColumn(int Col)
     QSort();
 }
 
-void TQelStringGrid::Sort(int Column, TSortDirection Direction)
+void TQelGridCore::Sort(int Column, TSortDirection Direction)
 {
     FSortSettings.Column = Column;
     FSortSettings.Direction = Direction;
     QSort();
 }
 
-void TQelStringGrid::QuickSort(int Col, int Left, int Right)
+void TQelGridCore::QuickSort(int Col, int Left, int Right)
 {
     Left = std::max(Left, 0);
     Right = std::min(Right, RowCount() - 1);
     if (int(FSortRowXRef.size()) != RowCount())
         InitSortXRef();
     FSortDir = FSortSettings.Direction == sdDescending ? -1 : 1;
-    RunSort(*this, ColumnLevels(*this, Col, FSortDir), Left, Right);
+    RunSort(WholeGrid(), ColumnLevels(*this, Col, FSortDir), Left, Right);
 }
 
-void TQelStringGrid::QuickSortIndexed(int Left, int Right)
+void TQelGridCore::QuickSortIndexed(int Left, int Right)
 {
     if (FSortIndexes.empty())
         throw EQelGridError(QStringLiteral("No indexes specified for indexed sort"));
@@ -369,10 +369,10 @@ void TQelStringGrid::QuickSortIndexed(int Left, int Right)
     Right = std::min(Right, RowCount() - 1);
     if (int(FSortRowXRef.size()) != RowCount())
         InitSortXRef();
-    RunSort(*this, IndexLevels(*this), Left, Right);
+    RunSort(WholeGrid(), IndexLevels(*this), Left, Right);
 }
 
-bool TQelStringGrid::SortLine(int Col, int ARow1, int ARow2)
+bool TQelGridCore::SortLine(int Col, int ARow1, int ARow2)
 {
     FSortDir = FSortSettings.Direction == sdDescending ? -1 : 1;
     for (int c = Col; c < TotalColCount(); ++c) {
@@ -387,7 +387,7 @@ bool TQelStringGrid::SortLine(int Col, int ARow1, int ARow2)
     return false;
 }
 
-void TQelStringGrid::SortSwapRows(int ARow1, int ARow2)
+void TQelGridCore::SortSwapRows(int ARow1, int ARow2)
 {
     if (ARow1 == ARow2 || ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount())
         return;
@@ -404,7 +404,7 @@ void TQelStringGrid::SortSwapRows(int ARow1, int ARow2)
 // ---------------------------------------------------------------------------
 // Header clicks
 
-void TQelStringGrid::ClickSort(int ACol, TShiftState Shift)
+void TQelGridCore::ClickSort(int ACol, TShiftState Shift)
 {
     const int realCol = RealColIndex(ACol);
     bool doSort = !IsIgnoredColumn(realCol);
@@ -499,7 +499,7 @@ void TQelStringGrid::ClickSort(int ACol, TShiftState Shift)
         OnClickSort(this, FSortSettings.Column);
 }
 
-int TQelStringGrid::SortIndicator(int ACol, int ARow)
+int TQelGridCore::SortIndicator(int ACol, int ARow)
 {
     if (!FSortSettings.Show || ARow != FSortSettings.Row || ARow >= FixedRows())
         return 0;
@@ -515,12 +515,12 @@ int TQelStringGrid::SortIndicator(int ACol, int ARow)
     return FSortSettings.Direction == sdAscending ? 1 : 2;
 }
 
-void TQelStringGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+void TQelGridCore::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     const TGridCoord down{PressedCol(), PressedRow()};
     TBaseGrid::MouseUp(button, shift, x, y);
     if (button == mbLeft)
-        CheckMouseUp(x, y);
+        WholeGrid().CheckMouseUp(x, y);
     if (button != mbLeft || down.X < 0 || down.Y < 0 || FixedRows() == 0)
         return;
     const TGridCoord up = MouseCoord(x, y);
