@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -56,6 +57,11 @@ struct TOptions {
     std::vector<std::pair<QString, QString>> Summaries;  // kind, column letters
     // ---- row filters ----
     std::vector<std::pair<QString, QString>> Filters;  // column letters, condition
+    // ---- duplicates, trimming and column figures ----
+    bool Dedupe = false;
+    QStringList DedupeCols;  // column letters; empty: the whole row
+    bool Trim = false;
+    QString StatsCol;  // column letters; empty: none
     bool ErrorTextSet = false;
     QString ErrorText;
     bool Libs = false;
@@ -103,6 +109,32 @@ std::pair<QString, QString> ParseFilterOption(const QString& v)
         throw TUsageError{QStringLiteral("--filter: the condition \"%1\" cannot be read: %2")
                               .arg(cond, check.Error())};
     return {col, cond};
+}
+
+// ---- duplicates, trimming and column figures ----
+// --dedupe [COLS], --trim and --column-stats COL; false for any other argument.
+bool ParseRowOption(const QStringList& args, qsizetype& i, TOptions& o)
+{
+    const QString& a = args[i];
+    if (a == u"--dedupe") {
+        o.Dedupe = true;
+        // An optional list of columns: letters (or numbers in R1C1) joined by commas.
+        static const QRegularExpression cols(QStringLiteral("^[A-Za-z0-9]+(,[A-Za-z0-9]+)*$"));
+        if (i + 1 < args.size() && cols.match(args[i + 1]).hasMatch() &&
+            (i + 2 < args.size() || !o.File.isEmpty()))
+            o.DedupeCols = args[++i].split(u',');
+    } else if (a == u"--trim") {
+        o.Trim = true;
+    } else if (a == u"--column-stats") {
+        if (i + 1 >= args.size())
+            throw TUsageError{QStringLiteral("option %1 needs a value").arg(a)};
+        o.StatsCol = args[++i].trimmed();
+        if (o.StatsCol.isEmpty())
+            throw TUsageError{QStringLiteral("--column-stats needs a column")};
+    } else {
+        return false;
+    }
+    return true;
 }
 
 TOptions ParseArgs(const QStringList& args)
@@ -160,6 +192,8 @@ TOptions ParseArgs(const QStringList& args)
             // ---- row filters ----
         } else if (!filesOnly && a == u"--filter") {
             o.Filters.push_back(ParseFilterOption(value(i)));
+            // ---- duplicates, trimming and column figures ----
+        } else if (!filesOnly && ParseRowOption(args, i, o)) {
         } else if (!filesOnly && a == u"--get") {
             o.Gets.append(value(i));
         } else if (!filesOnly && a == u"--error-text") {
@@ -377,6 +411,15 @@ QByteArray ZelkCalcUsage()
         "                     ignored): comparisons >, >=, <, <=, wildcards * and ?, ! for\n"
         "                     not, joined with & (and), | or ; (or) and parentheses; repeat\n"
         "                     to require several (a header line of texts stays)\n"
+        "  --trim             cut leading and trailing blanks and control characters from\n"
+        "                     every cell, first of all the row steps\n"
+        "  --dedupe [COLS]    remove every row whose texts in the columns COLS (letters joined\n"
+        "                     by commas; default: every column) match, case ignored, those of\n"
+        "                     a row above it (a header line stays first); before --sort\n"
+        "  --column-stats COL print sum, average, min, max, count, distinct and stddev (the\n"
+        "                     population standard deviation) of column COL's values, one\n"
+        "                     \"name: value\" line each, instead of the sheet (a header line\n"
+        "                     is left out)\n"
         "  --error-text TEXT  show cells in error as TEXT\n"
         "  --libs             bind the function libraries\n"
         "  -o FILE            write to FILE instead of standard output, in the format its\n"
@@ -411,6 +454,11 @@ public:
     bool ApplySets();
     bool HeaderLine(int row, int keyCol);
     bool Filter();
+    // ---- duplicates, trimming and column figures ----
+    int SheetColumn(const QString& letters);
+    bool TrimCells();
+    bool Dedupe();
+    QByteArray ColumnStats(bool& ok);
     bool Sort();
     bool Group();
     bool PrintPdf();
@@ -701,6 +749,102 @@ bool TCalcRun::Group()
     return true;
 }
 
+// ---- duplicates, trimming and column figures ----
+// A column named like a cell of its first row ("B" reads as B1); -1 when it is none.
+int TCalcRun::SheetColumn(const QString& letters)
+{
+    const bool rc = FSheet.CellNameMode() == nmRC;
+    const TGridCoord c =
+        FSheet.NameToCell(rc ? QStringLiteral("R1C") + letters : letters + QStringLiteral("1"));
+    return c.X >= FSheet.FixedCols() && c.X < FSheet.ColCount() ? c.X : -1;
+}
+
+// --trim: every cell of the sheet, then the sheet is calculated again.
+bool TCalcRun::TrimCells()
+{
+    if (!FOptions.Trim)
+        return true;
+    FSheet.TrimRect(FSheet.FixedCols(), FSheet.FixedRows(), FSheet.ColCount() - 1,
+                    FSheet.RowCount() - 1);
+    FSheet.AfterFileLoad();
+    return true;
+}
+
+// --dedupe: the grid removes the duplicate rows. On several columns (or the whole row)
+// the key is their texts joined in a scratch column past the sheet's last, which goes
+// again afterwards.
+bool TCalcRun::Dedupe()
+{
+    if (!FOptions.Dedupe)
+        return true;
+    std::vector<int> cols;
+    for (const QString& letters : FOptions.DedupeCols) {
+        const int c = SheetColumn(letters.trimmed());
+        if (c < 0)
+            return Fail("--dedupe: \"" + letters.toUtf8() + "\" is no column of the sheet");
+        cols.push_back(c);
+    }
+    if (cols.empty())
+        for (int c = FSheet.FixedCols(); c < FSheet.ColCount(); ++c)
+            cols.push_back(c);
+    // A header line is first, so it is kept whatever it holds.
+    if (cols.size() == 1) {
+        FSheet.RemoveDuplicates(cols.front(), false);
+    } else {
+        const int key = FSheet.ColCount();
+        FSheet.SetColCount(key + 1);
+        for (int r = FSheet.FixedRows(); r < FSheet.RowCount(); ++r) {
+            QString joined = QStringLiteral("\x1f");
+            for (int c : cols)
+                joined += FSheet.Cells(c, r) + u'\x1f';
+            FSheet.WriteCellText(key, r, joined);
+        }
+        FSheet.RemoveDuplicates(key, false);
+        for (int r = 0; r < FSheet.RowCount(); ++r)
+            FSheet.WriteCellText(key, r, QString());
+        FSheet.SetColCount(key);
+    }
+    FSheet.AfterFileLoad();
+    return true;
+}
+
+// --column-stats: the column's figures over its rows below a header line.
+QByteArray TCalcRun::ColumnStats(bool& ok)
+{
+    ok = false;
+    const int col = SheetColumn(FOptions.StatsCol);
+    if (col < 0) {
+        Fail("--column-stats: \"" + FOptions.StatsCol.toUtf8() + "\" is no column of the sheet");
+        return {};
+    }
+    int first = FSheet.FixedRows();
+    const int last = FSheet.RowCount() - FSheet.FixedFooters() - 1;
+    if (last > first && HeaderLine(first, col))
+        ++first;
+    if (last < first) {
+        Fail("--column-stats: column \"" + FOptions.StatsCol.toUtf8() + "\" has no rows");
+        return {};
+    }
+    auto number = [](double v) { return QByteArray::number(v, 'g', 15); };
+    QByteArray out;
+    try {
+        out += "sum: " + number(FSheet.ColumnSum(col, first, last)) + "\n";
+        out += "average: " + number(FSheet.ColumnAvg(col, first, last)) + "\n";
+        out += "min: " + number(FSheet.ColumnMin(col, first, last)) + "\n";
+        out += "max: " + number(FSheet.ColumnMax(col, first, last)) + "\n";
+        out += "count: " + QByteArray::number(FSheet.ColumnCount(col, first, last)) + "\n";
+        out += "distinct: " + QByteArray::number(FSheet.ColumnDistinct(col, first, last)) + "\n";
+        out += "stddev: " + number(FSheet.ColumnStdDev(col, first, last)) + "\n";
+    } catch (const EQelGridError& e) {
+        // min and max start from the first row, stddev reads every row: a text stops them.
+        Fail("--column-stats " + FOptions.StatsCol.toUtf8() + ": " + e.Message().toUtf8() +
+             " (min and max need a number in the first row, stddev in every row)");
+        return {};
+    }
+    ok = true;
+    return out;
+}
+
 // ---- printing ----
 // --pdf, with --print-settings.
 bool TCalcRun::PrintPdf()
@@ -722,7 +866,12 @@ bool TCalcRun::WriteResult()
 {
     const qint64 saveStart = FTimer.nsecsElapsed();
     QByteArray result;
-    if (!FOptions.Gets.isEmpty()) {
+    if (!FOptions.StatsCol.isEmpty()) {
+        bool ok = false;
+        result = ColumnStats(ok);
+        if (!ok)
+            return false;
+    } else if (!FOptions.Gets.isEmpty()) {
         for (const QString& ref : FOptions.Gets) {
             TGridCoord c;
             if (!ParseRef(FSheet, ref, c))
@@ -752,7 +901,11 @@ bool TCalcRun::WriteResult()
 void TCalcRun::WriteOutFile(const QByteArray& result)
 {
     // ---- exchange formats: output by extension ----
-    if (FOptions.Gets.isEmpty() && SaveExchangeFormat(FSheet, FOptions.OutFile)) {
+    if (!FOptions.StatsCol.isEmpty()) {
+        QString why;
+        if (!WriteFileSafely(FOptions.OutFile, result, why))
+            throw Exception(why);
+    } else if (FOptions.Gets.isEmpty() && SaveExchangeFormat(FSheet, FOptions.OutFile)) {
     } else
         // ---- workbooks ----
         if (FOptions.Gets.isEmpty() && IsWorkbookFile(FOptions.OutFile)) {
@@ -845,8 +998,8 @@ int RunZelkCalc(const QStringList& args, QByteArray& out, QByteArray& err)
         auto sheet = std::make_unique<TCalcSheet>();
         TCalcRun run(*sheet, o, out, err);
         run.Configure();
-        if (!run.Load() || !run.ApplySets() || !run.Filter() || !run.Sort() || !run.Group() ||
-            !run.PrintPdf() || !run.WriteResult() || !run.WritePng())
+        if (!run.Load() || !run.ApplySets() || !run.TrimCells() || !run.Filter() || !run.Dedupe() ||
+            !run.Sort() || !run.Group() || !run.PrintPdf() || !run.WriteResult() || !run.WritePng())
             return 2;
         run.ReportErrors();
         run.ReportStats();

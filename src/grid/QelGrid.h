@@ -19,6 +19,7 @@
 #include "rows/ColumnOrder.h"
 #include "edit/FilterDropDown.h"
 #include "rows/GridFilter.h"
+#include "look/FloatingFooter.h"
 
 /// The grid component of text cells (see the file comment).
 class TQelStringGrid : public TQelGridCore {
@@ -833,6 +834,201 @@ private:
     int FFilterKindCol = -1;
     int FFilterEditCol = -1;
     TRect FFilterBounds{};
+
+public:
+    // ---- Calculations over columns, rows and blocks; the footer row (rows/QelGridCalc.cpp) ----
+    // The column walks (ColumnSum and the others above) serve grouping and the footer; here
+    // are the counts, the custom column calculation, the row and block calculations and the
+    // footer row's step. A cell that is not a number is skipped, except where a calculation
+    // starts from a cell (minima, maxima, blocks) or reads every cell (standard deviation):
+    // there the typed read's EQelGridError reaches the caller.
+
+    /// The number of rows of the range, ToRow - FromRow + 1 (-1 for either: the normal rows).
+    int ColumnCount(int ACol, int FromRow = -1, int ToRow = -1);
+    /// The value OnColumnCalc gives for the range (0 when it is not set).
+    double ColumnCustomCalc(int ACol, int FromRow = -1, int ToRow = -1);
+    /// The sum of the numbers in row ARow from fromCol to toCol (base cells of merged areas).
+    double RowSum(int ARow, int fromCol, int toCol);
+    /// RowSum() divided by the number of columns; 0 when toCol < fromCol.
+    double RowAvg(int ARow, int fromCol, int toCol);
+    /// The smallest number of the row, starting from the cell (fromCol, ARow).
+    double RowMin(int ARow, int fromCol, int toCol);
+    /// The largest number of the row, starting from the cell (fromCol, ARow).
+    double RowMax(int ARow, int fromCol, int toCol);
+    /// A calculation over every cell of the block (corners in any order); every cell must
+    /// hold a number. ctAvg divides by the number of cells.
+    double RectCalc(const TGridRect& GR, TCalcType CalcType);
+    /// RectCalc() with ctSum.
+    double RectSum(const TGridRect& GR) { return RectCalc(GR, ctSum); }
+    /// RectCalc() with ctAvg.
+    double RectAvg(const TGridRect& GR) { return RectCalc(GR, ctAvg); }
+    /// RectCalc() with ctMin.
+    double RectMin(const TGridRect& GR) { return RectCalc(GR, ctMin); }
+    /// RectCalc() with ctMax.
+    double RectMax(const TGridRect& GR) { return RectCalc(GR, ctMax); }
+    /// OnColumnCalc(Sender, ACol, FromRow, ToRow, Res): the value of ColumnCustomCalc().
+    std::function<void(TObject* Sender, int ACol, int FromRow, int ToRow, double& Res)>
+        OnColumnCalc;
+    /// The footer row's calculations (-1: every column); nothing unless the footer is shown
+    /// in fsFixedLastRow style with EnableCalculation.
+    void CalcFooter(int ACol) override;
+    /// Repaints the footer strip.
+    void UpdateFooter() override;
+    /// Rows moved (sorting, hiding, grouping): the footer re-reads its columns next time.
+    void PermuteRows(int first, const std::vector<int>& newToOld) override;
+    /// OnFooterCalc(Sender, ACol, ARow, Value): a footer cell's value for acCUSTOM.
+    std::function<void(TObject* Sender, int ACol, int ARow, QString& Value)> OnFooterCalc;
+
+    // ---- Floating footer (look/FloatingFooter.cpp) ----
+    /// The strip below the cells (see TFloatingFooter).
+    TFloatingFooter& FloatingFooter() { return *FFloatingFooter; }
+    /// The strip below the cells (read only).
+    const TFloatingFooter& FloatingFooter() const { return *FFloatingFooter; }
+    /// The strip's rectangle in client coordinates (empty while hidden).
+    TRect FooterRect() const;
+    /// The column shown at a horizontal position of the strip (fixed columns, then from
+    /// LeftCol() on); -1 right of the last column.
+    int FooterColumnAt(int X) const;
+    /// What fsCustomPreview shows for the current row.
+    QString FooterPreviewText();
+    /// Draws the strip onto a canvas (the paint pass does so after the cells).
+    void PaintFloatingFooter(TCanvas& ACanvas);
+    /// OnFooterPaint(Sender, AColumn, Canvas, ARect): draws a footer cell (Sender: the strip).
+    std::function<void(TObject* Sender, int AColumn, TCanvas& Canvas, const TRect& ARect)>
+        OnFooterPaint;
+    /// Told once the strip exists (Sender: the strip).
+    std::function<void(TObject* Sender)> OnCreatedFloatingFooter;
+
+    // ---- Bulk cell utilities (cells/BulkUtilities.cpp) ----
+    // Each operation that writes texts is one undo step when the grid records undo.
+
+    /// Every cell of the fill area (DoFixed: every cell; else the normal cells) gets Txt.
+    void TextFill(bool DoFixed, const QString& Txt);
+    /// Every cell of the fill area gets Fmt formatted with its column and row (two integer
+    /// arguments); a format that does not take them raises EQelGridError.
+    void FormatFill(bool DoFixed, const QString& Fmt);
+    /// Every cell of the fill area gets a pseudo-random integer from 0 to Rnd - 1.
+    void RandomFill(bool DoFixed, int Rnd);
+    /// Every cell of the fill area gets "column:row".
+    void LinearFill(bool DoFixed);
+    /// Leading normal rows (columns) that running numbers skip.
+    int AutoNumberStart() const { return FAutoNumberStart; }
+    /// Sets AutoNumberStart().
+    void SetAutoNumberStart(int value) { FAutoNumberStart = value; }
+    /// Added to every running number.
+    int AutoNumberOffset() const { return FAutoNumberOffset; }
+    /// Sets AutoNumberOffset().
+    void SetAutoNumberOffset(int value) { FAutoNumberOffset = value; }
+    /// Numbering from the top (left) or from the bottom (right).
+    TSortDirection AutoNumberDirection() const { return FAutoNumberDirection; }
+    /// Sets AutoNumberDirection().
+    void SetAutoNumberDirection(TSortDirection value) { FAutoNumberDirection = value; }
+    /// Running numbers 1, 2, ... down the normal rows of a column.
+    void AutoNumberCol(int ACol);
+    /// Running numbers along the normal columns of a row.
+    void AutoNumberRow(int ARow);
+    /// Cuts leading and trailing spaces and control characters from the block's texts.
+    void TrimRect(int ACol1, int ARow1, int ACol2, int ARow2);
+    /// TrimRect() over a whole column.
+    void TrimColumn(int ACol);
+    /// TrimRect() over a whole row.
+    void TrimRow(int ARow);
+    /// TrimRect() over every cell.
+    void TrimAll();
+    /// Gives every cell of the block AColor as its background.
+    void ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColor AColor);
+    /// Removes the listed displayed rows (distinct, ascending) with their texts, objects and
+    /// heights; no cells-changed notification.
+    void RemoveRowList(const std::vector<int>& RowList);
+    /// Removes every normal row whose text in ACol equals (case ignored) that of a row above.
+    void RemoveDuplicates(int ACol, bool DoCase);
+    /// The distinct texts of a column's normal rows (case ignored), sorted, each spelled as
+    /// first met.
+    QStringList DistinctValues(int ACol, bool CaseSensitive);
+    /// The number of rows marked modified.
+    int ModifiedRowCount() const;
+    /// Whether a row is marked modified.
+    bool RowModified(int ARow) const;
+    /// Forgets every modified-row mark.
+    void ClearModifiedRows();
+    /// The selection becomes the first normal cell alone.
+    void ClearSelectedCells();
+    /// RectSum() over the selection.
+    double SelectionSum() { return RectSum(Selection()); }
+    /// RectAvg() over the selection.
+    double SelectionAvg() { return RectAvg(Selection()); }
+    /// RectMin() over the selection.
+    double SelectionMin() { return RectMin(Selection()); }
+    /// RectMax() over the selection.
+    double SelectionMax() { return RectMax(Selection()); }
+    /// Texts of the first fixed row ("\n" in them breaks the line).
+    const QStringList& ColumnHeaders() const { return FColumnHeaders; }
+    /// Sets ColumnHeaders() and shows them.
+    void SetColumnHeaders(const QStringList& value);
+    /// Texts of the first fixed column.
+    const QStringList& RowHeaders() const { return FRowHeaders; }
+    /// Sets RowHeaders() and shows them.
+    void SetRowHeaders(const QStringList& value);
+    /// Writes ColumnHeaders() into row 0 (with fixed rows).
+    void ShowColumnHeaders();
+    /// Empties row 0.
+    void ClearColumnHeaders();
+    /// Writes RowHeaders() into column 0 (with fixed columns).
+    void ShowRowHeaders();
+    /// Empties column 0.
+    void ClearRowHeaders();
+
+private:
+    // ---- calculations and the floating footer: state ----
+    // Per footer column, the numbers its calculation reads, so that an edit re-reads only
+    // the rows it changed (see rows/QelGridCalc.cpp).
+    struct TFooterColumnCache {
+        int FromRow = 0;
+        int ToRow = -1;
+        int RowCount = -1;
+        int Hidden = -1;
+        int Group = -1;
+        std::vector<double> Values;  // per row FromRow .. ToRow: a number or a marker
+    };
+    std::vector<std::unique_ptr<TFooterColumnCache>> FFooterCache;
+    const TGridRect* FFooterChanged = nullptr;  // rows an incremental recompute re-reads
+    std::unique_ptr<TFloatingFooter> FFloatingFooter = std::make_unique<TFloatingFooter>(*this);
+    int FFooterHintCol = -1;
+    void CalcFooterColumn(int ACol, int h);
+    bool FooterColumnFromCache(int ACol, TColumnCalcType kind, int FromRow, int ToRow,
+                               double& value);
+    void ForgetFooterCache();
+    // Whether a column walk to ToRow reads real rows: the range reaches past the displayed
+    // rows (past the last displayed row above the footer row while the footer is shown).
+    bool CalcReadsRealRows(int ToRow) const
+    {
+        return ToRow >= RowCount() - (HideLastRow() ? 1 : 0);
+    }
+    void PaintFooterRow(TCanvas& ACanvas, const TRect& strip);
+    // The pointer over the strip: true when (X, Y) is on it.
+    bool FooterMouseDown(int X, int Y);
+    bool FooterHint(int X, int Y, QString& HintText);
+    // Changed cells: the footer figures they can change are computed again.
+    void FooterCellsChanged(const TGridRect& R);
+    // Writes the fill area's cells with texts from `text` as one undo step.
+    void FillArea(bool DoFixed, const std::function<QString(int, int)>& text);
+    // ---- bulk utilities: state ----
+    int FAutoNumberStart = 0;
+    int FAutoNumberOffset = 0;
+    TSortDirection FAutoNumberDirection = sdAscending;
+    std::vector<uint8_t> FModifiedRows;
+    QStringList FColumnHeaders;
+    QStringList FRowHeaders;
+    friend class TFloatingFooter;
+
+protected:
+    // ---- the body's hooks the footer and the row marks answer ----
+    bool FloatingFooterVisible() const override { return FFloatingFooter->Visible(); }
+    void SetFloatingFooterVisible(bool v) override { FFloatingFooter->SetVisible(v); }
+    int FloatingFooterStyle() const override { return FFloatingFooter->FooterStyle(); }
+    void InsertRowListEntries(int RowIndex, int RCount) override;
+    void DeleteRowListEntries(int RowIndex, int RCount, bool AllLists) override;
+    void MarkRowModified(int ARow) override;
 
 protected:
     // ---- Hooks of the body the features answer ----

@@ -303,12 +303,27 @@ void TCustomGrid::SetClientSize(int width, int height)
 {
     width = std::max(0, width);
     height = std::max(0, height);
-    if (width == FClientWidth && height == FClientHeight)
+    if (width == FClientWidth && height == FHostHeight)
         return;
     FClientWidth = width;
-    FClientHeight = height;
+    FHostHeight = height;
+    FClientHeight = std::max(0, height - FBottomReserve);
     clampTopLeft();
     Invalidate();
+    UpdateScrollBars();
+    UpdateEdit();
+}
+
+void TCustomGrid::SetBottomReserve(int height)
+{
+    height = std::max(0, height);
+    if (height == FBottomReserve)
+        return;
+    FBottomReserve = height;
+    FClientHeight = std::max(0, FHostHeight - FBottomReserve);
+    clampTopLeft();
+    if (FHost)
+        FHost->InvalidateRect(TRect{0, 0, FClientWidth, FHostHeight});
     UpdateScrollBars();
     UpdateEdit();
 }
@@ -984,8 +999,9 @@ void TCustomGrid::InvalidateGridRect(const TGridRect& r0)
 
 void TCustomGrid::InvalidateRect(const TRect& r0)
 {
+    // The host's whole area: a strip below the cells (SetBottomReserve) repaints too.
     TRect r{std::max(r0.Left, 0), std::max(r0.Top, 0), std::min(r0.Right, FClientWidth),
-            std::min(r0.Bottom, FClientHeight)};
+            std::min(r0.Bottom, FHostHeight)};
     if (r.IsEmpty())
         return;
     if (FUpdateCount > 0) {
@@ -1002,7 +1018,7 @@ void TCustomGrid::InvalidateRect(const TRect& r0)
         FHost->InvalidateRect(r);
 }
 
-void TCustomGrid::Invalidate() { InvalidateRect(TRect{0, 0, FClientWidth, FClientHeight}); }
+void TCustomGrid::Invalidate() { InvalidateRect(TRect{0, 0, FClientWidth, FHostHeight}); }
 
 void TCustomGrid::BeginUpdate() { ++FUpdateCount; }
 

@@ -209,8 +209,16 @@ public:
     void SetClientSize(int width, int height);
     /// The client width in pixels.
     int ClientWidth() const { return FClientWidth; }
-    /// The client height in pixels.
+    /// The client height in pixels: the height the host reported less the strip reserved at
+    /// the bottom (SetBottomReserve()); cells, scrolling and the mouse use this height.
     int ClientHeight() const { return FClientHeight; }
+    /// The height the host reported, the bottom strip included.
+    int HostHeight() const { return FHostHeight; }
+    /// Pixels at the bottom of the host's area that the cells leave to a strip the grid draws
+    /// itself (a footer); 0 by default. The strip runs from ClientHeight() to HostHeight().
+    void SetBottomReserve(int height);
+    /// See SetBottomReserve().
+    int BottomReserve() const { return FBottomReserve; }
 
     /// First scrollable column and row on screen. Setting clamps to FixedCols .. the last
     /// position that still fills the client area (see MaxTopLeft).
@@ -638,6 +646,8 @@ private:
     TScrollStyle FScrollBars = ssBoth;
     int FClientWidth = 400;
     int FClientHeight = 300;
+    int FHostHeight = 300;
+    int FBottomReserve = 0;
 
     TGridCoord FTopLeft{1, 1};
     TGridCoord FCurrent{1, 1};

@@ -11,7 +11,8 @@
 // follow), "Layout" (columns dragged by their headers or swapped
 // from the context menu; widths and order kept between runs; the look saved to and loaded
 // from a visual properties file) and "Filters" (a filter drop-down in each header cell and
-// a filter edit row under the header).  Page names are matched without regard to case.  With
+// a filter edit row under the header) and "Footer" (orders over a floating footer of sums
+// and averages that follow typing).  Page names are matched without regard to case.  With
 // --save the cells are written to FILE as comma-separated text when the window closes
 // (Ctrl+Q closes it too); with --grab the window's picture is written to FILE.png after its
 // first paint and the program ends.
@@ -485,6 +486,53 @@ void FiltersPage(TQelStringGrid& grid)
     grid.FocusCell(0, 2, true);
 }
 
+// ---- the floating footer ----
+// 500 order rows below a footer row that stays at the bottom: sums and averages of the
+// columns, kept up to date while a number is typed (and when it is committed).
+void FooterPage(TQelStringGrid& grid)
+{
+    const int rows = 500;
+    grid.SetColCount(6);
+    grid.SetRowCount(rows + 2);  // the header row, the orders, the footer row
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    grid.SetOptions(grid.Options() + goEditing + goColSizing + goThumbTracking);
+    grid.SetDefaultColWidth(110);
+    grid.SetColWidths(0, 60);
+    grid.SetAutoNumAlign(true);
+    const QStringList headers = {QStringLiteral("Order"),        QStringLiteral("Qty (sum)"),
+                                 QStringLiteral("Price (avg)"),  QStringLiteral("Amount (sum)"),
+                                 QStringLiteral("Weight (avg)"), QStringLiteral("Rows (count)")};
+    grid.BeginUpdate();
+    for (int c = 0; c < headers.size(); ++c)
+        grid.SetCells(c, 0, headers[c]);
+    for (int r = 1; r <= rows; ++r) {
+        const int qty = (r * 7) % 13 + 1;
+        const double price = ((r * 37) % 500) / 10.0 + 1;
+        grid.SetCells(0, r, QString::number(r));
+        grid.SetCells(1, r, QString::number(qty));
+        grid.SetCells(2, r, QString::asprintf("%.2f", price));
+        grid.SetCells(3, r, QString::asprintf("%.2f", qty * price));
+        grid.SetCells(4, r, QString::asprintf("%.2f", (r % 9) * 0.5 + 0.25));
+        grid.SetCells(5, r, QStringLiteral("order %1").arg(r));
+    }
+    grid.EndUpdate();
+    TFloatingFooter& footer = grid.FloatingFooter();
+    footer.SetBorderColor(clGray);
+    footer.SetVisible(true);
+    grid.SetCells(0, grid.RowCount() - 1, QStringLiteral("Total"));
+    const TColumnCalcType kinds[] = {acSUM, acAVG, acSUM, acAVG, acCOUNT};
+    for (int c = 1; c <= 5; ++c)
+        footer.SetColumnCalc(c, kinds[c - 1]);
+    // The cell holds the typed text as it grows: its column's figure follows at once.
+    grid.OnEditChange = [&grid](TObject*, int col, int row, const QString&) {
+        grid.NotifyCellsChanged(GridRect(grid.RealColIndex(col), row, grid.RealColIndex(col), row));
+    };
+    // --save writes the footer row too, with the header row and the order numbers.
+    grid.SetSaveFixedCells(true);
+    grid.FocusCell(1, 1, true);
+}
+
 }  // namespace
 
 // The Layout page (griddemo_layout.cpp): the grid, then its window.
@@ -506,7 +554,7 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: griddemo [--page "
-                         "grid|navigation|Decorations|Outline|Layout|Filters] [--save "
+                         "grid|navigation|Decorations|Outline|Layout|Filters|Footer] [--save "
                          "FILE] [--grab FILE.png]\n");
             return 2;
         }
@@ -526,10 +574,12 @@ int main(int argc, char** argv)
         LayoutPage(grid);
     } else if (pageKey == QStringLiteral("filters")) {
         FiltersPage(grid);
+    } else if (pageKey == QStringLiteral("footer")) {
+        FooterPage(grid);
     } else {
         std::fprintf(stderr,
                      "griddemo: no page \"%s\" (pages: grid, navigation, Decorations, Outline, "
-                     "Layout, Filters)\n",
+                     "Layout, Filters, Footer)\n",
                      qPrintable(page));
         return 2;
     }

@@ -45,7 +45,8 @@ TEST(GridDemo, EveryPageDrawsItsPicture)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char* page : {"grid", "navigation", "Decorations", "Outline", "Layout", "Filters"}) {
+    for (const char* page :
+         {"grid", "navigation", "Decorations", "Outline", "Layout", "Filters", "Footer"}) {
         const QString png = dir.filePath(QString::fromLatin1(page) + QStringLiteral(".png"));
         QByteArray out;
         ASSERT_EQ(RunDemo({QStringLiteral("--page"), QString::fromLatin1(page),

@@ -202,7 +202,8 @@ void TQelGridCore::NotifyCellsChanged(const TGridRect& R)
     for (TGridChangeNotifier* n : notifiers)
         if (std::find(FNotifiers.begin(), FNotifiers.end(), n) != FNotifiers.end())
             n->CellsChanged(&WholeGrid(), R);
-    CalcFooter(-1);
+    // The footer figures the changed cells can change (every column's in a plain core).
+    WholeGrid().FooterCellsChanged(R);
 }
 
 void TQelGridCore::RegisterNotifier(TGridChangeNotifier* notifier)

@@ -153,7 +153,10 @@ void TQelGridCore::CancelEdit()
     StartEditTracking(Col(), Row());
 }
 
-void TQelGridCore::DoCellEdited(int ACol, int /*ARow*/) { CalcFooter(ACol); }
+void TQelGridCore::DoCellEdited(int ACol, int ARow)
+{
+    WholeGrid().FooterCellsChanged(GridRect(ACol, ARow, ACol, ARow));
+}
 
 void TQelGridCore::DoEditHint(const QString&, TPoint, int) {}
 void TQelGridCore::DoEditFormulaMode(bool) {}

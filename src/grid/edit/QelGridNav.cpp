@@ -88,6 +88,11 @@ void TQelGridCore::KeyDown(TKey& key, TShiftState shift)
     const int leftCol = LeftCol();
     if (!navKey(key, shift))
         platformKeyDown(key, shift);
+    // The platform's page and end keys know no footer rows: a move onto one stops on the
+    // last normal row.
+    const int lastNormal = RowCount() - 1 - FFixedFooters;
+    if (FFixedFooters > 0 && Row() > lastNormal && lastNormal >= FixedRows())
+        FocusCell(Col(), lastNormal, !shift.Contains(ssShift));
     if (vertical && FNavigation.KeepHorizScroll() && LeftCol() != leftCol)
         SetLeftCol(leftCol);
 }
@@ -681,6 +686,8 @@ void TQelGridCore::StepToNextCell(int ACol, int ARow, bool EditAfter, bool Forwa
 
 void TQelGridCore::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    if (button == mbLeft && WholeGrid().FooterMouseDown(x, y))
+        return;
     const TGridCoord hit = MouseCoord(x, y);
     const bool normalCell = hit.X >= FixedCols() && hit.Y >= FixedRows();
     if (button == mbLeft && hit.X >= 0 && hit.Y >= 0) {
@@ -867,6 +874,10 @@ bool TQelGridCore::HintRequest(int x, int y, QString& hintText, TPoint& hintPos)
         const TGridCoord bc = BaseCell(RealColIndex(col), row);
         FLastHintPos = TGridCoord{DisplColIndex(bc.X), bc.Y};
         return true;
+    }
+    if (WholeGrid().FooterHint(x, y, hintText)) {
+        hintPos = TPoint{x, y + 16};
+        return !hintText.isEmpty();
     }
     if (!FShowHint)
         return false;

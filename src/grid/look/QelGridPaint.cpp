@@ -605,6 +605,7 @@ void TQelGridCore::Paint(TCanvas& canvas)
         canvas.Brush().SetColor(lines ? GridLineColor() : Color());
         canvas.FrameRect(TRect{r.Left - 1, r.Top - 1, r.Right, r.Bottom});
     }
+    WholeGrid().PaintFloatingFooter(canvas);
     if (OnPainted)
         OnPainted(this);
 }

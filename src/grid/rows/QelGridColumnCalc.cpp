@@ -7,10 +7,16 @@
 #include "QelGrid.h"
 
 #include "cells/TextHelpers.h"
+#include "rows/DistinctTexts.h"
 
-#include <QSet>
+#include <QHashFunctions>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -30,7 +36,7 @@ void TQelStringGrid::WalkColumn(int ACol, int FromRow, int ToRow,
 {
     NormalRange(*this, FromRow, ToRow);
     // A range that reaches past the displayed rows counts real rows.
-    const bool real = ToRow >= RowCount();
+    const bool real = CalcReadsRealRows(ToRow);
     const bool grouped = FGroupColumn != -1;
     ExportNotification(esExportStart, FromRow);
     for (int r = FromRow; r <= ToRow; ++r) {
@@ -77,7 +83,7 @@ double TQelStringGrid::ColumnExtreme(int ACol, int FromRow, int ToRow, bool larg
 {
     NormalRange(*this, FromRow, ToRow);
     // The first cell starts the result, and must hold a number.
-    const bool real = ToRow >= RowCount();
+    const bool real = CalcReadsRealRows(ToRow);
     double result = real ? GetRealCellAsFloat(ACol, FromRow) : GetCellAsFloat(ACol, FromRow);
     WalkColumn(ACol, FromRow, ToRow, [&](const QString& text, int) {
         double v = 0;
@@ -103,7 +109,7 @@ double TQelStringGrid::ColumnStdDev(int ACol, int FromRow, int ToRow)
     if (ToRow < FromRow)
         return 0;
     const double avg = ColumnAvg(ACol, FromRow, ToRow);
-    const bool real = ToRow >= RowCount();
+    const bool real = CalcReadsRealRows(ToRow);
     double squares = 0;
     WalkColumn(ACol, FromRow, ToRow, [&](const QString& text, int r) {
         double v = 0;
@@ -117,8 +123,24 @@ double TQelStringGrid::ColumnStdDev(int ACol, int FromRow, int ToRow)
 
 int TQelStringGrid::ColumnDistinct(int ACol, int FromRow, int ToRow)
 {
-    QSet<QString> seen;
-    WalkColumn(ACol, FromRow, ToRow,
-               [&](const QString& text, int) { seen.insert(text.toCaseFolded()); });
-    return int(seen.size());
+    NormalRange(*this, FromRow, ToRow);
+    TDistinctTexts seen(size_t(std::max(0, ToRow - FromRow + 1)));
+    // The string grid itself, with stored texts as they read, no merged cells and no
+    // grouping, reads the store's views; every other grid reads as the walk does.
+    if (typeid(*this) == typeid(TQelStringGrid) && PlainCellRead() && !HasCellProps() &&
+        FGroupColumn == -1 && !CalcReadsRealRows(ToRow)) {
+        ExportNotification(esExportStart, FromRow);
+        for (int r = std::max(0, FromRow); r <= ToRow && r < RowCount(); ++r) {
+            const QStringView view = CellView(ACol, r);
+            if (IsWideText(view))
+                seen.Add(ReadCellText(ACol, r));
+            else
+                seen.Add(view);
+            ExportNotification(esExportNextRow, r);
+        }
+        ExportNotification(esExportDone, -1);
+        return seen.Count();
+    }
+    WalkColumn(ACol, FromRow, ToRow, [&](const QString& text, int) { seen.Add(text); });
+    return seen.Count();
 }

@@ -260,9 +260,10 @@ void TQelGridCore::RemoveRows(int RowIndex, int RCount)
     BeginUpdate();
     const int savedTop = TopRow();
     const int savedRow = Row();
+    // The footer's visibility and FixedFooters are remembered before hiding it changes them.
     const bool footerShown = FloatingFooterVisible();
-    SetFloatingFooterVisible(false);
     const int savedFooters = FFixedFooters;
+    SetFloatingFooterVisible(false);
 
     ShiftRowsForRemoval(RowIndex, RCount);
     DeleteRowListEntries(RowIndex, RCount, true);

@@ -1,0 +1,202 @@
+// The floating footer: what showing it changes in the grid (FixedFooters, the hidden last
+// row, the strip's pixels set aside below the cells), the strip's pictures in its styles,
+// the template of the custom preview (a table of cases), the pointer over the strip, and
+// the spreadsheet grid's footer step that does nothing.
+#include "PaintTestSupport.h"
+
+#include "QelSprd.h"
+
+namespace {
+
+class Footer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g.SetColCount(4);
+        g.SetRowCount(40);
+        g.SetDefaultRowHeight(20);
+        for (int c = 0; c < 4; ++c)
+            g.SetColWidths(c, 80);
+        for (int r = 1; r < 39; ++r)
+            for (int c = 1; c < 4; ++c)
+                g.SetCells(c, r, QString::number(r * c));
+    }
+    TPaintGrid g;
+};
+
+TEST(FooterTemplate, Placeholders)
+{
+    const QString row[] = {"zero", "A", "17", "three"};
+    auto cell = [&](int c) { return c >= 0 && c < 4 ? row[c] : QString(); };
+    const struct {
+        const char* tmpl;
+        const char* shown;
+    } cases[] = {
+        {"Total: <#2> items", "Total: 17 items"},
+        {"<#1> / <#x>", "A / "},
+        {"<#1><#3>", "Athree"},
+        {"no placeholders", "no placeholders"},
+        {"", ""},
+        {"<#99>!", "!"},
+        {"open <#2 and no end", "open <#2 and no end"},  // plain text, no endless loop
+        {"<#2> then <#1", "17 then <#1"},
+        {"<# 2>", "17"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExpandFooterTemplate(QString::fromLatin1(c.tmpl), cell),
+                  QString::fromLatin1(c.shown))
+            << c.tmpl;
+}
+
+TEST_F(Footer, ShowingItSetsTheLastRowAsideBelowTheCells)
+{
+    g.SetClientSize(400, 300);
+    EXPECT_EQ(g.ClientHeight(), 300);
+    g.FloatingFooter().SetVisible(true);
+    EXPECT_EQ(g.FixedFooters(), 1);
+    EXPECT_TRUE(g.HideLastRow());
+    EXPECT_EQ(g.FloatingFooter().Height(), 19);
+    EXPECT_EQ(g.ClientHeight(), 300 - 19);
+    EXPECT_EQ(g.FooterRect().Top, 281);
+    EXPECT_EQ(g.FooterRect().Bottom, 300);
+    // The strip follows DefaultRowHeight.
+    g.SetDefaultRowHeight(30);
+    EXPECT_EQ(g.FloatingFooter().Height(), 29);
+    RenderGrid(g, 400, 300);
+    EXPECT_EQ(g.ClientHeight(), 300 - 29);
+    // The preview styles hide no row; FixedFooters follows at the next Visible.
+    g.FloatingFooter().SetFooterStyle(fsColumnPreview);
+    EXPECT_FALSE(g.HideLastRow());
+    EXPECT_EQ(g.FixedFooters(), 1);
+    g.FloatingFooter().SetVisible(true);
+    EXPECT_EQ(g.FixedFooters(), 0);
+    g.FloatingFooter().SetVisible(false);
+    EXPECT_EQ(g.ClientHeight(), 300);
+    EXPECT_TRUE(g.FooterRect().IsEmpty());
+    // Navigation stops above the footer row, and Assign copies the settings.
+    TPaintGrid other;
+    g.FloatingFooter().SetFooterStyle(fsFixedLastRow);
+    g.FloatingFooter().SetColor(clYellow);
+    g.FloatingFooter().SetCustomTemplate(QStringLiteral("<#1>"));
+    g.FloatingFooter().SetVisible(true);
+    other.FloatingFooter().Assign(g.FloatingFooter());
+    EXPECT_TRUE(other.FloatingFooter().Visible());
+    EXPECT_EQ(other.FloatingFooter().Color(), clYellow);
+    EXPECT_EQ(other.FloatingFooter().CustomTemplate(), QStringLiteral("<#1>"));
+    EXPECT_EQ(other.FixedFooters(), 1);
+}
+
+TEST_F(Footer, TheLastRowStaysInTheStripWhereverTheCellsScroll)
+{
+    g.SetCells(1, 39, QStringLiteral("FOOT"));
+    g.FloatingFooter().SetBorderColor(clRed);
+    g.FloatingFooter().SetVisible(true);
+    const QImage top = RenderGrid(g, 400, 300);
+    g.SetTopRow(20);
+    const QImage middle = RenderGrid(g, 400, 300);
+    g.SetTopRow(g.MaxTopLeft().Y);
+    const QImage bottom = RenderGrid(g, 400, 300);
+    const QRect strip(0, 281, 400, 19);
+    EXPECT_EQ(top.copy(strip), middle.copy(strip));
+    EXPECT_EQ(top.copy(strip), bottom.copy(strip));
+    EXPECT_NE(top.copy(0, 100, 400, 100), middle.copy(0, 100, 400, 100));
+    // Text in the strip's first normal column, the border line along its top.
+    EXPECT_FALSE(TextBox(top, QRect(81, 282, 79, 17)).isEmpty());
+    EXPECT_EQ(PixelAt(top, 200, 281), Rgb(clRed));
+    // Scrolled to the end, the last row's place in the cell area is plain background.
+    const TRect lastInCells = g.CellRect(1, 39);
+    if (!lastInCells.IsEmpty() && lastInCells.Top < 281) {
+        const QRect place(lastInCells.Left, lastInCells.Top, 79,
+                          std::min(lastInCells.Height(), 281 - lastInCells.Top));
+        EXPECT_TRUE(TextBox(bottom, place).isEmpty());
+    }
+}
+
+TEST_F(Footer, PreviewStylesAndCustomPaint)
+{
+    g.SetCells(2, 5, QStringLiteral("PREVIEW"));
+    g.FocusCell(2, 5, true);
+    g.FloatingFooter().SetColor(clYellow);
+    g.FloatingFooter().SetFooterStyle(fsColumnPreview);
+    g.FloatingFooter().SetColumn(2);
+    g.FloatingFooter().SetVisible(true);
+    QImage img = RenderGrid(g, 400, 300);
+    // The frame's white top edge, the cell's text inside.
+    EXPECT_EQ(PixelAt(img, 100, 281), Rgb(clWhite));
+    EXPECT_FALSE(TextBox(img, QRect(2, 283, 78, 15)).isEmpty());
+    g.FloatingFooter().SetFooterStyle(fsCustomPreview);
+    g.FloatingFooter().SetCustomTemplate(QStringLiteral("Row: <#2>"));
+    EXPECT_EQ(g.FooterPreviewText(), QStringLiteral("Row: PREVIEW"));
+    img = RenderGrid(g, 400, 300);
+    EXPECT_EQ(PixelAt(img, 300, 290), Rgb(clYellow));
+    EXPECT_FALSE(TextBox(img, QRect(2, 283, 200, 15)).isEmpty());
+    // Custom painting: the callback alone, with the strip's rectangle.
+    TRect painted;
+    int column = -1;
+    g.OnFooterPaint = [&](TObject* sender, int col, TCanvas&, const TRect& r) {
+        EXPECT_EQ(sender, &g.FloatingFooter());
+        painted = r;
+        column = col;
+    };
+    g.FloatingFooter().SetFooterStyle(fsCustomPaint);
+    RenderGrid(g, 400, 300);
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(painted.Top, 281);
+    EXPECT_EQ(painted.Right, 400);
+}
+
+// Page Down, Down and Ctrl+End stop on the last row above the footer row.
+TEST_F(Footer, KeysStopAboveTheFooterRow)
+{
+    g.FloatingFooter().SetVisible(true);
+    RenderGrid(g, 400, 300);
+    for (TKey key : {TKey(VK_NEXT), TKey(VK_DOWN), TKey(VK_END)}) {
+        g.FocusCell(1, 30, true);
+        for (int i = 0; i < 12; ++i) {
+            TKey k = key;
+            g.KeyDown(k, key == VK_END ? TShiftState{ssCtrl} : TShiftState{});
+        }
+        EXPECT_EQ(g.Row(), 38) << key;
+    }
+}
+
+TEST_F(Footer, PointerOverTheStrip)
+{
+    g.FloatingFooter().SetVisible(true);
+    RenderGrid(g, 400, 300);
+    struct {
+        int x, col;
+    } cases[] = {{5, 0}, {85, 1}, {250, 3}, {330, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(g.FooterColumnAt(c.x), c.col) << c.x;
+    std::vector<std::pair<int, int>> clicks;
+    g.OnClickCell = [&](TObject*, int row, int col) { clicks.emplace_back(row, col); };
+    g.MouseDown(mbLeft, {}, 90, 290);
+    g.MouseUp(mbLeft, {}, 90, 290);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], std::make_pair(39, 1));
+    // Hints over the strip come from OnGridHint with the footer row.
+    g.FloatingFooter().SetShowHint(true);
+    g.OnGridHint = [](TObject*, int row, int col, QString& hint) {
+        hint = QStringLiteral("r%1c%2").arg(row).arg(col);
+    };
+    QString hint;
+    TPoint pos;
+    EXPECT_TRUE(g.HintRequest(170, 290, hint, pos));
+    EXPECT_EQ(hint, QStringLiteral("r39c2"));
+}
+
+TEST(SpreadFooter, TheFooterStepDoesNothing)
+{
+    TQelSpreadGrid sheet;
+    sheet.SetColCount(3);
+    sheet.SetRowCount(5);
+    sheet.SetCells(1, 1, QStringLiteral("2"));
+    sheet.SetCells(1, 2, QStringLiteral("3"));
+    sheet.FloatingFooter().SetVisible(true);
+    sheet.FloatingFooter().SetColumnCalc(1, acSUM);
+    sheet.CalcFooter(-1);
+    EXPECT_EQ(sheet.Cells(1, 4), QString());
+}
+
+}  // namespace
