@@ -1,6 +1,8 @@
 // Grid date patterns as workbook date formats (see WorkbookDateFormat.h).
 #include "WorkbookDateFormat.h"
 
+#include "DatePattern.h"
+
 #include <QXmlStreamWriter>
 
 #include <cmath>
@@ -21,27 +23,51 @@ bool StartsWithCI(QStringView p, qsizetype at, QStringView what)
     return p.mid(at, what.size()).compare(what, Qt::CaseInsensitive) == 0;
 }
 
-// Reads a grid pattern as FormatDateTime does, into parts.
-class TGridPatternReader {
+// A grid pattern read as FormatDateTime reads it, into parts.
+class TGridPatternReader : public TDatePatternSink {
 public:
-    TGridPatternReader(double value, const TFormatSettings& fs) : FValue(value), FFs(fs) {}
-
-    // False when the pattern holds a field no workbook format can say.
-    bool Read(QStringView p)
-    {
-        // Nested formats expand one level deep, as FormatDateTime expands them.
-        if (FLevel >= 2)
-            return true;
-        ++FLevel;
-        qsizetype i = 0;
-        bool ok = true;
-        while (ok && i < p.size())
-            ok = Token(p, i);
-        --FLevel;
-        return ok;
-    }
+    TGridPatternReader(double value) : FValue(value) {}
 
     std::vector<TDatePart> Parts;
+
+    // Milliseconds stop the walk: no workbook format says them.
+    bool Field(TDateField field, int n, bool /*twelveHour*/) override
+    {
+        switch (field) {
+        case TDateField::Year: Add(TDatePart::Year, n > 2); break;
+        case TDateField::Month:
+            Add(n <= 2 ? TDatePart::Month : TDatePart::MonthName, n == 2 || n >= 4);
+            break;
+        case TDateField::Day: Add(TDatePart::Day, n == 2); break;
+        case TDateField::DayName: Add(TDatePart::DayName, n == 4); break;
+        case TDateField::Hour: Add(TDatePart::Hours, n >= 2); break;
+        case TDateField::Minute: Add(TDatePart::Minutes, n >= 2); break;
+        case TDateField::Second: Add(TDatePart::Seconds, n >= 2); break;
+        case TDateField::Millisecond: return false;
+        }
+        return true;
+    }
+    void Literal(QStringView text) override
+    {
+        if (text.isEmpty())
+            return;
+        if (!Parts.empty() && Parts.back().Kind == TDatePart::Text)
+            Parts.back().Literal += text;
+        else
+            Parts.push_back(TDatePart{TDatePart::Text, false, text.toString()});
+    }
+    // The workbook's markers: "AM/PM" (also for the settings' own strings) or "A/P".
+    void AmPm(QStringView marker) override
+    {
+        Parts.push_back(
+            TDatePart{TDatePart::AmPm, false,
+                      marker.size() == 3 ? QStringLiteral("A/P") : QStringLiteral("AM/PM")});
+    }
+    bool HasTime() override
+    {
+        const double ms = std::round((FValue - std::floor(FValue)) * 86400000.0);
+        return ms != 0 && ms != 86400000.0;
+    }
 
 private:
     void Add(TDatePart::TKind kind, bool isLong)
@@ -51,130 +77,8 @@ private:
         part.Long = isLong;
         Parts.push_back(part);
     }
-    void Text(const QString& text)
-    {
-        if (text.isEmpty())
-            return;
-        if (!Parts.empty() && Parts.back().Kind == TDatePart::Text)
-            Parts.back().Literal += text;
-        else
-            Parts.push_back(TDatePart{TDatePart::Text, false, text});
-    }
-    bool HasTime() const
-    {
-        const double seconds = std::round((FValue - std::floor(FValue)) * 86400000.0);
-        return seconds != 0 && seconds != 86400000.0;
-    }
-
-    bool Token(QStringView p, qsizetype& i)
-    {
-        const QChar start = p[i++];
-        qsizetype n = 1;
-        auto count = [&] {
-            while (i < p.size() && p[i] == start)
-                ++i, ++n;
-        };
-        char16_t token = start.unicode();
-        if (token >= u'a' && token <= u'z')
-            token = char16_t(token - 32);
-        if (token >= u'A' && token <= u'Z') {
-            if (token == u'M' && FLastToken == u'H')
-                token = u'N';
-            FLastToken = token;
-        }
-        switch (token) {
-        case u'Y':
-            count();
-            Add(TDatePart::Year, n > 2);
-            break;
-        case u'M':
-            count();
-            Add(n <= 2 ? TDatePart::Month : TDatePart::MonthName, n == 2 || n >= 4);
-            break;
-        case u'D':
-            count();
-            if (n <= 2)
-                Add(TDatePart::Day, n == 2);
-            else if (n <= 4)
-                Add(TDatePart::DayName, n == 4);
-            else
-                return Read(n == 5 ? FFs.ShortDateFormat : FFs.LongDateFormat);
-            break;
-        case u'H':
-            count();
-            Add(TDatePart::Hours, n >= 2);
-            break;
-        case u'N':
-            count();
-            Add(TDatePart::Minutes, n >= 2);
-            break;
-        case u'S':
-            count();
-            Add(TDatePart::Seconds, n >= 2);
-            break;
-        case u'Z': return false;
-        case u'T': count(); return Read(n == 1 ? FFs.ShortTimeFormat : FFs.LongTimeFormat);
-        case u'A': return AmPmOrDayName(p, i);
-        case u'C':
-            count();
-            if (!Read(FFs.ShortDateFormat))
-                return false;
-            if (HasTime()) {
-                Text(QStringLiteral(" "));
-                return Read(FFs.LongTimeFormat);
-            }
-            break;
-        case u'/': Text(FFs.DateSeparator); break;
-        case u':': Text(FFs.TimeSeparator); break;
-        case u'\'':
-        case u'"': {
-            const qsizetype from = i;
-            while (i < p.size() && p[i] != start)
-                ++i;
-            Text(p.mid(from, i - from).toString());
-            if (i < p.size())
-                ++i;
-            break;
-        }
-        default: Text(QString(start)); break;
-        }
-        return true;
-    }
-
-    bool AmPmOrDayName(QStringView p, qsizetype& i)
-    {
-        const qsizetype at = i - 1;
-        TDatePart part;
-        part.Kind = TDatePart::AmPm;
-        if (StartsWithCI(p, at, u"AM/PM")) {
-            part.Literal = QStringLiteral("AM/PM");
-            i = at + 5;
-        } else if (StartsWithCI(p, at, u"A/P")) {
-            part.Literal = QStringLiteral("A/P");
-            i = at + 3;
-        } else if (StartsWithCI(p, at, u"AMPM")) {
-            part.Literal = QStringLiteral("AM/PM");
-            i = at + 4;
-        } else if (StartsWithCI(p, at, u"AAAA")) {
-            Add(TDatePart::DayName, true);
-            i = at + 4;
-            return true;
-        } else if (StartsWithCI(p, at, u"AAA")) {
-            Add(TDatePart::DayName, false);
-            i = at + 3;
-            return true;
-        } else {
-            Text(QString(p[at]));
-            return true;
-        }
-        Parts.push_back(part);
-        return true;
-    }
 
     double FValue;
-    const TFormatSettings& FFs;
-    int FLevel = 0;
-    char16_t FLastToken = 0;
 };
 
 // A workbook format says minutes with the letters of months; they are read as
@@ -281,8 +185,9 @@ std::vector<TDatePart> CodeParts(const QString& code)
 QString WorkbookDateFormatCode(const QString& pattern, double value,
                                const TFormatSettings& settings)
 {
-    TGridPatternReader reader(value, settings);
-    if (!reader.Read(pattern.isEmpty() ? QStringView(u"C") : QStringView(pattern)))
+    TGridPatternReader reader(value);
+    if (!WalkDatePattern(pattern.isEmpty() ? QStringView(u"C") : QStringView(pattern), settings,
+                         reader))
         return QString();
     return XlsxCode(reader.Parts);
 }

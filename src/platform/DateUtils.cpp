@@ -1,5 +1,7 @@
 #include "DateUtils.h"
 
+#include "DatePattern.h"
+
 #include "SysUtils.h"
 
 #include <QDateTime>
@@ -229,7 +231,8 @@ int CurrentYear() { return QDate::currentDate().year(); }
 
 namespace {
 
-class TDateFormatter {
+// FormatDateTime: the text of each field the pattern walker meets.
+class TDateFormatter : public TDatePatternSink {
 public:
     TDateFormatter(TDateTime value, const TFormatSettings& settings) : value_(value), fs_(settings)
     {
@@ -237,8 +240,76 @@ public:
 
     QString Run(QStringView pattern)
     {
-        Append(pattern);
+        WalkDatePattern(pattern, fs_, *this);
         return out_;
+    }
+
+    bool Field(TDateField field, int n, bool twelveHour) override
+    {
+        switch (field) {
+        case TDateField::Year:
+            GetDate();
+            Number(n <= 2 ? year_ % 100 : year_, n <= 2 ? 2 : 4);
+            break;
+        case TDateField::Month:
+            GetDate();
+            if (n <= 2)
+                Number(month_, n);
+            else if (month_ >= 1)
+                out_ += n == 3 ? fs_.ShortMonthNames[month_ - 1] : fs_.LongMonthNames[month_ - 1];
+            break;
+        case TDateField::Day:
+            GetDate();
+            Number(day_, n);
+            break;
+        case TDateField::DayName:
+            GetDate();
+            if (dow_ >= 1)
+                out_ += n == 4 ? fs_.LongDayNames[dow_ - 1] : fs_.ShortDayNames[dow_ - 1];
+            break;
+        case TDateField::Hour: {
+            GetTime();
+            int h = hour_;
+            if (twelveHour) {
+                if (h == 0)
+                    h = 12;
+                else if (h > 12)
+                    h -= 12;
+            }
+            Number(h, std::min(n, 2));
+            break;
+        }
+        case TDateField::Minute:
+            GetTime();
+            Number(min_, std::min(n, 2));
+            break;
+        case TDateField::Second:
+            GetTime();
+            Number(sec_, std::min(n, 2));
+            break;
+        case TDateField::Millisecond:
+            GetTime();
+            Number(msec_, std::min(n, 3));
+            break;
+        }
+        return true;
+    }
+    void Literal(QStringView text) override { out_ += text; }
+    void AmPm(QStringView marker) override
+    {
+        GetTime();
+        const bool pm = hour_ >= 12;
+        if (marker.isEmpty())
+            out_ += pm ? fs_.TimePMString : fs_.TimeAMString;
+        else if (marker.size() == 5)  // "am/pm": the half in the pattern's letter case
+            out_ += marker.mid(pm ? 3 : 0, 2);
+        else  // "a/p"
+            out_ += marker.mid(pm ? 2 : 0, 1);
+    }
+    bool HasTime() override
+    {
+        GetTime();
+        return hour_ != 0 || min_ != 0 || sec_ != 0 || msec_ != 0;
     }
 
 private:
@@ -258,200 +329,10 @@ private:
         DecodeTime(value_, hour_, min_, sec_, msec_);
     }
     void Number(int n, int digits) { out_ += QString::number(n).rightJustified(digits, u'0'); }
-    void Separator(QChar c)
-    {
-        if (c != QChar(0))
-            out_ += c;
-    }
-    QString DayName(bool longName)
-    {
-        GetDate();
-        if (dow_ < 1)
-            return QString();
-        return longName ? fs_.LongDayNames[dow_ - 1] : fs_.ShortDayNames[dow_ - 1];
-    }
-
-    static bool StartsWithCI(QStringView s, qsizetype pos, QStringView what)
-    {
-        return s.size() - pos >= what.size() &&
-               s.mid(pos, what.size()).compare(what, Qt::CaseInsensitive) == 0;
-    }
-
-    // Whether an hour token at `pos` (just after its letters) is on the
-    // 12-hour clock: the first unquoted "a" before the next "h" decides.
-    static bool TwelveHourClock(QStringView p, qsizetype pos)
-    {
-        bool quoted = false;
-        for (qsizetype i = pos; i < p.size(); ++i) {
-            const QChar c = p[i];
-            if ((c == u'a' || c == u'A') && !quoted) {
-                return StartsWithCI(p, i, u"AM/PM") || StartsWithCI(p, i, u"A/P") ||
-                       StartsWithCI(p, i, u"AMPM");
-            }
-            if (c == u'h' || c == u'H')
-                return false;
-            if (c == u'\'' || c == u'"')
-                quoted = !quoted;
-        }
-        return false;
-    }
-
-    void Append(QStringView p)
-    {
-        // Nested formats expand one level deep, so a format that names itself
-        // (a short date format holding "ddddd") cannot recurse without end.
-        if (level_ >= 2)
-            return;
-        ++level_;
-        qsizetype i = 0;
-        while (i < p.size()) {
-            const QChar start = p[i++];
-            auto count = [&] {
-                qsizetype n = 1;
-                while (i < p.size() && p[i] == start) {
-                    ++i;
-                    ++n;
-                }
-                return n;
-            };
-            char16_t token = start.unicode();
-            if (token >= u'a' && token <= u'z')
-                token = char16_t(token - 32);
-            if (token >= u'A' && token <= u'Z') {
-                if (token == u'M' && lastToken_ == u'H')
-                    token = u'N';
-                lastToken_ = token;
-            }
-            switch (token) {
-            case u'Y': {
-                const qsizetype n = count();
-                GetDate();
-                if (n <= 2)
-                    Number(year_ % 100, 2);
-                else
-                    Number(year_, 4);
-                break;
-            }
-            case u'M': {
-                const qsizetype n = count();
-                GetDate();
-                if (n <= 2)
-                    Number(month_, int(n));
-                else if (month_ >= 1)
-                    out_ +=
-                        n == 3 ? fs_.ShortMonthNames[month_ - 1] : fs_.LongMonthNames[month_ - 1];
-                break;
-            }
-            case u'D': {
-                const qsizetype n = count();
-                if (n <= 2) {
-                    GetDate();
-                    Number(day_, int(n));
-                } else if (n == 3) {
-                    out_ += DayName(false);
-                } else if (n == 4) {
-                    out_ += DayName(true);
-                } else if (n == 5) {
-                    Append(fs_.ShortDateFormat);
-                } else {
-                    Append(fs_.LongDateFormat);
-                }
-                break;
-            }
-            case u'H': {
-                const qsizetype n = count();
-                GetTime();
-                int h = hour_;
-                if (TwelveHourClock(p, i)) {
-                    if (h == 0)
-                        h = 12;
-                    else if (h > 12)
-                        h -= 12;
-                }
-                Number(h, int(std::min<qsizetype>(n, 2)));
-                break;
-            }
-            case u'N': {
-                const qsizetype n = count();
-                GetTime();
-                Number(min_, int(std::min<qsizetype>(n, 2)));
-                break;
-            }
-            case u'S': {
-                const qsizetype n = count();
-                GetTime();
-                Number(sec_, int(std::min<qsizetype>(n, 2)));
-                break;
-            }
-            case u'Z': {
-                const qsizetype n = count();
-                GetTime();
-                Number(msec_, int(std::min<qsizetype>(n, 3)));
-                break;
-            }
-            case u'T': {
-                const qsizetype n = count();
-                Append(n == 1 ? fs_.ShortTimeFormat : fs_.LongTimeFormat);
-                break;
-            }
-            case u'A': {
-                GetTime();
-                const qsizetype at = i - 1;
-                const bool pm = hour_ >= 12;
-                if (StartsWithCI(p, at, u"AM/PM")) {
-                    // Keeps the letter case the pattern uses.
-                    out_ += p.mid(pm ? at + 3 : at, 2);
-                    i = at + 5;
-                } else if (StartsWithCI(p, at, u"A/P")) {
-                    out_ += p.mid(pm ? at + 2 : at, 1);
-                    i = at + 3;
-                } else if (StartsWithCI(p, at, u"AMPM")) {
-                    out_ += pm ? fs_.TimePMString : fs_.TimeAMString;
-                    i = at + 4;
-                } else if (StartsWithCI(p, at, u"AAAA")) {
-                    out_ += DayName(true);
-                    i = at + 4;
-                } else if (StartsWithCI(p, at, u"AAA")) {
-                    out_ += DayName(false);
-                    i = at + 3;
-                } else {
-                    out_ += start;
-                }
-                break;
-            }
-            case u'C': {
-                count();
-                Append(fs_.ShortDateFormat);
-                GetTime();
-                if (hour_ != 0 || min_ != 0 || sec_ != 0 || msec_ != 0) {
-                    out_ += u' ';
-                    Append(fs_.LongTimeFormat);
-                }
-                break;
-            }
-            case u'/': Separator(fs_.DateSeparator); break;
-            case u':': Separator(fs_.TimeSeparator); break;
-            case u'\'':
-            case u'"': {
-                const qsizetype from = i;
-                while (i < p.size() && p[i] != start)
-                    ++i;
-                out_ += p.mid(from, i - from);
-                if (i < p.size())
-                    ++i;  // the closing quote
-                break;
-            }
-            default: out_ += start; break;
-            }
-        }
-        --level_;
-    }
 
     TDateTime value_;
     const TFormatSettings& fs_;
     QString out_;
-    int level_ = 0;
-    char16_t lastToken_ = 0;
     bool haveDate_ = false, haveTime_ = false;
     int year_ = 0, month_ = 0, day_ = 0, dow_ = 0;
     int hour_ = 0, min_ = 0, sec_ = 0, msec_ = 0;
