@@ -49,24 +49,26 @@ set(ZELK_PUBLIC_HEADERS_grid
   BaseGrid.h
   QelEditorHost.h
   QelGrid.h
-  core/QelGridCore.h
   QelGridEvents.h
   QelGridLook.h
   QelGridSettings.h
   QelGridUndo.h
   QelNavigation.h
   QelObj.h
+  cells/CellObjects.h
   cells/CheckBoxes.h
   cells/Decorations.h
   cells/TextHelpers.h
+  core/QelGridCore.h
   edit/EditorFilter.h
+  edit/FilterDropDown.h
+  look/FloatingFooter.h
   look/VisualSettings.h
   rows/ColumnOrder.h
+  rows/GridFilter.h
   rows/GridSort.h
   rows/HiddenColumnStore.h
-  rows/HiddenRowStore.h
-  rows/GridFilter.h
-  edit/FilterDropDown.h)
+  rows/HiddenRowStore.h)
 
 # The spreadsheet grid TQelSpreadGrid.
 set(ZELK_PUBLIC_HEADERS_spread

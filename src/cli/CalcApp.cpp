@@ -120,9 +120,19 @@ bool ParseRowOption(const QStringList& args, qsizetype& i, TOptions& o)
         o.Dedupe = true;
         // An optional list of columns: letters (or numbers in R1C1) joined by commas.
         static const QRegularExpression cols(QStringLiteral("^[A-Za-z0-9]+(,[A-Za-z0-9]+)*$"));
+        // A word of letters, digits and separators that is no list is a mistyped list, not
+        // a file name (unless such a file exists).
+        static const QRegularExpression listLike(
+            QStringLiteral("^[A-Za-z0-9]*[,:;][A-Za-z0-9,:;]*$"));
         if (i + 1 < args.size() && cols.match(args[i + 1]).hasMatch() &&
             (i + 2 < args.size() || !o.File.isEmpty()))
             o.DedupeCols = args[++i].split(u',');
+        else if (i + 1 < args.size() && listLike.match(args[i + 1]).hasMatch() &&
+                 !QFileInfo::exists(args[i + 1]))
+            throw TUsageError{
+                QStringLiteral("--dedupe: \"%1\" is no list of columns (letters joined by "
+                               "commas, such as A,C)")
+                    .arg(args[i + 1])};
     } else if (a == u"--trim") {
         o.Trim = true;
     } else if (a == u"--column-stats") {
@@ -419,7 +429,9 @@ QByteArray ZelkCalcUsage()
         "  --column-stats COL print sum, average, min, max, count, distinct and stddev (the\n"
         "                     population standard deviation) of column COL's values, one\n"
         "                     \"name: value\" line each, instead of the sheet (a header line\n"
-        "                     is left out)\n"
+        "                     is left out); these are the grid's column calculations: every\n"
+        "                     row counts, a cell that is not a number as 0, and min and max\n"
+        "                     need a number in the first row\n"
         "  --error-text TEXT  show cells in error as TEXT\n"
         "  --libs             bind the function libraries\n"
         "  -o FILE            write to FILE instead of standard output, in the format its\n"

@@ -3,7 +3,9 @@
 /// (core/QelGridCore.h: typed cell access, display formats, painting and sizing, editing
 /// and navigation, hidden rows and columns, sorting, row and column operations, undo, the
 /// clipboard and files) and the grid's features: tree nodes and row grouping, check boxes
-/// and radio buttons.
+/// and cell decorations, row filters and their drop-downs, moving and swapping rows and
+/// columns, column layout and visual properties files, calculations and the floating
+/// footer, bulk cell utilities.
 // TQelStringGrid: the grid component of text cells, a feature per section.
 //
 // Each feature declares its operations, settings and private steps in a section of its
@@ -13,13 +15,14 @@
 // feature overrides where a subclass may want to answer as well.
 #pragma once
 
-#include "LineEdit.h"
 #include "cells/Decorations.h"
 #include "core/QelGridCore.h"
 #include "rows/ColumnOrder.h"
 #include "edit/FilterDropDown.h"
 #include "rows/GridFilter.h"
 #include "look/FloatingFooter.h"
+
+struct TLineChange;  // moved and exchanged rows and columns (LineEdit.h)
 
 /// The grid component of text cells (see the file comment).
 class TQelStringGrid : public TQelGridCore {

@@ -1043,7 +1043,9 @@ private:
 class TStringGrid::TDetachedRow {
 public:
     TDetachedRow() noexcept = default;
+    /// Takes the slots of other, which is left empty.
     TDetachedRow(TDetachedRow&& other) noexcept { swapWith(other); }
+    /// Frees the slots held and takes those of other, which is left empty.
     TDetachedRow& operator=(TDetachedRow&& other) noexcept
     {
         if (this != &other) {

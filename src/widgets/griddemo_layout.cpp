@@ -157,9 +157,13 @@ void LayoutPage(TQelStringGrid& grid)
 // The page's window: the context menu, and the column order saved when the program ends.
 void LayoutWindow(TQelGridWidget& widget, TQelStringGrid& grid)
 {
-    widget.viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(widget.viewport(), &QWidget::customContextMenuRequested, &widget,
-                     [&widget, &grid](const QPoint& pos) { showMenu(widget, grid, pos); });
+    // A scroll area hands its viewport's context menu events to itself: the menu is asked of
+    // the widget, at a point of the widget, and shown at that point of the grid's client area.
+    widget.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&widget, &QWidget::customContextMenuRequested, &widget,
+                     [&widget, &grid](const QPoint& pos) {
+                         showMenu(widget, grid, widget.viewport()->mapFrom(&widget, pos));
+                     });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &widget, [&grid] {
         guarded(nullptr, QStringLiteral("Saving the column order"),
                 [&] { grid.SaveColPositions(); });

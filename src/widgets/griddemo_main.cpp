@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -480,6 +481,11 @@ void FiltersPage(TQelStringGrid& grid)
     grid.FilterEdit().SetRow(1);
     grid.FilterEdit().SetColumns(fdAll);
     grid.FilterEdit().SetColor(0x00E6FFFF);  // light yellow
+    // What is typed into the edit row is looked for without regard to case.
+    grid.OnFilterEditUpdate = [&grid](TObject*, int col, const QString&, TFilterType) {
+        if (grid.Filter().HasFilter(col))
+            grid.Filter().ColumnFilter(col).SetCaseSensitive(false);
+    };
     grid.SetColWidths(0, 130);
     for (int c = 1; c < grid.ColCount(); ++c)
         grid.SetColWidths(c, 110);
@@ -541,6 +547,14 @@ void LayoutWindow(TQelGridWidget& widget, TQelStringGrid& grid);
 
 int main(int argc, char** argv)
 {
+    // --help needs no window system: answered before the application connects to one.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf(
+                "usage: griddemo [--page grid|navigation|Decorations|Outline|Layout|Filters|"
+                "Footer] [--save FILE] [--grab FILE.png]\n");
+            return 0;
+        }
     QApplication app(argc, argv);
     QString saveTo, grabTo, page = QStringLiteral("grid");
     const QStringList args = app.arguments();

@@ -9,6 +9,8 @@
 // controls and, in derived grids, formulas (LinesRearranged).
 #include "QelGrid.h"
 
+#include "LineEdit.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -147,6 +149,9 @@ void TQelStringGrid::MoveRealColumnData(int realFrom, int realTo)
     // The texts and cell objects saved with hidden rows.
     const int hi = std::max(realFrom, realTo);
     for (auto& item : FGridItems) {
+        // A row still held as its store slots is unpacked first: the lists are moved here.
+        if (std::min(realFrom, realTo) < item->Width())
+            item->Unpack();
         QStringList& texts = item->FTexts;
         if (std::min(realFrom, realTo) < texts.size()) {
             while (texts.size() <= hi)
