@@ -123,6 +123,28 @@ TEST(X11Move, DraggingAHeaderMovesItsColumn)
         << "In stock moved";
     EXPECT_FALSE(markerNear(after, markerX)) << "the drop marker stayed";
 
+    // A right click on Category opens the page's context menu; its "Swap with the column on
+    // the right", chosen by its mnemonic, puts Price before Category.
+    const int categoryX = colLeft(1);
+    ASSERT_TRUE(moveTo(categoryX + 20, rowMiddle(3)));
+    // The menu is a window of the program's own besides the grid's.
+    const QString pid = QString::number(demo.processId());
+    const auto windows = [&] {
+        return run(xdotool, {"search", "--onlyvisible", "--pid", pid}, env)
+            .split(u'\n', Qt::SkipEmptyParts)
+            .size();
+    };
+    const qsizetype shown = windows();
+    ASSERT_FALSE(run(xdotool, {"click", "3"}, env).isNull());
+    EXPECT_TRUE(x11test::waitUntil([&] { return windows() > shown; }))
+        << "no context menu opened on a right click";
+    ASSERT_FALSE(run(xdotool, {"key", "r"}, env).isNull());
+    const QImage swapped =
+        x11test::waitUntilPainted(import, window, shot, env, [&](const QImage& i) {
+            return sameShare(i, categoryX, before, colLeft(3), kWidths[3]) > 0.99;
+        });
+    EXPECT_FALSE(swapped.isNull()) << "the menu's swap did not put Price before Category";
+
     ASSERT_FALSE(run(xdotool, {"key", "ctrl+q"}, env).isNull());
     if (!demo.waitForFinished(15000)) {
         demo.kill();
