@@ -316,7 +316,8 @@ void TQelStringGrid::SwapColumns(int index1, int index2)
     // Two moves of the real columns: a to b's place, then b (now one left) to a's; the
     // columns between, hidden ones too, end where they were.
     const std::vector<std::pair<int, int>> steps{{realA, realB}, {realB - 1, realA}};
-    for (const auto& [from, to] : steps) {
+    for (const auto& step : steps) {
+        const int from = step.first, to = step.second;
         if (from == to)
             continue;
         FHiddenCols.Move(from, to);
