@@ -44,7 +44,7 @@ void TForm1::buildKeyboardMenus()
 void TForm1::connectKeyboardMenus()
 {
     // A menu item presses the toolbar's control, so both run the same handler.
-    auto press = [this](QAction* a, QAbstractButton* b) {
+    auto press = [](QAction* a, QAbstractButton* b) {
         connect(a, &QAction::triggered, b, [b] { b->click(); });
     };
     press(CellName1, SetCellName);
@@ -52,7 +52,7 @@ void TForm1::connectKeyboardMenus()
     press(NameDemo1, NameDemo);
     press(RangeDemo1, RangeDemo);
     // The checkable items and the check boxes show one state.
-    auto tie = [this](QAction* a, QCheckBox* box) {
+    auto tie = [](QAction* a, QCheckBox* box) {
         a->setChecked(box->isChecked());
         connect(a, &QAction::toggled, box, [box](bool on) { box->setChecked(on); });
         connect(box, &QCheckBox::toggled, a, [a](bool on) { a->setChecked(on); });
