@@ -26,8 +26,13 @@ if [ -z "$cxx" ]; then
   exit 2
 fi
 dir="$root/build/fuzz"
+# As in scripts/build.sh: a build from nothing (CI) precompiles the common headers.
+pch=()
+if [ "${CI:-}" = "true" ]; then
+  pch=(-DZELK_PCH=ON)
+fi
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_CXX_COMPILER="$cxx" \
-  -DZELK_FUZZ=ON -DZELK_BUILD_TESTS=OFF -DZELK_BUILD_BENCH=OFF >/dev/null
+  -DZELK_FUZZ=ON -DZELK_BUILD_TESTS=OFF -DZELK_BUILD_BENCH=OFF "${pch[@]}" >/dev/null
 jobs=${ZELK_FUZZ_JOBS:-1}
 cmake --build "$dir" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=0
