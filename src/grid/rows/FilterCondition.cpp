@@ -119,6 +119,8 @@ struct TFilterCondition::TText {
     int8_t Ascii = -1;  // unknown
     bool HaveUpper = false;
     QString Upper;
+    int8_t Number = -1;  // unknown; else whether Raw reads as a plain number (Value)
+    double Value = 0;
 
     bool IsAsciiText()
     {
@@ -131,7 +133,8 @@ struct TFilterCondition::TText {
         if (CaseSensitive)
             return Raw;
         if (!HaveUpper) {
-            Upper = AnsiUpperCase(Raw.toString());
+            // AnsiUpperCase's mapping, made in the copy's own buffer.
+            Upper = Raw.toString().toUpper();
             HaveUpper = true;
         }
         return Upper;
@@ -372,8 +375,12 @@ bool TFilterCondition::MatchSingle(const TNode& node, TText& text) const
     // A comparison of two numbers: the matcher compares them as numbers, and a number
     // never equals the condition text (it holds "<" or ">") as a pattern.
     if (node.Plain >= pkGreater) {
-        double v = 0;
-        if (SameSeparators() && PlainNumber(text.Raw, FThousand, FDate, v)) {
+        // Read once per text: "a>1&a<9" compares the same number twice.
+        if (text.Number < 0)
+            text.Number =
+                SameSeparators() && PlainNumber(text.Raw, FThousand, FDate, text.Value) ? 1 : 0;
+        if (text.Number == 1) {
+            const double v = text.Value;
             switch (node.Plain) {
             case pkGreater: return v > node.Number;
             case pkGreaterEqual: return v >= node.Number;
