@@ -147,6 +147,11 @@ bool MatchPrepared(QStringView pattern, QStringView text)
 
 }  // namespace
 
+int CompareConditionValues(QStringView candidate, QStringView operand)
+{
+    return Compare(candidate, operand);
+}
+
 bool MatchWildcard(QStringView pattern, QStringView text, TMatchCase mode)
 {
     if (mode == mcCaseSensitive)

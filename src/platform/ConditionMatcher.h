@@ -30,3 +30,8 @@ bool MatchCondition(QStringView condition, QStringView candidate, TMatchCase mod
 // The wildcard step alone: `pattern` against the whole of `text`.  Runs in
 // O(|pattern| x |text|) at worst, without backtracking blow-up on "*a*a*a...".
 bool MatchWildcard(QStringView pattern, QStringView text, TMatchCase mode = mcIgnoreCase);
+
+// The comparison the matcher makes for ">" and "<": the sign of candidate - operand, as
+// numbers when both read as numbers (and neither as a date), as dates when both read as
+// short dates, otherwise by character code over at most 255 characters.
+int CompareConditionValues(QStringView candidate, QStringView operand);

@@ -170,8 +170,17 @@ public:
     using QLineEdit::QLineEdit;
     std::function<void()> OnDone;
     std::function<void()> OnEscape;
+    // Called before each paint of the watched viewport (the grid scrolled or was resized):
+    // the editor goes back over its cell.
+    std::function<void()> OnFollow;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && isVisible() && OnFollow)
+            OnFollow();
+        return QLineEdit::eventFilter(watched, e);
+    }
     void keyPressEvent(QKeyEvent* e) override
     {
         if (e->key() == Qt::Key_Escape && OnEscape) {
@@ -283,6 +292,8 @@ void TFilterPopupHost::ShowFilterEditor(const TRect& bounds, TColor color, const
                 FWidget->setFocus(Qt::OtherFocusReason);
             FGrid.FilterEditCancelled();
         };
+        editor->OnFollow = [this] { followEditor(); };
+        FWidget->viewport()->installEventFilter(editor);
         FEditor = editor;
     }
     QPalette pal = FEditor->palette();
@@ -294,6 +305,20 @@ void TFilterPopupHost::ShowFilterEditor(const TRect& bounds, TColor color, const
     FEditor->show();
     FEditor->selectAll();
     FEditor->setFocus(Qt::MouseFocusReason);
+}
+
+void TFilterPopupHost::followEditor()
+{
+    const int realCol = FGrid.FilterEditCol();
+    if (!FEditor || realCol < 0)
+        return;
+    const TRect r = FilterEditorBounds(FGrid, FGrid.DisplColIndex(realCol));
+    // Out of view, the editor keeps its text and the focus just outside the viewport.
+    const QRect bounds = r.Width() > 0 ? QRect(r.Left, r.Top, r.Width(), r.Height())
+                                       : QRect(-FEditor->width() - 1, FEditor->y(),
+                                               FEditor->width(), FEditor->height());
+    if (FEditor->geometry() != bounds)
+        FEditor->setGeometry(bounds);
 }
 
 void TFilterPopupHost::editorDone()

@@ -78,6 +78,7 @@ public:
 private:
     QRect globalRect(const TRect& r) const;
     void editorDone();
+    void followEditor();
 
     TQelStringGrid& FGrid;
     QPointer<TGridWidget> FWidget;

@@ -444,10 +444,11 @@ void OutlinePage(TQelStringGrid& grid)
 }
 
 // A list of orders with a filter drop-down in each header cell (a click on the glyph at a
-// header's right lists the column's values; choosing one shows only its rows, "(All)"
-// brings them back) and a filter edit row under the header: a click in a cell of row 1
-// takes a text the column's values must contain, the glyph at the cell's left chooses how
-// (starts with, ends with, contains, equal, ...).
+// header's right, or Alt+Down in a column, lists the column's values; choosing one shows
+// only its rows, and the edit row shows the chosen value; "(All)" brings them back) and a
+// filter edit row under the header: a click in a cell of row 1 takes a text the column's
+// values must contain, the glyph at the cell's left chooses how (starts with, ends with,
+// contains, equal, ...).
 void FiltersPage(TQelStringGrid& grid)
 {
     const QStringList names = {"Anna",  "Bjorn", "Carla", "Dmitri", "Elena", "Frank",

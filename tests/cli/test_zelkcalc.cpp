@@ -349,6 +349,10 @@ TEST_F(ZelkCalc, FiltersRows)
         {{"B:!*r*"}, [](const TPerson& p) { return !p.City.contains(u'r', Qt::CaseInsensitive); }},
         {{"B:*\"new york\"*"}, [](const TPerson& p) { return p.City == u"new york"; }},
         {{"C:>100"}, [](const TPerson&) { return false; }},
+        {{"C:!>30"}, [](const TPerson& p) { return !(p.Age > 30); }},
+        {{"C:<>30"}, [](const TPerson& p) { return p.Age != 30; }},
+        {{"C:!=30", "A:!<=c"},
+         [](const TPerson& p) { return p.Age != 30 && p.Name.toUpper() > u"C"; }},
     };
     for (const auto& c : cases) {
         QStringList args = {"--format", "%g"};
@@ -374,7 +378,8 @@ TEST_F(ZelkCalc, FiltersRows)
 TEST_F(ZelkCalc, FilterRefusesBadConditions)
 {
     const QString fixture = QStringLiteral(ZELK_TEST_DATA_DIR "/cli/filter-people.csv");
-    for (const char* bad : {"C:(>30", "C:>30)", "C:>30&", "C:&", "C:a|(b", "C:(a)b"}) {
+    for (const char* bad :
+         {"C:(>30", "C:>30)", "C:>30&", "C:&", "C:a|(b", "C:(a)b", "C:>=", "C:=", "C:<>"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(Run({"--filter", bad, fixture}), 2);
         const QString condition = QString::fromUtf8(bad).mid(2);

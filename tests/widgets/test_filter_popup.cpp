@@ -220,4 +220,41 @@ TEST_F(FilterPopupTest, FilterEditRowTakesATypedConditionAndAKind)
     EXPECT_EQ(column(0), (QStringList{"pear", "pear", "plum"}));
 }
 
+// Alt+Down opens the current column's list in its popup; the filter text editor stays on
+// its cell while the grid scrolls sideways.
+TEST_F(FilterPopupTest, AltDownOpensTheListAndTheEditorFollowsAScroll)
+{
+    grid.FocusCell(1, 2, true);
+    widget->setFocus();
+    QTest::keyClick(widget->viewport(), Qt::Key_Down, Qt::AltModifier);
+    QApplication::processEvents();
+    ASSERT_NE(popup(), nullptr);
+    ASSERT_TRUE(popup()->isVisible());
+    EXPECT_EQ(items(), (QStringList{"(All)", "9", "10", "20", "100"}));
+    QTest::keyClick(popup()->List(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(popup()->isVisible());
+
+    grid.SetFilterDropDownAuto(false);
+    grid.SetColCount(8);
+    for (int c = 3; c < 8; ++c)
+        grid.SetColWidths(c, 90);
+    grid.FilterEdit().SetEnabled(true);
+    grid.FilterEdit().SetRow(0);
+    grid.FilterEdit().SetColumns(fdAll);
+    grid.OpenFilterEditor(2);
+    auto* host = dynamic_cast<TFilterPopupHost*>(grid.FilterHost());
+    ASSERT_NE(host, nullptr);
+    QLineEdit* editor = host->FilterEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->geometry().left(), grid.CellRect(2, 0).Left + 19);
+    grid.SetLeftCol(1);
+    QApplication::processEvents();
+    ASSERT_EQ(grid.LeftCol(), 1);
+    EXPECT_EQ(editor->geometry().left(), grid.CellRect(2, 0).Left + 19);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(grid.FilterEditCol(), 2);
+}
+
 }  // namespace

@@ -2,8 +2,8 @@
 // display; xdotool clicks the drop-down glyph of the City header, picks "Oslo" in the popup
 // list with the mouse, and the rows of other cities go; then it types into the Customer
 // cell of the filter edit row, and only the Oslo customers whose names contain the text
-// are left. The cells saved on exit are exactly those rows. Skipped when Xvfb, xdotool or
-// import is not installed.
+// are left; Alt+Down opens the current column's list and Escape closes it. The cells saved
+// on exit are exactly those rows. Skipped when Xvfb, xdotool or import is not installed.
 #include "X11TestSupport.h"
 
 #include <QCoreApplication>
@@ -89,13 +89,14 @@ TEST(X11Filters, DropDownPicksAValueAndTheFilterEditRowNarrowsFurther)
     const QPoint origin(field("X"), field("Y"));
     const int listX = kCityRight - 16 + 30;
     int bandTop = -1, bandBottom = -1;
-    ASSERT_TRUE(x11test::waitUntil([&] {
+    // Whether a popup list under a header shows its highlighted first entry at x.
+    const auto listShown = [&](int x) {
         if (run(import, {"-window", "root", screen}, env).isNull())
             return false;
         const QImage img(screen);
         bandTop = bandBottom = -1;
         for (int y = kFrame + 16; y < kFrame + 16 + 60 && !img.isNull(); ++y) {
-            const QColor c = img.pixelColor(origin.x() + listX, origin.y() + y);
+            const QColor c = img.pixelColor(origin.x() + x, origin.y() + y);
             const bool highlight = c.blue() > 150 && c.red() < 120 && c.blue() - c.red() > 60;
             if (highlight && bandTop < 0)
                 bandTop = y;
@@ -103,7 +104,9 @@ TEST(X11Filters, DropDownPicksAValueAndTheFilterEditRowNarrowsFurther)
                 bandBottom = y;
         }
         return bandTop >= 0 && bandBottom - bandTop >= 8;
-    })) << "the popup list did not show its highlighted first entry";
+    };
+    ASSERT_TRUE(x11test::waitUntil([&] { return listShown(listX); }))
+        << "the popup list did not show its highlighted first entry";
     const int itemHeight = bandBottom - bandTop + 1;
     // The third entry, Oslo, in its middle.
     ASSERT_NO_FATAL_FAILURE(click(listX, bandTop + 2 * itemHeight + itemHeight / 2));
@@ -123,6 +126,17 @@ TEST(X11Filters, DropDownPicksAValueAndTheFilterEditRowNarrowsFurther)
                      [](const QImage& img) { return textInk(img, 3) > 10 && textInk(img, 4) == 0; })
                      .isNull())
         << "the filter edit row did not narrow the rows";
+
+    // Alt+Down opens the current column's (Customer's) list under its glyph; Escape
+    // closes it without a choice.
+    const int customerListX = kFrame + 130 - 16 + 30;
+    ASSERT_FALSE(listShown(customerListX));
+    ASSERT_NO_FATAL_FAILURE(send({"key", "alt+Down"}));
+    EXPECT_TRUE(x11test::waitUntil([&] { return listShown(customerListX); }))
+        << "Alt+Down did not open the Customer list";
+    ASSERT_NO_FATAL_FAILURE(send({"key", "Escape"}));
+    EXPECT_TRUE(x11test::waitUntil([&] { return !listShown(customerListX); }))
+        << "Escape did not close the list";
 
     send({"key", "ctrl+q"});
     if (!demo.waitForFinished(15000)) {

@@ -80,10 +80,22 @@ const TFilterHostFactory& FilterHostFactory();
 /// Installs the factory (an empty function removes it).
 void SetFilterHostFactory(TFilterHostFactory factory);
 
-/// The shown part of a list entry: the text before the first "=", or the whole entry.
+/// The shown part of a list entry: the text before the first "=", or the whole entry. An
+/// entry that begins with a name in double quotes (`"a=b"=condition` or `"a=b"` alone; a
+/// doubled double quote inside stands for one) shows that name, which may hold "=".
 QString FilterEntryName(const QString& entry);
-/// The condition of a list entry: the text after the first "=", or the whole entry.
+/// The condition of a list entry: the text after the first "=" (after the quoted name's
+/// "="), or the whole entry.
 QString FilterEntryCondition(const QString& entry);
-/// The list entry of a cell's trimmed text: with a space, text="text" (inner double quotes
-/// doubled when `doubleQuotes`), else the text itself.
+/// The list entry of a cell's trimmed text: with an "=" or a leading double quote, the text
+/// in double quotes (inner ones doubled), which shows the text and matches exactly it;
+/// else with a space, text="text" (inner double quotes doubled when `doubleQuotes`); else
+/// the text itself.
 QString FilterEntryOfText(const QString& text, bool doubleQuotes = true);
+/// Where the filter text editor of the displayed column displCol sits, in client
+/// coordinates: its filter edit cell, right of the kind glyph (empty when the cell is not
+/// in view).
+TRect FilterEditorBounds(const TQelStringGrid& grid, int displCol);
+/// Alt+Down on the grid opens the drop-down of the current column (drop-downs on, no cell
+/// being edited); key becomes 0 and the result is true when it did.
+bool FilterDropDownKey(TQelStringGrid& grid, TKey& key, TShiftState shift);

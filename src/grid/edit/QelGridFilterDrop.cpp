@@ -24,6 +24,23 @@ QString entryCondition(const QString& entry)
     return entry.contains(u'=') ? FilterEntryCondition(entry) : entry;
 }
 
+// After a drop-down choice the column's filter edit cell shows what is applied: the chosen
+// values (joined with "|" from a check list) as an exact match, or nothing when the column
+// is left unfiltered. A filter edit row that is the drop-down row itself keeps its captions.
+void showInFilterEdit(TQelStringGrid& g, int realCol, const QString& text)
+{
+    const int row = g.FilterEdit().Row();
+    const int displCol = g.DisplColIndex(realCol);
+    if (!g.FilterEdit().Enabled() || row == g.FilterDropDownRow() || row < 0 ||
+        row >= g.RowCount() || displCol < 0 || !g.HasFilterEdit(displCol, row))
+        return;
+    g.SetCells(realCol, row, text);
+    for (int i = 0; i < g.Filter().Count(); ++i)
+        if (g.Filter()[i].Column() == realCol)
+            g.Filter()[i].SetFilterType(ftEqual);
+    g.InvalidateCell(displCol, row);
+}
+
 }  // namespace
 
 IQelFilterHost* TQelStringGrid::FilterHost()
@@ -151,6 +168,19 @@ bool TQelStringGrid::OpenFilterList(int realCol)
     return true;
 }
 
+bool FilterDropDownKey(TQelStringGrid& grid, TKey& key, TShiftState shift)
+{
+    // Alt+Down, the key of list drop-downs, on the current cell's column.
+    if (key != VK_DOWN || !shift.Contains(ssAlt) || shift.Contains(ssCtrl) ||
+        !grid.FilterDropDownAuto() || grid.EditorVisible() || grid.Col() < 0 ||
+        grid.Col() >= grid.ColCount())
+        return false;
+    if (!grid.OpenFilterList(grid.RealColIndex(grid.Col())))
+        return false;
+    key = 0;
+    return true;
+}
+
 void TQelStringGrid::CloseFilterList()
 {
     const int col = FFilterCol;
@@ -225,11 +255,15 @@ void TQelStringGrid::FilterItemSelected(TDropList& /*List*/, int ItemIndex)
     if (!FilterDropDownMultiCol())
         Filter().Clear();
     if (!condition.isEmpty()) {
+        // The column's condition may be one a filter edit cell left empty (disabled).
         TFilterData& data = Filter().ColumnFilter(col);
         data.SetFriendlyName(name);
         data.SetCondition(condition);
+        data.SetEnabled(true);
+        showInFilterEdit(*this, col, name);
     } else {
         Filter().RemoveColumnFilter(col);
+        showInFilterEdit(*this, col, QString());
     }
     if (!AutoFilterUpdate())
         return;
@@ -294,6 +328,9 @@ void TQelStringGrid::FilterItemChecked(TDropCheckList& List, int ItemIndex)
                 data.SetMethod(fmLiteral);
             data.SetOperation(Filter().Count() == 1 ? foNONE : foAND);
         }
+        showInFilterEdit(*this, col, names);
+    } else {
+        showInFilterEdit(*this, col, QString());
     }
     // Every entry checked leaves the column without a condition while the other columns'
     // conditions still apply; with none left the filter stays off.

@@ -55,11 +55,18 @@ bool TQelStringGrid::FilterEditMouseUp(int x, int y)
     return true;
 }
 
+TRect FilterEditorBounds(const TQelStringGrid& grid, int displCol)
+{
+    const TRect cell = grid.CellRect(displCol, grid.FilterEdit().Row());
+    if (cell.Width() <= 0 || cell.Height() <= 0)
+        return {};
+    return {cell.Left + kFilterKindRoom, cell.Top + 1, cell.Right - 1, cell.Bottom - 1};
+}
+
 void TQelStringGrid::OpenFilterEditor(int displCol)
 {
-    const TRect cell = CellRect(displCol, FilterEdit().Row());
     FFilterEditCol = RealColIndex(displCol);
-    const TRect bounds{cell.Left + kFilterKindRoom, cell.Top + 1, cell.Right - 1, cell.Bottom - 1};
+    const TRect bounds = FilterEditorBounds(*this, displCol);
     const QString text = Cells(FFilterEditCol, FilterEdit().Row());
     if (IQelFilterHost* host = FilterHost())
         host->ShowFilterEditor(bounds, FilterEdit().Color(), text);

@@ -7,6 +7,7 @@
 #include "cells/MergeSpans.h"
 #include "cells/QelRichText.h"
 #include "cells/TextHelpers.h"
+#include "edit/FilterDropDown.h"
 #include "edit/NodeClicks.h"
 #include "look/NodeCells.h"
 
@@ -65,6 +66,9 @@ void TQelGridCore::KeyDown(TKey& key, TShiftState shift)
             CancelEdit();
         return;
     }
+    // Alt+Down opens the current column's filter drop-down.
+    if (FilterDropDownKey(WholeGrid(), key, shift))
+        return;
     // Space works the current cell's check box or radio button.
     if (key == VK_SPACE && WholeGrid().CheckSpaceKey()) {
         key = 0;

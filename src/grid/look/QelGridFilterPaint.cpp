@@ -4,6 +4,22 @@
 
 #include <QPainter>
 
+namespace {
+
+// Whether a condition actually filters the column: an enabled one with a text (a filter
+// edit cell left empty keeps a disabled condition on its column).
+bool FiltersColumn(const TFilter& filter, int realCol)
+{
+    for (int i = 0; i < filter.Count(); ++i) {
+        const TFilterData& d = filter[i];
+        if (d.Column() == realCol && d.Enabled() && !d.Condition().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 TRect TQelStringGrid::PaintFilterParts(TCanvas& ACanvas, int ACol, int ARow, const TRect& ARect)
 {
     TRect text = ARect;
@@ -23,7 +39,7 @@ TRect TQelStringGrid::PaintFilterParts(TCanvas& ACanvas, int ACol, int ARow, con
     }
     if (ShowsFilterGlyph(ACol, ARow)) {
         const int realCol = RealColIndex(ACol);
-        const bool active = FilterActive() && Filter().HasFilter(realCol);
+        const bool active = FilterActive() && FiltersColumn(Filter(), realCol);
         const TFilterDropDown& look = FilterDropDown();
         DrawFilterGlyph(*painter, FilterGlyphRect(ToQRect(ARect)), active, look.Glyph(),
                         look.GlyphActive());

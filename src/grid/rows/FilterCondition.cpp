@@ -119,6 +119,8 @@ struct TFilterCondition::TText {
     int8_t Ascii = -1;  // unknown
     bool HaveUpper = false;
     QString Upper;
+    int8_t Number = -1;  // unknown; else whether Raw reads as a plain number (Value)
+    double Value = 0;
 
     bool IsAsciiText()
     {
@@ -131,7 +133,8 @@ struct TFilterCondition::TText {
         if (CaseSensitive)
             return Raw;
         if (!HaveUpper) {
-            Upper = AnsiUpperCase(Raw.toString());
+            // AnsiUpperCase's mapping, made in the copy's own buffer.
+            Upper = Raw.toString().toUpper();
             HaveUpper = true;
         }
         return Upper;
@@ -166,6 +169,11 @@ bool TFilterCondition::Compile(const QString& Condition, bool CaseSensitive)
     FThousand = fs.ThousandSeparator.unicode();
     FDate = fs.DateSeparator.unicode();
     QString text = Normalize(Condition);
+    // "=" alone (the one leading "=" dropped) is an operator without its value.
+    if (text.isEmpty() && !Trim(Condition).isEmpty()) {
+        FError = QStringLiteral("\"%1\" has no value to compare with").arg(Trim(Condition));
+        return false;
+    }
     if (!CaseSensitive)
         text = AnsiUpperCase(text);
     if (!Parse(text)) {
@@ -199,7 +207,8 @@ bool TFilterCondition::Parse(const QString& text)
             node.End = int(FNodes.size()) + 1;
             if (!node.Group) {
                 node.Operand = t.Text;
-                Classify(node);
+                if (!Classify(node))
+                    return false;
             } else {
                 open.push_back(int(FNodes.size()));
             }
@@ -251,53 +260,127 @@ bool TFilterCondition::SameSeparators() const
            fs.ThousandSeparator.unicode() == FThousand && fs.DateSeparator.unicode() == FDate;
 }
 
-void TFilterCondition::Classify(TNode& node)
+namespace {
+
+bool IsComparisonChar(QChar c) { return c == u'<' || c == u'>' || c == u'=' || c == u'!'; }
+
+}  // namespace
+
+bool TFilterCondition::Classify(TNode& node)
 {
-    const QString& s = node.Operand;
     node.Plain = pkNone;
+    const auto missing = [&](QStringView op) {
+        FError = QStringLiteral("\"%1\" has no value to compare with").arg(op);
+        return false;
+    };
+    // Not equal: "<>X" or "!=X".
+    if (node.Operand.startsWith(QStringLiteral("<>")) ||
+        node.Operand.startsWith(QStringLiteral("!="))) {
+        const QString value = node.Operand.mid(2);
+        if (value.isEmpty() || IsComparisonChar(value[0]))
+            return missing(QStringView(node.Operand).left(2));
+        node.Negate = node.NotEqual = true;
+        node.Operand = value;
+        return true;
+    }
+    // "!" before a comparison negates the comparison.
+    if (node.Operand.size() > 1 && node.Operand[0] == u'!' &&
+        (node.Operand[1] == u'>' || node.Operand[1] == u'<')) {
+        node.Negate = true;
+        node.Operand.remove(0, 1);
+    }
+    const QString& s = node.Operand;
+    if (s == u"!" || s == u"=")
+        return missing(s);
     // A plain numeric comparison: one ">", ">=", "<" or "<=" and a number.
     if (s.startsWith(u'>') || s.startsWith(u'<')) {
+        node.Comparison = true;
         const bool orEqual = s.size() > 1 && s[1] == u'=';
         const QStringView operand = QStringView(s).mid(orEqual ? 2 : 1);
+        if (operand.isEmpty() || IsComparisonChar(operand[0]))
+            return missing(QStringView(s).left(orEqual ? 2 : 1));
         double v = 0;
         if (FDecimal == u'.' && PlainNumber(operand, FThousand, FDate, v)) {
             node.Number = v;
             node.Plain = s[0] == u'>' ? (orEqual ? pkGreaterEqual : pkGreater)
                                       : (orEqual ? pkLessEqual : pkLess);
         }
-        return;
+        return true;
     }
     for (QChar c : s) {
         const char16_t u = c.unicode();
         if (u == u'?' || u == u'!' || u == u'"' || u == u'<' || u == u'>')
-            return;
+            return true;
     }
     qsizetype first = 0, last = s.size();
     while (first < last && s[first] == u'*')
         ++first;
     if (first == last) {
         node.Plain = pkAll;
-        return;
+        return true;
     }
     while (last > first && s[last - 1] == u'*')
         --last;
     const QStringView lit = QStringView(s).mid(first, last - first);
     if (lit.contains(u'*') || (!FCaseSensitive && !IsAscii(lit)))
-        return;
+        return true;
     node.Literal = lit.toString();
     const bool lead = first > 0, trail = last < s.size();
     node.Plain = lead ? (trail ? pkContains : pkSuffix) : (trail ? pkPrefix : pkExact);
+    return true;
 }
+
+namespace {
+
+// Whether a text holds nothing but blanks.
+bool IsBlank(QStringView s)
+{
+    for (QChar c : s)
+        if (c.unicode() > 0x20)
+            return false;
+    return true;
+}
+
+// The value of "<>X" without its one pair of enclosing double quotes.
+QStringView Unquoted(QStringView v)
+{
+    if (v.startsWith(u'"'))
+        v = v.mid(1);
+    if (v.endsWith(u'"'))
+        v.chop(1);
+    return v;
+}
+
+}  // namespace
 
 bool TFilterCondition::MatchOperand(const TNode& node, TText& text) const
 {
+    return MatchSingle(node, text) != node.Negate;
+}
+
+bool TFilterCondition::MatchSingle(const TNode& node, TText& text) const
+{
+    if (node.NotEqual) {
+        // Equality, which "<>" negates: a pattern when the value holds wildcards,
+        // otherwise the matcher's comparison.
+        const QStringView v = node.Operand;
+        if (v.contains(u'*') || v.contains(u'?'))
+            return MatchWildcard(v, text.Cased(), mcCaseSensitive);
+        return !IsBlank(text.Raw) && CompareConditionValues(text.Cased(), Unquoted(v)) == 0;
+    }
+    if (node.Comparison && IsBlank(text.Raw))
+        return false;
     if (node.Plain == pkAll)
         return true;
     // A comparison of two numbers: the matcher compares them as numbers, and a number
     // never equals the condition text (it holds "<" or ">") as a pattern.
     if (node.Plain >= pkGreater) {
-        double v = 0;
-        if (SameSeparators() && PlainNumber(text.Raw, FThousand, FDate, v)) {
+        // Read once per text: "a>1&a<9" compares the same number twice.
+        if (text.Number < 0)
+            text.Number =
+                SameSeparators() && PlainNumber(text.Raw, FThousand, FDate, text.Value) ? 1 : 0;
+        if (text.Number == 1) {
+            const double v = text.Value;
             switch (node.Plain) {
             case pkGreater: return v > node.Number;
             case pkGreaterEqual: return v >= node.Number;

@@ -9,11 +9,19 @@
 //      them are single conditions, handed to the matcher as they are (quotes included).
 //   3. Operators bind strictly from left to right, without precedence: "A|B&C" is
 //      (A or B) and C; "(A|B)&C" works as written.
+// Around the matcher, a single condition may be:
+//   "!>30", "!<=b"     a negated comparison: the texts the comparison refuses;
+//   "<>35", "!=35"     not equal: numbers as numbers ("35.0" equals 35), dates as dates,
+//                      texts by character code, or a wildcard pattern that must not match
+//                      ("<>a*"); an empty text is not equal to anything;
+// and an empty text (blanks only) satisfies no comparison (">", ">=", "<", "<="): it is
+// no number and no text to compare.
 // A condition that cannot be read (an unbalanced parenthesis, an operator without an
-// operand on either side, two operands without an operator between them, nesting deeper
-// than MaxDepth) is reported by Compile() and never matches.  An empty condition matches
-// every text.  When not case-sensitive, condition and text are upper-cased (locale-aware)
-// before the matcher sees them.
+// operand on either side, two operands without an operator between them, a comparison
+// operator or "=" or "!" without its value, nesting deeper than MaxDepth) is reported by
+// Compile() and never matches.  An empty condition matches every text.  When not
+// case-sensitive, condition and text are upper-cased (locale-aware) before the matcher
+// sees them.
 //
 // Cost: Compile() is linear in the condition.  Match() is the matcher's cost per single
 // condition; an operand whose value cannot change the result is not evaluated.  Plain
@@ -64,17 +72,21 @@ private:
     struct TNode {
         TJoin Join = jFirst;
         bool Group = false;
-        uint8_t Plain = 0;  // the direct path of a plain pattern (see FilterCondition.cpp)
-        int32_t End = 0;    // one past this node's last descendant
-        double Number = 0;  // the operand of a plain numeric comparison
-        QString Operand;    // a single condition (upper-cased when not case-sensitive)
-        QString Literal;    // the literal of a plain pattern
+        bool Negate = false;      // "!" before a comparison, or not equal
+        bool NotEqual = false;    // "<>" or "!=": Operand is what the text must not equal
+        bool Comparison = false;  // ">", ">=", "<" or "<=": an empty text never passes
+        uint8_t Plain = 0;        // the direct path of a plain pattern (see FilterCondition.cpp)
+        int32_t End = 0;          // one past this node's last descendant
+        double Number = 0;        // the operand of a plain numeric comparison
+        QString Operand;          // a single condition (upper-cased when not case-sensitive)
+        QString Literal;          // the literal of a plain pattern
     };
     struct TText;
     bool Parse(const QString& text);
     bool EvalRange(int from, int to, TText& text) const;
     bool MatchOperand(const TNode& node, TText& text) const;
-    void Classify(TNode& node);
+    bool Classify(TNode& node);
+    bool MatchSingle(const TNode& node, TText& text) const;
     // Whether the separators are still those the comparisons were read with.
     bool SameSeparators() const;
 

@@ -81,9 +81,13 @@ bool THiddenRowStore::InsertAll(TItems items)
         FItems = std::move(items);
         return true;
     }
-    for (const auto& item : items)
-        if (Find(item->FIdx))
+    // Both ascend: one walk finds a real row that is hidden already.
+    for (size_t i = 0, j = 0; i < items.size(); ++i) {
+        while (j < FItems.size() && FItems[j]->FIdx < items[i]->FIdx)
+            ++j;
+        if (j < FItems.size() && FItems[j]->FIdx == items[i]->FIdx)
             return false;
+    }
     // One merge instead of one insertion per record.
     TItems merged;
     merged.reserve(FItems.size() + items.size());

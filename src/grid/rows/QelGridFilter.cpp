@@ -3,6 +3,8 @@
 
 #include "rows/FilterCondition.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------
 // TFilterData and TFilter
 
@@ -228,7 +230,7 @@ bool TQelStringGrid::MatchFilterData(int Index, const TFilterData& d, int ARow)
         holder = RemoveAccents(text.toString());
         text = holder;
     }
-    const qsizetype bar = text.indexOf(u'|');
+    const qsizetype bar = text.indexOf(QChar(u'|'));
     if (bar >= 0 && text.mid(bar).contains(QStringView(WideTextPrefix))) {
         holder = DecodeWideText(text.toString());
         text = holder;
@@ -342,6 +344,7 @@ void TQelStringGrid::ApplyFilter()
     if (!FFilterCache)
         FFilterCache = std::make_shared<TFilterCache>();
     const bool structure = FFilterNormalCellsOnly && (HasNodes() || GroupColumn() >= 0);
+    hide.reserve(size_t(std::max(total, 0)));
     int tested = 0;
     for (int r = first; r < end; ++r) {
         if (structure && (IsNode(r) || IsSummary(r)))

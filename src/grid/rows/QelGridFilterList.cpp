@@ -1,6 +1,7 @@
 // The value lists of the column filter drop-downs: a column's distinct values, numbers
 // in numeric order before the texts in the order of the user's collation.
 #include "QelGrid.h"
+#include "edit/FilterDropDown.h"
 
 #include "SysUtils.h"
 
@@ -84,17 +85,6 @@ private:
     std::vector<QString> FValues;
 };
 
-// A drop-down entry for a value: the value itself, or value="value" (inner double quotes
-// doubled) when it holds a space, so that the condition keeps the space.
-QString EntryFor(const QString& value)
-{
-    if (!value.contains(u' '))
-        return value;
-    QString q = value;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return value + QStringLiteral("=\"") + q + u'"';
-}
-
 }  // namespace
 
 QStringList TQelStringGrid::FilterValueList(int ACol, bool IncludeHidden)
@@ -133,7 +123,7 @@ bool TQelStringGrid::BuildFilterList(int ACol)
         } else {
             const bool hidden = !FFilterDropDownMultiCol || FFilter->HasFilter(ACol);
             for (const QString& v : FilterValueList(ACol, hidden))
-                FFilterList.append(EntryFor(v));
+                FFilterList.append(FilterEntryOfText(v));
         }
         const QString& head =
             FFilterDropDownCheck ? FFilterDropDownCheckUnCheckAll : FFilterDropDownClear;

@@ -28,9 +28,15 @@ void TQelGridCore::HideDisplayedRows(std::vector<int> rows, int level, bool reco
     const int n = int(rows.size());
     THiddenRowStore::TItems items;
     items.reserve(rows.size());
+    // Real indices, all mapped before anything moves: the rows ascend, so one walk over
+    // the records (as RealRowIndex counts them) replaces a search per row.
+    const size_t hidden = FGridItems.size();
+    size_t below = 0;
     for (int displ : rows) {
+        while (below < hidden && FGridItems.at(below)->FIdx - int(below) <= displ)
+            ++below;
         auto item = std::make_unique<TGridItem>();
-        item->FIdx = FGridItems.RealRowIndex(displ);  // all mapped before anything moves
+        item->FIdx = displ + int(below);
         item->FLevel = level;
         item->FHeight = recordHeights ? RowHeights(displ) : -1;
         HidingRow(displ, *item);
@@ -88,9 +94,15 @@ void TQelGridCore::RestoreHiddenRows(THiddenRowStore::TItems items, bool notify)
     HideInplaceEdit();
     // Where each row lands: its real index less the rows that stay hidden below it.
     const int n = int(items.size());
+    // The items ascend: one walk over the records left hidden counts those below each.
     std::vector<int> target(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        target[i] = items[i]->FIdx - FGridItems.CountBelow(items[i]->FIdx);
+    const size_t hidden = FGridItems.size();
+    size_t below = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        while (below < hidden && FGridItems.at(below)->FIdx < items[i]->FIdx)
+            ++below;
+        target[i] = items[i]->FIdx - int(below);
+    }
     const int oldCount = RowCount();
     // A record beyond the store (rows removed under it) comes back at the end.
     for (size_t i = 0; i < target.size(); ++i) {

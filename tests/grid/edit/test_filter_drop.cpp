@@ -141,6 +141,89 @@ TEST_F(FilterDropTest, GlyphClickOpensTheColumnsDistinctValuesAndAChoiceFilters)
     EXPECT_EQ(Column(1).size(), 5);
 }
 
+// A choice in the drop-down shows in the column's filter edit cell (row 1 here) as the exact
+// match it applies, also over a condition an emptied filter edit cell left disabled; typing
+// Enter in that cell keeps the same rows, and "(All)" empties it.
+TEST_F(FilterDropTest, ChoiceShowsInTheFilterEditRow)
+{
+    Rows({{"typed", ""}, {"b", "x"}, {"a", "y"}, {"a b", "z"}});
+    grid->SetFixedRows(2);
+    grid->FilterEdit().SetEnabled(true);
+    grid->FilterEdit().SetRow(1);
+    grid->FilterEditKindChosen(1, int(ftClear));  // a disabled "contains" condition
+    ASSERT_EQ(grid->Cells(1, 1), QString());
+
+    for (const char* value : {"a", "a b"}) {
+        SCOPED_TRACE(value);
+        ClickGlyph(1);
+        grid->FilterListChoose(grid->DropList().Items().indexOf(QString::fromUtf8(value)));
+        EXPECT_EQ(Column(1), (QStringList{QString::fromUtf8(value)}));
+        EXPECT_EQ(grid->Cells(1, 1), QString::fromUtf8(value));
+        EXPECT_EQ(grid->Filter().HasFilterType(1), ftEqual);
+        grid->OpenFilterEditor(1);
+        ASSERT_TRUE(grid->FilterEditFinished(grid->Cells(1, 1)));
+        EXPECT_EQ(Column(1), (QStringList{QString::fromUtf8(value)})) << "Enter changes nothing";
+    }
+    ClickGlyph(1);
+    grid->FilterListChoose(0);  // "(All)"
+    EXPECT_EQ(grid->Cells(1, 1), QString());
+    EXPECT_EQ(Column(1).size(), 3);
+
+    // Checked values show joined with "|", an exact match of either.
+    grid->SetFilterDropDownCheck(true);
+    ClickGlyph(1);
+    grid->FilterListCheck(grid->DropCheckList().Items().indexOf(QStringLiteral("a")), true);
+    grid->FilterListCheck(grid->DropCheckList().Items().indexOf(QStringLiteral("b")), true);
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("a|b"));
+    EXPECT_EQ(grid->Filter().HasFilterType(1), ftEqual);
+    grid->FilterListClosed();
+    grid->OpenFilterEditor(1);
+    ASSERT_TRUE(grid->FilterEditFinished(grid->Cells(1, 1)));
+    EXPECT_EQ(Column(1), (QStringList{"b", "a"}));
+}
+
+// Values holding "=" or double quotes show as they are and filter on exactly themselves.
+TEST_F(FilterDropTest, ValuesWithEqualsSignsAndQuotesRoundTrip)
+{
+    const QStringList values = {"x=1", "x", "a = b", "=5", "5", "\"q\"", "q", "k=\"v\""};
+    std::vector<std::pair<QString, QString>> rows;
+    for (const QString& v : values)
+        rows.emplace_back(v, QString());
+    Rows(rows);
+    for (const QString& v : values) {
+        SCOPED_TRACE(v.toStdString());
+        ClickGlyph(1);
+        const int index = grid->DropList().Items().indexOf(v);
+        ASSERT_GE(index, 0) << grid->DropList().Items().join(u'|').toStdString();
+        grid->FilterListChoose(index);
+        EXPECT_EQ(Column(1), QStringList{v});
+    }
+}
+
+// Alt+Down opens the current column's list; other keys and a grid without drop-downs
+// leave it closed.
+TEST_F(FilterDropTest, AltDownOpensTheCurrentColumnsList)
+{
+    Rows({{"a", "x"}, {"b", "y"}});
+    grid->FocusCell(2, 1, true);
+    const auto press = [&](TKey key, TShiftState shift) {
+        grid->KeyDown(key, shift);
+        return key;
+    };
+    EXPECT_NE(press(VK_DOWN, {}), 0);
+    EXPECT_FALSE(grid->FilterListOpen());
+    EXPECT_NE(press(VK_DOWN, TShiftState{ssAlt, ssCtrl}), 0);
+    EXPECT_FALSE(grid->FilterListOpen());
+    EXPECT_EQ(press(VK_DOWN, TShiftState{ssAlt}), 0);
+    ASSERT_TRUE(grid->FilterListOpen());
+    EXPECT_EQ(grid->FilterCol(), 2);
+    EXPECT_EQ(rec->Shown.Items, (QStringList{"(All)", "x", "y"}));
+    grid->CloseFilterList();
+    grid->SetFilterDropDownAuto(false);
+    EXPECT_NE(press(VK_DOWN, TShiftState{ssAlt}), 0);
+    EXPECT_FALSE(grid->FilterListOpen());
+}
+
 TEST_F(FilterDropTest, ConditionsOfSeveralColumnsStandSideBySideUnlessMultiColIsOff)
 {
     Rows({{"a", "x"}, {"a", "y"}, {"b", "x"}, {"b", "y"}});
@@ -390,6 +473,26 @@ TEST(FilterEntries, NamesAndConditions)
               QStringLiteral("say \"hi\" now=\"say \"\"hi\"\" now\""));
     EXPECT_EQ(FilterEntryOfText(QStringLiteral("x \"y\""), false),
               QStringLiteral("x \"y\"=\"x \"y\"\""));
+    // A name holding "=" is written in double quotes; the condition follows its "=".
+    const struct {
+        const char* Entry;
+        const char* Name;
+        const char* Condition;
+    } cases[] = {
+        {"Big=>100", "Big", ">100"},   {"\"a=b\"=>5", "a=b", ">5"},
+        {"\"a=b\"", "a=b", "\"a=b\""}, {"\"say \"\"x=1\"\"\"=*x*", "say \"x=1\"", "*x*"},
+        {"\"open=x", "\"open", "x"},  // no closing quote: the first "=" as before
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FilterEntryName(QString::fromUtf8(c.Entry)), QString::fromUtf8(c.Name))
+            << c.Entry;
+        EXPECT_EQ(FilterEntryCondition(QString::fromUtf8(c.Entry)), QString::fromUtf8(c.Condition))
+            << c.Entry;
+    }
+    for (const char* text : {"x=1", "a = b", "=5", "\"q\"=2", "\"q\""}) {
+        const QString entry = FilterEntryOfText(QString::fromUtf8(text));
+        EXPECT_EQ(FilterEntryName(entry), QString::fromUtf8(text)) << entry.toStdString();
+    }
 }
 
 }  // namespace

@@ -136,4 +136,24 @@ TEST_F(FilterPaintTest, FilterEditCellShowsItsColourKindGlyphAndText)
     EXPECT_NE(PixelAt(RenderCell(g, 0, 0, 100, 24), 60, 20), Rgb(0x00E0FFFF));
 }
 
+// A filter edit cell left empty keeps a disabled condition on its column: whatever kind
+// is chosen, the column's glyph shows it unfiltered until the cell holds a text.
+TEST_F(FilterPaintTest, EmptyFilterEditCellLeavesTheGlyphUnfiltered)
+{
+    g.SetFilterDropDownAuto(true);
+    g.FilterEdit().SetEnabled(true);
+    g.SetCells(1, 0, QString());
+    const QImage plain = RenderCell(g, 1, 0, 100, 24);
+    for (const TFilterType kind : {ftContains, ftClear, ftStartsWith, ftNotEqual}) {
+        g.FilterEditKindChosen(1, int(kind));
+        ASSERT_TRUE(g.FilterActive());
+        EXPECT_EQ(RenderCell(g, 1, 0, 100, 24).copy(Zone()), plain.copy(Zone())) << int(kind);
+    }
+    g.SetCells(1, 0, QStringLiteral("v1"));
+    g.FilterEditKindChosen(1, int(ftEqual));
+    EXPECT_NE(RenderCell(g, 1, 0, 100, 24).copy(Zone()), plain.copy(Zone()));
+    g.FilterEditKindChosen(1, int(ftClear));
+    EXPECT_EQ(RenderCell(g, 1, 0, 100, 24).copy(Zone()), plain.copy(Zone()));
+}
+
 }  // namespace

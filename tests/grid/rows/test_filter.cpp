@@ -318,7 +318,7 @@ TEST_F(Filter, LowestLevelAlsoBringsBackRowsHiddenByHand)
 
 TEST_F(Filter, UnreadableConditionFiltersNothingAndSaysWhy)
 {
-    const char* bad[] = {"(a*", "a*)", "&", "a*|", "(a*)b"};
+    const char* bad[] = {"(a*", "a*)", "&", "a*|", "(a*)b", ">=", "=", "<>", "!>"};
     for (const char* b : bad) {
         Make({"a", "b"});
         grid->Filter().Clear();
@@ -350,6 +350,27 @@ TEST_F(Filter, UnreadableConditionFiltersNothingAndSaysWhy)
         grid->ApplyFilter();
         EXPECT_EQ(Shown(), "a");
         EXPECT_TRUE(grid->FilterError().isEmpty());
+        grid->RemoveAllFilters();
+    }
+}
+
+// An empty cell is no number: it passes no comparison, only a negated one or "not equal".
+TEST_F(Filter, EmptyCellsPassNoComparison)
+{
+    const struct {
+        const char* Condition;
+        const char* Shown;
+    } cases[] = {
+        {"<100", "50 30"},   {">=0", "50 150 30"}, {"<5|>100", "150"},  {"!>40", " 30"},
+        {"<>30", "50  150"}, {"!=50", " 150 30"},  {">20&!>=50", "30"},
+    };
+    for (const auto& c : cases) {
+        Make({"50", "", "150", "30"});
+        grid->Filter().Clear();
+        Cond(QString::fromUtf8(c.Condition));
+        grid->ApplyFilter();
+        EXPECT_EQ(Shown(), c.Shown) << c.Condition;
+        EXPECT_TRUE(grid->FilterError().isEmpty()) << c.Condition;
         grid->RemoveAllFilters();
     }
 }

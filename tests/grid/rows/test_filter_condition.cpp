@@ -146,10 +146,11 @@ TEST_F(FilterCondition, PlainPatternsAgreeWithTheMatcher)
 // is still the matcher's, under "." and under "," decimal separators.
 TEST_F(FilterCondition, ComparisonsAgreeWithTheMatcher)
 {
-    const char* conditions[] = {">10",  ">=10", "<10",  "<=10", ">-2.5", "<1e3",     ">1,000",
-                                ">1.5", "<0",   ">10x", ">=",   "<abc",  ">1/2/2020"};
+    // (A lone operator and an empty text are the filter's own rules, tested below.)
+    const char* conditions[] = {">10",    ">=10", "<10", "<=10", ">-2.5", "<1e3",
+                                ">1,000", ">1.5", "<0",  ">10x", "<abc",  ">1/2/2020"};
     const char* texts[] = {"10",  "9",        "11",    "10.0", "-3",     "1e2",  "1E4", "abc",
-                           "",    " 10",      "1,500", "1.5",  "1,5",    "2,5",  "10x", ">10",
+                           "x",   " 10",      "1,500", "1.5",  "1,5",    "2,5",  "10x", ">10",
                            "<10", "1/3/2020", "0",     "-0",   "999999", "1.2.3"};
     for (const QChar dec : {QChar(u'.'), QChar(u',')}) {
         FormatSettings().DecimalSeparator = dec;
@@ -179,6 +180,59 @@ TEST_F(FilterCondition, ComparisonsAgreeWithTheMatcher)
     }
     FormatSettings().DecimalSeparator = u'.';
     FormatSettings().ThousandSeparator = u',';
+}
+
+// Negation covers comparisons, "<>" and "!=" mean "not equal", an empty text satisfies no
+// comparison, and an operator without its value is a condition that cannot be read.
+TEST_F(FilterCondition, NegatedComparisonsNotEqualAndEmptyTexts)
+{
+    const TMatchCase cases[] = {
+        {"!>30", "40", true, false},
+        {"!>30", "30", true, true},
+        {"!>30", "7", true, true},
+        {"!<=30", "30", true, false},
+        {"!<=30", "31", true, true},
+        {"!>=b", "a", true, true},
+        {"!>=b", "c", true, false},
+        {">1&!>5", "3", true, true},
+        {">1&!>5", "6", true, false},
+        {"<>35", "35", true, false},
+        {"<>35", "35.0", true, false},
+        {"<>35", "36", true, true},
+        {"<>35", "abc", true, true},
+        {"<>35", "", true, true},
+        {"!=35", "35", true, false},
+        {"!=35", "34", true, true},
+        {"<>abc", "ABC", false, false},
+        {"<>abc", "ABC", true, true},
+        {"<>a*", "apple", true, false},
+        {"<>a*", "pear", true, true},
+        {"<>\"a b\"", "a b", true, false},
+        {"<>\"a b\"", "a c", true, true},
+        // An empty text is no number and no text to compare.
+        {"<100", "", true, false},
+        {"<=100", "", true, false},
+        {">-5", "", true, false},
+        {"<abc", "", true, false},
+        {"<5|>95", "", true, false},
+        {"!>30", "", true, true},
+    };
+    for (const TMatchCase& c : cases) {
+        const QString cond = QString::fromUtf8(c.Condition);
+        const TFilterCondition compiled(cond, c.CaseSensitive);
+        EXPECT_TRUE(compiled.IsValid()) << c.Condition << ": " << compiled.Error().toStdString();
+        EXPECT_EQ(compiled.Match(QString::fromUtf8(c.Text)), c.Expected)
+            << c.Condition << " on \"" << c.Text << "\"" << (c.CaseSensitive ? " (case)" : "");
+    }
+    const char* lone[] = {"=",   ">",   ">=", "<",    "<=",  "<>",   "!=",   "!",    "!>",
+                          "!<=", " = ", "==", ">=&a", "a|<", "(<>)", ">5&!", "<>>5", "!=<3"};
+    for (const char* b : lone) {
+        const TFilterCondition c(QString::fromUtf8(b), false);
+        EXPECT_FALSE(c.IsValid()) << b;
+        EXPECT_FALSE(c.Error().isEmpty()) << b;
+        EXPECT_FALSE(c.Match(u"5")) << b;
+        EXPECT_FALSE(c.Match(u"")) << b;
+    }
 }
 
 }  // namespace
