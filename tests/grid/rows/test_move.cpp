@@ -3,6 +3,9 @@
 // the column order record, the callbacks, the coupled grid and header dragging.
 #include "GridTestSupport.h"
 
+#include "cells/MergeSpans.h"
+#include "rows/GridFilter.h"
+
 #include <QRandomGenerator>
 
 #include <functional>
@@ -453,6 +456,101 @@ TEST_F(Move, HeaderDragsMoveColumnsAndRows)
     EXPECT_EQ(grid->Cells(0, 1), "A5");
     EXPECT_EQ(grid->Cells(0, 2), "A1");
     EXPECT_EQ(grid->Cells(0, 0), "A0");
+}
+
+// State kept by line outside the cells' texts and objects follows moves and exchanges;
+// a merged range stays whole where its lines stay together and is split where a change
+// tears it apart.  Each case: set up on the rows A .. F (or columns A .. F), rearrange,
+// then check.
+struct TLineStateCase {
+    const char* name;
+    bool columns;
+    std::function<void(TTestGrid&)> setup, op, check;
+};
+
+TEST_F(Move, StateKeptByLineFollowsTheLines)
+{
+    const auto merged = [](TTestGrid& g, int c, int r) { return g.IsMergedCell(c, r); };
+    const TLineStateCase cases[] = {
+        {"row mark, MoveRow", false, [](TTestGrid& g) { g.MarkRowModified(1); },
+         [](TTestGrid& g) { g.MoveRow(1, 4); },
+         [](TTestGrid& g) {
+             EXPECT_TRUE(g.RowModified(4));
+             EXPECT_FALSE(g.RowModified(1));
+             EXPECT_EQ(g.ModifiedRowCount(), 1);
+         }},
+        {"row mark, MoveRows", false, [](TTestGrid& g) { g.MarkRowModified(2); },
+         [](TTestGrid& g) { g.MoveRows(1, 5, 2); },  // B, C after E: A D E B C F
+         [](TTestGrid& g) {
+             EXPECT_TRUE(g.RowModified(4));
+             EXPECT_EQ(g.ModifiedRowCount(), 1);
+         }},
+        {"row mark, SwapRows", false, [](TTestGrid& g) { g.MarkRowModified(5); },
+         [](TTestGrid& g) { g.SwapRows(5, 0); },
+         [](TTestGrid& g) {
+             EXPECT_TRUE(g.RowModified(0));
+             EXPECT_FALSE(g.RowModified(5));
+         }},
+        {"range moved whole with its row", false, [](TTestGrid& g) { g.MergeCells(0, 2, 2, 1); },
+         [](TTestGrid& g) { g.MoveRow(2, 5); },
+         [&](TTestGrid& g) {
+             EXPECT_EQ(g.BaseCell(1, 5), (TGridCoord{0, 5}));
+             EXPECT_FALSE(merged(g, 1, 2));
+             EXPECT_EQ(g.MergeCount(), 1);
+         }},
+        {"range of two rows shifted", false, [](TTestGrid& g) { g.MergeCells(1, 3, 1, 2); },
+         [](TTestGrid& g) { g.MoveRow(1, 5); },
+         [&](TTestGrid& g) {
+             EXPECT_EQ(g.BaseCell(1, 3), (TGridCoord{1, 2}));
+             EXPECT_EQ(g.MergeCount(), 1);
+         }},
+        {"range torn by a row move", false, [](TTestGrid& g) { g.MergeCells(0, 1, 2, 2); },
+         [](TTestGrid& g) { g.MoveRow(2, 5); },
+         [&](TTestGrid& g) {
+             for (int r : {1, 2, 5})
+                 EXPECT_FALSE(merged(g, 1, r)) << r;
+             EXPECT_EQ(g.MergeCount(), 0);
+         }},
+        {"range torn by a row swap", false, [](TTestGrid& g) { g.MergeCells(0, 3, 1, 2); },
+         [](TTestGrid& g) { g.SwapRows(3, 4); },
+         [&](TTestGrid& g) {
+             EXPECT_FALSE(merged(g, 0, 3));
+             EXPECT_FALSE(merged(g, 0, 4));
+         }},
+        {"range torn by a column move", true, [](TTestGrid& g) { g.MergeCells(1, 2, 2, 1); },
+         [](TTestGrid& g) { g.MoveColumn(2, 4); },
+         [&](TTestGrid& g) {
+             for (int c : {1, 2, 4})
+                 EXPECT_FALSE(merged(g, c, 2)) << c;
+         }},
+        {"ignored sort columns", true,
+         [](TTestGrid& g) {
+             g.IgnoreColumns() = {1, 4};
+         },
+         [](TTestGrid& g) { g.MoveColumn(1, 3); },  // A C D B E F
+         [](TTestGrid& g) {
+             EXPECT_EQ(g.IgnoreColumns(), (std::vector<int>{3, 4}));
+         }},
+        {"filter condition, SwapColumns", true,
+         [](TTestGrid& g) { g.Filter().ColumnFilter(2).SetCondition(QStringLiteral("C*")); },
+         [](TTestGrid& g) { g.SwapColumns(2, 5); },
+         [](TTestGrid& g) {
+             ASSERT_EQ(g.Filter().Count(), 1);
+             EXPECT_EQ(g.Filter()[0].Column(), 5);
+         }},
+    };
+    for (const TLineStateCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        grid = std::make_unique<TTestGrid>();
+        if (tc.columns)
+            MakeCols(6);
+        else
+            MakeRows();
+        tc.setup(*grid);
+        tc.op(*grid);
+        tc.check(*grid);
+        EXPECT_EQ(TMergeSpans(*grid).CheckConsistency(), QString());
+    }
 }
 
 }  // namespace
