@@ -386,6 +386,9 @@ void TQelStringGrid::SwapColumns(int index1, int index2)
     const int widthA = ColWidths(a);
     SetColWidths(a, ColWidths(b));
     SetColWidths(b, widthA);
+    const bool tabA = TabStops(a);
+    SetTabStops(a, TabStops(b));
+    SetTabStops(b, tabA);
     const TLineChange swap = TLineChange::Swapped(realA, realB);
     FollowLines(true, swap, swap);
     Invalidate();

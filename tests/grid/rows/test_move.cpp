@@ -3,6 +3,7 @@
 // the column order record, the callbacks, the coupled grid and header dragging.
 #include "GridTestSupport.h"
 
+#include "QelGridUndo.h"
 #include "cells/MergeSpans.h"
 #include "rows/GridFilter.h"
 
@@ -531,6 +532,12 @@ TEST_F(Move, StateKeptByLineFollowsTheLines)
          [](TTestGrid& g) {
              EXPECT_EQ(g.IgnoreColumns(), (std::vector<int>{3, 4}));
          }},
+        {"tab stop, SwapColumns", true, [](TTestGrid& g) { g.SetTabStops(1, false); },
+         [](TTestGrid& g) { g.SwapColumns(1, 3); },
+         [](TTestGrid& g) {
+             EXPECT_FALSE(g.TabStops(3));
+             EXPECT_TRUE(g.TabStops(1));
+         }},
         {"filter condition, SwapColumns", true,
          [](TTestGrid& g) { g.Filter().ColumnFilter(2).SetCondition(QStringLiteral("C*")); },
          [](TTestGrid& g) { g.SwapColumns(2, 5); },
@@ -551,6 +558,46 @@ TEST_F(Move, StateKeptByLineFollowsTheLines)
         tc.check(*grid);
         EXPECT_EQ(TMergeSpans(*grid).CheckConsistency(), QString());
     }
+}
+
+// With an undo list a move is a step of its own: undone, the lines go back, so that the
+// steps registered before it find their cells again.
+TEST_F(Move, AMoveIsAnUndoStepBetweenEdits)
+{
+    MakeRows();
+    TQelGridUndoRedo undo;
+    grid->SetUndoRedo(&undo);
+    // An edit of C1 (row 2) as the editor registers it.
+    undo.RegisterChange(1, 2, grid->Cells(1, 2), QStringLiteral("x"));
+    grid->SetCells(1, 2, QStringLiteral("x"));
+    grid->MoveRow(2, 5);
+    grid->SwapRows(0, 1);
+    EXPECT_EQ(RowOrder(), "BADEFC");
+    undo.Undo();
+    EXPECT_EQ(RowOrder(), "ABDEFC");
+    undo.Undo();
+    EXPECT_EQ(RowOrder(), "ABCDEF");
+    undo.Undo();
+    EXPECT_EQ(grid->Cells(1, 2), "C1");
+    EXPECT_EQ(grid->Cells(1, 3), "D1");
+    undo.Redo();
+    undo.Redo();
+    EXPECT_EQ(grid->Cells(1, 5), "x");
+    EXPECT_EQ(RowOrder(), "ABDEFC");
+
+    // Putting the columns back in order is one step however many moves it takes.
+    MakeCols();
+    undo.Reset();
+    grid->MoveColumn(1, 4);
+    grid->MoveColumn(0, 3);
+    const std::string moved = ColOrder();
+    const int steps = undo.Count();
+    grid->ResetColumnOrder();
+    EXPECT_EQ(ColOrder(), "ABCDEF");
+    undo.Undo();
+    EXPECT_EQ(ColOrder(), moved);
+    EXPECT_EQ(undo.Level(), steps);
+    grid->SetUndoRedo(nullptr);
 }
 
 }  // namespace
