@@ -35,6 +35,9 @@ struct TUndoRedoItem {
     int8_t Lines = 0;
     /// The rearrangement (displayed rows or real columns, as before it).
     TLineChange Change;
+    /// The same in real rows and columns (hidden rows between moved ones keep their
+    /// places among the shown ones): a replay moves them exactly back.
+    TLineChange RealChange;
 
     /// Whether this entry is a group marker rather than a change.
     bool IsMarker() const { return SequenceStart || SequenceStop; }
@@ -78,10 +81,13 @@ public:
     /// everything that travels with a line (texts, cell objects, sizes, hidden flags)
     /// comes back with it; redone, they repeat it.  The cell changes registered after it
     /// in the same sequence are undone before it and redone after it.
-    void RegisterLines(bool Columns, const TLineChange& Change);
+    void RegisterLines(bool Columns, const TLineChange& Change, const TLineChange& RealChange);
     /// True while an undo or redo is moving lines back or again: the grid registers no
     /// step for it, and a derived grid leaves the cells it rewrites to the list's entries.
     bool ReplayingLines() const { return FReplayingLines; }
+    /// While ReplayingLines(): the change of the real lines the grid is to make (the
+    /// registered one, or its inverse for an undo).
+    const TLineChange& ReplayedRealChange() const { return FReplayedReal; }
     /// Sequences nest: the outermost pair makes one step of everything between,
     /// so an operation made of other operations is still undone at once.
     void StartSequence();
@@ -134,5 +140,6 @@ private:
     int32_t FMaxLevel = 0;
     int32_t FDepth = 0;                 // open sequences
     bool FReplayingLines = false;       // an entry's lines are moving
+    TLineChange FReplayedReal;          // and how its real lines move
     std::vector<TGridCoord> FRestored;  // cells written by the running undo or redo
 };

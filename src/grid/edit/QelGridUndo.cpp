@@ -33,7 +33,8 @@ void TQelGridUndoRedo::RegisterChange(int32_t ACol, int32_t ARow, const QString&
     FLevel = Count();
 }
 
-void TQelGridUndoRedo::RegisterLines(bool Columns, const TLineChange& Change)
+void TQelGridUndoRedo::RegisterLines(bool Columns, const TLineChange& Change,
+                                     const TLineChange& RealChange)
 {
     DropRedoEntries();
     if (FMaxLevel > 0 && Count() >= FMaxLevel)
@@ -41,6 +42,7 @@ void TQelGridUndoRedo::RegisterLines(bool Columns, const TLineChange& Change)
     TUndoRedoItem item;
     item.Lines = Columns ? 2 : 1;
     item.Change = Change;
+    item.RealChange = RealChange;
     FItems.push_back(std::move(item));
     FLevel = Count();
 }
@@ -94,6 +96,21 @@ void TQelGridUndoRedo::ApplyText(const TUndoRedoItem& item, const QString& text)
         FGrid->FocusCell(displCol, item.Row, true);
 }
 
+namespace {
+
+// The change that takes `change` back: an exchange is its own inverse; a moved block
+// goes from where it went to where it stood.
+TLineChange Inverse(const TLineChange& change)
+{
+    if (change.IsSwap)
+        return change;
+    const TLineMove& m = change.Move;
+    return TLineChange::Moved(
+        TLineMove{m.MoveLine(m.At), m.Count, m.Before < m.At ? m.At + m.Count : m.At});
+}
+
+}  // namespace
+
 void TQelGridUndoRedo::ReplayLines(const TUndoRedoItem& item, bool backwards)
 {
     const TLineChange& change = item.Change;
@@ -117,6 +134,7 @@ void TQelGridUndoRedo::ReplayLines(const TUndoRedoItem& item, bool backwards)
         ~TClear() { Flag = false; }
     } clear{FReplayingLines};
     FReplayingLines = true;
+    FReplayedReal = backwards ? Inverse(item.RealChange) : item.RealChange;
     int a = 0, b = 0;
     if (change.IsSwap) {
         if (!displ(change.Swap.A, a) || !displ(change.Swap.B, b))
@@ -127,11 +145,7 @@ void TQelGridUndoRedo::ReplayLines(const TUndoRedoItem& item, bool backwards)
             grid.SwapRows(a, b);
         return;
     }
-    TLineMove move = change.Move;
-    // Taken back: the block moves from where it went to where it stood.
-    if (backwards)
-        move = TLineMove{move.MoveLine(move.At), move.Count,
-                         move.Before < move.At ? move.At + move.Count : move.At};
+    const TLineMove move = backwards ? Inverse(change).Move : change.Move;
     if (move.Count > 1) {
         if (!columns)
             grid.MoveRows(int(move.At), int(move.Before), int(move.Count));

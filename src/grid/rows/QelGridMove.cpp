@@ -81,6 +81,14 @@ void FollowEntries(V& v, const TLineChange& change, T fill)
         v[size_t(change.MoveLine(i))] = moved[size_t(i - first)];
 }
 
+// The real lines' change an undo list replaying a registered step asks for, or null:
+// recomputed from displayed rows, a move back could put hidden rows on the other side
+// of the moved row than they stood before.
+const TLineChange* ReplayedReal(const TQelGridUndoRedo* list)
+{
+    return list && list->ReplayingLines() ? &list->ReplayedRealChange() : nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -108,7 +116,9 @@ void TQelStringGrid::RowMoved(int FromIndex, int ToIndex)
         MoveLineSize(false, ToIndex, FromIndex);
     // Real rows before anything moves: hidden rows between keep their places among the
     // shown ones.
-    const TLineChange realMove = LineChange(RealRowIndex(FromIndex), RealRowIndex(ToIndex));
+    const TLineChange* replayed = ReplayedReal(FUndoRedo);
+    const TLineChange realMove =
+        replayed ? *replayed : LineChange(RealRowIndex(FromIndex), RealRowIndex(ToIndex));
     Detached(OnRowMoved, [&] { TBaseGrid::RowMoved(FromIndex, ToIndex); });
     RotateEntry(FSortRowXRef, FromIndex, ToIndex);
     MoveRealRowItems(realMove);
@@ -255,7 +265,7 @@ void TQelStringGrid::FollowLines(bool columns, const TLineChange& store, const T
         ~TStop() { List->StopSequence(); }
     } stop{undo};
     undo->StartSequence();
-    undo->RegisterLines(columns, store);
+    undo->RegisterLines(columns, store, real);
     LinesRearranged(columns, store, real);
 }
 
@@ -307,8 +317,9 @@ void TQelStringGrid::MoveRows(int FromIndex, int ToIndex, int Count)
     const int realEnd = RealRowIndex(FromIndex + Count - 1) + 1;
     const int realBefore =
         before < RowCount() ? RealRowIndex(before) : RealRowIndex(RowCount() - 1) + 1;
+    const TLineChange* replayed = ReplayedReal(FUndoRedo);
     const TLineChange realMove =
-        TLineChange::Moved(TLineMove{realAt, realEnd - realAt, realBefore});
+        replayed ? *replayed : TLineChange::Moved(TLineMove{realAt, realEnd - realAt, realBefore});
 
     std::vector<int> heights;
     if (!FEnhRowColMove)

@@ -585,6 +585,31 @@ TEST_F(Move, AMoveIsAnUndoStepBetweenEdits)
     EXPECT_EQ(grid->Cells(1, 5), "x");
     EXPECT_EQ(RowOrder(), "ABDEFC");
 
+    // A hidden row between: undone, the moved row goes back to its side of it.
+    MakeRows();
+    undo.Reset();
+    grid->HideRow(3);  // D: A B C E F shown
+    grid->MoveRow(2, 4);
+    grid->MoveRows(0, 4, 2);
+    undo.Undo();
+    undo.Undo();
+    grid->UnHideRowsAll();
+    EXPECT_EQ(RowOrder(), "ABCDEF");
+    ExpectRowsWhole();
+    grid->HideRow(3);
+    undo.Redo();
+    undo.Redo();
+    grid->UnHideRowsAll();
+    const std::string redone = RowOrder();
+    MakeRows();
+    grid->SetUndoRedo(nullptr);
+    grid->HideRow(3);
+    grid->MoveRow(2, 4);
+    grid->MoveRows(0, 4, 2);
+    grid->UnHideRowsAll();
+    EXPECT_EQ(redone, RowOrder());
+    grid->SetUndoRedo(&undo);
+
     // Putting the columns back in order is one step however many moves it takes.
     MakeCols();
     undo.Reset();
