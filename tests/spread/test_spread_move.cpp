@@ -157,12 +157,13 @@ TEST(SpreadMove, EachMoveIsOneUndoStep)
 }
 
 // What a cell and a line hold besides the texts: check boxes, cell colours, heights,
-// widths and hidden columns, one text per item in displayed order.
+// nodes, widths and hidden columns, one text per item in displayed order.
 std::vector<QString> LineState(TQelSpreadGrid& g)
 {
     std::vector<QString> out = AllTexts(g);
     for (int r = 0; r < g.RowCount(); ++r) {
-        out.push_back(u"h%1"_s.arg(g.RowHeights(r)));
+        out.push_back(
+            u"h%1 node %2 %3"_s.arg(g.RowHeights(r)).arg(g.GetNodeSpan(r)).arg(g.GetNodeState(r)));
         for (int c = 0; c < g.ColCount(); ++c) {
             bool state = false;
             if (g.GetCheckBoxState(c, r, state))
@@ -196,6 +197,7 @@ TEST(SpreadMove, UndoAndRedoTakeWhatTravelsWithTheLines)
         g.SetRowHeights(2, 40);
         g.SetColWidths(2, 90);
         g.HideColumn(4);
+        g.AddNode(5, 2);
         TQelGridUndoRedo undo;
         g.SetUndoRedo(&undo);
         const std::vector<QString> before = LineState(g);

@@ -16,6 +16,7 @@
 #include "LineEdit.h"
 #include "QelGridUndo.h"
 #include "cells/MergeSpans.h"
+#include "look/FloatingFooter.h"
 #include "rows/GridFilter.h"
 
 #include <algorithm>
@@ -87,6 +88,13 @@ void FollowEntries(V& v, const TLineChange& change, T fill)
 const TLineChange* ReplayedReal(const TQelGridUndoRedo* list)
 {
     return list && list->ReplayingLines() ? &list->ReplayedRealChange() : nullptr;
+}
+
+// The column the floating footer previews (a displayed one) stays on its column.
+void FollowPreviewColumn(TFloatingFooter& footer, const TLineChange& displayed)
+{
+    if (footer.Column() >= 0)
+        footer.SetColumn(int(displayed.MoveLine(footer.Column())));
 }
 
 }  // namespace
@@ -162,6 +170,7 @@ void TQelStringGrid::ColumnMoved(int FromIndex, int ToIndex)
     Detached(OnColumnMoved, [&] { TBaseGrid::ColumnMoved(realFrom, realTo); });
     MoveRealColumnData(realFrom, realTo);
     const TLineChange move = LineChange(realFrom, realTo);
+    FollowPreviewColumn(*FFloatingFooter, LineChange(FromIndex, ToIndex));
     FollowLines(true, move, move);
     if (!FDestroying)
         NotifyCellsChanged(GridRect(std::min(FromIndex, ToIndex), 0, std::max(FromIndex, ToIndex),
@@ -401,6 +410,7 @@ void TQelStringGrid::SwapColumns(int index1, int index2)
     SetTabStops(a, TabStops(b));
     SetTabStops(b, tabA);
     const TLineChange swap = TLineChange::Swapped(realA, realB);
+    FollowPreviewColumn(*FFloatingFooter, TLineChange::Swapped(a, b));
     FollowLines(true, swap, swap);
     Invalidate();
     if (!FDestroying) {

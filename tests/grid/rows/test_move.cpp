@@ -5,6 +5,7 @@
 
 #include "QelGridUndo.h"
 #include "cells/MergeSpans.h"
+#include "look/FloatingFooter.h"
 #include "rows/GridFilter.h"
 
 #include <QRandomGenerator>
@@ -538,6 +539,10 @@ TEST_F(Move, StateKeptByLineFollowsTheLines)
              EXPECT_FALSE(g.TabStops(3));
              EXPECT_TRUE(g.TabStops(1));
          }},
+        {"previewed column, MoveColumn", true,
+         [](TTestGrid& g) { g.FloatingFooter().SetColumn(2); },
+         [](TTestGrid& g) { g.MoveColumn(2, 4); },
+         [](TTestGrid& g) { EXPECT_EQ(g.FloatingFooter().Column(), 4); }},
         {"filter condition, SwapColumns", true,
          [](TTestGrid& g) { g.Filter().ColumnFilter(2).SetCondition(QStringLiteral("C*")); },
          [](TTestGrid& g) { g.SwapColumns(2, 5); },
