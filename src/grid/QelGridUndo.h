@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "LineEdit.h"
 #include "Types.h"
 
 #include <cstdint>
@@ -29,9 +30,19 @@ struct TUndoRedoItem {
     bool SequenceStart = false;
     /// Whether this entry closes a group of changes.
     bool SequenceStop = false;
+    /// For an entry that rearranged lines rather than changed a cell: 1 rows, 2 columns
+    /// (0 for a cell change or a marker).
+    int8_t Lines = 0;
+    /// The rearrangement (displayed rows or real columns, as before it).
+    TLineChange Change;
+    /// The same in real rows and columns (hidden rows between moved ones keep their
+    /// places among the shown ones): a replay moves them exactly back.
+    TLineChange RealChange;
 
     /// Whether this entry is a group marker rather than a change.
     bool IsMarker() const { return SequenceStart || SequenceStop; }
+    /// Whether this entry rearranged lines.
+    bool IsLines() const { return Lines != 0; }
 };
 
 /// The undo and redo list of one TQelStringGrid's cell edits (see the file comment).
@@ -65,6 +76,18 @@ public:
     /// older than what the cells held since.
     void RegisterChange(int32_t ACol, int32_t ARow, const QString& OldValue,
                         const QString& NewValue);
+    /// Registers a rearrangement of lines (a move or an exchange of rows or columns;
+    /// displayed rows, real columns).  Undone, the grid's own moves take it back, so that
+    /// everything that travels with a line (texts, cell objects, sizes, hidden flags)
+    /// comes back with it; redone, they repeat it.  The cell changes registered after it
+    /// in the same sequence are undone before it and redone after it.
+    void RegisterLines(bool Columns, const TLineChange& Change, const TLineChange& RealChange);
+    /// True while an undo or redo is moving lines back or again: the grid registers no
+    /// step for it, and a derived grid leaves the cells it rewrites to the list's entries.
+    bool ReplayingLines() const { return FReplayingLines; }
+    /// While ReplayingLines(): the change of the real lines the grid is to make (the
+    /// registered one, or its inverse for an undo).
+    const TLineChange& ReplayedRealChange() const { return FReplayedReal; }
     /// Sequences nest: the outermost pair makes one step of everything between,
     /// so an operation made of other operations is still undone at once.
     void StartSequence();
@@ -109,11 +132,14 @@ private:
     void UndoEntry(const TUndoRedoItem& item);
     void RedoEntry(const TUndoRedoItem& item);
     void ApplyText(const TUndoRedoItem& item, const QString& text);
+    void ReplayLines(const TUndoRedoItem& item, bool backwards);
 
     TQelStringGrid* FGrid = nullptr;
     std::deque<TUndoRedoItem> FItems;
     int32_t FLevel = 0;
     int32_t FMaxLevel = 0;
     int32_t FDepth = 0;                 // open sequences
+    bool FReplayingLines = false;       // an entry's lines are moving
+    TLineChange FReplayedReal;          // and how its real lines move
     std::vector<TGridCoord> FRestored;  // cells written by the running undo or redo
 };

@@ -4,7 +4,7 @@
 // (TLineMove: insert at the target, move the cells there, remove the emptied lines),
 // applied to this grid's formulas, those of its hidden rows and the references into it
 // from the bound grids.  Names follow their cells.  With an undo list the move is one
-// step: every cell whose text changed, moved or rewritten, goes back.
+// step: the grid registers the line change, and here every cell the rewrite changed.
 #include "QelSprd.h"
 
 #include "FormulaRelocate.h"
@@ -22,16 +22,16 @@ struct TQelSpreadGrid::TMovePass {
     const TLineChange& Store;
     const TLineChange& Real;
     std::vector<char16_t> Buffer;
-    // Undo: the store lines the moves touched (lo .. hi) with their texts from before
-    // the formulas were rewritten, and the cells rewritten outside them.
+    // Undo: the cells the rewrite changed, with their texts from before it (the grid
+    // has registered the line change itself in the same step).
     bool Undo = false;
-    int Lo = 0, Hi = -1, Cross = 0;
-    std::vector<QString> Before;
+    // An undo or redo moving the lines: the list's entries give the cells their texts.
+    bool Replaying = false;
     struct TRewritten {
         int Col, Row;
         QString Old;
     };
-    std::vector<TRewritten> Outside;
+    std::vector<TRewritten> Rewritten;
     std::vector<TFormulaNode> OtherGrids;  // rewritten formulas of bound grids
 
     int Cols() const { return std::max(G.TotalColCount(), G.StoredColCount()); }
@@ -63,29 +63,17 @@ struct TQelSpreadGrid::TMovePass {
         return own;
     }
 
-    QString& BeforeText(int line, int cross) { return Before[size_t(line - Lo) * Cross + cross]; }
-
-    // The moved lines' texts as they stand before the rewrite.
-    void NoteMovedTexts()
+    void RewriteOwn(const TRelocation& how, const TRelocateScope& scope)
     {
-        Undo = G.FUndoRedo != nullptr;
-        if (!Undo)
-            return;
-        Lo = int(Store.First());
-        Hi = int(Store.Last());
-        if (Hi < Lo)
-            return;
-        Cross = Columns ? Rows() : Cols();
-        Before.resize(size_t(Hi - Lo + 1) * size_t(Cross));
-        for (int line = Lo; line <= Hi; ++line)
-            for (int k = 0; k < Cross; ++k)
-                BeforeText(line, k) =
-                    Columns ? G.ReadRawCellText(line, k) : G.ReadRawCellText(k, line);
+        Undo = G.FUndoRedo != nullptr && !G.FUndoRedo->ReplayingLines();
+        Replaying = G.FUndoRedo != nullptr && G.FUndoRedo->ReplayingLines();
+        // The hidden rows' formulas are not kept by the list: they follow every time.
+        if (!Replaying)
+            RewriteShown(how, scope);
+        G.RewriteHiddenFormulas(how, scope, Buffer);
     }
 
-    bool InMoved(int line) const { return Undo && line >= Lo && line <= Hi; }
-
-    void RewriteOwn(const TRelocation& how, const TRelocateScope& scope)
+    void RewriteShown(const TRelocation& how, const TRelocateScope& scope)
     {
         G.BeginUpdate();
         const int cols = Cols(), rows = Rows();
@@ -103,12 +91,11 @@ struct TQelSpreadGrid::TMovePass {
                 QStringView view;
                 if (!RelocateReferences(text, how, scope, Buffer, view).Changed)
                     continue;
-                if (Undo && !InMoved(Columns ? c : r))
-                    Outside.push_back(TRewritten{c, r, G.ReadRawCellText(c, r)});
+                if (Undo)
+                    Rewritten.push_back(TRewritten{c, r, G.ReadRawCellText(c, r)});
                 G.SetCellsFromView(c, r, view);
             }
         G.EndUpdate();
-        G.RewriteHiddenFormulas(how, scope, Buffer);
     }
 
     // References into this grid from the formulas of the other bound grids.
@@ -157,26 +144,16 @@ struct TQelSpreadGrid::TMovePass {
         G.RebuildNameIndex();
     }
 
-    // One undo step: the moved lines and the cells rewritten outside them.  Before
-    // holds the texts as the store moved them: what stood at line p before the move
-    // now stands at the moves' image of p.
+    // The rewritten cells join the grid's undo step, after its line change: an undo
+    // gives them their texts back before the lines move back, a redo rewrites them after
+    // the lines moved again.
     void RegisterUndo()
     {
-        if (!Undo || Hi < Lo)
+        if (!Undo || Rewritten.empty())
             return;
         TQelGridUndoRedo& list = *G.FUndoRedo;
         list.StartSequence();
-        for (int line = Lo; line <= Hi; ++line) {
-            const int64_t now = Store.MoveLine(line);
-            for (int k = 0; k < Cross; ++k) {
-                const int c = Columns ? line : k, r = Columns ? k : line;
-                const QString& old = BeforeText(int(now), k);
-                const QString cur = G.ReadRawCellText(c, r);
-                if (cur != old)
-                    list.RegisterChange(c, r, old, cur);
-            }
-        }
-        for (const TRewritten& w : Outside)
+        for (const TRewritten& w : Rewritten)
             list.RegisterChange(w.Col, w.Row, w.Old, G.ReadRawCellText(w.Col, w.Row));
         list.StopSequence();
     }
@@ -198,7 +175,6 @@ void TQelSpreadGrid::LinesRearranged(bool Columns, const TLineChange& Store,
         ~TRestore() { Flag = Saved; }
     } restore{FStructureEdit, editing};
     NoteGroupRowsMoved(-1, {});
-    pass.NoteMovedTexts();
     pass.RewriteOwn(how, pass.OwnScope());
     pass.RewriteBoundGrids(how);
     pass.MoveNames();

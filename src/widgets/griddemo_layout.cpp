@@ -1,5 +1,6 @@
-// griddemo's "Layout" page: a price list whose columns can be dragged by their headers,
-// swapped and reset from the context menu, whose widths and column order are kept in the
+// griddemo's "Layout" page: a price list whose columns can be dragged by their headers
+// and whose rows by their codes (the fixed column), whose columns can be swapped and
+// reset from the context menu, whose widths and column order are kept in the
 // per-user settings between runs (file zelk/griddemo.conf in the user's configuration
 // folder, group Layout), and whose colours and fonts can be saved to and loaded from a
 // visual properties file. A test that runs the page sets XDG_CONFIG_HOME to a folder of
@@ -104,8 +105,8 @@ void showMenu(TQelGridWidget& widget, TQelStringGrid& grid, const QPoint& pos)
 
 }  // namespace
 
-// A price list of eight columns; dragging a header moves its column, the widths and the
-// order come back from the last run.
+// A price list of eight columns; dragging a header moves its column, dragging a row's
+// code moves the row, the widths and the column order come back from the last run.
 void LayoutPage(TQelStringGrid& grid)
 {
     const QStringList headers = {"Code",     "Product",  "Category", "Price",
@@ -120,10 +121,11 @@ void LayoutPage(TQelStringGrid& grid)
     const QStringList origins = {"Local", "Regional", "Imported"};
     grid.SetColCount(int(headers.size()));
     grid.SetRowCount(int(products.size()) + 1);
-    grid.SetFixedCols(0);
+    // The codes are the rows' headers: a row is dragged by its code.
+    grid.SetFixedCols(1);
     grid.SetFixedRows(1);
     grid.SetFixedColor(clBtnFace);
-    grid.SetOptions(grid.Options() + goColSizing + goColMoving + goRowSelect);
+    grid.SetOptions(grid.Options() + goColSizing + goColMoving + goRowMoving + goRowSelect);
     grid.SetAutoNumAlign(true);  // prices and stock counts to the right
     for (int c = 0; c < headers.size(); ++c)
         grid.SetCells(c, 0, headers[c]);

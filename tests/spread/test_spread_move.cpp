@@ -156,6 +156,66 @@ TEST(SpreadMove, EachMoveIsOneUndoStep)
     }
 }
 
+// What a cell and a line hold besides the texts: check boxes, cell colours, heights,
+// nodes, widths and hidden columns, one text per item in displayed order.
+std::vector<QString> LineState(TQelSpreadGrid& g)
+{
+    std::vector<QString> out = AllTexts(g);
+    for (int r = 0; r < g.RowCount(); ++r) {
+        out.push_back(
+            u"h%1 node %2 %3"_s.arg(g.RowHeights(r)).arg(g.GetNodeSpan(r)).arg(g.GetNodeState(r)));
+        for (int c = 0; c < g.ColCount(); ++c) {
+            bool state = false;
+            if (g.GetCheckBoxState(c, r, state))
+                out.push_back(u"box %1,%2 %3"_s.arg(c).arg(r).arg(state));
+            if (const TCellProperties* p = g.FindCellProperties(g.RealColIndex(c), r))
+                out.push_back(u"colour %1,%2 %3"_s.arg(c).arg(r).arg(p->FBrushColor));
+        }
+    }
+    for (int c = 0; c < g.TotalColCount(); ++c)
+        out.push_back(u"w%1 %2"_s.arg(g.IsHiddenColumn(c) ? -1 : g.ColWidths(g.DisplColIndex(c)))
+                          .arg(g.Cells(c, 1)));
+    return out;
+}
+
+// Undone, a move brings back everything that travelled with the lines, not only the
+// texts; redone, it moves them again.
+TEST(SpreadMove, UndoAndRedoTakeWhatTravelsWithTheLines)
+{
+    const std::function<void(TQelSpreadGrid&)> ops[] = {
+        [](TQelSpreadGrid& g) { g.MoveRow(2, 5); },     [](TQelSpreadGrid& g) { g.MoveRow(6, 1); },
+        [](TQelSpreadGrid& g) { g.MoveRows(1, 5, 2); }, [](TQelSpreadGrid& g) { g.SwapRows(2, 6); },
+        [](TQelSpreadGrid& g) { g.MoveColumn(2, 5); },  // across the hidden column
+        [](TQelSpreadGrid& g) { g.SwapColumns(5, 2); },
+    };
+    for (size_t i = 0; i < std::size(ops); ++i) {
+        SCOPED_TRACE(i);
+        TQelSpreadGrid g;
+        Sheet(g);
+        g.AddCheckBox(2, 2, true, false);
+        g.GetCellProperties(5, 3)->FBrushColor = TColor(0x123456);
+        g.SetRowHeights(2, 40);
+        g.SetColWidths(2, 90);
+        g.HideColumn(4);
+        g.AddNode(5, 2);
+        TQelGridUndoRedo undo;
+        g.SetUndoRedo(&undo);
+        const std::vector<QString> before = LineState(g);
+        ops[i](g);
+        const std::vector<QString> after = LineState(g);
+        ASSERT_NE(after, before);
+        undo.Undo();
+        EXPECT_EQ(LineState(g), before);
+        EXPECT_FALSE(undo.CanUndo());
+        undo.Redo();
+        EXPECT_EQ(LineState(g), after);
+        undo.Undo();
+        g.Recalc();
+        ExpectSameAsFresh(g);
+        g.SetUndoRedo(nullptr);
+    }
+}
+
 TEST(SpreadMove, SwappedCellsAreReadAfresh)
 {
     TQelSpreadGrid g;

@@ -131,7 +131,8 @@ TEST(GridDemo, LayoutSurvivesARestart)
     const QImage image(dir.filePath(QStringLiteral("a.png")));
     ASSERT_FALSE(image.isNull());
     int firstDark = -1;
-    for (int x = 40; x < image.width() && firstDark < 0; ++x)
+    // From past the row's text ("Apples", in the fixed column's bold).
+    for (int x = 60; x < image.width() && firstDark < 0; ++x)
         if (qGray(image.pixel(x, 30)) < 170)
             firstDark = x;
     EXPECT_GT(firstDark, 280);

@@ -2,7 +2,9 @@
 // display, xdotool drags the "Product" header onto the "Price" header, a screenshot
 // taken during the drag shows the drop marker at the right edge of "Price", and the
 // screenshot after the drop shows the columns in their new order: "Category" and
-// "Price" where "Product" was, "Product" after them, each with its own pixels.
+// "Price" where "Product" was, "Product" after them, each with its own pixels.  Then a
+// row is dragged by its code (the fixed column) three rows down: the marker stands under
+// the row it will follow, and the rows show in their new order.
 // Skipped when Xvfb, xdotool or import is not installed.
 #include "X11TestSupport.h"
 
@@ -20,7 +22,7 @@ namespace {
 
 using x11test::run;
 
-// The Layout page: a one-pixel frame, no fixed column, columns of 60, 110, 90, 70 ...
+// The Layout page: a one-pixel frame, the fixed column of codes, columns of 60, 110, 90, 70 ...
 // pixels (their grid line the last of them), rows of 22 pixels; row 0 holds the headers.
 constexpr int kFrame = 1;
 constexpr int kWidths[] = {60, 110, 90, 70, 80};
@@ -32,7 +34,8 @@ int colLeft(int col)
         x += kWidths[c];
     return x;
 }
-int rowMiddle(int row) { return kFrame + row * kRowPitch + 11; }
+int rowTop(int row) { return kFrame + row * kRowPitch; }
+int rowMiddle(int row) { return rowTop(row) + 11; }
 
 // The share of pixels of a column's body (rows 2 to 12: row 1 is the current row) that
 // are the same in `a` at xa and in `b` at xb, over `width` pixels.
@@ -43,6 +46,30 @@ double sameShare(const QImage& a, int xa, const QImage& b, int xb, int width)
         for (int dx = 0; dx < width; ++dx, ++all)
             same += a.pixel(xa + dx, y) == b.pixel(xb + dx, y);
     return all ? double(same) / all : 0;
+}
+
+// The share of pixels of a row's body (columns 1 to 4) that are the same in `a` at row ra
+// and in `b` at row rb.
+double sameRowShare(const QImage& a, int ra, const QImage& b, int rb)
+{
+    int same = 0, all = 0;
+    for (int dy = 0; dy < kRowPitch; ++dy)
+        for (int x = colLeft(1); x < colLeft(5); ++x, ++all)
+            same += a.pixel(x, rowTop(ra) + dy) == b.pixel(x, rowTop(rb) + dy);
+    return all ? double(same) / all : 0;
+}
+
+// A horizontal run of dark pixels near y across the body: the drop marker of a row.
+bool rowMarkerNear(const QImage& img, int y)
+{
+    for (int cy = y - 3; cy <= y + 3; ++cy) {
+        int dark = 0, all = 0;
+        for (int x = colLeft(1) + 5; x < colLeft(5) - 5; x += 10, ++all)
+            dark += qGray(img.pixel(x, cy)) < 40;
+        if (dark == all)
+            return true;
+    }
+    return false;
 }
 
 // A vertical run of dark pixels near x across the body: the drop marker.
@@ -58,7 +85,7 @@ bool markerNear(const QImage& img, int x)
     return false;
 }
 
-TEST(X11Move, DraggingAHeaderMovesItsColumn)
+TEST(X11Move, DraggingHeadersMovesColumnsAndRows)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
@@ -144,6 +171,29 @@ TEST(X11Move, DraggingAHeaderMovesItsColumn)
             return sameShare(i, categoryX, before, colLeft(3), kWidths[3]) > 0.99;
         });
     EXPECT_FALSE(swapped.isNull()) << "the menu's swap did not put Price before Category";
+
+    // Row 2 dragged by its code onto row 5: rows 3 to 5 move up, the row goes after them.
+    const QImage rowsBefore = swapped.isNull() ? before : swapped;
+    const int codeX = colLeft(0) + 20;
+    ASSERT_TRUE(moveTo(codeX, rowMiddle(2)));
+    ASSERT_FALSE(run(xdotool, {"mousedown", "1"}, env).isNull());
+    for (int y = rowMiddle(2) + 8; y < rowMiddle(5); y += 8)
+        ASSERT_TRUE(moveTo(codeX, y));
+    ASSERT_TRUE(moveTo(codeX, rowMiddle(5)));
+    // The marker stands under row 5, where the row will go.
+    const QImage rowDragging = x11test::waitUntilPainted(
+        import, window, shot, env, [&](const QImage& i) { return rowMarkerNear(i, rowTop(6)); });
+    EXPECT_FALSE(rowDragging.isNull()) << "no drop marker was drawn during the row drag";
+    ASSERT_FALSE(run(xdotool, {"mouseup", "1"}, env).isNull());
+    const QImage rowsAfter = x11test::waitUntilPainted(
+        import, window, shot, env,
+        [&](const QImage& i) { return sameRowShare(i, 5, rowsBefore, 2) > 0.99; });
+    ASSERT_FALSE(rowsAfter.isNull()) << "the dragged row did not go to row 5";
+    for (int row = 2; row < 5; ++row)
+        EXPECT_GT(sameRowShare(rowsAfter, row, rowsBefore, row + 1), 0.99)
+            << "row " << row + 1 << " did not move up";
+    EXPECT_GT(sameRowShare(rowsAfter, 6, rowsBefore, 6), 0.99) << "row 6 moved";
+    EXPECT_FALSE(rowMarkerNear(rowsAfter, rowTop(6))) << "the row drop marker stayed";
 
     ASSERT_FALSE(run(xdotool, {"key", "ctrl+q"}, env).isNull());
     if (!demo.waitForFinished(15000)) {

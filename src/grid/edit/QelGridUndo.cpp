@@ -33,6 +33,20 @@ void TQelGridUndoRedo::RegisterChange(int32_t ACol, int32_t ARow, const QString&
     FLevel = Count();
 }
 
+void TQelGridUndoRedo::RegisterLines(bool Columns, const TLineChange& Change,
+                                     const TLineChange& RealChange)
+{
+    DropRedoEntries();
+    if (FMaxLevel > 0 && Count() >= FMaxLevel)
+        FItems.pop_front();
+    TUndoRedoItem item;
+    item.Lines = Columns ? 2 : 1;
+    item.Change = Change;
+    item.RealChange = RealChange;
+    FItems.push_back(std::move(item));
+    FLevel = Count();
+}
+
 void TQelGridUndoRedo::AppendMarker(bool start)
 {
     TUndoRedoItem item;
@@ -82,8 +96,76 @@ void TQelGridUndoRedo::ApplyText(const TUndoRedoItem& item, const QString& text)
         FGrid->FocusCell(displCol, item.Row, true);
 }
 
+namespace {
+
+// The change that takes `change` back: an exchange is its own inverse; a moved block
+// goes from where it went to where it stood.
+TLineChange Inverse(const TLineChange& change)
+{
+    if (change.IsSwap)
+        return change;
+    const TLineMove& m = change.Move;
+    return TLineChange::Moved(
+        TLineMove{m.MoveLine(m.At), m.Count, m.Before < m.At ? m.At + m.Count : m.At});
+}
+
+}  // namespace
+
+void TQelGridUndoRedo::ReplayLines(const TUndoRedoItem& item, bool backwards)
+{
+    const TLineChange& change = item.Change;
+    if (!change.Changes())
+        return;
+    TQelStringGrid& grid = *FGrid;
+    const bool columns = item.Lines == 2;
+    // Columns were registered as real ones; the moves take displayed ones.  A column
+    // hidden since cannot be moved by them: the entry is passed over.
+    const auto displ = [&](int64_t line, int& out) {
+        out = int(line);
+        if (!columns)
+            return true;
+        if (grid.IsHiddenColumn(out))
+            return false;
+        out = grid.DisplColIndex(out);
+        return true;
+    };
+    struct TClear {
+        bool& Flag;
+        ~TClear() { Flag = false; }
+    } clear{FReplayingLines};
+    FReplayingLines = true;
+    FReplayedReal = backwards ? Inverse(item.RealChange) : item.RealChange;
+    int a = 0, b = 0;
+    if (change.IsSwap) {
+        if (!displ(change.Swap.A, a) || !displ(change.Swap.B, b))
+            return;
+        if (columns)
+            grid.SwapColumns(a, b);
+        else
+            grid.SwapRows(a, b);
+        return;
+    }
+    const TLineMove move = backwards ? Inverse(change).Move : change.Move;
+    if (move.Count > 1) {
+        if (!columns)
+            grid.MoveRows(int(move.At), int(move.Before), int(move.Count));
+        return;
+    }
+    if (!displ(move.At, a) || !displ(move.Before > move.At ? move.Before - 1 : move.Before, b))
+        return;
+    if (columns)
+        grid.MoveColumn(a, b);
+    else
+        grid.MoveRow(a, b);
+}
+
 void TQelGridUndoRedo::UndoEntry(const TUndoRedoItem& item)
 {
+    if (item.IsLines()) {
+        ReplayLines(item, true);
+        --FLevel;
+        return;
+    }
     if (!item.IsMarker() && OnUndo)
         OnUndo(this, FGrid, item.Col, item.Row, FGrid->ReadCellText(item.Col, item.Row),
                item.OrigValue);
@@ -93,6 +175,10 @@ void TQelGridUndoRedo::UndoEntry(const TUndoRedoItem& item)
 
 void TQelGridUndoRedo::RedoEntry(const TUndoRedoItem& item)
 {
+    if (item.IsLines()) {
+        ReplayLines(item, false);
+        return;
+    }
     if (!item.IsMarker() && OnRedo)
         OnRedo(this, FGrid, item.Col, item.Row, FGrid->ReadCellText(item.Col, item.Row),
                item.Value);

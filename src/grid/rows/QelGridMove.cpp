@@ -7,9 +7,17 @@
 // Every rearrangement is also described as a line change (a move or an exchange,
 // TLineChange) in store and real indices for what follows the lines: hidden rows' places, embedded
 // controls and, in derived grids, formulas (LinesRearranged).
+//
+// With an undo list a rearrangement is one step: the list keeps the line change itself
+// (and the cells a derived grid rewrites with it) and takes it back with the same moves,
+// so that everything travelling with the lines comes back exactly.
 #include "QelGrid.h"
 
 #include "LineEdit.h"
+#include "QelGridUndo.h"
+#include "cells/MergeSpans.h"
+#include "look/FloatingFooter.h"
+#include "rows/GridFilter.h"
 
 #include <algorithm>
 #include <numeric>
@@ -59,6 +67,36 @@ void Detached(Fn& callback, F&& f)
     f();
 }
 
+// Entries first .. last of a list kept by line follow a change of those lines; a list
+// shorter than the change is lengthened with fill.
+template <class V, class T>
+void FollowEntries(V& v, const TLineChange& change, T fill)
+{
+    const int64_t first = change.First(), last = change.Last();
+    if (v.empty() || first < 0 || first >= int64_t(v.size()) || last < first)
+        return;
+    if (int64_t(v.size()) <= last)
+        v.resize(size_t(last) + 1, fill);
+    const V moved(v.begin() + first, v.begin() + last + 1);
+    for (int64_t i = first; i <= last; ++i)
+        v[size_t(change.MoveLine(i))] = moved[size_t(i - first)];
+}
+
+// The real lines' change an undo list replaying a registered step asks for, or null:
+// recomputed from displayed rows, a move back could put hidden rows on the other side
+// of the moved row than they stood before.
+const TLineChange* ReplayedReal(const TQelGridUndoRedo* list)
+{
+    return list && list->ReplayingLines() ? &list->ReplayedRealChange() : nullptr;
+}
+
+// The column the floating footer previews (a displayed one) stays on its column.
+void FollowPreviewColumn(TFloatingFooter& footer, const TLineChange& displayed)
+{
+    if (footer.Column() >= 0)
+        footer.SetColumn(int(displayed.MoveLine(footer.Column())));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -86,7 +124,9 @@ void TQelStringGrid::RowMoved(int FromIndex, int ToIndex)
         MoveLineSize(false, ToIndex, FromIndex);
     // Real rows before anything moves: hidden rows between keep their places among the
     // shown ones.
-    const TLineChange realMove = LineChange(RealRowIndex(FromIndex), RealRowIndex(ToIndex));
+    const TLineChange* replayed = ReplayedReal(FUndoRedo);
+    const TLineChange realMove =
+        replayed ? *replayed : LineChange(RealRowIndex(FromIndex), RealRowIndex(ToIndex));
     Detached(OnRowMoved, [&] { TBaseGrid::RowMoved(FromIndex, ToIndex); });
     RotateEntry(FSortRowXRef, FromIndex, ToIndex);
     MoveRealRowItems(realMove);
@@ -130,6 +170,7 @@ void TQelStringGrid::ColumnMoved(int FromIndex, int ToIndex)
     Detached(OnColumnMoved, [&] { TBaseGrid::ColumnMoved(realFrom, realTo); });
     MoveRealColumnData(realFrom, realTo);
     const TLineChange move = LineChange(realFrom, realTo);
+    FollowPreviewColumn(*FFloatingFooter, LineChange(FromIndex, ToIndex));
     FollowLines(true, move, move);
     if (!FDestroying)
         NotifyCellsChanged(GridRect(std::min(FromIndex, ToIndex), 0, std::max(FromIndex, ToIndex),
@@ -195,10 +236,45 @@ void TQelStringGrid::MoveRealRowItems(const TLineChange& realMove)
 
 void TQelStringGrid::FollowLines(bool columns, const TLineChange& store, const TLineChange& real)
 {
+    if (!columns) {
+        // Row marks are kept by displayed row.
+        FollowEntries(FModifiedRows, store, uint8_t(0));
+    } else {
+        // Columns named by real index: those sorting passes over and the filter's.
+        for (int& col : FIgnoreColumns)
+            col = int(real.MoveLine(col));
+        for (int i = 0; i < FFilter->Count(); ++i) {
+            TFilterData& d = FFilter->Items(i);
+            d.SetColumn(int(real.MoveLine(d.Column())));
+        }
+    }
+    ForgetFooterCache();
+    // A merged range keeps its shape while its lines stay together (the cells hold their
+    // offsets); one the change tore apart, or whose inside other lines entered, is split
+    // into single cells rather than left pointing at cells of other ranges.
+    if (FMergeCount > 0) {
+        const int first = int(store.First()), last = int(store.Last());
+        const TGridRect area = columns ? GridRect(first, 0, last, RowCount() - 1)
+                                       : GridRect(0, first, TotalColCount() - 1, last);
+        FMergeCount = std::max(0, FMergeCount - TMergeSpans::SplitBrokenRanges(*this, area));
+    }
     if (HasCellControls()) {
         MoveCellControlLines(columns, store);
         CellControlsUpdate();
     }
+    // One undo step: the change first, then what a derived grid rewrites with it.  An
+    // undo or redo that is moving the lines registers nothing.
+    TQelGridUndoRedo* undo = FUndoRedo && !FUndoRedo->ReplayingLines() ? FUndoRedo : nullptr;
+    if (!undo) {
+        LinesRearranged(columns, store, real);
+        return;
+    }
+    struct TStop {
+        TQelGridUndoRedo* List;
+        ~TStop() { List->StopSequence(); }
+    } stop{undo};
+    undo->StartSequence();
+    undo->RegisterLines(columns, store, real);
     LinesRearranged(columns, store, real);
 }
 
@@ -250,8 +326,9 @@ void TQelStringGrid::MoveRows(int FromIndex, int ToIndex, int Count)
     const int realEnd = RealRowIndex(FromIndex + Count - 1) + 1;
     const int realBefore =
         before < RowCount() ? RealRowIndex(before) : RealRowIndex(RowCount() - 1) + 1;
+    const TLineChange* replayed = ReplayedReal(FUndoRedo);
     const TLineChange realMove =
-        TLineChange::Moved(TLineMove{realAt, realEnd - realAt, realBefore});
+        replayed ? *replayed : TLineChange::Moved(TLineMove{realAt, realEnd - realAt, realBefore});
 
     std::vector<int> heights;
     if (!FEnhRowColMove)
@@ -329,7 +406,11 @@ void TQelStringGrid::SwapColumns(int index1, int index2)
     const int widthA = ColWidths(a);
     SetColWidths(a, ColWidths(b));
     SetColWidths(b, widthA);
+    const bool tabA = TabStops(a);
+    SetTabStops(a, TabStops(b));
+    SetTabStops(b, tabA);
     const TLineChange swap = TLineChange::Swapped(realA, realB);
+    FollowPreviewColumn(*FFloatingFooter, TLineChange::Swapped(a, b));
     FollowLines(true, swap, swap);
     Invalidate();
     if (!FDestroying) {
@@ -397,6 +478,18 @@ void TQelStringGrid::ResetColumnOrder()
         SetColumnOrder();
         return;
     }
+    // The moves below are one undo step.
+    TQelGridUndoRedo* undo = FUndoRedo && !FUndoRedo->ReplayingLines() ? FUndoRedo : nullptr;
+    struct TStep {
+        TQelGridUndoRedo* List;
+        ~TStep()
+        {
+            if (List)
+                List->StopSequence();
+        }
+    } step{undo};
+    if (undo)
+        undo->StartSequence();
     // Passes until nothing moves: a column recorded left of where it stands goes back
     // there.  A record that is a permutation is sorted within ColCount passes; the
     // bound keeps a record read from elsewhere from looping.

@@ -3,6 +3,11 @@
 // the column order record, the callbacks, the coupled grid and header dragging.
 #include "GridTestSupport.h"
 
+#include "QelGridUndo.h"
+#include "cells/MergeSpans.h"
+#include "look/FloatingFooter.h"
+#include "rows/GridFilter.h"
+
 #include <QRandomGenerator>
 
 #include <functional>
@@ -453,6 +458,176 @@ TEST_F(Move, HeaderDragsMoveColumnsAndRows)
     EXPECT_EQ(grid->Cells(0, 1), "A5");
     EXPECT_EQ(grid->Cells(0, 2), "A1");
     EXPECT_EQ(grid->Cells(0, 0), "A0");
+}
+
+// State kept by line outside the cells' texts and objects follows moves and exchanges;
+// a merged range stays whole where its lines stay together and is split where a change
+// tears it apart.  Each case: set up on the rows A .. F (or columns A .. F), rearrange,
+// then check.
+struct TLineStateCase {
+    const char* name;
+    bool columns;
+    std::function<void(TTestGrid&)> setup, op, check;
+};
+
+TEST_F(Move, StateKeptByLineFollowsTheLines)
+{
+    const auto merged = [](TTestGrid& g, int c, int r) { return g.IsMergedCell(c, r); };
+    const TLineStateCase cases[] = {
+        {"row mark, MoveRow", false, [](TTestGrid& g) { g.MarkRowModified(1); },
+         [](TTestGrid& g) { g.MoveRow(1, 4); },
+         [](TTestGrid& g) {
+             EXPECT_TRUE(g.RowModified(4));
+             EXPECT_FALSE(g.RowModified(1));
+             EXPECT_EQ(g.ModifiedRowCount(), 1);
+         }},
+        {"row mark, MoveRows", false, [](TTestGrid& g) { g.MarkRowModified(2); },
+         [](TTestGrid& g) { g.MoveRows(1, 5, 2); },  // B, C after E: A D E B C F
+         [](TTestGrid& g) {
+             EXPECT_TRUE(g.RowModified(4));
+             EXPECT_EQ(g.ModifiedRowCount(), 1);
+         }},
+        {"row mark, SwapRows", false, [](TTestGrid& g) { g.MarkRowModified(5); },
+         [](TTestGrid& g) { g.SwapRows(5, 0); },
+         [](TTestGrid& g) {
+             EXPECT_TRUE(g.RowModified(0));
+             EXPECT_FALSE(g.RowModified(5));
+         }},
+        {"range moved whole with its row", false, [](TTestGrid& g) { g.MergeCells(0, 2, 2, 1); },
+         [](TTestGrid& g) { g.MoveRow(2, 5); },
+         [&](TTestGrid& g) {
+             EXPECT_EQ(g.BaseCell(1, 5), (TGridCoord{0, 5}));
+             EXPECT_FALSE(merged(g, 1, 2));
+             EXPECT_EQ(g.MergeCount(), 1);
+         }},
+        {"range of two rows shifted", false, [](TTestGrid& g) { g.MergeCells(1, 3, 1, 2); },
+         [](TTestGrid& g) { g.MoveRow(1, 5); },
+         [&](TTestGrid& g) {
+             EXPECT_EQ(g.BaseCell(1, 3), (TGridCoord{1, 2}));
+             EXPECT_EQ(g.MergeCount(), 1);
+         }},
+        {"range torn by a row move", false, [](TTestGrid& g) { g.MergeCells(0, 1, 2, 2); },
+         [](TTestGrid& g) { g.MoveRow(2, 5); },
+         [&](TTestGrid& g) {
+             for (int r : {1, 2, 5})
+                 EXPECT_FALSE(merged(g, 1, r)) << r;
+             EXPECT_EQ(g.MergeCount(), 0);
+         }},
+        {"range torn by a row swap", false, [](TTestGrid& g) { g.MergeCells(0, 3, 1, 2); },
+         [](TTestGrid& g) { g.SwapRows(3, 4); },
+         [&](TTestGrid& g) {
+             EXPECT_FALSE(merged(g, 0, 3));
+             EXPECT_FALSE(merged(g, 0, 4));
+         }},
+        {"range torn by a column move", true, [](TTestGrid& g) { g.MergeCells(1, 2, 2, 1); },
+         [](TTestGrid& g) { g.MoveColumn(2, 4); },
+         [&](TTestGrid& g) {
+             for (int c : {1, 2, 4})
+                 EXPECT_FALSE(merged(g, c, 2)) << c;
+         }},
+        {"ignored sort columns", true,
+         [](TTestGrid& g) {
+             g.IgnoreColumns() = {1, 4};
+         },
+         [](TTestGrid& g) { g.MoveColumn(1, 3); },  // A C D B E F
+         [](TTestGrid& g) {
+             EXPECT_EQ(g.IgnoreColumns(), (std::vector<int>{3, 4}));
+         }},
+        {"tab stop, SwapColumns", true, [](TTestGrid& g) { g.SetTabStops(1, false); },
+         [](TTestGrid& g) { g.SwapColumns(1, 3); },
+         [](TTestGrid& g) {
+             EXPECT_FALSE(g.TabStops(3));
+             EXPECT_TRUE(g.TabStops(1));
+         }},
+        {"previewed column, MoveColumn", true,
+         [](TTestGrid& g) { g.FloatingFooter().SetColumn(2); },
+         [](TTestGrid& g) { g.MoveColumn(2, 4); },
+         [](TTestGrid& g) { EXPECT_EQ(g.FloatingFooter().Column(), 4); }},
+        {"filter condition, SwapColumns", true,
+         [](TTestGrid& g) { g.Filter().ColumnFilter(2).SetCondition(QStringLiteral("C*")); },
+         [](TTestGrid& g) { g.SwapColumns(2, 5); },
+         [](TTestGrid& g) {
+             ASSERT_EQ(g.Filter().Count(), 1);
+             EXPECT_EQ(g.Filter()[0].Column(), 5);
+         }},
+    };
+    for (const TLineStateCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        grid = std::make_unique<TTestGrid>();
+        if (tc.columns)
+            MakeCols(6);
+        else
+            MakeRows();
+        tc.setup(*grid);
+        tc.op(*grid);
+        tc.check(*grid);
+        EXPECT_EQ(TMergeSpans(*grid).CheckConsistency(), QString());
+    }
+}
+
+// With an undo list a move is a step of its own: undone, the lines go back, so that the
+// steps registered before it find their cells again.
+TEST_F(Move, AMoveIsAnUndoStepBetweenEdits)
+{
+    MakeRows();
+    TQelGridUndoRedo undo;
+    grid->SetUndoRedo(&undo);
+    // An edit of C1 (row 2) as the editor registers it.
+    undo.RegisterChange(1, 2, grid->Cells(1, 2), QStringLiteral("x"));
+    grid->SetCells(1, 2, QStringLiteral("x"));
+    grid->MoveRow(2, 5);
+    grid->SwapRows(0, 1);
+    EXPECT_EQ(RowOrder(), "BADEFC");
+    undo.Undo();
+    EXPECT_EQ(RowOrder(), "ABDEFC");
+    undo.Undo();
+    EXPECT_EQ(RowOrder(), "ABCDEF");
+    undo.Undo();
+    EXPECT_EQ(grid->Cells(1, 2), "C1");
+    EXPECT_EQ(grid->Cells(1, 3), "D1");
+    undo.Redo();
+    undo.Redo();
+    EXPECT_EQ(grid->Cells(1, 5), "x");
+    EXPECT_EQ(RowOrder(), "ABDEFC");
+
+    // A hidden row between: undone, the moved row goes back to its side of it.
+    MakeRows();
+    undo.Reset();
+    grid->HideRow(3);  // D: A B C E F shown
+    grid->MoveRow(2, 4);
+    grid->MoveRows(0, 4, 2);
+    undo.Undo();
+    undo.Undo();
+    grid->UnHideRowsAll();
+    EXPECT_EQ(RowOrder(), "ABCDEF");
+    ExpectRowsWhole();
+    grid->HideRow(3);
+    undo.Redo();
+    undo.Redo();
+    grid->UnHideRowsAll();
+    const std::string redone = RowOrder();
+    MakeRows();
+    grid->SetUndoRedo(nullptr);
+    grid->HideRow(3);
+    grid->MoveRow(2, 4);
+    grid->MoveRows(0, 4, 2);
+    grid->UnHideRowsAll();
+    EXPECT_EQ(redone, RowOrder());
+    grid->SetUndoRedo(&undo);
+
+    // Putting the columns back in order is one step however many moves it takes.
+    MakeCols();
+    undo.Reset();
+    grid->MoveColumn(1, 4);
+    grid->MoveColumn(0, 3);
+    const std::string moved = ColOrder();
+    const int steps = undo.Count();
+    grid->ResetColumnOrder();
+    EXPECT_EQ(ColOrder(), "ABCDEF");
+    undo.Undo();
+    EXPECT_EQ(ColOrder(), moved);
+    EXPECT_EQ(undo.Level(), steps);
+    grid->SetUndoRedo(nullptr);
 }
 
 }  // namespace
