@@ -222,6 +222,33 @@ TEST_F(Footer, KeysStopAboveTheFooterRow)
     }
 }
 
+// Wheel steps down move the current row, and the cells scroll so that it stays whole in
+// view above the strip (never under it), down to the last row above the footer row; the
+// footer row itself is never the current one. Client heights that cut a row in two, and
+// steps of several rows, included.
+TEST_F(Footer, WheelStepsDownKeepTheCurrentRowInViewAboveTheStrip)
+{
+    g.FloatingFooter().SetVisible(true);
+    for (int height : {250, 287, 300}) {
+        for (int inc : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << "height " << height << " step " << inc);
+            g.MouseActions().SetWheelIncrement(inc);
+            g.SetTopRow(1);
+            RenderGrid(g, 400, height);
+            g.FocusCell(1, 5, true);
+            for (int i = 0; i < 40; ++i) {
+                g.DoMouseWheel({}, -120, TPoint{100, 100});
+                RenderGrid(g, 400, height);
+                ASSERT_LE(g.Row(), 38);
+                const TRect cell = g.CellRect(1, g.Row());
+                ASSERT_FALSE(cell.IsEmpty()) << g.Row();
+                ASSERT_LE(cell.Bottom, g.FooterRect().Top) << g.Row();
+            }
+            EXPECT_EQ(g.Row(), 38);
+        }
+    }
+}
+
 TEST_F(Footer, PointerOverTheStrip)
 {
     g.FloatingFooter().SetVisible(true);
