@@ -4,7 +4,9 @@
 #include "GridTestSupport.h"
 #include "SysUtils.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -268,6 +270,41 @@ TEST_F(Calc, FooterFollowsEditsAndNotifications)
     EXPECT_EQ(Footer(1), QStringLiteral("144"));
     grid->RemoveRows(2, 1);
     EXPECT_EQ(Footer(1), QStringLiteral("143"));
+}
+
+// Loading comma-separated text sets the footer row aside: it comes back last, whole, with
+// its texts and its calculations, which then cover the loaded rows; a growing and a
+// shrinking load, and rows inserted from a file.
+TEST_F(Calc, CsvLoadsKeepTheFooterRowAndItsCalculations)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(",a,b\r\nx,10,20\r\ny,30,40\r\nz,5,6\r\n");
+    file.close();
+    for (int before : {1, 6}) {
+        SCOPED_TRACE(before);
+        QStringList values;
+        for (int i = 0; i < before; ++i)
+            values << QStringLiteral("7");
+        MakeWithFooter(values);
+        grid->FloatingFooter().SetColumnCalc(1, acSUM);
+        grid->FloatingFooter().SetColumnCalc(2, acCOUNT);
+        grid->SetCells(0, grid->RowCount() - 1, QStringLiteral("Total"));
+        grid->LoadFromCSV(path);
+        ASSERT_EQ(grid->RowCount(), 5);
+        EXPECT_EQ(grid->FloatingFooter().ColumnCalc(1), acSUM);
+        EXPECT_EQ(grid->FloatingFooter().ColumnCalc(2), acCOUNT);
+        EXPECT_EQ(Footer(0), QStringLiteral("Total"));
+        EXPECT_EQ(Footer(1), QStringLiteral("45"));
+        EXPECT_EQ(Footer(2), QStringLiteral("3"));
+        grid->InsertFromCSV(path);
+        ASSERT_EQ(grid->RowCount(), 9);
+        EXPECT_EQ(grid->FloatingFooter().ColumnCalc(1), acSUM);
+        EXPECT_EQ(Footer(0), QStringLiteral("Total"));
+        EXPECT_EQ(Footer(1), QStringLiteral("90"));
+    }
 }
 
 // Random edits, notified or followed by a recomputation, interleaved with sorting, hiding
