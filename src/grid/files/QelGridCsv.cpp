@@ -681,20 +681,16 @@ void TQelGridCore::LoadCsvText(QString text, int MaxRows, bool inserting)
     const TGridRect area = SaveArea();
     TUpdateBracket bracket(*this);
 
+    // A shown footer row is set aside while the rows load and comes back last, whole: its
+    // texts and the properties that hold its calculations.
+    const bool keepFooter =
+        FloatingFooterVisible() && RowCount() > 0 && (inserting || FFixedFooters > 0);
+    TStringGrid::TDetachedRow footerSlots;
+    if (keepFooter)
+        footerSlots = DetachRow(RowCount() - 1);
     int r = area.Top;
-    QStringList footerTexts;
-    bool restoreFooter = false;
-    if (inserting) {
-        r = RowCount();
-        if (FloatingFooterVisible()) {
-            const int last = RowCount() - 1;
-            for (int c = 0; c < ColCount(); ++c)
-                footerTexts.append(ReadRawCellText(c, last));
-            ClearRowSlots(last);
-            r = last;
-            restoreFooter = true;
-        }
-    }
+    if (inserting)
+        r = keepFooter ? RowCount() - 1 : RowCount();
 
     TCsvReadOptions ro;
     ro.Delimiter = FDelimiter.isNull() ? TCsvTokenizer::DetectDelimiter(text) : FDelimiter;
@@ -724,13 +720,15 @@ void TQelGridCore::LoadCsvText(QString text, int MaxRows, bool inserting)
     // spreadsheet's recalculation in AfterFileLoad runs without it.
     text = QString();
 
-    SetRowCount(r + FixedFooters() + (restoreFooter ? 1 : 0));
+    // The footer row set aside takes the place of FixedFooters' row (one row, not two).
+    SetRowCount(r + (keepFooter ? 1 : FixedFooters()));
     FMaxRowCount = RowCount();
-    if (restoreFooter) {
-        // The floating footer goes below the inserted rows.
-        const int footerRow = r;
-        for (int c = 0; c < footerTexts.size(); ++c)
-            WriteRawCellText(c, footerRow, footerTexts[c]);
+    if (keepFooter) {
+        // The footer row goes below the loaded rows, in place of what was left there.
+        const int footerRow = RowCount() - 1;
+        FreeCellPropertiesRange(0, footerRow, std::max(StoredColCount(), TotalColCount()) - 1,
+                                footerRow);
+        AttachRow(footerRow, std::move(footerSlots));
     }
 
     NotifyCellsChanged(GridRect(0, 0, ColCount() - 1, RowCount() - 1));

@@ -8,9 +8,12 @@
 // operations on normal cells leave it alone, and the cell area paints it as background.
 #include "QelGrid.h"
 
+#include "SysUtils.h"
 #include "cells/MergeSpans.h"
+#include "cells/TextHelpers.h"
 
 #include <algorithm>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Settings
@@ -123,6 +126,33 @@ QString ExpandFooterTemplate(const QString& Template, const std::function<QStrin
 
 // ---------------------------------------------------------------------------
 // The strip on the grid
+//
+// The strip's cells take their places from the grid's own layout (CellRect), so they
+// stand under the columns whatever the widths, the scroll position and the grid lines:
+// the grid's cell rectangles hold its lines, which its own GridLineWidth() draws inside
+// them, so adding that width per column would drift right column by column.
+
+namespace {
+
+// The columns the strip shows, left to right: the fixed ones, then from the left column
+// on as far as the client area reaches.
+std::vector<int> FooterColumns(const TQelStringGrid& g)
+{
+    std::vector<int> cols;
+    if (g.RowCount() <= 0)
+        return cols;
+    for (int c = 0; c < g.FixedCols() && c < g.ColCount(); ++c)
+        cols.push_back(c);
+    for (int c = std::max(g.LeftCol(), g.FixedCols()); c < g.ColCount(); ++c) {
+        const TRect r = g.CellRect(c, 0);
+        if (r.Left >= g.ClientWidth())
+            break;
+        cols.push_back(c);
+    }
+    return cols;
+}
+
+}  // namespace
 
 TRect TQelStringGrid::FooterRect() const
 {
@@ -134,20 +164,13 @@ TRect TQelStringGrid::FooterRect() const
 
 int TQelStringGrid::FooterColumnAt(int X) const
 {
-    int x = 0;
-    auto hit = [&](int c) {
-        const int w = ColWidths(c) + GridLineWidth();
-        if (X >= x && X < x + w)
-            return true;
-        x += w;
-        return false;
-    };
-    for (int c = 0; c < FixedCols(); ++c)
-        if (hit(c))
+    // The grid's own column geometry: the strip's cells stand under the columns.
+    const std::vector<int> cols = FooterColumns(*this);
+    for (int c : cols) {
+        const TRect r = CellRect(c, 0);
+        if (X >= r.Left && X < r.Right)
             return c;
-    for (int c = LeftCol(); c < ColCount(); ++c)
-        if (hit(c))
-            return c;
+    }
     return -1;
 }
 
@@ -208,12 +231,8 @@ void TQelStringGrid::PaintFloatingFooter(TCanvas& ACanvas)
     ACanvas.Brush().SetColor(Color());
     ACanvas.FillRect(strip);
     // The width the cells take: fixed columns, then from the left column on.
-    int shown = 0;
-    for (int c = 0; c < FixedCols(); ++c)
-        shown += ColWidths(c) + GridLineWidth();
-    for (int c = LeftCol(); c < ColCount() && shown < strip.Right; ++c)
-        shown += ColWidths(c) + GridLineWidth();
-    shown = std::min(shown, strip.Right);
+    const std::vector<int> cols = FooterColumns(*this);
+    const int shown = cols.empty() ? 0 : std::min(CellRect(cols.back(), 0).Right, strip.Right);
     const TRect preview{strip.Left, strip.Top, shown, strip.Bottom};
     switch (footer.FooterStyle()) {
     case fsFixedLastRow: PaintFooterRow(ACanvas, strip); break;
@@ -253,7 +272,44 @@ void TQelStringGrid::PaintFloatingFooter(TCanvas& ACanvas)
     }
 }
 
-// fsFixedLastRow: the last row's cells side by side, fixed columns first.
+namespace {
+
+// While the strip paints a footer cell that holds a calculation, its figure stands where
+// the column's numbers stand. The properties object that carries the calculation kind
+// would otherwise make the cell left-aligned (a cell's properties override the grid's
+// number alignment); an alignment other than that default was given on purpose and
+// stays. OnGetAlignment still has the last word.
+class TFigureAlignment {
+public:
+    TFigureAlignment(TQelStringGrid& g, TCellProperties* p, int realCol, int row) : FProps(p)
+    {
+        if (!p || p->FCalcType == acNONE || p->FAlignment != taLeftJustify)
+            return;
+        FOld = p->FAlignment;
+        TAlignment a = g.DefaultAlignment();
+        if (g.AutoNumAlign() && IsNumericKind(ClassifyNumber(Trim(g.ReadCellText(realCol, row)))))
+            a = taRightJustify;
+        p->FAlignment = a;
+        FSet = true;
+    }
+    ~TFigureAlignment()
+    {
+        if (FSet)
+            FProps->FAlignment = FOld;
+    }
+    TFigureAlignment(const TFigureAlignment&) = delete;
+    TFigureAlignment& operator=(const TFigureAlignment&) = delete;
+
+private:
+    TCellProperties* FProps;
+    TAlignment FOld = taLeftJustify;
+    bool FSet = false;
+};
+
+}  // namespace
+
+// fsFixedLastRow: the last row's cells side by side, fixed columns first, each in its
+// column's place in the grid.
 void TQelStringGrid::PaintFooterRow(TCanvas& ACanvas, const TRect& strip)
 {
     const int row = RowCount() - 1;
@@ -261,24 +317,20 @@ void TQelStringGrid::PaintFooterRow(TCanvas& ACanvas, const TRect& strip)
         return;
     TShowLastRow show(*this);
     const int top = strip.Top + (Options().Contains(goFixedHorzLine) ? 1 : 0);
-    int x = strip.Left;
-    auto paint = [&](int c) {
-        const int w = ColWidths(c);
-        const TCellProperties* p = FindCellProperties(RealColIndex(c), row);
-        int width = w;
-        if (p && !p->IsBaseCell()) {
-            x += w + GridLineWidth();
-            return;
-        }
-        // A merged cell takes the width of every column it spans.
-        if (p)
-            for (int k = 1; k <= p->FCellSpanX && c + k < ColCount(); ++k)
-                width += ColWidths(c + k) + GridLineWidth();
-        const TRect r{x, top, x + width, strip.Bottom};
-        x += w + GridLineWidth();
+    for (int c : FooterColumns(*this)) {
+        const int realCol = RealColIndex(c);
+        TCellProperties* p = FindCellProperties(realCol, row);
+        if (p && !p->IsBaseCell())
+            continue;
+        // A merged cell takes the place of every column it spans.
+        int lastCol = c;
+        if (p && p->FCellSpanX > 0)
+            lastCol = std::min(c + p->FCellSpanX, ColCount() - 1);
+        const TRect r{CellRect(c, 0).Left, top, CellRect(lastCol, 0).Right, strip.Bottom};
+        TFigureAlignment align(*this, p, realCol, row);
         if (c < FixedCols()) {
             PaintCell(ACanvas, c, row, r, TGridDrawState{gdFixed});
-            return;
+            continue;
         }
         ACanvas.Brush().SetStyle(bsSolid);
         if (OnGetCellColor) {
@@ -299,11 +351,7 @@ void TQelStringGrid::PaintFooterRow(TCanvas& ACanvas, const TRect& strip)
             OnFooterPaint(FFloatingFooter.get(), c, ACanvas, r);
         else
             PaintCell(ACanvas, c, row, r, TGridDrawState{gdFixed});
-    };
-    for (int c = 0; c < FixedCols() && x < strip.Right; ++c)
-        paint(c);
-    for (int c = LeftCol(); c < ColCount() && x < strip.Right; ++c)
-        paint(c);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,9 @@
 // per row of its range). A change the grid is told about (NotifyCellsChanged, a committed
 // edit) re-reads only the changed rows of the changed columns; every other call of
 // CalcFooter, and any change of the range, the row count, the hidden rows or the grouping,
-// reads the column afresh. The results are those of the column walks.
+// reads the column afresh. The results are those of the column walks. A footer figure
+// keeps the form of its column's numbers: a sum, minimum or maximum over whole numbers is
+// written whole, as are the counts; the other figures take the float format.
 #include "QelGrid.h"
 
 #include "SysUtils.h"
@@ -29,6 +31,13 @@ constexpr uint64_t kSkippedBits = 0x7FF8000000000002ULL;
 double Marker(uint64_t bits) { return std::bit_cast<double>(bits); }
 
 bool IsMarker(double v, uint64_t bits) { return std::bit_cast<uint64_t>(v) == bits; }
+
+// Whether every number a footer column read is whole (texts and skipped rows aside).
+bool AllWhole(const std::vector<double>& values)
+{
+    return std::all_of(values.begin(), values.end(),
+                       [](double v) { return std::isnan(v) || v == std::floor(v); });
+}
 
 void NormalRows(const TQelStringGrid& grid, int& fromRow, int& toRow)
 {
@@ -181,12 +190,19 @@ void TQelStringGrid::CalcFooterColumn(int ACol, int h)
                 return;
             double value = 0;
             FooterColumnFromCache(ACol, kind, fromRow, toRow, value);
-            SetCellAsFloat(ACol, footerRow, value);
+            // Over a column of whole numbers a sum or an extreme stays whole.
+            if ((kind == acSUM || kind == acMIN || kind == acMAX) &&
+                AllWhole(FFooterCache[size_t(ACol)]->Values) && value == std::floor(value))
+                WriteCellText(ACol, footerRow, FloatToStr(value));
+            else
+                SetCellAsFloat(ACol, footerRow, value);
             break;
         }
         case acDISTINCT:
+            // A count of texts is a whole number.
             if (inChanged)
-                SetCellAsFloat(ACol, footerRow, ColumnDistinct(ACol, fromRow, toRow));
+                WriteCellText(ACol, footerRow,
+                              QString::number(ColumnDistinct(ACol, fromRow, toRow)));
             break;
         case acCOUNT: SetCellAsInteger(ACol, footerRow, RowCount() + h - fromRow - 1); break;
         case acCUSTOM: {

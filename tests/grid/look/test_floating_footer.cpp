@@ -145,6 +145,68 @@ TEST_F(Footer, PreviewStylesAndCustomPaint)
     EXPECT_EQ(painted.Right, 400);
 }
 
+// Where the vertical grid lines (either colour) end in one pixel row: the last x of each.
+std::vector<int> LineColumns(const QImage& img, int y, int right)
+{
+    std::vector<int> xs;
+    auto line = [&](int x) {
+        const TColor c = PixelAt(img, x, y);
+        return c == Rgb(clRed) || c == Rgb(clBlue);
+    };
+    for (int x = 0; x < right; ++x)
+        if (line(x) && (x + 1 == right || !line(x + 1)))
+            xs.push_back(x);
+    return xs;
+}
+
+// The strip's cells stand under the grid's columns: its separators fall on the grid's
+// vertical lines at every column, scrolled or not, whatever the widths and line width.
+TEST_F(Footer, StripColumnsLineUpWithTheGridColumns)
+{
+    g.SetColCount(9);
+    g.SetFixedCols(1);
+    g.SetFixedRows(1);
+    const int widths[] = {45, 60, 73, 50, 88, 64, 57, 70, 52};
+    for (int c = 0; c < 9; ++c)
+        g.SetColWidths(c, widths[c]);
+    g.SetGridLineColor(clRed);
+    g.SetGridFixedLineColor(clBlue);
+    g.FloatingFooter().SetVisible(true);
+    for (int left : {1, 3}) {
+        for (int line : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "left " << left << " line " << line);
+            g.SetGridLineWidth(line);
+            g.SetLeftCol(left);
+            const QImage img = RenderGrid(g, 400, 300);
+            const int right = std::min(img.width(), g.CellRect(g.LastVisibleCol(), 5).Right);
+            const TRect cell = g.CellRect(1, 5);
+            const std::vector<int> grid = LineColumns(img, (cell.Top + cell.Bottom) / 2, right);
+            const std::vector<int> strip = LineColumns(img, 290, right);
+            ASSERT_GE(grid.size(), 4u);
+            EXPECT_EQ(strip, grid);
+        }
+    }
+}
+
+// A figure in the strip stands where the column's numbers stand: to the right with
+// AutoNumAlign (the footer cell's properties, which hold its calculation, do not make
+// it left-aligned); an alignment given to the cell itself still counts.
+TEST_F(Footer, FiguresAreAlignedLikeTheirColumn)
+{
+    g.SetAutoNumAlign(true);
+    g.FloatingFooter().SetVisible(true);
+    g.FloatingFooter().SetColumnCalc(1, acSUM);
+    const TRect cell = g.CellRect(1, 5);
+    QImage img = RenderGrid(g, 400, 300);
+    QRect ink = TextBox(img, QRect(cell.Left + 2, 284, cell.Width() - 5, 12));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.right(), cell.Right - 10);
+    g.GetCellProperties(1, g.RowCount() - 1)->FAlignment = taCenter;
+    img = RenderGrid(g, 400, 300);
+    ink = TextBox(img, QRect(cell.Left + 2, 284, cell.Width() - 5, 12));
+    EXPECT_LT(std::abs((ink.left() + ink.right()) / 2 - (cell.Left + cell.Right) / 2), 4);
+}
+
 // Page Down, Down and Ctrl+End stop on the last row above the footer row.
 TEST_F(Footer, KeysStopAboveTheFooterRow)
 {
@@ -157,6 +219,33 @@ TEST_F(Footer, KeysStopAboveTheFooterRow)
             g.KeyDown(k, key == VK_END ? TShiftState{ssCtrl} : TShiftState{});
         }
         EXPECT_EQ(g.Row(), 38) << key;
+    }
+}
+
+// Wheel steps down move the current row, and the cells scroll so that it stays whole in
+// view above the strip (never under it), down to the last row above the footer row; the
+// footer row itself is never the current one. Client heights that cut a row in two, and
+// steps of several rows, included.
+TEST_F(Footer, WheelStepsDownKeepTheCurrentRowInViewAboveTheStrip)
+{
+    g.FloatingFooter().SetVisible(true);
+    for (int height : {250, 287, 300}) {
+        for (int inc : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << "height " << height << " step " << inc);
+            g.MouseActions().SetWheelIncrement(inc);
+            g.SetTopRow(1);
+            RenderGrid(g, 400, height);
+            g.FocusCell(1, 5, true);
+            for (int i = 0; i < 40; ++i) {
+                g.DoMouseWheel({}, -120, TPoint{100, 100});
+                RenderGrid(g, 400, height);
+                ASSERT_LE(g.Row(), 38);
+                const TRect cell = g.CellRect(1, g.Row());
+                ASSERT_FALSE(cell.IsEmpty()) << g.Row();
+                ASSERT_LE(cell.Bottom, g.FooterRect().Top) << g.Row();
+            }
+            EXPECT_EQ(g.Row(), 38);
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 #include "GridTestSupport.h"
 #include "SysUtils.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -141,9 +143,8 @@ TEST_F(Calc, FooterRowKinds)
         TColumnCalcType kind;
         const char* shown;
     } cases[] = {
-        {acSUM, "6.500"},   {acAVG, "1.625"}, {acMIN, "1.000"},
-        {acMAX, "3.500"},   {acCOUNT, "4"},   {acDISTINCT, "4.000"},
-        {acCUSTOM, "c1r5"}, {acNONE, "keep"}, {acSPREAD, "keep"},
+        {acSUM, "6.500"},  {acAVG, "1.625"},   {acMIN, "1.000"}, {acMAX, "3.500"},   {acCOUNT, "4"},
+        {acDISTINCT, "4"}, {acCUSTOM, "c1r5"}, {acNONE, "keep"}, {acSPREAD, "keep"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.kind));
@@ -170,19 +171,49 @@ TEST_F(Calc, FooterRowKinds)
     EXPECT_EQ(Footer(2), QString());
 }
 
+// A footer figure keeps the form of its column's numbers: over whole numbers a sum, a
+// minimum or a maximum stays whole (however large), and counts are whole; averages,
+// deviations and figures over a column holding fractions take the float format.
+TEST_F(Calc, FooterFiguresKeepTheColumnsNumberForm)
+{
+    struct Case {
+        QStringList values;
+        TColumnCalcType kind;
+        const char* shown;
+    } cases[] = {
+        {{"1", "2", "3", "4"}, acSUM, "10"},
+        {{"1", "2", "3", "4"}, acMIN, "1"},
+        {{"-7", "2", "x"}, acMAX, "2"},
+        {{"1", "2", "3", "4"}, acAVG, "2.50"},
+        {{"2", "4"}, acSTDDEV, "1.00"},
+        {{"a", "b", "A"}, acDISTINCT, "2"},
+        {{"1", "2.5"}, acSUM, "3.50"},
+        {{"0.5", "0.5"}, acSUM, "1.00"},
+        {{"3000000000", "3000000000"}, acSUM, "6000000000"},
+        {{"1e300", "1e300"}, acSUM, "2E300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values.join(u',').toStdString() + " kind " + std::to_string(int(c.kind)));
+        MakeWithFooter(c.values);
+        grid->FloatingFooter().SetColumnCalc(1, c.kind);
+        EXPECT_EQ(Footer(1), QString::fromLatin1(c.shown));
+        grid->FloatingFooter().SetColumnCalc(1, acNONE);
+    }
+}
+
 TEST_F(Calc, FooterRowOnlyWhenShownInLastRowStyleAndEnabled)
 {
     MakeWithFooter({"1", "2"});
     grid->FloatingFooter().SetColumnCalc(1, acSUM);
-    EXPECT_EQ(Footer(1), QStringLiteral("3.00"));
+    EXPECT_EQ(Footer(1), QStringLiteral("3"));
     grid->SetCells(1, 1, QStringLiteral("5"));
     grid->FloatingFooter().SetEnableCalculation(false);
     grid->CalcFooter(-1);
-    EXPECT_EQ(Footer(1), QStringLiteral("3.00"));
+    EXPECT_EQ(Footer(1), QStringLiteral("3"));
     grid->FloatingFooter().SetEnableCalculation(true);
     grid->FloatingFooter().SetFooterStyle(fsColumnPreview);
     grid->CalcFooter(-1);
-    EXPECT_EQ(Footer(1), QStringLiteral("3.00"));
+    EXPECT_EQ(Footer(1), QStringLiteral("3"));
     // FixedFooters follows the style only when Visible is set again.
     EXPECT_EQ(grid->FixedFooters(), 1);
     EXPECT_FALSE(grid->HideLastRow());
@@ -191,7 +222,7 @@ TEST_F(Calc, FooterRowOnlyWhenShownInLastRowStyleAndEnabled)
     grid->FloatingFooter().SetFooterStyle(fsFixedLastRow);
     grid->FloatingFooter().SetVisible(true);
     grid->CalcFooter(1);
-    EXPECT_EQ(Footer(1), QStringLiteral("7.00"));
+    EXPECT_EQ(Footer(1), QStringLiteral("7"));
     grid->FloatingFooter().SetVisible(false);
     EXPECT_EQ(grid->FixedFooters(), 0);
     EXPECT_FALSE(grid->HideLastRow());
@@ -203,11 +234,11 @@ TEST_F(Calc, FooterCountsHiddenRowsAsSet)
     grid->FloatingFooter().SetColumnCalc(1, acSUM);
     grid->FloatingFooter().SetColumnCalc(2, acCOUNT);
     grid->HideRow(2);
-    EXPECT_EQ(Footer(1), QStringLiteral("15.00"));
+    EXPECT_EQ(Footer(1), QStringLiteral("15"));
     EXPECT_EQ(Footer(2), QStringLiteral("4"));
     grid->FloatingFooter().SetCalculateHiddenRows(false);
     grid->CalcFooter(-1);
-    EXPECT_EQ(Footer(1), QStringLiteral("13.00"));
+    EXPECT_EQ(Footer(1), QStringLiteral("13"));
     EXPECT_EQ(Footer(2), QStringLiteral("3"));
 }
 
@@ -227,18 +258,53 @@ TEST_F(Calc, FooterFollowsEditsAndNotifications)
         grid->EditorKeyPress(cr);
     }
     EXPECT_EQ(grid->Cells(1, 2), QStringLiteral("40"));
-    EXPECT_EQ(Footer(1), QStringLiteral("44.00"));
+    EXPECT_EQ(Footer(1), QStringLiteral("44"));
     // A change the grid is told about.
     grid->SetCells(2, 3, QStringLiteral("9"));
     grid->NotifyCellsChanged(GridRect(2, 3, 2, 3));
-    EXPECT_EQ(Footer(2), QStringLiteral("9.00"));
+    EXPECT_EQ(Footer(2), QStringLiteral("9"));
     // Rows inserted and removed: the footer row stays last and is recomputed.
     grid->InsertRows(1, 1);
     grid->SetCells(1, 1, QStringLiteral("100"));
     grid->NotifyCellsChanged(GridRect(1, 1, 1, 1));
-    EXPECT_EQ(Footer(1), QStringLiteral("144.00"));
+    EXPECT_EQ(Footer(1), QStringLiteral("144"));
     grid->RemoveRows(2, 1);
-    EXPECT_EQ(Footer(1), QStringLiteral("143.00"));
+    EXPECT_EQ(Footer(1), QStringLiteral("143"));
+}
+
+// Loading comma-separated text sets the footer row aside: it comes back last, whole, with
+// its texts and its calculations, which then cover the loaded rows; a growing and a
+// shrinking load, and rows inserted from a file.
+TEST_F(Calc, CsvLoadsKeepTheFooterRowAndItsCalculations)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(",a,b\r\nx,10,20\r\ny,30,40\r\nz,5,6\r\n");
+    file.close();
+    for (int before : {1, 6}) {
+        SCOPED_TRACE(before);
+        QStringList values;
+        for (int i = 0; i < before; ++i)
+            values << QStringLiteral("7");
+        MakeWithFooter(values);
+        grid->FloatingFooter().SetColumnCalc(1, acSUM);
+        grid->FloatingFooter().SetColumnCalc(2, acCOUNT);
+        grid->SetCells(0, grid->RowCount() - 1, QStringLiteral("Total"));
+        grid->LoadFromCSV(path);
+        ASSERT_EQ(grid->RowCount(), 5);
+        EXPECT_EQ(grid->FloatingFooter().ColumnCalc(1), acSUM);
+        EXPECT_EQ(grid->FloatingFooter().ColumnCalc(2), acCOUNT);
+        EXPECT_EQ(Footer(0), QStringLiteral("Total"));
+        EXPECT_EQ(Footer(1), QStringLiteral("45"));
+        EXPECT_EQ(Footer(2), QStringLiteral("3"));
+        grid->InsertFromCSV(path);
+        ASSERT_EQ(grid->RowCount(), 9);
+        EXPECT_EQ(grid->FloatingFooter().ColumnCalc(1), acSUM);
+        EXPECT_EQ(Footer(0), QStringLiteral("Total"));
+        EXPECT_EQ(Footer(1), QStringLiteral("90"));
+    }
 }
 
 // Random edits, notified or followed by a recomputation, interleaved with sorting, hiding
@@ -285,7 +351,8 @@ TEST_F(Calc, FooterMatchesAFreshCalculationUnderRandomChanges)
         }
         const int h = grid->NumHiddenRows();
         const int to = grid->RowCount() + h - 2;
-        ASSERT_EQ(Footer(1), QString::asprintf("%.2f", grid->ColumnSum(1, 1, to))) << step;
+        // Whole numbers and texts: the sum stays whole.
+        ASSERT_EQ(Footer(1), FloatToStr(grid->ColumnSum(1, 1, to))) << step;
         ASSERT_EQ(Footer(2), QString::asprintf("%.2f", grid->ColumnAvg(2, 1, to))) << step;
     }
 }
