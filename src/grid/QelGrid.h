@@ -525,6 +525,9 @@ public:
     TCellValueEvent OnRatingChange;
     /// A click or drag moved a cell scroll bar (real column, real row, the new position).
     TCellValueEvent OnScrollCell;
+    /// The balloon of the last hint request when it has a title, so that a window can show it
+    /// as a balloon (title over text) rather than as a plain hint; false otherwise.
+    bool HintBalloon(QString& Title, QString& Text, TBalloonIcon& Icon) const;
 
 protected:
     // Paints the cell's decoration (if any) and takes its room from the text rectangle; true
@@ -533,8 +536,15 @@ protected:
     // A click on a button, rating, option, expand mark or scroll bar (displayed cell
     // coordinates in pixels): true when a decoration took it.
     bool DecorationMouseDown(int x, int y);
-    // Releases a pushed button.
+    // Releases a pushed button (a release over it is its click) and ends a thumb drag.
     void DecorationMouseUp(int x, int y);
+    // The mouse moved with a button held or a thumb dragged: true when a decoration took it.
+    bool DecorationMouseMove(int x, int y);
+    // The second press of a double click on a button presses it again: true when it did.
+    bool DecorationDoubleClick(int x, int y);
+    // A character typed on the current cell's button (Space, Enter) or rating (digits, '+',
+    // '-'): true when a decoration took it.
+    bool DecorationCharKey(QChar ch);
     // The hint over a comment mark or balloon: true when one is shown.
     bool DecorationHint(int x, int y, QString& HintText, TPoint& HintPos);
     // The HTML export's picture of a cell's drawn decoration (null image when none).
@@ -553,6 +563,15 @@ private:
     void RemoveDecorationsOf(TCellType Kind);
     // The cell of the button held down (real column and row), -1 when none.
     TGridCoord FButtonDown{-1, -1};
+    // Sets a rating (displayed row) and raises OnRatingChange.
+    void setRating(int realCol, int displRow, int value);
+    // Moves a scroll bar (kept within its range); OnScrollCell when the position changed.
+    void moveScrollBar(int realCol, int realRow, int pos);
+    // The scroll bar whose thumb is dragged and where the drag began.
+    TScrollThumbDrag FThumbDrag;
+    // The balloon of the last hint request (empty title: none).
+    QString FHintBalloonTitle, FHintBalloonText;
+    TBalloonIcon FHintBalloonIcon = biNone;
 
 protected:
     // A cell (column, displayed row) loaded from a cell block or cell file as a virtual or row

@@ -1,5 +1,6 @@
 #include "QelGridWidget.h"
 
+#include "BalloonWindow.h"
 #include "DateUtils.h"
 #include "QelGrid.h"
 #include "QelInplaceEdit.h"
@@ -397,6 +398,9 @@ void TQelGridWidget::focusMoved(QWidget* old, QWidget* now)
 void TQelGridWidget::mousePressEvent(QMouseEvent* e)
 {
     const bool wasOpen = ActiveEditor() != nullptr;
+    // A click closes a balloon.
+    if (FBalloonWindow)
+        FBalloonWindow->hide();
     TGridWidget::mousePressEvent(e);
     // A click that opened the text editor puts the caret at the clicked character.
     auto* edit = qobject_cast<QLineEdit*>(Editor());
@@ -459,6 +463,23 @@ void TQelGridWidget::ShowHint(const QString& text, TPoint pos)
         TGridWidget::ShowHint(text, pos);
         return;
     }
+    // A cell's titled balloon shows in a balloon window, which stays until clicked or its
+    // time is up.
+    QString title, body;
+    TBalloonIcon icon = biNone;
+    if (grid->HintBalloon(title, body, icon) && text == title + QStringLiteral("\n") + body) {
+        if (FHintWindow)
+            FHintWindow->hide();
+        TGridWidget::HideHint();
+        if (!FBalloonWindow)
+            FBalloonWindow = new TBalloonWindow(this);
+        FBalloonWindow->setFont(font());
+        FBalloonWindow->ShowBalloon(viewport()->mapToGlobal(QPoint(pos.X, pos.Y)), title, body,
+                                    icon, grid->Balloon());
+        return;
+    }
+    if (FBalloonWindow)
+        FBalloonWindow->hide();
     const bool markup = IsWideText(text) || GetTextKind(text, true) == ckHTML;
     if (markup && !grid->HintUsesInternalWindow(text)) {
         // The platform's tool tip shows the text as it is, tags and all.

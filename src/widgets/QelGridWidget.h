@@ -5,8 +5,9 @@
 /// TQelInplaceEdit text editor with the cell's edit mask, the caret placed at the clicked
 /// character when a click opens the editor, the special editors of the editor types that are
 /// not plain text (spin boxes, combo boxes, date and time editors) committed through the
-/// grid's validation like typed text, the editor's focus reported to the grid, and the
-/// grid's own hint window in its hint colour.
+/// grid's validation like typed text, the editor's focus reported to the grid, the
+/// grid's own hint window in its hint colour, and a balloon window for a cell's titled
+/// balloon.
 #pragma once
 
 #include "BaseGrid.h"
@@ -18,6 +19,7 @@
 class QComboBox;
 class QAbstractSpinBox;
 class THintWindow;
+class TBalloonWindow;
 class TQelStringGrid;
 
 /// The window of a TQelStringGrid (see the file comment).
@@ -36,6 +38,8 @@ public:
     QWidget* SpecialEditor() const { return FSpecial; }
     /// The grid's hint window (null until one was shown).
     THintWindow* HintWindow() const { return FHintWindow; }
+    /// The window of a cell's titled balloon (null until one was shown).
+    TBalloonWindow* BalloonWindow() const { return FBalloonWindow; }
 
     /// The editor types that get a special control here; the others use the text editor.
     static bool HasSpecialEditor(TEditorType type);
@@ -93,6 +97,7 @@ private:
     QString FSpecialOriginal;
     bool FSpecialTouched = false;
     THintWindow* FHintWindow = nullptr;
+    TBalloonWindow* FBalloonWindow = nullptr;
     THintWindow* FEditHintWindow = nullptr;
     QMetaObject::Connection FFocusConnection;
 };

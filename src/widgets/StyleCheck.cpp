@@ -38,6 +38,42 @@ void InstallStyleCheckPainter()
 
 namespace {
 
+// A vertical scroll bar in rect with the state's range, page and position.
+QStyleOptionSlider scrollBarOption(const QRect& rect, const TStyleDecorationState& state)
+{
+    QStyleOptionSlider option;
+    option.rect = rect;
+    option.state = QStyle::State_Enabled;
+    option.orientation = Qt::Vertical;
+    option.minimum = state.Minimum;
+    option.maximum = std::max(state.Minimum, state.Maximum);
+    option.sliderPosition = option.sliderValue =
+        std::clamp(state.Value, option.minimum, option.maximum);
+    option.pageStep = std::max(1, state.PageStep);
+    option.singleStep = 1;
+    option.subControls = QStyle::SC_All;
+    return option;
+}
+
+// Where the style puts a cell scroll bar's groove and thumb, so a drag grabs what was drawn.
+bool styleScrollGeometry(const QRect& rect, const TStyleDecorationState& state,
+                         TScrollBarParts& parts)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !QApplication::style())
+        return false;
+    // Styles place sub-controls from the bar's own origin (some ignore rect's corner), so
+    // the bar is laid out at (0, 0) and moved into place.
+    const QStyleOptionSlider option = scrollBarOption(QRect(QPoint(0, 0), rect.size()), state);
+    QStyle* style = QApplication::style();
+    parts.Groove =
+        style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, nullptr)
+            .translated(rect.topLeft());
+    parts.Thumb =
+        style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, nullptr)
+            .translated(rect.topLeft());
+    return parts.Groove.isValid() && parts.Thumb.isValid();
+}
+
 // A push button, progress bar or scroll bar of a cell drawn by the application's style.
 bool drawStyleDecoration(QPainter& painter, const QRect& rect, TStyleDecoration kind,
                          const TStyleDecorationState& state)
@@ -74,18 +110,9 @@ bool drawStyleDecoration(QPainter& painter, const QRect& rect, TStyleDecoration 
         return true;
     }
     case sdScrollBar: {
-        QStyleOptionSlider option;
-        option.rect = rect;
+        QStyleOptionSlider option = scrollBarOption(rect, state);
         option.palette = palette;
         option.state = enabled;
-        option.orientation = Qt::Vertical;
-        option.minimum = state.Minimum;
-        option.maximum = std::max(state.Minimum, state.Maximum);
-        option.sliderPosition = option.sliderValue =
-            std::clamp(state.Value, option.minimum, option.maximum);
-        option.pageStep = std::max(1, state.PageStep);
-        option.singleStep = 1;
-        option.subControls = QStyle::SC_All;
         style->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter);
         return true;
     }
@@ -97,6 +124,8 @@ bool drawStyleDecoration(QPainter& painter, const QRect& rect, TStyleDecoration 
 
 void InstallStyleDecorationPainter()
 {
-    if (!DecorationStylePainter())
+    if (!DecorationStylePainter()) {
         SetDecorationStylePainter(drawStyleDecoration);
+        SetDecorationScrollGeometry(styleScrollGeometry);
+    }
 }

@@ -5,7 +5,8 @@
 // the typed letters; Ctrl+Up/Down move the selected rows; the address of a link under
 // the pointer shows as a hint), "Decorations" (every kind of check box and radio button in
 // cells: a click on one or Space on the current one works it; and every other cell
-// decoration: buttons, bars, stars and the rest), "Outline" (rows grouped
+// decoration: buttons, bars, stars and the rest; Space or Enter presses the current cell's
+// button, a digit or '+'/'-' sets its rating), "Outline" (rows grouped
 // under nodes with summary rows and a nested node: a click on a node's glyph, '+'/'-' or
 // Right/Left fold and unfold them; quantities and prices edit, and the totals and sums
 // follow), "Layout" (columns dragged by their headers or swapped
@@ -123,8 +124,9 @@ QImage DemoPicture(QColor color, int side)
 }
 
 // Every other decoration, three to a row under the boxes (rows 12 to 19; column 1 names
-// them). A click on the button, a star, an option or the expand mark works it; the comment
-// and the balloon show as hints over their cells.
+// them), and the keys in row 20. A click on a button (which counts its clicks), a star, an
+// option, the expand mark or the scroll bar works it; the thumb can be dragged; the comment
+// shows as a hint over its cell, the titled balloon in a balloon window.
 void DecorationKinds(TQelStringGrid& grid)
 {
     static TGridImageList images;
@@ -132,7 +134,7 @@ void DecorationKinds(TQelStringGrid& grid)
         for (QColor c : {QColor(220, 60, 60), QColor(60, 160, 60), QColor(60, 90, 220)})
             images.Add(DemoPicture(c, 16));
     grid.SetGridImages(&images);
-    grid.SetRowCount(20);
+    grid.SetRowCount(21);
     // No commas in the names: the page's cells are saved as comma-separated text.
     const QStringList names = {"Bitmap / icon / image list",
                                "Data image / images / picture",
@@ -168,6 +170,11 @@ void DecorationKinds(TQelStringGrid& grid)
     grid.AddButton(2, 15, 90, 22, QStringLiteral("Press me"), haLeft, vaCenter);
     grid.CreateBitButton(3, 15, 110, 22, QStringLiteral("With glyph"), haLeft, vaCenter)->Image =
         DemoPicture(Qt::green, 14);
+    // Each button counts its clicks beside itself.
+    grid.OnButtonClick = [&grid](TObject*, int col, int row) {
+        const int clicks = grid.ReadRealCellText(col, row).mid(1).toInt() + 1;
+        grid.SetCells(col, grid.DisplRowIndex(row), QStringLiteral("\u00D7%1").arg(clicks));
+    };
     grid.SetCells(4, 15, QStringLiteral("expands the row"));
     grid.AddExpand(4, 15, 60);
     grid.SetCells(2, 16, QStringLiteral("65"));
@@ -195,6 +202,11 @@ void DecorationKinds(TQelStringGrid& grid)
     grid.SetCells(3, 19, QStringLiteral("a circle"));
     grid.AddShape(4, 19, csArrowRight, RGBColor(60, 90, 220), clNone, haLeft, vaCenter);
     grid.SetCells(4, 19, QStringLiteral("an arrow"));
+    // The keys, on the current cell: the arrows stay the grid's, so no cell traps the cursor.
+    grid.SetCells(1, 20, QStringLiteral("Keys"));
+    grid.SetCells(2, 20, QStringLiteral("Space: box or radio"));
+    grid.SetCells(3, 20, QStringLiteral("Space / Enter: button"));
+    grid.SetCells(4, 20, QStringLiteral("0-5 / + / -: rating"));
 }
 
 // Every kind of check box and radio button, in each of its states; column 1 names the

@@ -93,6 +93,15 @@ struct TScrollProp {
     int32_t PageSize = 0;  ///< the part of the range one view shows
 };
 
+/// A drag of a cell scroll bar's thumb.
+struct TScrollThumbDrag {
+    int Col = -1;         ///< real column; -1 when no thumb is dragged
+    int Row = -1;         ///< real row
+    int StartY = 0;       ///< the pointer's y at the press
+    int StartPos = 0;     ///< the scroll position at the press
+    double PerPixel = 0;  ///< positions per pixel the pointer travels
+};
+
 /// OnButtonClick: the cell (real column, real row) whose button was clicked.
 using TButtonClickEvent = std::function<void(TObject* Sender, int ACol, int ARow)>;
 /// OnRatingChange, OnScrollCell: the cell and its new value.

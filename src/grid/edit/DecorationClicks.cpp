@@ -21,6 +21,42 @@ QRect innerRect(const TRect& r, int lineWidth)
                  r.Height() - 2 * lineWidth);
 }
 
+// The decoration of a displayed cell (merged cells answer for their base cell), its base
+// cell and its layout where the painter draws it; Graphic is null when there is none.
+struct TDecorationHit {
+    TCellGraphic* Graphic = nullptr;
+    TGridCoord Base{-1, -1};  // real column, displayed row
+    TDecorationLayout Layout;
+};
+
+TDecorationHit decorationAt(TQelStringGrid& grid, int col, int row)
+{
+    TDecorationHit hit;
+    if (col < grid.FixedCols() || row < grid.FixedRows() || col >= grid.ColCount() ||
+        row >= grid.RowCount() || !grid.HasCellProps())
+        return hit;
+    hit.Base = grid.BaseCell(grid.RealColIndex(col), row);
+    hit.Graphic = dynamic_cast<TCellGraphic*>(grid.CellGraphic(hit.Base.X, hit.Base.Y));
+    if (hit.Graphic) {
+        const TRect r = grid.CellRectEx(grid.DisplColIndex(hit.Base.X), hit.Base.Y);
+        hit.Layout = LayoutDecoration(*hit.Graphic, innerRect(r, grid.GridLineWidth()));
+    }
+    return hit;
+}
+
+// Where the button of a cell (real column, real row) is drawn; empty when the cell is not
+// shown or carries no button.
+QRect buttonRect(TQelStringGrid& grid, int realCol, int realRow)
+{
+    const int row = grid.DisplRowIndex(realRow);
+    if (row < 0 || grid.IsHiddenColumn(realCol))
+        return QRect();
+    const TDecorationHit hit = decorationAt(grid, grid.DisplColIndex(realCol), row);
+    const bool button = hit.Graphic && (hit.Graphic->FCellType == ctButton ||
+                                        hit.Graphic->FCellType == ctBitButton);
+    return button ? hit.Layout.Mark : QRect();
+}
+
 }  // namespace
 
 bool TQelStringGrid::DecorationMouseDown(int x, int y)
@@ -50,12 +86,11 @@ bool TQelStringGrid::DecorationMouseDown(int x, int y)
     switch (g->FCellType) {
     case ctButton:
     case ctBitButton:
+        // Held down it shows sunken; the release over it is the click (DecorationMouseUp).
         if (!layout.Mark.contains(at) || !RowEnabled(bc.Y))
             return false;
         FButtonDown = TGridCoord{bc.X, realRow};
         PushButton(DisplColIndex(bc.X), realRow, true);
-        if (OnButtonClick)
-            OnButtonClick(this, bc.X, realRow);
         return true;
     case ctRating:
         for (size_t i = 0; i < layout.Items.size(); ++i) {
@@ -63,11 +98,7 @@ bool TQelStringGrid::DecorationMouseDown(int x, int y)
                 continue;
             if (!editable())
                 return false;
-            const int value = int(i) + 1;
-            SetCells(bc.X, bc.Y, QString::number(value));
-            InvalidateCell(DisplColIndex(bc.X), bc.Y);
-            if (OnRatingChange)
-                OnRatingChange(this, bc.X, realRow, value);
+            setRating(bc.X, bc.Y, int(i) + 1);
             return true;
         }
         return false;
@@ -91,28 +122,154 @@ bool TQelStringGrid::DecorationMouseDown(int x, int y)
     case ctScrollbar: {
         if (!layout.Mark.contains(at))
             return false;
-        // A click above the middle pages up, below pages down.
+        const TStyleDecorationState st = ScrollBarState(*g);
+        const TScrollBarParts parts = ScrollBarParts(layout.Mark, st);
+        const int range = st.Maximum - st.Minimum;
+        // A press on the thumb drags it: the pointer's travel along the groove, less the
+        // thumb, spans the range.
+        if (parts.Thumb.contains(at)) {
+            if (range <= 0)
+                return true;
+            const int travel = parts.Groove.height() - parts.Thumb.height();
+            FThumbDrag = TScrollThumbDrag{bc.X, realRow, y, g->FCellIndex,
+                                          travel > 0 ? double(range) / travel : 0.0};
+            return true;
+        }
+        // In the groove above or below the thumb a page; on the arrows a fifth of one.
         const int page = std::max(1, g->FCellAngle > 0 ? g->FCellAngle : 10);
-        const int pos = y < layout.Mark.center().y() ? g->FCellIndex - page : g->FCellIndex + page;
-        SetScrollPosition(bc.X, realRow, pos);
-        if (OnScrollCell)
-            OnScrollCell(this, bc.X, realRow, GetScrollPosition(bc.X, realRow));
+        const int step = parts.Groove.contains(at) ? page : std::max(1, page / 5);
+        const bool up = parts.Groove.contains(at) ? y < parts.Thumb.top() : y < parts.Groove.top();
+        moveScrollBar(bc.X, realRow, g->FCellIndex + (up ? -step : step));
         return true;
     }
     default: return false;
     }
 }
 
-void TQelStringGrid::DecorationMouseUp(int /*x*/, int /*y*/)
+void TQelStringGrid::setRating(int realCol, int displRow, int value)
 {
+    SetCells(realCol, displRow, QString::number(value));
+    InvalidateCell(DisplColIndex(realCol), displRow);
+    if (OnRatingChange)
+        OnRatingChange(this, realCol, RealRowIndex(displRow), value);
+}
+
+void TQelStringGrid::moveScrollBar(int realCol, int realRow, int pos)
+{
+    const int before = GetScrollPosition(realCol, realRow);
+    SetScrollPosition(realCol, realRow, pos);
+    const int after = GetScrollPosition(realCol, realRow);
+    if (after != before && OnScrollCell)
+        OnScrollCell(this, realCol, realRow, after);
+}
+
+void TQelStringGrid::DecorationMouseUp(int x, int y)
+{
+    FThumbDrag = TScrollThumbDrag{};
     const TGridCoord down = FButtonDown;
     FButtonDown = TGridCoord{-1, -1};
-    if (down.X >= 0 && HasButton(down.X, down.Y))
-        PushButton(DisplColIndex(down.X), down.Y, false);
+    if (down.X < 0 || !HasButton(down.X, down.Y))
+        return;
+    PushButton(DisplColIndex(down.X), down.Y, false);
+    // Released away from the button: no click, as push buttons go.
+    if (buttonRect(*this, down.X, down.Y).contains(QPoint(x, y)) && OnButtonClick)
+        OnButtonClick(this, down.X, down.Y);
+}
+
+bool TQelStringGrid::DecorationMouseMove(int x, int y)
+{
+    if (FThumbDrag.Col >= 0) {
+        const TScrollThumbDrag drag = FThumbDrag;
+        if (!HasScrollBar(drag.Col, drag.Row)) {
+            FThumbDrag = TScrollThumbDrag{};
+            return false;
+        }
+        moveScrollBar(drag.Col, drag.Row,
+                      drag.StartPos + int(std::lround((y - drag.StartY) * drag.PerPixel)));
+        return true;
+    }
+    if (FButtonDown.X < 0)
+        return false;
+    // A held button shows pushed while the pointer is over it, raised when it leaves.
+    if (HasButton(FButtonDown.X, FButtonDown.Y))
+        PushButton(DisplColIndex(FButtonDown.X), FButtonDown.Y,
+                   buttonRect(*this, FButtonDown.X, FButtonDown.Y).contains(QPoint(x, y)));
+    return true;
+}
+
+bool TQelStringGrid::DecorationDoubleClick(int x, int y)
+{
+    int col = -1, row = -1;
+    MouseToCell(x, y, col, row);
+    const TDecorationHit hit = decorationAt(*this, col, row);
+    if (!hit.Graphic ||
+        (hit.Graphic->FCellType != ctButton && hit.Graphic->FCellType != ctBitButton))
+        return false;
+    // A double click is two clicks: the second press holds the button down again.
+    return DecorationMouseDown(x, y);
+}
+
+bool TQelStringGrid::DecorationCharKey(QChar ch)
+{
+    if (EditorVisible())
+        return false;
+    const TDecorationHit hit = decorationAt(*this, Col(), Row());
+    if (!hit.Graphic || !RowEnabled(hit.Base.Y))
+        return false;
+    const int realRow = RealRowIndex(hit.Base.Y);
+    switch (hit.Graphic->FCellType) {
+    case ctButton:
+    case ctBitButton:
+        // Space and Enter press the current cell's button, as they press a focused one.
+        if (ch != u' ' && ch != u'\r')
+            return false;
+        if (OnButtonClick)
+            OnButtonClick(this, hit.Base.X, realRow);
+        return true;
+    case ctRating: {
+        // A digit sets the rating (0 clears it), '+' and '-' step it; the arrows stay the
+        // grid's, so a rating never traps the cursor.
+        const int scale = std::clamp(hit.Graphic->FCellAngle, 1, 100);
+        const int current =
+            std::clamp(ReadRealCellText(hit.Base.X, realRow).trimmed().toInt(), 0, scale);
+        int value = -1;
+        if (ch.isDigit() && ch.unicode() < 0x80)
+            value = ch.digitValue();
+        else if (ch == u'+')
+            value = std::min(scale, current + 1);
+        else if (ch == u'-')
+            value = std::max(0, current - 1);
+        else
+            return false;
+        bool can = true;
+        if (!FControlLook.CheckAlwaysActive())
+            DoCanEditCell(DisplColIndex(hit.Base.X), hit.Base.Y, can);
+        if (!can)
+            return false;
+        // A digit beyond the scale is taken and ignored: it starts no edit of the number.
+        if (value <= scale && value != current)
+            setRating(hit.Base.X, hit.Base.Y, value);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool TQelStringGrid::HintBalloon(QString& Title, QString& Text, TBalloonIcon& Icon) const
+{
+    if (FHintBalloonTitle.isEmpty())
+        return false;
+    Title = FHintBalloonTitle;
+    Text = FHintBalloonText;
+    Icon = FHintBalloonIcon;
+    return true;
 }
 
 bool TQelStringGrid::DecorationHint(int x, int y, QString& HintText, TPoint& HintPos)
 {
+    FHintBalloonTitle.clear();
+    FHintBalloonText.clear();
+    FHintBalloonIcon = biNone;
     int col = -1, row = -1;
     MouseToCell(x, y, col, row);
     if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount() || !HasCellProps())
@@ -125,6 +282,10 @@ bool TQelStringGrid::DecorationHint(int x, int y, QString& HintText, TPoint& Hin
         HintText = text;
     } else if (IsBalloon(bc.X, realRow, title, text, icon)) {
         HintText = title.isEmpty() ? text : title + QStringLiteral("\n") + text;
+        // A titled balloon is offered to the window as a balloon (HintBalloon).
+        FHintBalloonTitle = title;
+        FHintBalloonText = text;
+        FHintBalloonIcon = icon;
     } else {
         return false;
     }

@@ -519,6 +519,9 @@ void TQelGridCore::CharTyped(QChar ch)
     // '+' and '-' on a node row expand and contract it.
     if (GridNodeCharKey(WholeGrid(), ch))
         return;
+    // Space and Enter press a cell button; digits, '+' and '-' set a rating.
+    if (WholeGrid().DecorationCharKey(ch))
+        return;
     ch = decimalKeyChar(ch);
     const char16_t c = ch.unicode();
     if (FNavigation.AllowClipboardShortCuts() && (c == 0x03 || c == 0x16 || c == 0x18))
@@ -758,6 +761,9 @@ void TQelGridCore::MouseDown(TMouseButton button, TShiftState shift, int x, int 
 
 void TQelGridCore::MouseMove(TShiftState shift, int x, int y)
 {
+    // A held cell button or a dragged scroll thumb takes the mouse: no cells get selected.
+    if (WholeGrid().DecorationMouseMove(x, y))
+        return;
     TBaseGrid::MouseMove(shift, x, y);
     UpdateHoverRow(x, y);
     if (FLastHintPos.X < 0)
@@ -799,6 +805,11 @@ void TQelGridCore::DblClick(TMouseButton button, TShiftState shift, int x, int y
     // The second click on a node's glyph toggles it again and opens no editor.
     if (button == mbLeft && GridNodeMouseDown(WholeGrid(), x, y)) {
         TBaseGrid::DblClick(button, shift, x, y);  // OnDblClick and OnMouseDown
+        return;
+    }
+    // The second press on a cell button holds it down again (its release clicks it).
+    if (button == mbLeft && WholeGrid().DecorationDoubleClick(x, y)) {
+        TBaseGrid::DblClick(button, shift, x, y);
         return;
     }
     const TGridCoord hit = MouseCoord(x, y);

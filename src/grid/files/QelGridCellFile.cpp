@@ -234,16 +234,24 @@ void TQelGridCore::CellFileLines(QStringList& lines, bool streamForm)
     for (int r = a.Top; r <= a.Bottom; ++r) {
         ExportNotification(esExportNextRow, r);
         for (int c = a.Left; c <= a.Right + h; ++c) {
-            const QString s = SaveCellText(c, r);
+            QString s = SaveCellText(c, r);
             const int lc = streamForm ? c - a.Left : c;
             const int lr = streamForm ? r - a.Top : r;
+            // A check box or decoration follows its cell as a graphic line.
+            const TCellGraphic* g =
+                HasCellProps() ? dynamic_cast<TCellGraphic*>(CellGraphic(c, r)) : nullptr;
+            const QString gl = g ? GraphicLineText(*g) : QString();
+            // The graphic line carries a plain or tri-state box's state, so the check text
+            // that stands in for an empty cell's box (SaveCellText) is not written: it
+            // would come back as a text beside the box.
+            if (!s.isEmpty() && !gl.isEmpty() &&
+                (g->FCellType == ctCheckBox || g->FCellType == ctTriStateCheckBox) &&
+                (FSaveVirtCells ? GetFloatText(c, r) : ReadRawCellText(c, r)).isEmpty())
+                s.clear();
             if (!s.isEmpty())
                 lines.append(QStringLiteral("%1,%2,").arg(lc).arg(lr) + EncodeCellFileText(s));
-            // A check box or decoration follows its cell as a graphic line.
-            if (const TCellGraphic* g =
-                    HasCellProps() ? dynamic_cast<TCellGraphic*>(CellGraphic(c, r)) : nullptr)
-                if (const QString gl = GraphicLineText(*g); !gl.isEmpty())
-                    lines.append(QStringLiteral("cg %1,%2,").arg(lc).arg(lr) + gl);
+            if (!gl.isEmpty())
+                lines.append(QStringLiteral("cg %1,%2,").arg(lc).arg(lr) + gl);
         }
         if (!streamForm)
             progress.Report(r, rows - 1);

@@ -172,6 +172,54 @@ void SetDecorationStylePainter(TDecorationStylePainter painter)
 const TDecorationStylePainter& DecorationStylePainter() { return styleStore(); }
 
 namespace {
+
+TDecorationScrollGeometry& scrollGeometryStore()
+{
+    static TDecorationScrollGeometry geometry;
+    return geometry;
+}
+
+// The plain painter's scroll bar: the whole rectangle is the groove; the thumb's length is
+// the page's share of range and page, at least 8 pixels.
+TScrollBarParts plainScrollBarParts(const QRect& rect, const TStyleDecorationState& state)
+{
+    const int range = std::max(0, state.Maximum - state.Minimum);
+    const int track = rect.height();
+    const int page = std::max(1, state.PageStep);
+    const int thumb =
+        range == 0 ? track
+                   : std::min(track, std::max(8, int(double(track) * page / (range + page))));
+    const int value = std::clamp(state.Value, state.Minimum, state.Minimum + range);
+    const int y = range == 0 ? 0 : (track - thumb) * (value - state.Minimum) / range;
+    return TScrollBarParts{rect, QRect(rect.left() + 2, rect.top() + y, rect.width() - 4, thumb)};
+}
+
+}  // namespace
+
+void SetDecorationScrollGeometry(TDecorationScrollGeometry geometry)
+{
+    scrollGeometryStore() = std::move(geometry);
+}
+
+TScrollBarParts ScrollBarParts(const QRect& rect, const TStyleDecorationState& state)
+{
+    TScrollBarParts parts;
+    // The style's layout goes with the style's picture only.
+    if (styleStore() && scrollGeometryStore() && scrollGeometryStore()(rect, state, parts))
+        return parts;
+    return plainScrollBarParts(rect, state);
+}
+
+TStyleDecorationState ScrollBarState(const TCellGraphic& g)
+{
+    TStyleDecorationState st;
+    st.Maximum = g.FCellErrFrom;
+    st.PageStep = g.FCellAngle;
+    st.Value = g.FCellIndex;
+    return st;
+}
+
+namespace {
 void drawStyleUncached(QPainter& painter, const QRect& rect, TStyleDecoration kind,
                        const TStyleDecorationState& state);
 }  // namespace
@@ -222,18 +270,10 @@ void drawStyleUncached(QPainter& painter, const QRect& rect, TStyleDecoration ki
                          QColor(48, 140, 198));
         break;
     }
-    case sdScrollBar: {
+    case sdScrollBar:
         painter.fillRect(rect, QColor(234, 234, 234));
-        const int range = std::max(0, state.Maximum - state.Minimum);
-        const int track = rect.height();
-        const int thumb = range == 0 ? track
-                                     : std::max(8, int(double(track) * std::max(1, state.PageStep) /
-                                                       (range + std::max(1, state.PageStep))));
-        const int y = range == 0 ? 0 : (track - thumb) * (state.Value - state.Minimum) / range;
-        painter.fillRect(QRect(rect.left() + 2, rect.top() + y, rect.width() - 4, thumb),
-                         QColor(150, 150, 150));
+        painter.fillRect(plainScrollBarParts(rect, state).Thumb, QColor(150, 150, 150));
         break;
-    }
     }
     painter.restore();
 }
@@ -663,10 +703,7 @@ bool paintKind(const TDecorationPaint& d, const QImage& image, const std::vector
     case ctRating: drawRating(d); return true;
     case ctRadio: drawOptions(d); return true;
     case ctScrollbar: {
-        TStyleDecorationState st;
-        st.Maximum = g.FCellErrFrom;
-        st.PageStep = g.FCellAngle;
-        st.Value = g.FCellIndex;
+        TStyleDecorationState st = ScrollBarState(g);
         st.Enabled = d.Enabled;
         DrawStyleDecoration(d.P, m, sdScrollBar, st);
         if (g.FCellIndex <= 0)

@@ -58,6 +58,23 @@ using TDecorationStylePainter = std::function<bool(
 void SetDecorationStylePainter(TDecorationStylePainter painter);
 /// The installed style painter (empty when none).
 const TDecorationStylePainter& DecorationStylePainter();
+/// Where a scroll bar drawn in a rectangle has its groove (the track the thumb runs in) and
+/// its thumb.
+struct TScrollBarParts {
+    QRect Groove;
+    QRect Thumb;
+};
+/// Lays out a scroll bar as the style painter draws it: true when it answered.
+using TDecorationScrollGeometry =
+    std::function<bool(const QRect& rect, const TStyleDecorationState&, TScrollBarParts&)>;
+/// Installs the scroll bar layout that goes with the style painter (empty: none).
+void SetDecorationScrollGeometry(TDecorationScrollGeometry geometry);
+/// The groove and thumb of a scroll bar in rect, by the installed layout or the plain
+/// painter's.
+TScrollBarParts ScrollBarParts(const QRect& rect, const TStyleDecorationState& state);
+/// The drawn state of a ctScrollbar graphic: its range, page and position.
+TStyleDecorationState ScrollBarState(const TCellGraphic& g);
+
 /// Draws a style decoration with the installed painter or the plain one.
 void DrawStyleDecoration(QPainter& painter, const QRect& rect, TStyleDecoration kind,
                          const TStyleDecorationState& state);

@@ -520,12 +520,18 @@ TEST_F(CheckBoxTest, EveryKindRoundTripsThroughABinaryFileAndABlock)
     }
 }
 
-TEST_F(CheckBoxTest, CellFileCarriesTheStatesAsCheckTexts)
+// The cell file carries every box's state; a box gains no text on the way (an empty plain
+// or tri-state box once came back with its check text beside it), a text beside a box stays,
+// and a data box's state is its text.
+TEST_F(CheckBoxTest, CellFileCarriesTheStatesAndNoTextIsAdded)
 {
     g->AddCheckBox(1, 1, true, false);
     g->AddCheckBox(1, 2, false, false);
     g->AddCheckBox(2, 1, true, true);
     g->AddCheckBox(3, 1, cbChecked);
+    g->AddCheckBox(3, 2, cbUnchecked);
+    g->SetCells(1, 3, QStringLiteral("Y"));
+    g->AddCheckBox(1, 3, false, false);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("boxes.cells"));
     g->SaveToFile(file);
@@ -533,14 +539,26 @@ TEST_F(CheckBoxTest, CellFileCarriesTheStatesAsCheckTexts)
     other.SetColCount(4);
     other.SetRowCount(10);
     other.LoadFromFile(file);
-    EXPECT_EQ(other.Cells(1, 1), QStringLiteral("Y"));
-    EXPECT_EQ(other.Cells(1, 2), QStringLiteral("N"));
+    EXPECT_EQ(other.Cells(1, 1), QString());
+    EXPECT_EQ(other.Cells(1, 2), QString());
+    EXPECT_EQ(other.Cells(3, 1), QString());
+    EXPECT_EQ(other.Cells(3, 2), QString());
+    EXPECT_EQ(other.Cells(1, 3), QStringLiteral("Y")) << "a text of its own stays";
     EXPECT_EQ(other.Cells(2, 1), QStringLiteral("Y"));
-    EXPECT_EQ(other.Cells(3, 1), QStringLiteral("Y"));
-    // A grid that gives the column data boxes reads the states back.
-    other.AddCheckBoxColumn(1, false, true);
     EXPECT_TRUE(other.IsChecked(1, 1));
     EXPECT_FALSE(other.IsChecked(1, 2));
+    EXPECT_FALSE(other.IsChecked(1, 3));
+    EXPECT_TRUE(other.IsChecked(2, 1));
+    TCheckBoxState state = cbUnchecked;
+    ASSERT_TRUE(other.GetCheckBoxState(3, 1, state));
+    EXPECT_EQ(state, cbChecked);
+    // Saved again, the file is the same: nothing accumulates over round trips.
+    const QString again = dir.filePath(QStringLiteral("again.cells"));
+    other.SaveToFile(again);
+    QFile a(file), b(again);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
 }
 
 TEST_F(CheckBoxTest, DataBoxesSortByTheirTextAndKeepTheirRows)

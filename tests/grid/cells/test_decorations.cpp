@@ -310,9 +310,7 @@ protected:
         }
         AddEveryKind(src, 2);
     }
-    // standIns: the text forms write an empty plain or tri-state box's state as its check
-    // text, which reads back as the cell's text beside the box.
-    void ExpectSameRow(int srcRow, int dstRow, const char* how, bool standIns = false)
+    void ExpectSameRow(int srcRow, int dstRow, const char* how)
     {
         for (int c = 0; c < kKinds; ++c) {
             const auto* sp = src.FindCellProperties(c, srcRow);
@@ -320,10 +318,8 @@ protected:
             EXPECT_EQ(Describe(dp ? dp->Graphic() : nullptr),
                       Describe(sp ? sp->Graphic() : nullptr))
                 << how << ": column " << c;
-            QString text = src.Cells(c, srcRow);
-            if (standIns && (c == 21 || c == 22))
-                text = c == 21 ? src.CheckTrue() : src.CheckFalse();
-            EXPECT_EQ(dst.Cells(c, dstRow), text) << how << ": column " << c;
+            // A box gains no text on the way (its state travels with its graphic).
+            EXPECT_EQ(dst.Cells(c, dstRow), src.Cells(c, srcRow)) << how << ": column " << c;
         }
     }
     TGridImageList images;
@@ -348,7 +344,7 @@ TEST_F(DecorationFilesTest, EveryKindRoundTripsThroughTheTextCellFile)
     dst.SetSaveFixedCells(true);
     src.SaveToFile(file, false);
     dst.LoadFromFile(file);
-    ExpectSameRow(2, 2, "cell file", true);
+    ExpectSameRow(2, 2, "cell file");
     // The stream form (a cell copy between grids) carries them too.
     TTestGrid copy;
     copy.SetGridImages(&images);
@@ -419,15 +415,34 @@ TEST_F(DecorationTest, ClicksAndHints)
     g.OnButtonClick = [&](TObject*, int c, int r) { clicked.push_back({c, r}); };
     g.AddButton(1, 1, 60, 18, u"Go"_s, haLeft, vaCenter);
     const QPoint button = layout(1, 1).Mark.center();
+    const QPoint beside(inner(1, 1).right() - 2, button.y());
     g.MouseDown(mbLeft, TShiftState(), button.x(), button.y());
+    EXPECT_TRUE(G(1, 1)->FCellBoolean) << "pushed while held";
+    EXPECT_TRUE(clicked.empty()) << "a push button clicks when it is released";
+    g.MouseUp(mbLeft, TShiftState(), button.x(), button.y());
+    EXPECT_FALSE(G(1, 1)->FCellBoolean);
     ASSERT_EQ(clicked.size(), 1u);
     EXPECT_EQ(clicked[0].X, 1);
     EXPECT_EQ(clicked[0].Y, 1);
-    EXPECT_TRUE(G(1, 1)->FCellBoolean) << "pushed while held";
-    g.MouseUp(mbLeft, TShiftState(), button.x(), button.y());
-    EXPECT_FALSE(G(1, 1)->FCellBoolean);
-    click(QPoint(inner(1, 1).right() - 2, button.y()));
+    click(beside);
     EXPECT_EQ(clicked.size(), 1u) << "beside the button";
+    // Held, the button pops up while the pointer is away and sinks again when it is back;
+    // released away from it, it does not click.
+    g.MouseDown(mbLeft, TShiftState(), button.x(), button.y());
+    g.MouseMove(TShiftState() + ssLeft, beside.x(), beside.y());
+    EXPECT_FALSE(G(1, 1)->FCellBoolean);
+    g.MouseMove(TShiftState() + ssLeft, button.x(), button.y());
+    EXPECT_TRUE(G(1, 1)->FCellBoolean);
+    g.MouseMove(TShiftState() + ssLeft, beside.x(), beside.y());
+    g.MouseUp(mbLeft, TShiftState(), beside.x(), beside.y());
+    EXPECT_FALSE(G(1, 1)->FCellBoolean);
+    EXPECT_EQ(clicked.size(), 1u) << "released away from the button";
+    // A double click is two clicks.
+    g.MouseDown(mbLeft, TShiftState(), button.x(), button.y());
+    g.MouseUp(mbLeft, TShiftState(), button.x(), button.y());
+    g.DblClick(mbLeft, TShiftState() + ssDouble, button.x(), button.y());
+    g.MouseUp(mbLeft, TShiftState(), button.x(), button.y());
+    EXPECT_EQ(clicked.size(), 3u);
 
     int rated = -1;
     g.OnRatingChange = [&](TObject*, int, int, int v) { rated = v; };
@@ -460,6 +475,59 @@ TEST_F(DecorationTest, ClicksAndHints)
     const QPoint overBalloon = inner(2, 2).center();
     ASSERT_TRUE(g.HintRequest(overBalloon.x(), overBalloon.y(), hint, pos));
     EXPECT_EQ(hint, u"Title\nBody"_s);
+}
+
+// Keys on the current cell: Space and Enter press a button; a digit sets a rating (one
+// beyond the scale is ignored), '+' and '-' step it; the arrows still move the cursor; a
+// read-only rating takes no digit.
+TEST_F(DecorationTest, KeysPressButtonsAndSetRatings)
+{
+    g.SetOptions(g.Options() + goEditing);
+    int clicks = 0;
+    g.OnButtonClick = [&](TObject*, int c, int r) {
+        EXPECT_EQ(c, 1);
+        EXPECT_EQ(r, 1);
+        ++clicks;
+    };
+    std::vector<int> rated;
+    g.OnRatingChange = [&](TObject*, int, int, int v) { rated.push_back(v); };
+    g.AddButton(1, 1, 60, 18, u"Go"_s, haLeft, vaCenter);
+    g.AddRating(1, 2, 5, clYellow, clSilver);
+    g.SetCells(1, 2, u"2"_s);
+    const auto type = [&](TKey key, QChar ch) {
+        TKey k = key;
+        if (k)
+            g.KeyDown(k, TShiftState());
+        g.CharTyped(ch);
+    };
+    g.FocusCell(1, 1, true);
+    type(VK_SPACE, u' ');
+    type(VK_RETURN, u'\r');
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(g.EditorVisible());
+    type(0, u'x');
+    EXPECT_EQ(clicks, 2) << "other characters press nothing";
+
+    g.FocusCell(1, 2, true);
+    struct Case {
+        QChar ch;
+        const char16_t* text;
+    };
+    for (const Case& c : {Case{u'4', u"4"}, Case{u'+', u"5"}, Case{u'+', u"5"}, Case{u'9', u"5"},
+                          Case{u'-', u"4"}, Case{u'0', u"0"}, Case{u'-', u"0"}}) {
+        type(0, c.ch);
+        EXPECT_EQ(g.Cells(1, 2), QString::fromUtf16(c.text)) << "after " << c.ch.toLatin1();
+        EXPECT_FALSE(g.EditorVisible()) << c.ch.toLatin1();
+    }
+    EXPECT_EQ(rated, (std::vector<int>{4, 5, 4, 0})) << "only changes are reported";
+    TKey down = VK_DOWN;
+    g.KeyDown(down, TShiftState());
+    EXPECT_EQ(g.Row(), 3) << "the arrows move the cursor off a rating";
+
+    g.GetCellProperties(1, 2)->FReadOnly = true;
+    g.FocusCell(1, 2, true);
+    type(0, u'3');
+    EXPECT_EQ(g.Cells(1, 2), u"0"_s) << "a read-only rating keeps its value";
 }
 
 // ---------------------------------------------------------------------------
