@@ -46,7 +46,7 @@ inline bool AsciiEqualAt(QStringView text, qsizetype at, QStringView up)
     return true;
 }
 
-// The direct path over ASCII texts ignoring case (`up` upper-cased ASCII).
+// The direct path ignoring case over texts that fold like ASCII (`up` upper-cased ASCII).
 bool AsciiPlainMatch(uint8_t kind, QStringView text, QStringView up)
 {
     const qsizetype n = text.size(), m = up.size();
@@ -67,6 +67,17 @@ bool AsciiPlainMatch(uint8_t kind, QStringView text, QStringView up)
 bool IsOperatorChar(char16_t c)
 {
     return c == u'(' || c == u')' || c == u'&' || c == u'|' || c == u';' || c == u'^';
+}
+
+// Whether upper-casing s changes only its ASCII letters and maps every other unit to one
+// unit that is not ASCII: true for ASCII and Latin-1 texts without "ß" (which becomes
+// "SS"). Compared with an ASCII literal, such a text may then be folded ASCII-wise.
+bool FoldsLikeAscii(QStringView s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x100 || c.unicode() == 0xDF)
+            return false;
+    return true;
 }
 
 bool IsAscii(QStringView s)
@@ -116,7 +127,7 @@ std::vector<TToken> Tokenize(const QString& s)
 struct TFilterCondition::TText {
     QStringView Raw;
     bool CaseSensitive = true;
-    int8_t Ascii = -1;  // unknown
+    int8_t Ascii = -1;  // unknown; else whether it folds like ASCII (FoldsLikeAscii)
     bool HaveUpper = false;
     QString Upper;
     int8_t Number = -1;  // unknown; else whether Raw reads as a plain number (Value)
@@ -125,7 +136,7 @@ struct TFilterCondition::TText {
     bool IsAsciiText()
     {
         if (Ascii < 0)
-            Ascii = IsAscii(Raw) ? 1 : 0;
+            Ascii = FoldsLikeAscii(Raw) ? 1 : 0;
         return Ascii == 1;
     }
     QStringView Cased()
@@ -390,8 +401,8 @@ bool TFilterCondition::MatchSingle(const TNode& node, TText& text) const
         }
         return MatchCondition(node.Operand, text.Cased(), mcCaseSensitive);
     }
-    // The direct path: when case-sensitive, an exact comparison; otherwise, over ASCII
-    // texts, folding ASCII letters agrees with upper-casing both sides.
+    // The direct path: when case-sensitive, an exact comparison; otherwise, over texts that
+    // fold like ASCII, folding ASCII letters agrees with upper-casing both sides.
     if (node.Plain != pkNone && !FCaseSensitive && text.IsAsciiText())
         return AsciiPlainMatch(node.Plain, text.Raw, node.Literal);
     if (node.Plain != pkNone && FCaseSensitive) {

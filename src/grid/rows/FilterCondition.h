@@ -25,7 +25,7 @@
 //
 // Cost: Compile() is linear in the condition.  Match() is the matcher's cost per single
 // condition; an operand whose value cannot change the result is not evaluated.  Plain
-// patterns ("abc", "abc*", "*abc", "*abc*") over ASCII texts take a direct path that
+// patterns ("abc", "abc*", "*abc", "*abc*") over ASCII and Latin-1 texts take a direct path that
 // gives the matcher's answer without copying the text, and so do plain numeric
 // comparisons (">10", "<=2.5") over texts that read as numbers.
 #pragma once

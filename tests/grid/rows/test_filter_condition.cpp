@@ -125,9 +125,9 @@ TEST_F(FilterCondition, PlainPatternsAgreeWithTheMatcher)
 {
     const char* patterns[] = {"abc", "ABC",  "abc*",    "*abc", "*abc*", "*",   "**",
                               "a*c", "*SS*", "STRASSE", "*I*",  "Ä*",    "*ä*", "a=b"};
-    const char* texts[] = {"abc",    "ABC",     "xabcx",  "ab",     "",       "aBc",
-                           "straße", "STRASSE", "ı",      "İ",      "äbc",    "Äbc",
-                           "a=b",    "xxabc",   "abcabc", "Straße", "ſtrasse"};
+    const char* texts[] = {"abc",     "ABC",    "xabcx",   "ab",   "",     "aBc",  "straße",
+                           "STRASSE", "ı",      "İ",       "äbc",  "Äbc",  "a=b",  "xxabc",
+                           "abcabc",  "Straße", "ſtrasse", "µabc", "ÿabc", "xÀbc", "ABCß"};
     for (bool cs : {true, false}) {
         for (const char* p : patterns) {
             const QString pattern = QString::fromUtf8(p);
