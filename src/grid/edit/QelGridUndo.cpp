@@ -40,9 +40,7 @@ void TQelGridUndoRedo::RegisterLines(bool Columns, const TLineChange& Change,
     if (FMaxLevel > 0 && Count() >= FMaxLevel)
         FItems.pop_front();
     TUndoRedoItem item;
-    item.Lines = Columns ? 2 : 1;
-    item.Change = Change;
-    item.RealChange = RealChange;
+    item.Lines = std::make_shared<const TUndoLineStep>(TUndoLineStep{Columns, Change, RealChange});
     FItems.push_back(std::move(item));
     FLevel = Count();
 }
@@ -113,11 +111,11 @@ TLineChange Inverse(const TLineChange& change)
 
 void TQelGridUndoRedo::ReplayLines(const TUndoRedoItem& item, bool backwards)
 {
-    const TLineChange& change = item.Change;
+    const TLineChange& change = item.Lines->Change;
     if (!change.Changes())
         return;
     TQelStringGrid& grid = *FGrid;
-    const bool columns = item.Lines == 2;
+    const bool columns = item.Lines->Columns;
     // Columns were registered as real ones; the moves take displayed ones.  A column
     // hidden since cannot be moved by them: the entry is passed over.
     const auto displ = [&](int64_t line, int& out) {
@@ -134,7 +132,7 @@ void TQelGridUndoRedo::ReplayLines(const TUndoRedoItem& item, bool backwards)
         ~TClear() { Flag = false; }
     } clear{FReplayingLines};
     FReplayingLines = true;
-    FReplayedReal = backwards ? Inverse(item.RealChange) : item.RealChange;
+    FReplayedReal = backwards ? Inverse(item.Lines->RealChange) : item.Lines->RealChange;
     int a = 0, b = 0;
     if (change.IsSwap) {
         if (!displ(change.Swap.A, a) || !displ(change.Swap.B, b))
