@@ -149,12 +149,20 @@ void TQelGridUndoRedo::ReplayLines(const TUndoRedoItem& item, bool backwards)
             grid.MoveRows(int(move.At), int(move.Before), int(move.Count));
         return;
     }
-    if (!displ(move.At, a) || !displ(move.Before > move.At ? move.Before - 1 : move.Before, b))
+    if (!columns) {
+        grid.MoveRow(int(move.At), int(move.Before > move.At ? move.Before - 1 : move.Before));
         return;
-    if (columns)
-        grid.MoveColumn(a, b);
-    else
-        grid.MoveRow(a, b);
+    }
+    // A column goes to the displayed place it takes among the shown columns once moved
+    // (the real place may neighbour hidden columns); the grid moves the real columns as
+    // registered.
+    if (!displ(move.At, a))
+        return;
+    const int64_t dest = move.MoveLine(move.At);
+    for (int c = 0; c < grid.TotalColCount(); ++c)
+        if (c != move.At && !grid.IsHiddenColumn(c) && move.MoveLine(c) < dest)
+            ++b;
+    grid.MoveColumn(a, b);
 }
 
 void TQelGridUndoRedo::UndoEntry(const TUndoRedoItem& item)
