@@ -2,8 +2,9 @@
 // of a 1,000,000 x 10 string grid (every cell filled, one fixed row and column), and
 // the first data row of the W1 sheet (100,000 rows, 300,000 formulas) to its last data
 // row and back, with every formula relocated, the index rebuilt and the sheet
-// recalculated.
+// recalculated; and the W1 move undone through an undo list.
 #include "QelGrid.h"
+#include "QelGridUndo.h"
 #include "W1Sheet.h"
 
 #include <QCoreApplication>
@@ -88,6 +89,24 @@ void BM_W1MoveColumnFirstToLast(benchmark::State& state)
     }
 }
 BENCHMARK(BM_W1MoveColumnFirstToLast)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// With an undo list: each iteration moves the first data row to the last and undoes
+// the move (the step keeps the line change and the rewritten formulas; the undo moves
+// the row back and gives the formulas their texts).
+void BM_W1MoveRowAndUndo(benchmark::State& state)
+{
+    auto g = LoadedW1();
+    TQelGridUndoRedo undo;
+    g->SetUndoRedo(&undo);
+    const int last = g->RowCount() - 2;
+    for (auto _ : state) {
+        g->MoveRow(1, last);
+        undo.Undo();
+    }
+    state.counters["entries"] = undo.Count();
+    g->SetUndoRedo(nullptr);
+}
+BENCHMARK(BM_W1MoveRowAndUndo)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 

@@ -14,9 +14,21 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TQelStringGrid;
+
+/// A rearrangement of lines (a move or an exchange of rows or columns) kept by an undo entry.
+struct TUndoLineStep {
+    /// Columns (true) or rows.
+    bool Columns = false;
+    /// The change in displayed rows or real columns, as before it.
+    TLineChange Change;
+    /// The same in real rows and columns (hidden rows between moved ones keep their
+    /// places among the shown ones): a replay moves them exactly back.
+    TLineChange RealChange;
+};
 
 /// One registered change, or a marker bracketing a group of changes.
 struct TUndoRedoItem {
@@ -30,19 +42,14 @@ struct TUndoRedoItem {
     bool SequenceStart = false;
     /// Whether this entry closes a group of changes.
     bool SequenceStop = false;
-    /// For an entry that rearranged lines rather than changed a cell: 1 rows, 2 columns
-    /// (0 for a cell change or a marker).
-    int8_t Lines = 0;
-    /// The rearrangement (displayed rows or real columns, as before it).
-    TLineChange Change;
-    /// The same in real rows and columns (hidden rows between moved ones keep their
-    /// places among the shown ones): a replay moves them exactly back.
-    TLineChange RealChange;
+    /// For an entry that rearranged lines rather than changed a cell: the change (null
+    /// for a cell change or a marker; shared, so that cell entries stay small).
+    std::shared_ptr<const TUndoLineStep> Lines;
 
     /// Whether this entry is a group marker rather than a change.
     bool IsMarker() const { return SequenceStart || SequenceStop; }
     /// Whether this entry rearranged lines.
-    bool IsLines() const { return Lines != 0; }
+    bool IsLines() const { return Lines != nullptr; }
 };
 
 /// The undo and redo list of one TQelStringGrid's cell edits (see the file comment).

@@ -40,9 +40,7 @@ void TQelGridUndoRedo::RegisterLines(bool Columns, const TLineChange& Change,
     if (FMaxLevel > 0 && Count() >= FMaxLevel)
         FItems.pop_front();
     TUndoRedoItem item;
-    item.Lines = Columns ? 2 : 1;
-    item.Change = Change;
-    item.RealChange = RealChange;
+    item.Lines = std::make_shared<const TUndoLineStep>(TUndoLineStep{Columns, Change, RealChange});
     FItems.push_back(std::move(item));
     FLevel = Count();
 }
@@ -113,11 +111,11 @@ TLineChange Inverse(const TLineChange& change)
 
 void TQelGridUndoRedo::ReplayLines(const TUndoRedoItem& item, bool backwards)
 {
-    const TLineChange& change = item.Change;
+    const TLineChange& change = item.Lines->Change;
     if (!change.Changes())
         return;
     TQelStringGrid& grid = *FGrid;
-    const bool columns = item.Lines == 2;
+    const bool columns = item.Lines->Columns;
     // Columns were registered as real ones; the moves take displayed ones.  A column
     // hidden since cannot be moved by them: the entry is passed over.
     const auto displ = [&](int64_t line, int& out) {
@@ -134,7 +132,7 @@ void TQelGridUndoRedo::ReplayLines(const TUndoRedoItem& item, bool backwards)
         ~TClear() { Flag = false; }
     } clear{FReplayingLines};
     FReplayingLines = true;
-    FReplayedReal = backwards ? Inverse(item.RealChange) : item.RealChange;
+    FReplayedReal = backwards ? Inverse(item.Lines->RealChange) : item.Lines->RealChange;
     int a = 0, b = 0;
     if (change.IsSwap) {
         if (!displ(change.Swap.A, a) || !displ(change.Swap.B, b))
@@ -151,12 +149,20 @@ void TQelGridUndoRedo::ReplayLines(const TUndoRedoItem& item, bool backwards)
             grid.MoveRows(int(move.At), int(move.Before), int(move.Count));
         return;
     }
-    if (!displ(move.At, a) || !displ(move.Before > move.At ? move.Before - 1 : move.Before, b))
+    if (!columns) {
+        grid.MoveRow(int(move.At), int(move.Before > move.At ? move.Before - 1 : move.Before));
         return;
-    if (columns)
-        grid.MoveColumn(a, b);
-    else
-        grid.MoveRow(a, b);
+    }
+    // A column goes to the displayed place it takes among the shown columns once moved
+    // (the real place may neighbour hidden columns); the grid moves the real columns as
+    // registered.
+    if (!displ(move.At, a))
+        return;
+    const int64_t dest = move.MoveLine(move.At);
+    for (int c = 0; c < grid.TotalColCount(); ++c)
+        if (c != move.At && !grid.IsHiddenColumn(c) && move.MoveLine(c) < dest)
+            ++b;
+    grid.MoveColumn(a, b);
 }
 
 void TQelGridUndoRedo::UndoEntry(const TUndoRedoItem& item)

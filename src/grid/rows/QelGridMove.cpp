@@ -158,8 +158,11 @@ void TQelStringGrid::ColumnMoved(int FromIndex, int ToIndex)
     // The platform grid has moved the widths and the current column.
     if (!FEnhRowColMove)
         MoveLineSize(true, ToIndex, FromIndex);
-    const int realFrom = RealColIndex(FromIndex);
-    const int realTo = RealColIndex(ToIndex);
+    // An undo or redo gives the real columns exactly (hidden ones may neighbour the place).
+    const TLineChange* replayed = ReplayedReal(FUndoRedo);
+    const bool exact = replayed && !replayed->IsSwap;
+    const int realFrom = exact ? int(replayed->Move.At) : RealColIndex(FromIndex);
+    const int realTo = exact ? int(replayed->MoveLine(replayed->Move.At)) : RealColIndex(ToIndex);
     // A header drag comes here without MoveColumn: the order is recorded here too.
     if (FColumnOrder.empty())
         SetColumnOrder();

@@ -630,4 +630,35 @@ TEST_F(Move, AMoveIsAnUndoStepBetweenEdits)
     grid->SetUndoRedo(nullptr);
 }
 
+// A hidden column next to where a column went: undone, the column goes back to its side
+// of it; redone, to the same place again.
+TEST_F(Move, AnUndoneColumnMoveKeepsHiddenColumnsInPlace)
+{
+    TQelGridUndoRedo undo;
+    std::string redone;
+    for (const bool withUndo : {true, false}) {
+        grid = std::make_unique<TTestGrid>();
+        MakeCols();
+        grid->SetUndoRedo(withUndo ? &undo : nullptr);
+        grid->HideColumn(2);  // C: A B D E F shown
+        grid->MoveColumn(1, 2);
+        grid->MoveColumn(3, 0);
+        if (withUndo) {
+            undo.Undo();
+            undo.Undo();
+            grid->UnHideColumnsAll();
+            EXPECT_EQ(ColOrder(), "ABCDEF");
+            grid->HideColumn(2);
+            undo.Redo();
+            undo.Redo();
+            grid->UnHideColumnsAll();
+            redone = ColOrder();
+        } else {
+            grid->UnHideColumnsAll();
+            EXPECT_EQ(ColOrder(), redone);
+        }
+        grid->SetUndoRedo(nullptr);
+    }
+}
+
 }  // namespace
