@@ -13,9 +13,21 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TQelStringGrid;
+
+/// A change of the grid that is more than cell texts (rows removed with their contents):
+/// it undoes and redoes itself on the grid.
+class TUndoAction {
+public:
+    virtual ~TUndoAction() = default;
+    /// Takes the change back.
+    virtual void Undo(TQelStringGrid& grid) = 0;
+    /// Makes the change again.
+    virtual void Redo(TQelStringGrid& grid) = 0;
+};
 
 /// One registered change, or a marker bracketing a group of changes.
 struct TUndoRedoItem {
@@ -29,6 +41,8 @@ struct TUndoRedoItem {
     bool SequenceStart = false;
     /// Whether this entry closes a group of changes.
     bool SequenceStop = false;
+    /// A change that is not a cell's text (Col and Row are -1 then); shared by copies.
+    std::shared_ptr<TUndoAction> Action;
 
     /// Whether this entry is a group marker rather than a change.
     bool IsMarker() const { return SequenceStart || SequenceStop; }
@@ -65,6 +79,9 @@ public:
     /// older than what the cells held since.
     void RegisterChange(int32_t ACol, int32_t ARow, const QString& OldValue,
                         const QString& NewValue);
+    /// Registers a change that undoes and redoes itself (see TUndoAction); it is one step
+    /// like a cell change, and may stand in a group.
+    void RegisterAction(std::shared_ptr<TUndoAction> action);
     /// Sequences nest: the outermost pair makes one step of everything between,
     /// so an operation made of other operations is still undone at once.
     void StartSequence();

@@ -16,6 +16,7 @@ public:
     using TQelStringGrid::FNormalRowCount;
     using TQelStringGrid::HideColumnData;
     using TQelStringGrid::HideRowData;
+    using TQelStringGrid::MarkRowModified;
     using TQelStringGrid::SortIndicator;
     using TQelStringGrid::UnHideColumnData;
     using TQelStringGrid::UnHideRowData;

@@ -33,6 +33,19 @@ void TQelGridUndoRedo::RegisterChange(int32_t ACol, int32_t ARow, const QString&
     FLevel = Count();
 }
 
+void TQelGridUndoRedo::RegisterAction(std::shared_ptr<TUndoAction> action)
+{
+    if (!action)
+        return;
+    DropRedoEntries();
+    if (FMaxLevel > 0 && Count() >= FMaxLevel)
+        FItems.pop_front();
+    TUndoRedoItem item;
+    item.Action = std::move(action);
+    FItems.push_back(std::move(item));
+    FLevel = Count();
+}
+
 void TQelGridUndoRedo::AppendMarker(bool start)
 {
     TUndoRedoItem item;
@@ -84,6 +97,11 @@ void TQelGridUndoRedo::ApplyText(const TUndoRedoItem& item, const QString& text)
 
 void TQelGridUndoRedo::UndoEntry(const TUndoRedoItem& item)
 {
+    if (item.Action) {
+        --FLevel;
+        item.Action->Undo(*FGrid);
+        return;
+    }
     if (!item.IsMarker() && OnUndo)
         OnUndo(this, FGrid, item.Col, item.Row, FGrid->ReadCellText(item.Col, item.Row),
                item.OrigValue);
@@ -93,6 +111,10 @@ void TQelGridUndoRedo::UndoEntry(const TUndoRedoItem& item)
 
 void TQelGridUndoRedo::RedoEntry(const TUndoRedoItem& item)
 {
+    if (item.Action) {
+        item.Action->Redo(*FGrid);
+        return;
+    }
     if (!item.IsMarker() && OnRedo)
         OnRedo(this, FGrid, item.Col, item.Row, FGrid->ReadCellText(item.Col, item.Row),
                item.Value);
