@@ -1,9 +1,11 @@
 // The footer row and the bulk utilities on a million rows: a committed edit under a
 // footer of 10 sums, to the repainted strip; removing duplicate rows from 1,000,000 x 5
-// with half of them duplicates; ColumnDistinct over 1,000,000 cells. ZELK_FOOTER_ROWS
+// with half of them duplicates (and, recorded for undo, removing and undoing it);
+// ColumnDistinct over 1,000,000 cells. ZELK_FOOTER_ROWS
 // sets another row count.
 #include "Canvas.h"
 #include "QelGrid.h"
+#include "QelGridUndo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,6 +100,29 @@ void BM_RemoveDuplicates(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
+// The same where the grid records undo: the removed rows are kept whole for the step,
+// which is then undone (the rows go back where they were).
+void BM_RemoveDuplicatesAndUndo(benchmark::State& state)
+{
+    const int rows = Rows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = MakeDuplicateGrid(rows);
+        TQelGridUndoRedo undo;
+        grid->SetUndoRedo(&undo);
+        state.ResumeTiming();
+        grid->RemoveDuplicates(0, false);
+        undo.Undo();
+        state.PauseTiming();
+        if (grid->RowCount() != rows + 1)
+            state.SkipWithError("the rows did not come back");
+        grid->SetUndoRedo(nullptr);
+        grid.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+
 void BM_ColumnDistinct(benchmark::State& state)
 {
     const int rows = Rows();
@@ -111,6 +136,7 @@ void BM_ColumnDistinct(benchmark::State& state)
 
 BENCHMARK(BM_FooterEdit)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 BENCHMARK(BM_RemoveDuplicates)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_RemoveDuplicatesAndUndo)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ColumnDistinct)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv)

@@ -22,7 +22,8 @@
 #include "rows/GridFilter.h"
 #include "look/FloatingFooter.h"
 
-struct TLineChange;  // moved and exchanged rows and columns (LineEdit.h)
+struct TLineChange;   // moved and exchanged rows and columns (LineEdit.h)
+struct TRemovedRows;  // rows taken out by RemoveRowList, held for undo (cells/RemovedRows.h)
 
 /// The grid component of text cells (see the file comment).
 class TQelStringGrid : public TQelGridCore {
@@ -1051,6 +1052,19 @@ protected:
     void InsertRowListEntries(int RowIndex, int RCount) override;
     void DeleteRowListEntries(int RowIndex, int RCount, bool AllLists) override;
     void MarkRowModified(int ARow) override;
+
+    // ---- bulk utilities: removing listed rows (cells/BulkUtilities.cpp) ----
+    /// Takes the listed displayed rows (distinct, ascending, inside the grid) out of the
+    /// grid; keep, when given, receives them whole for undo (see KeepRows()). The
+    /// spreadsheet grid removes them the way it deletes rows, relocating its formulas.
+    virtual void RemoveListedRows(const std::vector<int>& rows, TRemovedRows* keep);
+    /// Records the listed rows in keep (their places, heights and modified marks) and
+    /// takes their texts and objects out of the store, leaving the rows empty.
+    void KeepRows(const std::vector<int>& rows, TRemovedRows& keep);
+    /// Puts rows that RemoveListedRows() kept back where they were, with the texts keep
+    /// holds for other cells.
+    void PutBackRows(TRemovedRows& keep);
+    friend class TRemovedRowsStep;
 
 protected:
     // ---- Hooks of the body the features answer ----

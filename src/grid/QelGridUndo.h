@@ -30,6 +30,17 @@ struct TUndoLineStep {
     TLineChange RealChange;
 };
 
+/// A change of the grid that is more than cell texts (rows removed with their contents):
+/// it undoes and redoes itself on the grid.
+class TUndoAction {
+public:
+    virtual ~TUndoAction() = default;
+    /// Takes the change back.
+    virtual void Undo(TQelStringGrid& grid) = 0;
+    /// Makes the change again.
+    virtual void Redo(TQelStringGrid& grid) = 0;
+};
+
 /// One registered change, or a marker bracketing a group of changes.
 struct TUndoRedoItem {
     /// The column of the changed cell.
@@ -45,6 +56,8 @@ struct TUndoRedoItem {
     /// For an entry that rearranged lines rather than changed a cell: the change (null
     /// for a cell change or a marker; shared, so that cell entries stay small).
     std::shared_ptr<const TUndoLineStep> Lines;
+    /// A change that is not a cell's text (Col and Row are -1 then); shared by copies.
+    std::shared_ptr<TUndoAction> Action;
 
     /// Whether this entry is a group marker rather than a change.
     bool IsMarker() const { return SequenceStart || SequenceStop; }
@@ -95,6 +108,9 @@ public:
     /// While ReplayingLines(): the change of the real lines the grid is to make (the
     /// registered one, or its inverse for an undo).
     const TLineChange& ReplayedRealChange() const { return FReplayedReal; }
+    /// Registers a change that undoes and redoes itself (see TUndoAction); it is one step
+    /// like a cell change, and may stand in a group.
+    void RegisterAction(std::shared_ptr<TUndoAction> action);
     /// Sequences nest: the outermost pair makes one step of everything between,
     /// so an operation made of other operations is still undone at once.
     void StartSequence();
@@ -133,6 +149,9 @@ public:
 private:
     void AppendMarker(bool start);
     void DropRedoEntries();
+    // Adds one step (a rearrangement of lines or an action) after dropping what could be
+    // redone, keeping within MaxLevel.
+    void PushStep(TUndoRedoItem item);
     void UndoStep();
     void RedoStep();
     void Restored();

@@ -418,6 +418,9 @@ public:
     /// A formula sorts by its value: numbers, texts, then errors.
     TSortValue CellSortValue(int ACol, int ARow, bool ShownText) override;
     void RowsRearranged() override;
+    /// Listed rows go the way RemoveRows() takes them, so formulas follow; kept for undo,
+    /// every formula text is kept with them (QelSprdRemoveRows.cpp).
+    void RemoveListedRows(const std::vector<int>& rows, TRemovedRows* keep) override;
     /// Groups as the string grid does, then labels the rows afresh; formulas move with
     /// their rows (see QelSprdGroup.cpp).
     void Group(int Colindex) override;

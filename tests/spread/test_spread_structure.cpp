@@ -5,6 +5,7 @@
 // values after each edit equal those of the same sheet built afresh.
 #include "SpreadTestSupport.h"
 
+#include "QelGridUndo.h"
 #include "cells/TextHelpers.h"
 
 #include <QTemporaryDir>
@@ -493,4 +494,55 @@ TEST(SpreadStructure, WideEncodedFormulaIsRelocated)
     g.InsertRows(1, 1);
     EXPECT_EQ(g.Cells(2, 3), QStringLiteral("=A3*2"));
     EXPECT_EQ(g.GetCalcValue(2, 3).Number, 8.0);
+}
+
+namespace {
+
+// Every stored text of the sheet, row by row.
+QStringList AllTexts(TQelSpreadGrid& g)
+{
+    QStringList out;
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.ColCount(); ++c)
+            out << g.Cells(c, r);
+    return out;
+}
+
+}  // namespace
+
+// Removing listed (or duplicate) rows from a spreadsheet relocates its formulas as
+// deleting those rows does: references to removed rows become invalid, the others follow
+// their cells. Undone in one step, the rows and every formula text come back and the
+// values are those of a fresh calculation.
+TEST(SpreadStructure, RemovingListedRowsRelocatesAsDeletingRowsDoes)
+{
+    const auto cases = {FormulaCase{"D3", "=A3", "D2", "=A2"},
+                        FormulaCase{"D4", "=A2", "D3", "=#REF!"},
+                        FormulaCase{"D6", "=SUM(A2:A6)", "D4", "=SUM(A2:A4)"},
+                        FormulaCase{"D8", "=A8+B5*2", "D6", "=A6+#REF!*2"},
+                        FormulaCase{"E1", "=D6+A7", "E1", "=D4+A5"}};
+    TQelSpreadGrid listed, deleted;
+    for (TQelSpreadGrid* g : {&listed, &deleted}) {
+        SetupSheet(*g);
+        Fill(*g, cases);
+    }
+    const QStringList before = AllTexts(listed);
+    TQelGridUndoRedo undo;
+    listed.SetUndoRedo(&undo);
+    listed.RemoveRowList({2, 5});  // rows 2 and 5 of the sheet
+    deleted.RemoveRows(5, 1);
+    deleted.RemoveRows(2, 1);
+    Check(listed, cases);
+    EXPECT_EQ(AllTexts(listed), AllTexts(deleted));
+    EXPECT_EQ(Value(listed, "D4"), Value(deleted, "D4"));
+    EXPECT_EQ(Value(listed, "E1"), Value(deleted, "E1"));
+    ExpectSameAsFresh(listed);
+    undo.Undo();
+    EXPECT_EQ(AllTexts(listed), before);
+    EXPECT_EQ(Value(listed, "D6"), 2 + 3 + 4 + 5 + 6.0);
+    ExpectSameAsFresh(listed);
+    undo.Redo();
+    EXPECT_EQ(AllTexts(listed), AllTexts(deleted));
+    ExpectSameAsFresh(listed);
+    listed.SetUndoRedo(nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include "QelGridUndo.h"
 #include "Random.h"
+#include "cells/RemovedRows.h"
 #include "rows/DistinctTexts.h"
 #include "SysUtils.h"
 
@@ -13,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <typeinfo>
 
@@ -202,6 +204,38 @@ void TQelStringGrid::ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColo
 // ---------------------------------------------------------------------------
 // Removing rows
 
+// The undo step of a removal: undone, the rows go back whole; redone, they go again.
+class TRemovedRowsStep final : public TUndoAction {
+public:
+    explicit TRemovedRowsStep(std::unique_ptr<TRemovedRows> kept) : FKept(std::move(kept)) {}
+    void Undo(TQelStringGrid& grid) override { grid.PutBackRows(*FKept); }
+    void Redo(TQelStringGrid& grid) override
+    {
+        const std::vector<int> rows = FKept->Rows;
+        FKept->Clear();
+        grid.RemoveListedRows(rows, FKept.get());
+    }
+
+private:
+    std::unique_ptr<TRemovedRows> FKept;
+};
+
+TRemovedRows::~TRemovedRows() { Clear(); }
+
+void TRemovedRows::Clear()
+{
+    // Rows that did not go back: their property objects are the record's to free.
+    for (TStringGrid::TDetachedRow& row : Slots)
+        for (int c = 0; c < row.Width(); ++c)
+            delete dynamic_cast<TCellProperties*>(row.ObjectAt(c));
+    Slots.clear();
+    Rows.clear();
+    RealRows.clear();
+    Heights.clear();
+    Modified.clear();
+    Texts.clear();
+}
+
 void TQelStringGrid::RemoveRowList(const std::vector<int>& RowList)
 {
     // Rows outside the grid, repeated or out of order are put right rather than trusted.
@@ -215,8 +249,37 @@ void TQelStringGrid::RemoveRowList(const std::vector<int>& RowList)
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     if (rows.empty())
         return;
+    // Where the grid records undo the removal is one step that keeps the rows whole.
+    std::unique_ptr<TRemovedRows> keep;
+    if (FUndoRedo)
+        keep = std::make_unique<TRemovedRows>();
+    RemoveListedRows(rows, keep.get());
+    if (keep)
+        FUndoRedo->RegisterAction(std::make_shared<TRemovedRowsStep>(std::move(keep)));
+}
+
+void TQelStringGrid::KeepRows(const std::vector<int>& rows, TRemovedRows& keep)
+{
+    keep.Rows = rows;
+    keep.RealRows.reserve(rows.size());
+    keep.Heights.reserve(rows.size());
+    keep.Modified.reserve(rows.size());
+    keep.Slots.reserve(rows.size());
+    for (int r : rows) {
+        keep.RealRows.push_back(RealRowIndex(r));
+        keep.Heights.push_back(RowHeights(r));
+        keep.Modified.push_back(RowModified(r) ? 1 : 0);
+        // Texts and objects (the property objects too) leave whole: the row is empty.
+        keep.Slots.push_back(DetachRow(r));
+    }
+}
+
+void TQelStringGrid::RemoveListedRows(const std::vector<int>& rows, TRemovedRows* keep)
+{
     const int n = int(rows.size());
     const int oldCount = RowCount();
+    if (keep)
+        KeepRows(rows, *keep);
     // The removed rows' property objects go with them.
     if (HasNodes())
         for (int r : rows)
@@ -270,6 +333,67 @@ void TQelStringGrid::RemoveRowList(const std::vector<int>& RowList)
     RowsRearranged();
     if (HasCellControls())
         CellControlsUpdate();
+    CalcFooter(-1);
+    Invalidate();
+}
+
+void TQelStringGrid::PutBackRows(TRemovedRows& keep)
+{
+    const std::vector<int>& rows = keep.Rows;
+    if (rows.empty() || keep.Slots.size() != rows.size())
+        return;
+    HideInplaceEdit();
+    const int n = int(rows.size());
+    const int oldCount = RowCount();
+    {
+        // The rows come in at the end and move to their places in one pass.
+        TBulkUpdate update(*this);
+        TCustomGrid::InsertRow(oldCount, n);
+        const int first = rows.front();
+        std::vector<int> newToOld;
+        newToOld.reserve(size_t(RowCount() - first));
+        int next = first;
+        size_t j = 0;
+        for (int p = first; p < RowCount(); ++p) {
+            if (j < rows.size() && rows[j] == p)
+                newToOld.push_back(oldCount + int(j++) - first);
+            else
+                newToOld.push_back(next++ - first);
+        }
+        PermuteRows(first, newToOld);
+        FNormalRowCount = RowCount();
+        for (size_t k = 0; k < rows.size(); ++k) {
+            AttachRow(rows[k], std::move(keep.Slots[k]));
+            SetRowHeights(rows[k], keep.Heights[k]);
+        }
+        keep.Slots.clear();
+        for (const TRemovedRows::TCellText& t : keep.Texts)
+            if (t.Row >= 0 && t.Row < RowCount())
+                TStringGrid::SetCells(t.Col, t.Row, t.Text);
+        keep.Texts.clear();
+    }
+    // The modified marks and the hidden rows below count the rows again.
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const size_t at = size_t(rows[k]);
+        if (at <= FModifiedRows.size())
+            FModifiedRows.insert(FModifiedRows.begin() + long(at), keep.Modified[k]);
+        else if (keep.Modified[k]) {
+            FModifiedRows.resize(at + 1, 0);
+            FModifiedRows[at] = 1;
+        }
+    }
+    for (auto& item : FGridItems) {
+        int idx = item->FIdx;
+        for (int real : keep.RealRows)
+            if (real <= idx)
+                ++idx;
+        item->FIdx = idx;
+    }
+    ForgetFooterCache();
+    RowsRearranged();
+    if (HasCellControls())
+        CellControlsUpdate();
+    CalcFooter(-1);
     Invalidate();
 }
 

@@ -36,11 +36,25 @@ void TQelGridUndoRedo::RegisterChange(int32_t ACol, int32_t ARow, const QString&
 void TQelGridUndoRedo::RegisterLines(bool Columns, const TLineChange& Change,
                                      const TLineChange& RealChange)
 {
+    TUndoRedoItem item;
+    item.Lines = std::make_shared<const TUndoLineStep>(TUndoLineStep{Columns, Change, RealChange});
+    PushStep(std::move(item));
+}
+
+void TQelGridUndoRedo::RegisterAction(std::shared_ptr<TUndoAction> action)
+{
+    if (!action)
+        return;
+    TUndoRedoItem item;
+    item.Action = std::move(action);
+    PushStep(std::move(item));
+}
+
+void TQelGridUndoRedo::PushStep(TUndoRedoItem item)
+{
     DropRedoEntries();
     if (FMaxLevel > 0 && Count() >= FMaxLevel)
         FItems.pop_front();
-    TUndoRedoItem item;
-    item.Lines = std::make_shared<const TUndoLineStep>(TUndoLineStep{Columns, Change, RealChange});
     FItems.push_back(std::move(item));
     FLevel = Count();
 }
@@ -172,6 +186,11 @@ void TQelGridUndoRedo::UndoEntry(const TUndoRedoItem& item)
         --FLevel;
         return;
     }
+    if (item.Action) {
+        --FLevel;
+        item.Action->Undo(*FGrid);
+        return;
+    }
     if (!item.IsMarker() && OnUndo)
         OnUndo(this, FGrid, item.Col, item.Row, FGrid->ReadCellText(item.Col, item.Row),
                item.OrigValue);
@@ -183,6 +202,10 @@ void TQelGridUndoRedo::RedoEntry(const TUndoRedoItem& item)
 {
     if (item.IsLines()) {
         ReplayLines(item, false);
+        return;
+    }
+    if (item.Action) {
+        item.Action->Redo(*FGrid);
         return;
     }
     if (!item.IsMarker() && OnRedo)

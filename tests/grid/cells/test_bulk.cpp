@@ -228,4 +228,60 @@ TEST_F(Bulk, EachOperationIsOneUndoStep)
     grid->SetUndoRedo(nullptr);
 }
 
+// Removing listed or duplicate rows is one undo step that brings the rows back whole,
+// where they were: texts, property objects (colours, merged areas), heights, modified
+// marks, with hidden rows below keeping their places; redo removes them again. The rows
+// held for undo are freed with the list (the fixture checks for leaks).
+TEST_F(Bulk, RemovedRowsComeBackWholeInOneUndoStep)
+{
+    TQelGridUndoRedo undo;
+    grid->SetColCount(3);
+    grid->SetRowCount(9);
+    grid->SetFixedRows(1);
+    const QStringList keys = {"", "a", "b", "A", "c", "b", "d", "a", "e"};
+    for (int r = 0; r < 9; ++r) {
+        grid->SetCells(1, r, keys[r]);
+        grid->SetCells(2, r, QStringLiteral("r%1").arg(r));
+        grid->SetRowHeights(r, 20 + r);
+    }
+    grid->ColorRect(2, 3, 2, 3, clRed);  // on a removed row
+    grid->ColorRect(2, 4, 2, 4, clBlue);
+    grid->MarkRowModified(5);
+    grid->HideRow(8);
+    grid->SetUndoRedo(&undo);
+    auto snapshot = [&] {
+        QStringList s;
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            const TCellProperties* p = grid->FindCellProperties(2, r);
+            s << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(grid->Cells(1, r), grid->Cells(2, r))
+                     .arg(grid->RowHeights(r))
+                     .arg(p ? int(p->FBrushColor) : -1)
+                     .arg(grid->RowModified(r));
+        }
+        return s << QString::number(grid->RealRowIndex(grid->RowCount() - 1)) +
+                        (grid->IsHiddenRow(8) ? QStringLiteral(" hidden 8") : QString());
+    };
+    const QStringList before = snapshot();
+    grid->RemoveDuplicates(1, false);
+    EXPECT_EQ(Column(2), (QStringList{"r0", "r1", "r2", "r4", "r6"}));
+    const QStringList removed = snapshot();
+    ASSERT_TRUE(undo.CanUndo());
+    undo.Undo();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(undo.CanUndo());
+    undo.Redo();
+    EXPECT_EQ(snapshot(), removed);
+    undo.Undo();
+    EXPECT_EQ(snapshot(), before);
+    // A list of rows likewise; the rows held go with the list.
+    grid->RemoveRowList({1, 4, 7});
+    EXPECT_EQ(Column(2), (QStringList{"r0", "r2", "r3", "r5", "r6"}));
+    undo.Undo();
+    EXPECT_EQ(snapshot(), before);
+    undo.Redo();
+    grid->SetUndoRedo(nullptr);
+    undo.Reset();
+}
+
 }  // namespace
