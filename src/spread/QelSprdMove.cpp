@@ -5,6 +5,11 @@
 // applied to this grid's formulas, those of its hidden rows and the references into it
 // from the bound grids.  Names follow their cells.  With an undo list the move is one
 // step: every cell whose text changed, moved or rewritten, goes back.
+//
+// The calculation states and the dependency index follow the moved cells where they
+// can (TCalcTable::MoveLines, TDependencyIndex::MoveLines): only formulas whose ranges
+// the move reshaped, whose reported error moved in a rewritten text, or that read
+// their own place are evaluated again, with what depends on them.
 #include "QelSprd.h"
 
 #include "FormulaRelocate.h"
@@ -33,6 +38,11 @@ struct TQelSpreadGrid::TMovePass {
     };
     std::vector<TRewritten> Outside;
     std::vector<TFormulaNode> OtherGrids;  // rewritten formulas of bound grids
+    // Whether the calculation states and the index follow the moved cells (else both
+    // are built afresh), and then the formulas to read again and evaluate.
+    bool Follow = false;
+    std::vector<TFormulaNode> Rescan;
+    std::vector<TFormulaNode> Reshaped;
 
     int Cols() const { return std::max(G.TotalColCount(), G.StoredColCount()); }
     int Rows() const { return std::min(G.RowCount(), G.StoredRowCount()); }
@@ -100,9 +110,16 @@ struct TQelSpreadGrid::TMovePass {
                     decoded = G.FormulaText(c, r);
                     text = decoded;
                 }
+                if (Follow && ReadsOwnPlace(c, r, text))
+                    Rescan.push_back(TFormulaNode{&G.FDeps, c, r});
                 QStringView view;
-                if (!RelocateReferences(text, how, scope, Buffer, view).Changed)
+                const TRelocateResult res = RelocateReferences(text, how, scope, Buffer, view);
+                if (!res.Changed)
                     continue;
+                // A changed shape changes the value; a changed text moves the position
+                // of a reported error.
+                if (Follow && (res.Reshaped || G.HasError(c, r)))
+                    Rescan.push_back(TFormulaNode{&G.FDeps, c, r});
                 if (Undo && !InMoved(Columns ? c : r))
                     Outside.push_back(TRewritten{c, r, G.ReadRawCellText(c, r)});
                 G.SetCellsFromView(c, r, view);
@@ -157,6 +174,72 @@ struct TQelSpreadGrid::TMovePass {
         G.RebuildNameIndex();
     }
 
+    // The calculation states and the index can follow the cells when they count the
+    // same lines as the formulas (nothing hidden) and every value but those of the
+    // formulas the move touches stays: with host functions, whose values may depend on
+    // anything, the sheet is calculated afresh.
+    bool CanFollow() const
+    {
+        return G.FAutoRecalc && G.NumHiddenRows() == 0 && G.FHiddenDeps.FormulaCount() == 0 &&
+               G.NumHiddenColumns() == 0 && !G.FGridFormula->IsCustomFunction &&
+               SameChange(Store, Real);
+    }
+
+    static bool SameChange(const TLineChange& a, const TLineChange& b)
+    {
+        if (a.IsSwap != b.IsSwap)
+            return false;
+        return a.IsSwap ? a.Swap.A == b.Swap.A && a.Swap.B == b.Swap.B
+                        : a.Move.At == b.Move.At && a.Move.Count == b.Move.Count &&
+                              a.Move.Before == b.Move.Before;
+    }
+
+    // The calculation states and the index move with the cells, before the texts are
+    // rewritten (which asks for the errors at the cells' new places).
+    void MoveStates()
+    {
+        G.FCalc.MoveLines(Columns, Store);
+        G.FDeps.MoveLines(Columns, Store, Reshaped);
+    }
+
+    // A moved formula that reads its own row or column (ROW, COL) changes its value.
+    bool ReadsOwnPlace(int c, int r, QStringView text) const
+    {
+        const int line = Columns ? c : r;
+        if (line < Store.First() || line > Store.Last())
+            return false;
+        // Any word with "row" or "col" in it, in any case, counts (a few too many is
+        // only an evaluation more); the moved formulas are many, so no string search.
+        const auto lower = [](QChar ch) { return char16_t(ch.unicode() | 0x20); };
+        for (qsizetype i = 0; i + 2 < text.size(); ++i) {
+            const char16_t a = lower(text[i]);
+            if ((a == u'r' || a == u'c') && lower(text[i + 1]) == u'o') {
+                const char16_t z = lower(text[i + 2]);
+                if ((a == u'r' && z == u'w') || (a == u'c' && z == u'l'))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // The formulas whose values may have changed read their references again and are
+    // evaluated, with what depends on them.
+    void Reevaluate()
+    {
+        Rescan.insert(Rescan.end(), Reshaped.begin(), Reshaped.end());
+        for (const TFormulaNode& n : Rescan) {
+            auto* g = n.Index->Owner();
+            if (g->FDeps.HasFormula(n.Col, n.Row))
+                g->UpdateCellRefs(n.Col, n.Row);
+        }
+        if (!Rescan.empty()) {
+            G.DoBeforeRecalc();
+            G.EvaluateChanged(Rescan);
+            G.DoAfterRecalc();
+        }
+        G.NotifyCellsChanged(GridRect(0, 0, G.ColCount() - 1, G.RowCount() - 1));
+    }
+
     // One undo step: the moved lines and the cells rewritten outside them.  Before
     // holds the texts as the store moved them: what stood at line p before the move
     // now stands at the moves' image of p.
@@ -199,14 +282,21 @@ void TQelSpreadGrid::LinesRearranged(bool Columns, const TLineChange& Store,
     } restore{FStructureEdit, editing};
     NoteGroupRowsMoved(-1, {});
     pass.NoteMovedTexts();
+    pass.Follow = pass.CanFollow();
+    if (pass.Follow)
+        pass.MoveStates();
     pass.RewriteOwn(how, pass.OwnScope());
     pass.RewriteBoundGrids(how);
     pass.MoveNames();
     pass.RegisterUndo();
-    // The index and the calculation states count cells: read afresh.
-    if (NumHiddenRows() > 0 || FHiddenDeps.FormulaCount() > 0)
-        FHiddenDeps.RemoveAllFormulas();
-    StructureChanged();
+    if (pass.Follow) {
+        pass.Reevaluate();
+    } else {
+        // The index and the calculation states count cells: read afresh.
+        if (NumHiddenRows() > 0 || FHiddenDeps.FormulaCount() > 0)
+            FHiddenDeps.RemoveAllFormulas();
+        StructureChanged();
+    }
     AutoSpreadHeaders();
     for (const TFormulaNode& n : pass.OtherGrids) {
         TQelSpreadGrid* g = n.Index->Owner();

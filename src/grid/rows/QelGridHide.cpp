@@ -29,7 +29,7 @@ void TQelGridCore::HideDisplayedRows(std::vector<int> rows, int level, bool reco
     THiddenRowStore::TItems items;
     items.reserve(rows.size());
     for (int displ : rows) {
-        auto item = std::make_unique<TGridItem>();
+        auto item = FGridItems.NewItem();
         item->FIdx = FGridItems.RealRowIndex(displ);  // all mapped before anything moves
         item->FLevel = level;
         item->FHeight = recordHeights ? RowHeights(displ) : -1;

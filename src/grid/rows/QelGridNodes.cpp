@@ -47,10 +47,9 @@ TCellGraphic* TQelStringGrid::NodeGraphic(int displRow) const
 {
     if (displRow < 0 || displRow >= RowCount() || TotalColCount() < 1)
         return nullptr;
-    // Called for every row by the walks over a whole outline: one look-up, no call.
-    TObject* obj = nullptr;
-    (void)CellView(0, displRow, obj);
-    return NodeGraphicOf(obj);
+    // Called for every row by the walks over a whole outline: the object alone, not
+    // the text beside it (one memory read less per row).
+    return NodeGraphicOf(Objects(0, displRow));
 }
 
 bool TQelStringGrid::IsShownRealRow(int realRow) const
