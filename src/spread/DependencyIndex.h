@@ -157,11 +157,12 @@ public:
     /// Lines of one axis of this index's grid were moved or exchanged (TLineChange
     /// in grid coordinates).  Formulas of this index move with their cells.  Every
     /// precedent into this index, recorded in any index, follows TLineChange's rule.
-    /// A precedent keeps its reverse entries, moved with their cells, when it moves
-    /// whole: a single line, a range inside the moved block, a range that no moved
-    /// line touches.  Formulas with any other precedent into this index (a range
-    /// that gained, lost or rearranged lines) are appended to `reshaped` (at their
-    /// new places): their values may change.  The reverse part, when built, is kept
+    /// A precedent keeps its reverse entries, moved with their cells, when all its
+    /// lines move by the same amount: a single line, a range inside the moved block
+    /// or inside the lines that close up behind it, a range that no moved line
+    /// touches.  Formulas with any other precedent into this index (a range that
+    /// gained, lost or rearranged lines) are appended to `reshaped` (at their new
+    /// places): their values may change.  The reverse part, when built, is kept
     /// current.
     void MoveLines(bool columns, const TLineChange& change, std::vector<TFormulaNode>& reshaped);
     // ---- end structural edits ----

@@ -11,10 +11,11 @@
 
 namespace {
 
-// Where the lines lo..hi of one axis go.  A single line and a range inside the moved
-// block move whole (lo and hi are set to their new lines); a range that holds no line
-// that changes place stays.  Any other range rearranges: it may gain or lose lines,
-// or hold its lines in another order, so what reads it may change.
+// Where the lines lo..hi of one axis go.  A range whose lines all move by the same
+// amount moves whole (lo and hi are set to their new lines): a single line, a range
+// inside the moved block or inside the lines that close up behind it.  A range that
+// holds no line that changes place stays.  Any other range rearranges: it may gain or
+// lose lines, or hold its lines in another order, so what reads it may change.
 enum class TFate { Stays, Moves, Rearranges };
 
 TFate LinesFate(int32_t& lo, int32_t& hi, const TLineChange& change)
@@ -30,13 +31,17 @@ TFate LinesFate(int32_t& lo, int32_t& hi, const TLineChange& change)
         const bool holdsA = lo <= a && a <= hi, holdsB = lo <= b && b <= hi;
         return holdsA || holdsB ? TFate::Rearranges : TFate::Stays;
     }
+    // A move keeps three runs of lines together: the block, and the lines between its
+    // old and its new place; every line of a run moves by the same amount.
     const TLineMove& m = change.Move;
-    if (lo == hi || (lo >= m.At && hi < m.At + m.Count)) {
-        lo = int32_t(change.MoveLine(lo));
-        hi = int32_t(change.MoveLine(hi));
-        return TFate::Moves;
-    }
-    return TFate::Rearranges;
+    const int64_t end = m.At + m.Count;
+    const bool inBlock = lo >= m.At && hi < end;
+    const bool inGap = m.Before < m.At ? lo >= m.Before && hi < m.At : lo >= end && hi < m.Before;
+    if (!inBlock && !inGap)
+        return TFate::Rearranges;
+    lo = int32_t(change.MoveLine(lo));
+    hi = int32_t(change.MoveLine(hi));
+    return TFate::Moves;
 }
 
 }  // namespace

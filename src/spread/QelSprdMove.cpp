@@ -43,6 +43,7 @@ struct TQelSpreadGrid::TMovePass {
     bool Follow = false;
     std::vector<TFormulaNode> Rescan;
     std::vector<TFormulaNode> Reshaped;
+    bool FormulaInCol0 = false;
 
     int Cols() const { return std::max(G.TotalColCount(), G.StoredColCount()); }
     int Rows() const { return std::min(G.RowCount(), G.StoredRowCount()); }
@@ -103,6 +104,7 @@ struct TQelSpreadGrid::TMovePass {
             for (int c = 0; c < cols; ++c) {
                 if (!IsFormula(G.CellView(c, r)))
                     continue;
+                FormulaInCol0 |= c == 0;
                 const QStringView raw = G.CellView(c, r);
                 QString decoded;
                 QStringView text = raw;
@@ -240,6 +242,39 @@ struct TQelSpreadGrid::TMovePass {
         G.NotifyCellsChanged(GridRect(0, 0, G.ColCount() - 1, G.RowCount() - 1));
     }
 
+    // The row labels: a row move changes those of the rows between its ends only.
+    // Where column 0 holds no formula (the usual case), a label that only readers could
+    // care about is stored as LabelRow would store it, without asking the index about
+    // each row.
+    void Relabel()
+    {
+        if (!G.FAutoHeaders)
+            return;
+        const int first = int(Store.First());
+        if (Columns || G.FixedCols() == 0 || FormulaInCol0 || first < G.FixedRows()) {
+            G.AutoSpreadHeaders();
+            return;
+        }
+        G.BeginUpdate();
+        const int last = int(std::min<int64_t>(Store.Last(), G.RowCount() - 1));
+        char16_t digits[12];
+        for (int r = first; r <= last; ++r) {
+            int n = 0;
+            for (uint32_t v = uint32_t(r - G.FixedRows() + 1); n == 0 || v > 0; v /= 10)
+                digits[11 - n++] = char16_t(u'0' + v % 10);
+            const QStringView label(digits + 12 - n, n);
+            TObject* obj = nullptr;
+            if (G.CellView(0, r, obj) == label)
+                continue;
+            if (!obj && !(G.HideLastRow() && r == G.RowCount() - 1) && !G.FCalc.Find(0, r) &&
+                !G.HasDirtyRef(0, r))
+                G.SetCellsFromView(0, r, label);
+            else
+                G.LabelRow(r);
+        }
+        G.EndUpdate();
+    }
+
     // One undo step: the moved lines and the cells rewritten outside them.  Before
     // holds the texts as the store moved them: what stood at line p before the move
     // now stands at the moves' image of p.
@@ -297,7 +332,10 @@ void TQelSpreadGrid::LinesRearranged(bool Columns, const TLineChange& Store,
             FHiddenDeps.RemoveAllFormulas();
         StructureChanged();
     }
-    AutoSpreadHeaders();
+    if (pass.Follow)
+        pass.Relabel();
+    else
+        AutoSpreadHeaders();
     for (const TFormulaNode& n : pass.OtherGrids) {
         TQelSpreadGrid* g = n.Index->Owner();
         if (g->FDeps.HasFormula(n.Col, n.Row))

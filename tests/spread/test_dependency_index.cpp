@@ -765,20 +765,15 @@ TEST(DependencyIndex, BulkLoadedSheetAnswersLikeAnIncrementalOneAfterItsPlan)
 
 namespace {
 
-// The rule for the lines lo..hi of one precedent, written plainly: a single line and
-// a range inside the moved block follow their lines, a range that holds no line that
-// changes place stays, and any other range takes the change's span and is reshaped
-// (true).
+// The rule for the lines lo..hi of one precedent, written plainly: a range whose
+// lines all move by the same amount (a single line, or none) follows them, and any
+// other range takes the change's span and is reshaped (true).
 bool MoveSpanPlainly(int32_t& lo, int32_t& hi, const TLineChange& change)
 {
-    bool touched = false;
+    bool whole = true;
     for (int64_t v = lo; v <= hi; ++v)
-        touched = touched || change.MoveLine(v) != v;
-    if (!touched)
-        return false;
-    const bool inside =
-        !change.IsSwap && lo >= change.Move.At && hi < change.Move.At + change.Move.Count;
-    if (lo == hi || inside) {
+        whole = whole && change.MoveLine(v) - v == change.MoveLine(lo) - lo;
+    if (whole) {
         lo = int32_t(change.MoveLine(lo));
         hi = int32_t(change.MoveLine(hi));
         return false;
