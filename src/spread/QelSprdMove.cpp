@@ -13,6 +13,7 @@
 #include "QelSprd.h"
 
 #include "FormulaRelocate.h"
+#include "OwnPlaceScan.h"
 #include "QelGridUndo.h"
 
 #include <algorithm>
@@ -210,18 +211,7 @@ struct TQelSpreadGrid::TMovePass {
         const int line = Columns ? c : r;
         if (line < Store.First() || line > Store.Last())
             return false;
-        // Any word with "row" or "col" in it, in any case, counts (a few too many is
-        // only an evaluation more); the moved formulas are many, so no string search.
-        const auto lower = [](QChar ch) { return char16_t(ch.unicode() | 0x20); };
-        for (qsizetype i = 0; i + 2 < text.size(); ++i) {
-            const char16_t a = lower(text[i]);
-            if ((a == u'r' || a == u'c') && lower(text[i + 1]) == u'o') {
-                const char16_t z = lower(text[i + 2]);
-                if ((a == u'r' && z == u'w') || (a == u'c' && z == u'l'))
-                    return true;
-            }
-        }
-        return false;
+        return MayReadOwnPlace(text);
     }
 
     // The formulas whose values may have changed read their references again and are
