@@ -1,8 +1,10 @@
 // Moving rows and columns: the first column to the last and the first row to the last
 // of a 1,000,000 x 10 string grid (every cell filled, one fixed row and column), and
 // the first data row of the W1 sheet (100,000 rows, 300,000 formulas) to its last data
-// row and back, with every formula relocated, the index rebuilt and the sheet
-// recalculated; and the W1 move undone through an undo list.
+// row and back, with every formula relocated, the calculation states and the
+// dependency index carried along, and the formulas whose values the move changes (the
+// totals, whose ranges lose or regain the moved row) evaluated again; and the W1 move
+// undone through an undo list.
 #include "QelGrid.h"
 #include "QelGridUndo.h"
 #include "W1Sheet.h"
@@ -58,7 +60,7 @@ std::unique_ptr<TW1Sheet> LoadedW1()
 }
 
 // Each iteration moves the first data row to the last data row (above the totals) or
-// back: one move, relocation and recalculation each.
+// back: one move, relocation and evaluation each.
 void BM_W1MoveRowFirstToLast(benchmark::State& state)
 {
     auto g = LoadedW1();

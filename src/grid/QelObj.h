@@ -10,12 +10,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class TQelStringGrid;
 class TCellProperties;
+class TGridItemPool;
 
 /// A row taken out of the store while it is hidden: its real index and its
 /// slots.  The record owns the property objects it carries.
@@ -31,6 +33,17 @@ public:
     ~TGridItem();
     TGridItem(const TGridItem&) = delete;
     TGridItem& operator=(const TGridItem&) = delete;
+
+    /// A record made with plain `new` lives on the heap; one made with
+    /// `new (pool) TGridItem` lives in the pool of its hidden-row store
+    /// (THiddenRowStore::NewItem()).  `delete` returns either to where it came from.
+    static void* operator new(size_t size);
+    /// See operator new(size_t).
+    static void* operator new(size_t size, TGridItemPool& pool);
+    /// See operator new(size_t).
+    static void operator delete(void* p) noexcept;
+    /// Only for a constructor that throws after operator new(size_t, TGridItemPool&).
+    static void operator delete(void* p, TGridItemPool& pool) noexcept;
 
     int32_t FIdx = 0;      ///< real row index
     int32_t FHeight = -1;  ///< row height when hidden; -1: not recorded

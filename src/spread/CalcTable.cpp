@@ -1,5 +1,7 @@
 #include "CalcTable.h"
 
+#include "LineEdit.h"
+
 #include <algorithm>
 
 uint32_t TCalcTable::AddPage(uint64_t key)
@@ -283,7 +285,28 @@ void TCalcTable::ShiftLines(bool columns, int32_t at, int32_t count)
         }
         v = int32_t(std::clamp<int64_t>(int64_t(v) + count, INT32_MIN, INT32_MAX));
     }
-    // The pages are laid out anew around the moved entries.
+    LayOutPages();
+}
+
+void TCalcTable::MoveLines(bool columns, const TLineChange& change)
+{
+    if (FCount == 0 || !change.Changes())
+        return;
+    // Programs name the cells they read by position.
+    ClearPrograms();
+    const int64_t first = change.First(), last = change.Last();
+    for (TCalcEntry& e : FEntries) {
+        if (!e.Used())
+            continue;
+        int32_t& v = columns ? e.Col : e.Row;
+        if (v >= first && v <= last)
+            v = int32_t(std::clamp<int64_t>(change.MoveLine(v), INT32_MIN, INT32_MAX));
+    }
+    LayOutPages();
+}
+
+void TCalcTable::LayOutPages()
+{
     FPages.clear();
     std::fill(FMap.begin(), FMap.end(), TMapSlot());
     FLastKey = kNoKey;

@@ -26,6 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct TLineChange;
+
 /// The calculation state of one formula cell.
 struct TCalcEntry {
     /// The cell's column.
@@ -92,6 +94,9 @@ public:
     /// (count < 0: lines at .. at - count - 1): entries move with their cells,
     /// those on removed lines are forgotten.
     void ShiftLines(bool columns, int32_t at, int32_t count);
+    /// Lines of one axis moved or exchanged (TLineChange in grid coordinates):
+    /// entries move with their cells.
+    void MoveLines(bool columns, const TLineChange& change);
     // ---- end structural edits ----
     /// Clears the calculated flag and the error of every entry; values stay.
     void ClearStates();
@@ -198,6 +203,8 @@ private:
         }
     }
     uint32_t AddPage(uint64_t key);
+    // The pages laid out anew around entries that moved.
+    void LayOutPages();
     void GrowMap(size_t slotCount);
     void ReleaseText(TCalcEntry& e);
 

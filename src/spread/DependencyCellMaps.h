@@ -1,8 +1,8 @@
-// The two cell maps of the dependency index (DependencyIndex.cpp): an
-// open-addressing hash map from a cell to a 32-bit value, and the heads of
-// the reverse lists, kept in dense per-column arrays where the read cells of
-// a column lie close together and in the hash map elsewhere.  Internal to the
-// index; kept apart from its logic because they are plain storage.
+// The records and the two cell maps of the dependency index (DependencyIndex.cpp,
+// DependencyIndexMove.cpp): an open-addressing hash map from a cell to a 32-bit
+// value, and the heads of the reverse lists, kept in dense per-column arrays where
+// the read cells of a column lie close together and in the hash map elsewhere.
+// Internal to the index; kept apart from its logic because they are plain storage.
 #pragma once
 
 #include "DependencyIndex.h"
@@ -13,6 +13,34 @@
 #include <limits>
 #include <utility>
 #include <vector>
+
+// The records of the index: a formula cell, a reverse entry (a cell read by a
+// formula), a big range read by a formula.
+struct TDependencyIndex::Node {
+    int32_t Col = 0;
+    int32_t Row = 0;
+    uint32_t PrecBegin = 0;
+    uint32_t PrecCount = 0;
+    // Scratch state of a plan, valid while Stamp equals the plan's stamp.
+    uint32_t Stamp = 0;
+    int32_t TIndex = 0;
+    int32_t TLow = 0;
+    bool Alive = false;
+    bool OnStack = false;
+    bool SelfLoop = false;
+};
+
+struct TDependencyIndex::RevEntry {
+    TDependencyIndex* Dst = nullptr;
+    int32_t DstNode = -1;
+    int32_t Next = -1;
+};
+
+struct TDependencyIndex::BigRange {
+    TGridRect Rect;
+    TDependencyIndex* Dst = nullptr;
+    int32_t DstNode = -1;  // -1: removed
+};
 
 // The key of a cell in the maps: column in the high half, row in the low.
 inline uint64_t cellKey(int32_t col, int32_t row)
@@ -294,6 +322,37 @@ public:
         }
     }
 
+    // Lines moved or exchanged (TLineChange in grid coordinates): the heads move with
+    // their cells.  A column's array moves with its column; rows rearranged inside a
+    // column's array are rearranged in place.
+    void Move(bool columns, const TLineChange& change)
+    {
+        const int64_t first = change.First(), last = change.Last();
+        auto changes = [&](int64_t v) {
+            return change.IsSwap ? v == change.Swap.A || v == change.Swap.B
+                                 : v >= first && v <= last;
+        };
+        std::vector<std::pair<uint64_t, int32_t>> moved;  // (new cell, head)
+        if (columns)
+            moveDenseColumns(change, first, last);
+        else
+            for (size_t c = 0; c < views_.size(); ++c)
+                moveDenseRows(int32_t(c), change, first, last, moved);
+        std::vector<uint64_t> gone;
+        sparse_.ForEach([&](uint64_t key, int32_t head) {
+            const int32_t c = int32_t(key >> 32), r = int32_t(uint32_t(key));
+            if (!changes(columns ? c : r))
+                return;
+            gone.push_back(key);
+            const auto to = int32_t(change.MoveLine(columns ? c : r));
+            moved.emplace_back(columns ? cellKey(to, r) : cellKey(c, to), head);
+        });
+        for (uint64_t key : gone)
+            sparse_.Erase(key);
+        for (const auto& m : moved)
+            Set(int32_t(m.first >> 32), int32_t(uint32_t(m.first)), m.second);
+    }
+
     void Clear()
     {
         views_.clear();
@@ -319,6 +378,65 @@ public:
     }
 
 private:
+    void moveDenseColumns(const TLineChange& change, int64_t first, int64_t last)
+    {
+        struct TTaken {
+            size_t To;
+            DenseView View;
+            std::vector<int32_t> Heads;
+        };
+        std::vector<TTaken> taken;
+        for (int64_t c = first; c <= last && c < int64_t(views_.size()); ++c) {
+            if (views_[size_t(c)].Size == 0)
+                continue;
+            taken.push_back(TTaken{size_t(change.MoveLine(c)), views_[size_t(c)],
+                                   std::move(store_[size_t(c)])});
+            views_[size_t(c)] = DenseView{};
+            store_[size_t(c)] = std::vector<int32_t>{};
+        }
+        for (TTaken& t : taken) {
+            if (t.To >= views_.size()) {
+                views_.resize(t.To + 1);
+                store_.resize(t.To + 1);
+            }
+            views_[t.To] = t.View;  // the heads keep their buffer
+            store_[t.To] = std::move(t.Heads);
+        }
+    }
+
+    // Column col's array: rearranged in place when it holds every line that changes
+    // place; otherwise its heads on such lines leave for `moved`.
+    void moveDenseRows(int32_t col, const TLineChange& change, int64_t first, int64_t last,
+                       std::vector<std::pair<uint64_t, int32_t>>& moved)
+    {
+        const DenseView& v = views_[size_t(col)];
+        if (v.Size == 0)
+            return;
+        const int64_t lo = v.Lo, hi = int64_t(v.Lo) + v.Size - 1;
+        if (hi < first || lo > last)
+            return;
+        int32_t* h = store_[size_t(col)].data();
+        if (lo <= first && last <= hi) {
+            if (change.IsSwap) {
+                std::swap(h[change.Swap.A - lo], h[change.Swap.B - lo]);
+            } else {
+                const TLineMove& m = change.Move;
+                if (m.Before > m.At)
+                    std::rotate(h + (m.At - lo), h + (m.At + m.Count - lo), h + (m.Before - lo));
+                else
+                    std::rotate(h + (m.Before - lo), h + (m.At - lo), h + (m.At + m.Count - lo));
+            }
+            return;
+        }
+        for (int64_t r = std::max(lo, first); r <= std::min(hi, last); ++r) {
+            int32_t& slot = h[r - lo];
+            if (slot < 0 || change.MoveLine(r) == r)
+                continue;
+            moved.emplace_back(cellKey(col, int32_t(change.MoveLine(r))), slot);
+            slot = -1;
+        }
+    }
+
     int32_t* denseSlot(int32_t col, int32_t row) const
     {
         if (size_t(uint32_t(col)) >= views_.size())

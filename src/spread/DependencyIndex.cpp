@@ -50,32 +50,6 @@ bool listedByColumn(const TGridRect& r)
 
 }  // namespace
 
-struct TDependencyIndex::Node {
-    int32_t Col = 0;
-    int32_t Row = 0;
-    uint32_t PrecBegin = 0;
-    uint32_t PrecCount = 0;
-    // Scratch state of a plan, valid while Stamp equals the plan's stamp.
-    uint32_t Stamp = 0;
-    int32_t TIndex = 0;
-    int32_t TLow = 0;
-    bool Alive = false;
-    bool OnStack = false;
-    bool SelfLoop = false;
-};
-
-struct TDependencyIndex::RevEntry {
-    TDependencyIndex* Dst = nullptr;
-    int32_t DstNode = -1;
-    int32_t Next = -1;
-};
-
-struct TDependencyIndex::BigRange {
-    TGridRect Rect;
-    TDependencyIndex* Dst = nullptr;
-    int32_t DstNode = -1;  // -1: removed
-};
-
 namespace {
 
 // A stack over a vector whose push needs no call on the common path (the

@@ -38,6 +38,7 @@
 
 class TDependencyIndex;
 class TQelSpreadGrid;
+struct TLineChange;
 
 /// One cell or range a formula reads.  Index is the index of the grid that holds
 /// the cells (the formula's own grid or another one).
@@ -153,6 +154,17 @@ public:
     /// moving whole are appended to `reshaped` (at their new places): their
     /// values may change.  The reverse part, when built, is kept current.
     void ShiftLines(bool columns, int32_t at, int32_t count, std::vector<TFormulaNode>& reshaped);
+    /// Lines of one axis of this index's grid were moved or exchanged (TLineChange
+    /// in grid coordinates).  Formulas of this index move with their cells.  Every
+    /// precedent into this index, recorded in any index, follows TLineChange's rule.
+    /// A precedent keeps its reverse entries, moved with their cells, when all its
+    /// lines move by the same amount: a single line, a range inside the moved block
+    /// or inside the lines that close up behind it, a range that no moved line
+    /// touches.  Formulas with any other precedent into this index (a range that
+    /// gained, lost or rearranged lines) are appended to `reshaped` (at their new
+    /// places): their values may change.  The reverse part, when built, is kept
+    /// current.
+    void MoveLines(bool columns, const TLineChange& change, std::vector<TFormulaNode>& reshaped);
     // ---- end structural edits ----
 
     /// Consistency check for tests: reverse entries and forward lists agree.

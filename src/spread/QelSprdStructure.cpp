@@ -12,6 +12,7 @@
 #include "Builtins.h"
 #include "CellNames.h"
 #include "FormulaRelocate.h"
+#include "OwnPlaceScan.h"
 #include "QelGridUndo.h"
 #include "cells/TextHelpers.h"
 
@@ -375,6 +376,10 @@ struct TQelSpreadGrid::TLinesPass {
                     decoded = g->FormulaText(c, r);
                     text = decoded;
                 }
+                // A formula the edit moved that reads its own row or column changes
+                // its value.
+                if (g == &G && MovedByEdit(c, r) && MayReadOwnPlace(text))
+                    Rescan.push_back(TFormulaNode{&g->FDeps, c, r});
                 QStringView view;
                 const TRelocateResult res = RelocateReferences(text, How, scope, Buffer, view);
                 if (!res.Changed)
@@ -386,6 +391,9 @@ struct TQelSpreadGrid::TLinesPass {
                     Rescan.push_back(TFormulaNode{&g->FDeps, c, r});
             }
     }
+
+    // Whether the cell (at its place after the edit) was moved by it.
+    bool MovedByEdit(int c, int r) const { return (Columns ? c : r) >= At + std::max(Count, 0); }
 
     // How this grid's own formulas read: references name real rows (the hidden ones
     // count), against the counts before the edit.

@@ -2,6 +2,8 @@
 // whatever the order of insertions and removals, near and far coordinates.
 #include "CalcTable.h"
 
+#include "LineEdit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -124,4 +126,40 @@ TEST(CalcTable, ProgramsStayWithTheirEntriesSharedAndBounded)
         t.SetProgram(t.Get(7, row), shared);
     EXPECT_EQ(t.ProgramCount(), 1u);
     EXPECT_EQ(t.ProgramHolders(), 100u);
+}
+
+TEST(CalcTable, EntriesFollowMovedAndExchangedLines)
+{
+    struct TCase {
+        bool Columns;
+        TLineChange Change;
+    };
+    const TCase cases[] = {
+        {false, TLineChange::Moved({1, 1, 200})},  // across many pages of rows
+        {false, TLineChange::Moved({150, 20, 3})}, {false, TLineChange::Swapped(0, 130)},
+        {true, TLineChange::Moved({0, 2, 4})},     {true, TLineChange::Swapped(1, 3)},
+    };
+    for (const TCase& tc : cases) {
+        TCalcTable t;
+        std::map<std::pair<int32_t, int32_t>, double> moved;
+        for (int32_t c = 0; c < 4; ++c)
+            for (int32_t r = 0; r < 200; r += 1 + c) {
+                t.SetNumber(t.Get(c, r), c * 1000 + r);
+                int64_t col = c, row = r;
+                (tc.Columns ? col : row) = tc.Change.MoveLine(tc.Columns ? col : row);
+                moved[{int32_t(col), int32_t(row)}] = c * 1000 + r;
+            }
+        t.MoveLines(tc.Columns, tc.Change);
+        ASSERT_EQ(t.Count(), int(moved.size()));
+        for (int32_t c = 0; c < 5; ++c)
+            for (int32_t r = 0; r < 210; ++r) {
+                const TCalcEntry* e = t.Find(c, r);
+                const auto it = moved.find({c, r});
+                ASSERT_EQ(e != nullptr, it != moved.end()) << c << "," << r;
+                if (e) {
+                    EXPECT_EQ(e->Number, it->second);
+                    EXPECT_EQ(std::make_pair(e->Col, e->Row), std::make_pair(c, r));
+                }
+            }
+    }
 }

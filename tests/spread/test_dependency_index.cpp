@@ -1,5 +1,7 @@
 #include "DependencyIndex.h"
 
+#include "LineEdit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -755,4 +758,136 @@ TEST(DependencyIndex, BulkLoadedSheetAnswersLikeAnIncrementalOneAfterItsPlan)
         }
         compare();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Moved and exchanged lines
+
+namespace {
+
+// The rule for the lines lo..hi of one precedent, written plainly: a range whose
+// lines all move by the same amount (a single line, or none) follows them, and any
+// other range takes the change's span and is reshaped (true).
+bool MoveSpanPlainly(int32_t& lo, int32_t& hi, const TLineChange& change)
+{
+    bool whole = true;
+    for (int64_t v = lo; v <= hi; ++v)
+        whole = whole && change.MoveLine(v) - v == change.MoveLine(lo) - lo;
+    if (whole) {
+        lo = int32_t(change.MoveLine(lo));
+        hi = int32_t(change.MoveLine(hi));
+        return false;
+    }
+    int64_t l = lo, h = hi;
+    bool reshaped = false;
+    change.MoveSpan(l, h, reshaped);
+    lo = int32_t(l);
+    hi = int32_t(h);
+    return true;
+}
+
+using TCellSet = std::set<std::tuple<int, int, int>>;  // (sheet, col, row)
+
+// What two sets of sheets answer, compared as sets (the moved index keeps its nodes
+// in another order than a fresh one).
+void expectSameCells(TRandomSheets& live, TRandomSheets& fresh)
+{
+    auto cells = [](const TRandomSheets& sh, const std::vector<TFormulaNode>& nodes) {
+        TCellSet out;
+        for (const TFormulaNode& n : nodes)
+            out.insert({sheetOf(sh, n.Index), n.Col, n.Row});
+        return out;
+    };
+    for (size_t s = 0; s < live.Indexes.size(); ++s) {
+        TDependencyIndex& a = *live.Indexes[s];
+        TDependencyIndex& b = *fresh.Indexes[s];
+        ASSERT_EQ(a.FormulaCount(), b.FormulaCount());
+        EXPECT_TRUE(a.CheckConsistency());
+        ASSERT_EQ(cells(live, a.PlanAll().Order), cells(fresh, b.PlanAll().Order));
+        for (int col : {0, 1, 2, 3, 4, 5, 6, 40000, 40001})
+            for (int row = 0; row <= 82; ++row) {
+                ASSERT_EQ(a.HasFormula(col, row), b.HasFormula(col, row)) << col << "," << row;
+                std::vector<std::tuple<int, int, int, int, int>> pa, pb;
+                for (const TPrecedent& p : a.Precedents(col, row))
+                    pa.emplace_back(sheetOf(live, p.Index), p.Rect.Left, p.Rect.Top, p.Rect.Right,
+                                    p.Rect.Bottom);
+                for (const TPrecedent& p : b.Precedents(col, row))
+                    pb.emplace_back(sheetOf(fresh, p.Index), p.Rect.Left, p.Rect.Top, p.Rect.Right,
+                                    p.Rect.Bottom);
+                ASSERT_EQ(pa, pb) << s << " " << col << "," << row;
+                std::vector<TFormulaNode> da, db;
+                a.DirectDependents(col, row, da);
+                b.DirectDependents(col, row, db);
+                ASSERT_EQ(cells(live, da), cells(fresh, db)) << s << " " << col << "," << row;
+                ASSERT_EQ(a.HasDependents(col, row), b.HasDependents(col, row));
+            }
+    }
+}
+
+}  // namespace
+
+TEST(DependencyIndexRandom, MovedLinesAnswerLikeSheetsRecordedAfresh)
+{
+    // Lines of the first sheet move or change places, with the reverse parts built
+    // beforehand or not: both sheets must answer as sheets recorded afresh with the
+    // formulas moved by the plain rule, and exactly the formulas with a reshaped
+    // range into the first sheet are reported.
+    struct TCase {
+        const char* Name;
+        bool Columns;
+        TLineChange Change;
+    };
+    const TCase cases[] = {
+        {"first row to the end", false, TLineChange::Moved({1, 1, 80})},
+        {"last row to the top", false, TLineChange::Moved({40, 1, 1})},
+        {"rows down", false, TLineChange::Moved({5, 4, 21})},
+        {"rows up", false, TLineChange::Moved({12, 3, 2})},
+        {"rows exchanged", false, TLineChange::Swapped(3, 17)},
+        {"column to the right", true, TLineChange::Moved({1, 1, 6})},
+        {"column to the left", true, TLineChange::Moved({5, 1, 0})},
+        {"far column to the left", true, TLineChange::Moved({40000, 1, 2})},
+        {"columns exchanged", true, TLineChange::Swapped(1, 3)},
+    };
+    std::mt19937 rng(21);
+    for (const TCase& tc : cases)
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE(std::string(tc.Name) + " " + std::to_string(round));
+            auto fs = randomSheet(rng, 2, 40, true);
+            TRandomSheets live(2);
+            for (const auto& f : fs)
+                live.Set(f);
+            if (round % 2 == 0)
+                for (const auto& f : fs) {
+                    std::vector<TFormulaNode> deps;
+                    live.Indexes[size_t(f.Sheet)]->DirectDependents(f.Col, f.Row, deps);
+                }
+            std::vector<TFormulaNode> reshaped;
+            live.Indexes[0]->MoveLines(tc.Columns, tc.Change, reshaped);
+
+            TCellSet expected;
+            for (auto& f : fs) {
+                if (f.Sheet == 0) {
+                    int& v = tc.Columns ? f.Col : f.Row;
+                    v = int(tc.Change.MoveLine(v));
+                }
+                bool any = false;
+                for (auto& read : f.Reads) {
+                    TGridRect& r = read.second;
+                    if (read.first == 0)
+                        any = MoveSpanPlainly(tc.Columns ? r.Left : r.Top,
+                                              tc.Columns ? r.Right : r.Bottom, tc.Change) ||
+                              any;
+                }
+                if (any)
+                    expected.insert({f.Sheet, f.Col, f.Row});
+            }
+            TCellSet got;
+            for (const TFormulaNode& n : reshaped)
+                got.insert({sheetOf(live, n.Index), n.Col, n.Row});
+            EXPECT_EQ(got, expected);
+            TRandomSheets fresh(2);
+            for (const auto& f : fs)
+                fresh.Set(f);
+            expectSameCells(live, fresh);
+        }
 }

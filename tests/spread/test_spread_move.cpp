@@ -103,6 +103,38 @@ TEST(SpreadMove, FormulasFollowMovedAndExchangedLines)
     }
 }
 
+TEST(SpreadMove, FormulasWhoseValuesTheMoveChangesAreEvaluatedAgain)
+{
+    // A move leaves most values as they were (the formulas read the same cells), not
+    // these: a moved formula that reads its own row or column, and a formula that reads
+    // a range by position (INDEX) whose lines the move rearranged.
+    const TMoveCase cases[] = {
+        {"moved formula reads its row",
+         [](TQelSpreadGrid& g) { g.MoveRow(1, 4); },
+         {{u"F4"_s, u"=ROW*100+COL+A4"_s}, {u"G4"_s, u"=INDEX(A1:A6;1;2)"_s}}},
+        {"moved formula reads its column",
+         [](TQelSpreadGrid& g) { g.MoveColumn(6, 2); },
+         {{u"B1"_s, u"=ROW*100+COL+A1"_s}}},
+        {"lines rearranged inside a range",
+         [](TQelSpreadGrid& g) { g.MoveRow(2, 5); },
+         {{u"G1"_s, u"=INDEX(A1:A6;1;2)"_s}}},
+        {"lines exchanged inside a range",
+         [](TQelSpreadGrid& g) { g.SwapRows(2, 6); },
+         {{u"G1"_s, u"=INDEX(A1:A6;1;2)"_s}}},
+    };
+    for (const TMoveCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        TQelSpreadGrid g;
+        Sheet(g);
+        g.SetCells(6, 1, u"=ROW*100+COL+A1"_s);
+        g.SetCells(7, 1, u"=INDEX(A1:A6;1;2)"_s);
+        tc.op(g);
+        for (const auto& [cell, text] : tc.texts)
+            EXPECT_EQ(Text(g, cell), text) << cell.toStdString();
+        ExpectSameAsFresh(g);
+    }
+}
+
 TEST(SpreadMove, ValuesTravelWithTheirCellsAndNamesFollow)
 {
     TQelSpreadGrid g;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <tuple>
 
@@ -545,4 +546,26 @@ TEST(SpreadStructure, RemovingListedRowsRelocatesAsDeletingRowsDoes)
     EXPECT_EQ(AllTexts(listed), AllTexts(deleted));
     ExpectSameAsFresh(listed);
     listed.SetUndoRedo(nullptr);
+}
+
+TEST(SpreadStructure, FormulasThatReadTheirOwnPlaceFollowInsertedAndRemovedLines)
+{
+    // ROW and COL give the formula's own row and column: a formula that moves with
+    // inserted or removed lines has a new value, and so has what reads it.
+    const std::function<void(TQelSpreadGrid&)> edits[] = {
+        [](TQelSpreadGrid& g) { g.InsertRows(1, 2, false); },
+        [](TQelSpreadGrid& g) { g.RemoveRows(1, 1); },
+        [](TQelSpreadGrid& g) { g.InsertCols(1, 1); },
+        [](TQelSpreadGrid& g) { g.RemoveCols(1, 1); },
+    };
+    for (size_t i = 0; i < std::size(edits); ++i) {
+        SCOPED_TRACE(i);
+        TQelSpreadGrid g;
+        SetupSheet(g, 8, 10);
+        g.SetCells(3, 4, QStringLiteral("=ROW*100+COL"));
+        g.SetCells(4, 5, QStringLiteral("=C4+1"));
+        g.Recalc();
+        edits[i](g);
+        ExpectSameAsFresh(g);
+    }
 }

@@ -1,6 +1,136 @@
 #include "rows/HiddenRowStore.h"
 
 #include <algorithm>
+#include <new>
+
+// ---------------------------------------------------------------------------
+// The records' pool
+
+// Under AddressSanitizer every slot is an allocation of its own, so that a record used
+// after it was freed is still reported.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELK_POOL_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELK_POOL_OFF 1
+#endif
+#endif
+#ifndef ZELK_POOL_OFF
+#define ZELK_POOL_OFF 0
+#endif
+
+// Every record is preceded by a header naming the pool it lives in (null for a record
+// on the heap), so that `delete` finds its way back whichever way it was made.
+class TGridItemPool {
+public:
+    static constexpr size_t kHeader = 16;  // keeps the record aligned as new would
+    static constexpr size_t kSlot = (kHeader + sizeof(TGridItem) + 15) / 16 * 16;
+
+    TGridItemPool() = default;
+    TGridItemPool(const TGridItemPool&) = delete;
+    TGridItemPool& operator=(const TGridItemPool&) = delete;
+
+    // Room for one slot (uninitialised).
+    void* Take()
+    {
+        ++FLive;
+#if ZELK_POOL_OFF
+        return ::operator new(kSlot);
+#else
+        if (FFree) {
+            void* p = FFree;
+            FFree = *static_cast<void**>(p);
+            return p;
+        }
+        if (FLeft == 0) {
+            FBlocks.emplace_back(new TSlot[kBlockSlots]);
+            FUncarved = FBlocks.back().get();
+            FLeft = kBlockSlots;
+        }
+        --FLeft;
+        return FUncarved++;
+#endif
+    }
+    // The room of a destroyed record.
+    void Give(void* p) noexcept
+    {
+        --FLive;
+#if ZELK_POOL_OFF
+        ::operator delete(p);
+#else
+        *static_cast<void**>(p) = FFree;
+        FFree = p;
+#endif
+    }
+    size_t Live() const { return FLive; }
+    // The store is gone: the last record freed frees the pool.
+    bool Orphaned = false;
+
+private:
+    struct alignas(16) TSlot {
+        unsigned char Bytes[kSlot];
+    };
+    static constexpr size_t kBlockSlots = 4096;
+    std::vector<std::unique_ptr<TSlot[]>> FBlocks;
+    void* FFree = nullptr;
+    TSlot* FUncarved = nullptr;
+    size_t FLeft = 0;
+    size_t FLive = 0;
+};
+
+void* TGridItem::operator new(size_t size)
+{
+    void* slot = ::operator new(TGridItemPool::kHeader + size);
+    *static_cast<TGridItemPool**>(slot) = nullptr;
+    return static_cast<unsigned char*>(slot) + TGridItemPool::kHeader;
+}
+
+void* TGridItem::operator new(size_t size, TGridItemPool& pool)
+{
+    if (TGridItemPool::kHeader + size > TGridItemPool::kSlot)
+        return operator new(size);
+    void* slot = pool.Take();
+    *static_cast<TGridItemPool**>(slot) = &pool;
+    return static_cast<unsigned char*>(slot) + TGridItemPool::kHeader;
+}
+
+void TGridItem::operator delete(void* p) noexcept
+{
+    if (!p)
+        return;
+    void* slot = static_cast<unsigned char*>(p) - TGridItemPool::kHeader;
+    TGridItemPool* pool = *static_cast<TGridItemPool**>(slot);
+    if (!pool) {
+        ::operator delete(slot);
+        return;
+    }
+    pool->Give(slot);
+    if (pool->Orphaned && pool->Live() == 0)
+        delete pool;
+}
+
+void TGridItem::operator delete(void* p, TGridItemPool&) noexcept { operator delete(p); }
+
+THiddenRowStore::~THiddenRowStore()
+{
+    FItems.clear();
+    if (!FPool)
+        return;
+    if (FPool->Live() == 0)
+        delete FPool;
+    else
+        FPool->Orphaned = true;
+}
+
+std::unique_ptr<TGridItem> THiddenRowStore::NewItem()
+{
+    if (!FPool)
+        FPool = new TGridItemPool;
+    return std::unique_ptr<TGridItem>(new (*FPool) TGridItem());
+}
+
+// ---------------------------------------------------------------------------
+// The store
 
 namespace {
 

@@ -3,6 +3,13 @@
 /// ascending order of the row's real index.  Every record holds a real index, whatever
 /// operation hid it, so the mapping between real and displayed rows is two binary
 /// searches and rows come back exactly where they were.
+///
+/// Records are made by the hundred thousand (a contracted outline) and freed as fast
+/// (expanding it): the store makes them in a pool of its own (NewItem()), blocks of
+/// records whose room is reused by the next records instead of going back to the
+/// system and being faulted in again.  The room is kept while the store lives, as the
+/// row store keeps its rows' room; records that outlive the store (taken out and still
+/// held) keep the pool alive until the last of them is freed.
 #pragma once
 
 #include "QelObj.h"
@@ -19,8 +26,12 @@ public:
     using TItems = std::vector<std::unique_ptr<TGridItem>>;
 
     THiddenRowStore() = default;
+    ~THiddenRowStore();
     THiddenRowStore(const THiddenRowStore&) = delete;
     THiddenRowStore& operator=(const THiddenRowStore&) = delete;
+
+    /// A new, empty record made in this store's pool (not yet in the store).
+    std::unique_ptr<TGridItem> NewItem();
 
     /// Records in ascending real index.
     TItems::iterator begin() { return FItems.begin(); }
@@ -77,4 +88,5 @@ public:
 
 private:
     TItems FItems;
+    TGridItemPool* FPool = nullptr;  // made on the first NewItem()
 };

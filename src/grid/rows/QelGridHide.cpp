@@ -35,7 +35,7 @@ void TQelGridCore::HideDisplayedRows(std::vector<int> rows, int level, bool reco
     for (int displ : rows) {
         while (below < hidden && FGridItems.at(below)->FIdx - int(below) <= displ)
             ++below;
-        auto item = std::make_unique<TGridItem>();
+        auto item = FGridItems.NewItem();
         item->FIdx = displ + int(below);
         item->FLevel = level;
         item->FHeight = recordHeights ? RowHeights(displ) : -1;
@@ -88,20 +88,30 @@ void TQelGridCore::RestoreHiddenRows(THiddenRowStore::TItems items, bool notify)
 {
     if (items.empty())
         return;
-    const auto lessIdx = [](const auto& a, const auto& b) { return a->FIdx < b->FIdx; };
-    if (!std::is_sorted(items.begin(), items.end(), lessIdx))
+    // The records are read in as few passes as possible: a million of them do not fit
+    // in any cache, so each pass over them costs as much as the work done in it.
+    std::vector<int> target(items.size());
+    bool ascending = true;
+    for (size_t i = 0; i < items.size(); ++i) {
+        target[i] = items[i]->FIdx;
+        ascending = ascending && (i == 0 || target[i - 1] <= target[i]);
+    }
+    if (!ascending) {
+        const auto lessIdx = [](const auto& a, const auto& b) { return a->FIdx < b->FIdx; };
         std::sort(items.begin(), items.end(), lessIdx);
+        for (size_t i = 0; i < items.size(); ++i)
+            target[i] = items[i]->FIdx;
+    }
     HideInplaceEdit();
     // Where each row lands: its real index less the rows that stay hidden below it.
     const int n = int(items.size());
     // The items ascend: one walk over the records left hidden counts those below each.
-    std::vector<int> target(items.size());
     const size_t hidden = FGridItems.size();
     size_t below = 0;
-    for (size_t i = 0; i < items.size(); ++i) {
-        while (below < hidden && FGridItems.at(below)->FIdx < items[i]->FIdx)
+    for (int& t : target) {
+        while (below < hidden && FGridItems.at(below)->FIdx < t)
             ++below;
-        target[i] = items[i]->FIdx - int(below);
+        t -= int(below);
     }
     const int oldCount = RowCount();
     // A record beyond the store (rows removed under it) comes back at the end.
@@ -144,6 +154,7 @@ void TQelGridCore::RestoreHiddenRows(THiddenRowStore::TItems items, bool notify)
             }
         }
         SetRowHeights(r, item.FHeight >= 0 ? item.FHeight : DefaultRowHeight());
+        items[i].reset();  // freed while at hand, not in a pass of its own
     }
     // The current row follows its row when rows come back above it.
     if (savedRow >= first && savedRow < oldCount) {

@@ -35,6 +35,27 @@ TCellGraphic* NodeGraphicOf(TObject* obj)
     return g && g->FCellType == ctNode ? g : nullptr;
 }
 
+// Calls f(displRow, node graphic or null) for the displayed rows from .. to - 1, in
+// order, for the walks over a whole outline: the rows' column-0 objects are looked up
+// a batch at a time and fetched together, so that the rows do not wait for memory one
+// by one.  f must not change the rows.
+template <typename F>
+void ForEachRowNode(const TQelStringGrid& grid, int from, int to, F&& f)
+{
+    constexpr int kBatch = 32;
+    TObject* objects[kBatch];
+    for (int first = from; first < to; first += kBatch) {
+        const int end = std::min(to, first + kBatch);
+        for (int d = first; d < end; ++d) {
+            objects[d - first] = grid.Objects(0, d);
+            if (objects[d - first])
+                __builtin_prefetch(objects[d - first]);
+        }
+        for (int d = first; d < end; ++d)
+            f(d, NodeGraphicOf(objects[d - first]));
+    }
+}
+
 // The node graphic kept in a hidden row's record, or null.
 TCellGraphic* HiddenNodeGraphic(const TGridItem& item) { return NodeGraphicOf(item.ObjectAt(0)); }
 
@@ -47,10 +68,9 @@ TCellGraphic* TQelStringGrid::NodeGraphic(int displRow) const
 {
     if (displRow < 0 || displRow >= RowCount() || TotalColCount() < 1)
         return nullptr;
-    // Called for every row by the walks over a whole outline: one look-up, no call.
-    TObject* obj = nullptr;
-    (void)CellView(0, displRow, obj);
-    return NodeGraphicOf(obj);
+    // Called for every row by the walks over a whole outline: the object alone, not
+    // the text beside it (one memory read less per row).
+    return NodeGraphicOf(Objects(0, displRow));
 }
 
 bool TQelStringGrid::IsShownRealRow(int realRow) const
@@ -368,10 +388,9 @@ void TQelStringGrid::ExpandAll()
     for (bool again = true; again;) {
         again = false;
         std::vector<std::pair<int, int>> ranges;  // real rows, ascending, disjoint
-        for (int d = FixedRows(); d < RowCount(); ++d) {
-            TCellGraphic* g = NodeGraphic(d);
+        ForEachRowNode(*this, FixedRows(), RowCount(), [&](int d, TCellGraphic* g) {
             if (!g || !g->FCellBoolean)
-                continue;
+                return;
             g->FCellBoolean = false;
             const int real = RealRowIndex(d);
             const int n = g->FCellIndex > 0 ? d + 1 : NextNodeRow(d);
@@ -381,21 +400,37 @@ void TQelStringGrid::ExpandAll()
             // As UnHideRows: only when the row below the node is hidden.
             if (last > real && IsHiddenRow(real + 1))
                 ranges.emplace_back(real + 1, last);
-        }
+        });
         if (ranges.empty())
             break;
+        THiddenRowStore::TItems all = FGridItems.TakeAll();
         THiddenRowStore::TItems back;
         THiddenRowStore::TItems keep;
+        back.reserve(all.size());
         size_t k = 0;
-        for (auto& item : FGridItems.TakeAll()) {
-            while (k < ranges.size() && ranges[k].second < item->FIdx)
-                ++k;
-            if (k < ranges.size() && item->FIdx >= ranges[k].first) {
-                const TCellGraphic* inner = HiddenNodeGraphic(*item);
-                again = again || (inner && inner->FCellBoolean);
-                back.push_back(std::move(item));
-            } else {
-                keep.push_back(std::move(item));
+        // Whether a row that comes back is a contracted node asks for its column-0
+        // object and that object's graphic: a batch of records has its objects looked
+        // up and fetched first, so that the records do not wait for memory one by one.
+        constexpr size_t kBatch = 32;
+        TObject* col0[kBatch];
+        for (size_t from = 0; from < all.size(); from += kBatch) {
+            const size_t to = std::min(all.size(), from + kBatch);
+            for (size_t i = from; i < to; ++i) {
+                col0[i - from] = again ? nullptr : all[i]->ObjectAt(0);
+                if (col0[i - from])
+                    __builtin_prefetch(col0[i - from]);
+            }
+            for (size_t i = from; i < to; ++i) {
+                std::unique_ptr<TGridItem>& item = all[i];
+                while (k < ranges.size() && ranges[k].second < item->FIdx)
+                    ++k;
+                if (k < ranges.size() && item->FIdx >= ranges[k].first) {
+                    const TCellGraphic* inner = NodeGraphicOf(col0[i - from]);
+                    again = again || (inner && inner->FCellBoolean);
+                    back.push_back(std::move(item));
+                } else {
+                    keep.push_back(std::move(item));
+                }
             }
         }
         FGridItems.InsertAll(std::move(keep));

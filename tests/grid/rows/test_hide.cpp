@@ -356,6 +356,42 @@ TEST_F(Hide, HidingRowsLeavesTheColumnCountsAlone)
 
 // ---- the hidden-column store as a model ----
 
+TEST(HiddenRowStore, RecordsOutliveTheirStoreAndTheirRoomIsReused)
+{
+    // Records live in their store's pool: room given back is taken again, and records
+    // taken out of a store that is then destroyed stay whole until they are freed.
+    THiddenRowStore::TItems kept;
+    {
+        THiddenRowStore store;
+        THiddenRowStore::TItems items;
+        for (int r = 0; r < 5000; ++r) {  // more than one block of the pool
+            auto item = store.NewItem();
+            item->FIdx = r;
+            item->Text(1) = QStringLiteral("r%1").arg(r);
+            items.push_back(std::move(item));
+        }
+        ASSERT_TRUE(store.InsertAll(std::move(items)));
+        kept = store.TakeRange(10, 12);
+        store.TakeRange(100, 4999);  // freed at once
+        for (int r = 200; r < 300; ++r) {
+            auto item = store.NewItem();
+            item->FIdx = r;
+            item->Text(1) = QStringLiteral("r%1").arg(r);
+            ASSERT_TRUE(store.Insert(std::move(item)));
+        }
+        EXPECT_EQ(store.size(), 197u);
+        EXPECT_EQ(store.CheckConsistency(), QString());
+        EXPECT_EQ(store.Find(250)->TextAt(1), QStringLiteral("r250"));
+    }
+    ASSERT_EQ(kept.size(), 3u);
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i]->TextAt(1), QStringLiteral("r%1").arg(10 + int(i)));
+    kept.clear();                                // the last records free the pool
+    auto plain = std::make_unique<TGridItem>();  // made on the heap, freed there
+    plain->Text(0) = QStringLiteral("plain");
+    EXPECT_EQ(plain->TextAt(0), QStringLiteral("plain"));
+}
+
 TEST(HiddenColumnStore, MappingAsATable)
 {
     struct Case {
