@@ -124,9 +124,9 @@ QImage DemoPicture(QColor color, int side)
 }
 
 // Every other decoration, three to a row under the boxes (rows 12 to 19; column 1 names
-// them), and the keys in row 20. A click on a button (which counts its clicks), a star, an
-// option, the expand mark or the scroll bar works it; the thumb can be dragged; the comment
-// shows as a hint over its cell, the titled balloon in a balloon window.
+// them), the keys in row 20 and a tall scroll bar in column 5. A click on a button (which
+// counts its clicks), a star, an option, the expand mark or a scroll bar works it; a thumb
+// drags; the comment shows as a hint over its cell, the titled balloon in a balloon window.
 void DecorationKinds(TQelStringGrid& grid)
 {
     static TGridImageList images;
@@ -187,7 +187,7 @@ void DecorationKinds(TQelStringGrid& grid)
     grid.AddRangeIndicator(2, 17, 10, RGBColor(220, 40, 40), RGBColor(40, 160, 40), true);
     grid.SetCells(3, 17, QStringLiteral("2"));
     grid.AddRating(3, 17, 5, RGBColor(250, 190, 0), RGBColor(225, 225, 225));
-    // Three lines in a row of one: a click on the bar's lower half scrolls them up.
+    // Three lines in a row of one: the arrows step them a line at a time.
     grid.SetCells(4, 17, QStringLiteral("First of three lines\r\nthe second\r\nthe third"));
     grid.AddScrollBar(4, 17, true);
     grid.SetCells(2, 18, QStringLiteral("a comment"));
@@ -207,6 +207,16 @@ void DecorationKinds(TQelStringGrid& grid)
     grid.SetCells(2, 20, QStringLiteral("Space: box or radio"));
     grid.SetCells(3, 20, QStringLiteral("Space / Enter: button"));
     grid.SetCells(4, 20, QStringLiteral("0-5 / + / -: rating"));
+    // Beside them a tall cell (rows 17 to 20 merged) whose scroll bar has room for a thumb.
+    grid.SetColCount(6);
+    grid.SetColWidths(5, 170);
+    grid.SetCells(5, 0, QStringLiteral("Scroll bar"));
+    grid.MergeCells(5, 17, 1, 4);
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i)
+        lines << QStringLiteral("Line %1 of thirty").arg(i);
+    grid.SetCells(5, 17, lines.join(QStringLiteral("\r\n")));
+    grid.AddScrollBar(5, 17, true);
 }
 
 // Every kind of check box and radio button, in each of its states; column 1 names the

@@ -11,6 +11,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,18 @@
 #include <memory>
 
 namespace {
+
+// The union of what a widget was asked to paint.
+class TPaintedRegion : public QObject {
+public:
+    QRegion Region;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            Region += static_cast<QPaintEvent*>(e)->region();
+        return QObject::eventFilter(o, e);
+    }
+};
 
 class DecorationWidgetTest : public ::testing::Test {
 protected:
@@ -96,10 +109,16 @@ TEST_F(DecorationWidgetTest, AButtonIsSunkenWhileHeldAndClicksOnReleaseOverIt)
 
 // The thumb follows the pointer: dragged to the groove's end it reaches the range's end,
 // dragged back up by half the travel it is half-way; a click in the groove below the thumb
-// pages down.
+// pages down. The cell is two merged rows: all of it is drawn again as the text moves.
 TEST_F(DecorationWidgetTest, DraggingTheThumbSetsTheScrollPosition)
 {
-    grid.SetRowHeights(2, 120);
+    grid.SetRowHeights(2, 60);
+    grid.SetRowHeights(3, 60);
+    grid.MergeCells(1, 2, 1, 2);
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    grid.SetCells(1, 2, lines.join(QStringLiteral("\r\n")));
     grid.AddScrollBar(1, 2, false);
     grid.SetScrollProp(1, 2, TScrollProp{200, 50});
     std::vector<int> reported;
@@ -115,16 +134,25 @@ TEST_F(DecorationWidgetTest, DraggingTheThumbSetsTheScrollPosition)
     QWidget* vp = widget->viewport();
     const QPoint grab = parts.Thumb.center();
     const QImage before = shot(bar);
+    const TRect lower = grid.CellRect(1, 3);
+    const QRect lowerText(lower.Left, lower.Top, bar.left() - lower.Left, lower.Height());
+    const QImage lowerBefore = shot(lowerText);
+    TPaintedRegion painted;
+    vp->installEventFilter(&painted);
     QTest::mousePress(vp, Qt::LeftButton, {}, grab);
     QTest::mouseMove(vp, grab + QPoint(0, travel + 40));
     EXPECT_EQ(grid.GetScrollPosition(1, 2), 200) << "kept within the range";
     QTest::mouseMove(vp, grab + QPoint(0, travel / 2));
     EXPECT_NEAR(grid.GetScrollPosition(1, 2), 100, 200.0 / travel + 1);
+    QApplication::processEvents();
+    vp->removeEventFilter(&painted);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, grab + QPoint(0, travel / 2));
     const int released = grid.GetScrollPosition(1, 2);
     ASSERT_FALSE(reported.empty());
     EXPECT_EQ(reported.back(), released);
     EXPECT_NE(shot(bar), before) << "the thumb is drawn where it went";
+    EXPECT_NE(shot(lowerText), lowerBefore);
+    EXPECT_TRUE(painted.Region.contains(lowerText)) << "the merged cell's second row is redrawn";
     QTest::mouseMove(vp, grab + QPoint(0, travel));
     EXPECT_EQ(grid.GetScrollPosition(1, 2), released) << "the drag ended with the release";
     EXPECT_EQ(grid.Col(), 1) << "the drag selected no other cell";

@@ -116,7 +116,10 @@ TEST(X11CheckBoxes, ClickABoxAndSpaceOnARadioButton)
         import, window, dir.filePath(QStringLiteral("rated.png")), env,
         [&](const QImage& img) { return FilledStars(img, col3, 150, ratingY).size() == 4; });
     EXPECT_FALSE(rated.isNull()) << "the rating did not change on screen";
-    // The cells: the clicked box saves its check text.
+    // "Press me" in column 2 of row 15 counts its click beside itself. Its 22 pixels high
+    // hold y 410 whether rows are 26 or 27 pixels apart.
+    ASSERT_NO_FATAL_FAILURE(click(col2 + 40, 410));
+    // The cells: the clicked box saves its check text, the rating its value, the button its count.
     send({"key", "ctrl+q"});
     if (!demo.waitForFinished(15000)) {
         demo.kill();
@@ -131,6 +134,7 @@ TEST(X11CheckBoxes, ClickABoxAndSpaceOnARadioButton)
     EXPECT_EQ(lines[1].split(u',').value(3), QStringLiteral("Y")) << lines[1].toStdString();
     ASSERT_GT(lines.size(), 17);
     EXPECT_EQ(lines[17].split(u',').value(3), QStringLiteral("4")) << lines[17].toStdString();
+    EXPECT_EQ(lines[15].split(u',').value(2), QStringLiteral("\u00D71")) << lines[15].toStdString();
 }
 
 }  // namespace

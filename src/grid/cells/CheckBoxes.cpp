@@ -6,6 +6,7 @@
 
 #include "QelGridUndo.h"
 #include "cells/CheckCell.h"
+#include "cells/MergeSpans.h"
 #include "SysUtils.h"
 
 namespace {
@@ -115,8 +116,15 @@ void TQelStringGrid::WriteCheckText(const TCheckCell& cell, const QString& text)
 
 void TQelStringGrid::RepaintCheckCell(const TCheckCell& cell)
 {
-    if (cell.DisplRow >= 0 && !IsHiddenColumn(cell.Col) && !FDestroying)
-        InvalidateCell(DisplColIndex(cell.Col), cell.DisplRow);
+    if (cell.DisplRow < 0 || IsHiddenColumn(cell.Col) || FDestroying)
+        return;
+    // A merged cell is drawn over its whole range.
+    const int col = DisplColIndex(cell.Col);
+    const TPoint span = TMergeSpans(*this).OriginSpan(cell.Col, cell.DisplRow);
+    if (span.X > 0 || span.Y > 0)
+        InvalidateGridRect(GridRect(col, cell.DisplRow, col + span.X, cell.DisplRow + span.Y));
+    else
+        InvalidateCell(col, cell.DisplRow);
 }
 
 QString TQelStringGrid::GetCheckTrue(int ACol, int ARow)

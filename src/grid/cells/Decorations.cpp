@@ -6,6 +6,7 @@
 
 #include "SysUtils.h"
 #include "cells/CheckCell.h"
+#include "cells/MergeSpans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -715,9 +716,16 @@ void TQelStringGrid::AutoRangeScrollBar(int ACol, int ARow)
     TCellGraphic* g = cell.Graphic();
     if (!g || g->FCellType != ctScrollbar || cell.DisplRow < 0)
         return;
-    // The text is measured in the cell's width less the bar, the way it is drawn.
-    const int width = std::max(1, ColWidths(DisplColIndex(ACol)) - 16 - 4);
-    const int height = RowHeights(cell.DisplRow);
+    // The text is measured in the cell's width less the bar, the way it is drawn; a merged
+    // cell is as wide and as high as its whole range.
+    const TPoint span = TMergeSpans(*this).OriginSpan(ACol, cell.DisplRow);
+    const int displCol = DisplColIndex(ACol);
+    int cellWidth = 0, height = 0;
+    for (int c = displCol; c <= displCol + span.X && c < ColCount(); ++c)
+        cellWidth += ColWidths(c) + (c > displCol ? FGridLineWidth : 0);
+    for (int r = cell.DisplRow; r <= cell.DisplRow + span.Y && r < RowCount(); ++r)
+        height += RowHeights(r) + (r > cell.DisplRow ? FGridLineWidth : 0);
+    const int width = std::max(1, cellWidth - 16 - 4);
     TCanvas& canvas = Canvas();
     canvas.Font() = Font();
     const QString text = ReadRealCellText(ACol, ARow);

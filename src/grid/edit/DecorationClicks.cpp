@@ -135,9 +135,12 @@ bool TQelStringGrid::DecorationMouseDown(int x, int y)
                                           travel > 0 ? double(range) / travel : 0.0};
             return true;
         }
-        // In the groove above or below the thumb a page; on the arrows a fifth of one.
+        // In the groove above or below the thumb a page; on the arrows a line of text.
         const int page = std::max(1, g->FCellAngle > 0 ? g->FCellAngle : 10);
-        const int step = parts.Groove.contains(at) ? page : std::max(1, page / 5);
+        TCanvas& canvas = Canvas();
+        canvas.Font() = Font();
+        const int line = std::clamp(canvas.TextHeight(QStringLiteral("Xg")), 1, page);
+        const int step = parts.Groove.contains(at) ? page : line;
         const bool up = parts.Groove.contains(at) ? y < parts.Thumb.top() : y < parts.Groove.top();
         moveScrollBar(bc.X, realRow, g->FCellIndex + (up ? -step : step));
         return true;
@@ -149,7 +152,7 @@ bool TQelStringGrid::DecorationMouseDown(int x, int y)
 void TQelStringGrid::setRating(int realCol, int displRow, int value)
 {
     SetCells(realCol, displRow, QString::number(value));
-    InvalidateCell(DisplColIndex(realCol), displRow);
+    RepaintDecoration(realCol, RealRowIndex(displRow));
     if (OnRatingChange)
         OnRatingChange(this, realCol, RealRowIndex(displRow), value);
 }

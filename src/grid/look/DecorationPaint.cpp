@@ -706,9 +706,11 @@ bool paintKind(const TDecorationPaint& d, const QImage& image, const std::vector
         TStyleDecorationState st = ScrollBarState(g);
         st.Enabled = d.Enabled;
         DrawStyleDecoration(d.P, m, sdScrollBar, st);
-        if (g.FCellIndex <= 0)
+        // The text runs from the cell's top, every line of it, moved up by the position
+        // (in pixels) and kept within the cell: unscrolled it starts where a scroll
+        // begins, so the first step moves it by a pixel, not from the middle to the top.
+        if (d.Text.isEmpty())
             return false;
-        // Scrolled: the text moves up by the position (in pixels), kept within the cell.
         const QRect text = d.L.Text.adjusted(2, 0, -1, 0);
         d.P.save();
         d.P.setClipRect(text);
