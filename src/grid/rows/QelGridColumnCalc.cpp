@@ -130,13 +130,28 @@ int TQelStringGrid::ColumnDistinct(int ACol, int FromRow, int ToRow)
     if (typeid(*this) == typeid(TQelStringGrid) && PlainCellRead() && !HasCellProps() &&
         FGroupColumn == -1 && !CalcReadsRealRows(ToRow)) {
         ExportNotification(esExportStart, FromRow);
-        for (int r = std::max(0, FromRow); r <= ToRow && r < RowCount(); ++r) {
-            const QStringView view = CellView(ACol, r);
-            if (IsWideText(view))
-                seen.Add(ReadCellText(ACol, r));
-            else
-                seen.Add(view);
-            ExportNotification(esExportNextRow, r);
+        // Rows in batches: every text of a batch is hashed and its slot fetched before
+        // any is added, so the table's cache misses overlap.
+        constexpr int kBatch = 16;
+        QStringView views[kBatch];
+        QString wide[kBatch];
+        uint64_t hashes[kBatch];
+        const int last = std::min(ToRow, RowCount() - 1);
+        for (int first = std::max(0, FromRow); first <= last; first += kBatch) {
+            const int n = std::min(kBatch, last - first + 1);
+            for (int k = 0; k < n; ++k) {
+                views[k] = CellView(ACol, first + k);
+                if (IsWideText(views[k])) {
+                    wide[k] = ReadCellText(ACol, first + k);
+                    views[k] = wide[k];
+                }
+                hashes[k] = seen.Hash(views[k]);
+                seen.Prefetch(hashes[k]);
+            }
+            for (int k = 0; k < n; ++k) {
+                seen.Add(views[k], hashes[k]);
+                ExportNotification(esExportNextRow, first + k);
+            }
         }
         ExportNotification(esExportDone, -1);
         return seen.Count();
