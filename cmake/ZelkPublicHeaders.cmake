@@ -20,6 +20,7 @@ set(ZELK_PUBLIC_HEADERS_platform
   FormatSettings.h
   GridHost.h
   Grids.h
+  LineEdit.h
   SysUtils.h
   ThemedHeader.h
   Types.h
