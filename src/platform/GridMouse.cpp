@@ -80,13 +80,12 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
         if (!started) {
             const TGridCoord hit = MouseCoord(x, y);
             if (hit.X >= FFixedCols && hit.Y >= FFixedRows) {
-                if (FOptions.Contains(goEditing) && !FOptions.Contains(goRowSelect)) {
-                    if (hit == FCurrent)
-                        ShowEditor();
-                    else {
-                        MoveCurrent(hit.X, hit.Y, true, true);
-                        UpdateEdit();
-                    }
+                // A press on the current cell of an editable grid edits it; any other
+                // press starts a selection that a drag (or Shift) extends, editable or
+                // not, and the release moves the editor and reports the click.
+                if (FOptions.Contains(goEditing) && !FOptions.Contains(goRowSelect) &&
+                    hit == FCurrent && !shift.Contains(ssShift)) {
+                    ShowEditor();
                     Click();
                 } else {
                     FGridState = gsSelecting;

@@ -89,6 +89,23 @@ TEST_F(GridMouse, ShiftClickExtendsFromTheCurrentCell)
     EXPECT_EQ(g.Selection(), (TGridRect{1, 3, 3, 6}));
 }
 
+// An editable grid selects by dragging and by Shift+click as any grid does (a press there
+// used to only move the current cell, so a range could not be chosen with the mouse).
+TEST_F(GridMouse, AnEditableGridSelectsARangeWithTheMouse)
+{
+    g.SetOptions(g.Options() + goEditing);
+    press(inside(2, 2));
+    move(inside(4, 5));
+    release(inside(4, 5));
+    EXPECT_EQ(g.Selection(), (TGridRect{2, 2, 4, 5}));
+    EXPECT_EQ(g.Col(), 2);
+    EXPECT_EQ(g.Row(), 2);
+    press(inside(3, 7), TShiftState{ssShift});
+    release(inside(3, 7));
+    EXPECT_EQ(g.Selection(), (TGridRect{2, 2, 3, 7}));
+    EXPECT_EQ(g.GridState(), gsNormal);
+}
+
 TEST_F(GridMouse, DragOutsideAutoscrollsOnTimerTicks)
 {
     press(inside(2, 5));
