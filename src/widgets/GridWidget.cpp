@@ -115,6 +115,11 @@ TGridWidget::~TGridWidget()
     ++FGridGeneration;
     delete FLineEdit;
     delete FMemo;
+    // So do line editors others put on the viewport (the filter row's text editor): losing
+    // the focus while Qt dismantles this widget, one would report to a widget that is no
+    // longer one.
+    for (QLineEdit* e : viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+        delete e;
 }
 
 void TGridWidget::SetGrid(TCustomGrid* grid)

@@ -70,11 +70,13 @@ private:
     struct alignas(16) TSlot {
         unsigned char Bytes[kSlot];
     };
+#if !ZELK_POOL_OFF
     static constexpr size_t kBlockSlots = 4096;
     std::vector<std::unique_ptr<TSlot[]>> FBlocks;
     void* FFree = nullptr;
     TSlot* FUncarved = nullptr;
     size_t FLeft = 0;
+#endif
     size_t FLive = 0;
 };
 
